@@ -8,7 +8,7 @@
 #include <functional>
 #include <span>
 
-#include "mapsets/Variable.h"
+#include "mapsets/model/Variable.h"
 
 namespace quorvan {
 

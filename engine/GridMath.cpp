@@ -8,8 +8,8 @@
 
 #include "engine/Functions.h"
 #include "engine/Operators.h"
-#include "mapsets/Grid.h"
-#include "mapsets/Unicalc.h"
+#include "mapsets/model/Grid.h"
+#include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 

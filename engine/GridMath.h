@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/Variable.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/Variable.h"
 
 namespace quorvan {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mapsets/NullCell.h"
-#include "mapsets/Unicalc.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {

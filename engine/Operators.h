@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mapsets/Variable.h"
+#include "mapsets/model/Variable.h"
 
 namespace quorvan {
 

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "mapsets/DistinctValues.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/NullCell.h"
-#include "mapsets/Variable.h"
+#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/model/Variable.h"
 
 namespace quorvan {
 namespace {

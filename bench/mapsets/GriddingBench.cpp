@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "mapsets/GridSet.h"
+#include "mapsets/model/GridSet.h"
 
 namespace quorvan {
 namespace {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "mapsets/MapFile.h"
+#include "mapsets/io/MapFile.h"
 
 namespace quorvan {
 namespace {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <memory>
 
-#include "mapsets/Contours.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/MapFile.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/export/Contours.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/model/NullCell.h"
 
 namespace quorvan {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "mapsets/MapSetFile.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/NullCell.h"
 
 namespace quorvan {
 namespace {

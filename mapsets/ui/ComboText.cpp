@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "mapsets/TextHelpers.h"
+#include "mapsets/io/TextHelpers.h"
 
 namespace quorvan {
 

@@ -23,13 +23,13 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "mapsets/ErrorBox.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/MapFile.h"
-#include "mapsets/ProgramOptions.h"
-#include "mapsets/RegistryStrings.h"
-#include "mapsets/SharedFileDialogs.h"
-#include "mapsets/Unicalc.h"
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "mapsets/options/RegistryStrings.h"
+#include "mapsets/options/SharedFileDialogs.h"
+#include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "mapsets/ui/SelectUnitForm.h"

@@ -12,10 +12,10 @@
 
 #include <optional>
 
-#include "mapsets/Grid.h"
-#include "mapsets/MapSetExport.h"
-#include "mapsets/ShowHelpTopic.h"
-#include "mapsets/Unicalc.h"
+#include "mapsets/model/Grid.h"
+#include "mapsets/export/MapSetExport.h"
+#include "mapsets/options/ShowHelpTopic.h"
+#include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/FormSettings.h"
 #include "platform/host/Services.h"
 

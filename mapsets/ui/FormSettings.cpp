@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "mapsets/RegistryValues.h"
+#include "mapsets/options/RegistryValues.h"
 
 namespace quorvan {
 

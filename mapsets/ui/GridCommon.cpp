@@ -8,10 +8,10 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-#include "mapsets/CustomColors.h"
-#include "mapsets/FontText.h"
-#include "mapsets/ProgramTitle.h"
-#include "mapsets/QtColor.h"
+#include "mapsets/options/CustomColors.h"
+#include "mapsets/options/FontText.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "mapsets/options/QtColor.h"
 
 namespace quorvan {
 namespace {

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mapsets/ErrorBox.h"
-#include "mapsets/Unicalc.h"
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {

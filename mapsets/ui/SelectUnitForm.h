@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "mapsets/Unicalc.h"
+#include "mapsets/options/Unicalc.h"
 
 class QLabel;
 class QLineEdit;

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/GridMath.h"
-#include "mapsets/Grid.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/Grid.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 
 namespace quorvan {

@@ -7,8 +7,8 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/MapFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
 
 namespace quorvan {
 namespace {

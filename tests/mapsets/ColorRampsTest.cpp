@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "mapsets/Color.h"
-#include "mapsets/ColorRamps.h"
+#include "mapsets/options/Color.h"
+#include "mapsets/options/ColorRamps.h"
 #include "platform/host/fakes/FakeHost.h"
 
 namespace quorvan {

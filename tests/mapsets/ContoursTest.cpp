@@ -1,6 +1,6 @@
 // Contours: the traced chains of small known surfaces, and the regions of the MapInfo table
 // read back through OGR.
-#include "mapsets/Contours.h"
+#include "mapsets/export/Contours.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
 

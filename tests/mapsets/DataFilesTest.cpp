@@ -1,4 +1,4 @@
-#include "mapsets/DataFiles.h"
+#include "mapsets/options/DataFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // A categorical cell's label index among the layer's distinct values.
-#include "mapsets/DistinctValues.h"
+#include "mapsets/model/DistinctValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
 
 namespace quorvan {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/MapSetWindows.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/MapSetWindows.h"
 
 namespace quorvan::test {
 

@@ -1,4 +1,4 @@
-#include "mapsets/FontText.h"
+#include "mapsets/options/FontText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "mapsets/FormatNumber.h"
+#include "mapsets/options/FormatNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
-#include "mapsets/ShowHelpTopic.h"
+#include "mapsets/options/ShowHelpTopic.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/support/QtPrinters.h"
 

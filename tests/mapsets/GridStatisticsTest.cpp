@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
 
 namespace quorvan {
 namespace {

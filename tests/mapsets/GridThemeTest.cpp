@@ -4,7 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "mapsets/GridTheme.h"
+#include "mapsets/model/GridTheme.h"
 
 namespace quorvan {
 namespace {

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mapsets/CellMatrix.h"
-#include "mapsets/Distances.h"
-#include "mapsets/XYZRecord.h"
+#include "mapsets/model/CellMatrix.h"
+#include "mapsets/model/Distances.h"
+#include "mapsets/model/XYZRecord.h"
 
 namespace quorvan {
 namespace {

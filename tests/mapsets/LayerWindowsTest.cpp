@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "mapsets/LayerWindows.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 

@@ -1,6 +1,6 @@
-#include "mapsets/MIRegionHandler.h"
+#include "mapsets/io/MIRegionHandler.h"
 
-#include "mapsets/MFALError.h"
+#include "mapsets/io/MFALError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mapsets/MITable.h"
+#include "mapsets/io/MITable.h"
 
-#include "mapsets/MFALError.h"
-#include "mapsets/TableManager.h"
+#include "mapsets/io/MFALError.h"
+#include "mapsets/io/TableManager.h"
 #include "platform/tables/GdalInit.h"
 
 #include <QDir>

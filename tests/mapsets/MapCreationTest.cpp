@@ -15,12 +15,12 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
-#include "mapsets/Distances.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/Kriging.h"
-#include "mapsets/MapFile.h"
-#include "mapsets/NullCell.h"
-#include "mapsets/RegistryStrings.h"
+#include "mapsets/model/Distances.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/gridding/Kriging.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/RegistryStrings.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/text/NumberText.h"
 

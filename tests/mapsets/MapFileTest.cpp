@@ -1,4 +1,4 @@
-#include "mapsets/MapFile.h"
+#include "mapsets/io/MapFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
-#include "mapsets/InOutError.h"
-#include "mapsets/MFALError.h"
+#include "mapsets/io/InOutError.h"
+#include "mapsets/io/MFALError.h"
 #include "tests/mapsets/VectorFileChecks.h"
 
 namespace quorvan {

@@ -1,6 +1,6 @@
 // Map-set export: cells as records in every file kind, target rasters, cancelling, failures
 // that leave the old files, and the MIF/MID to MapInfo table conversion.
-#include "mapsets/MapSetExport.h"
+#include "mapsets/export/MapSetExport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/MapFile.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
 

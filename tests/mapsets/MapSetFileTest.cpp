@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "mapsets/InOutError.h"
-#include "mapsets/MapSetFile.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/io/InOutError.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/QtFiles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapsets/Matrix.h"
+#include "mapsets/gridding/Matrix.h"
 
 namespace quorvan {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "mapsets/PointInRegion.h"
+#include "mapsets/gridding/PointInRegion.h"
 
 namespace quorvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "mapsets/ProgramOptions.h"
+#include "mapsets/options/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <clocale>
 #include <stdexcept>
 
-#include "mapsets/RegistryValues.h"
+#include "mapsets/options/RegistryValues.h"
 #include "platform/settings/Registry.h"
 #include "tests/support/QtPrinters.h"
 

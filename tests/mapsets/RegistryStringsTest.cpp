@@ -1,4 +1,4 @@
-#include "mapsets/RegistryStrings.h"
+#include "mapsets/options/RegistryStrings.h"
 
 #include <gtest/gtest.h>
 

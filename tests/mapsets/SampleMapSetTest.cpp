@@ -2,8 +2,8 @@
 // with a window for each of its layers.
 #include <gtest/gtest.h>
 
-#include "mapsets/MapSetFile.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mapsets/ShadingIni.h"
+#include "mapsets/model/ShadingIni.h"
 #include "tests/support/QtFiles.h"
 
 namespace quorvan {

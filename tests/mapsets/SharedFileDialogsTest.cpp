@@ -1,11 +1,11 @@
 // The shared file dialogs' settings and memory, and the stored custom colours.
-#include "mapsets/SharedFileDialogs.h"
+#include "mapsets/options/SharedFileDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
 
-#include "mapsets/CustomColors.h"
+#include "mapsets/options/CustomColors.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
 #include "tests/support/QtPrinters.h"

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "mapsets/FileInfo.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/MapFile.h"
-#include "mapsets/RegistryStrings.h"
+#include "mapsets/model/FileInfo.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/options/RegistryStrings.h"
 
 namespace quorvan {
 namespace {

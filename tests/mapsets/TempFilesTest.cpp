@@ -1,5 +1,5 @@
 // The private temporary folder, unique temporary names and file deletion.
-#include "mapsets/TempFiles.h"
+#include "mapsets/io/TempFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "mapsets/PrivateTempFolder.h"
+#include "mapsets/io/PrivateTempFolder.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,5 +1,5 @@
 // List and number-text helpers of the dialogs.
-#include "mapsets/TextHelpers.h"
+#include "mapsets/io/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

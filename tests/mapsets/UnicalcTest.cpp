@@ -1,4 +1,4 @@
-#include "mapsets/Unicalc.h"
+#include "mapsets/options/Unicalc.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <cmath>
 
-#include "mapsets/DataFiles.h"
+#include "mapsets/options/DataFiles.h"
 #include "tests/support/QtPrinters.h"
 
 namespace quorvan {

@@ -1,5 +1,5 @@
 // Equation values: statistics, their invalidation, and deep copies.
-#include "mapsets/Variable.h"
+#include "mapsets/model/Variable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mapsets/NullCell.h"
+#include "mapsets/model/NullCell.h"
 #include "tests/support/QtPrinters.h"
 
 namespace quorvan {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/InOutError.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/InOutError.h"
+#include "mapsets/model/NullCell.h"
 #include "tests/mapsets/VectorFileChecks.h"
 
 namespace quorvan {

@@ -10,11 +10,11 @@
 #include <exception>
 #include <span>
 
-#include "mapsets/ColorRamps.h"
-#include "mapsets/GridSet.h"
-#include "mapsets/MapSetFile.h"
-#include "mapsets/MapSetWindows.h"
-#include "mapsets/NullCell.h"
+#include "mapsets/options/ColorRamps.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/NullCell.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {

@@ -20,8 +20,8 @@
 #include <cmath>
 #include <functional>
 
-#include "mapsets/GridSet.h"
-#include "mapsets/MapFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"

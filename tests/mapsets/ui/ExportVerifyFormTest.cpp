@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "mapsets/GridSet.h"
+#include "mapsets/model/GridSet.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
 #include "tests/mapsets/ui/UiTestApp.h"

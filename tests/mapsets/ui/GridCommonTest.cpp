@@ -12,7 +12,7 @@
 #include <fstream>
 #include <functional>
 
-#include "mapsets/SharedFileDialogs.h"
+#include "mapsets/options/SharedFileDialogs.h"
 #include "mapsets/ui/ComboText.h"
 #include "platform/settings/Registry.h"
 #include "tests/mapsets/ui/UiTestApp.h"

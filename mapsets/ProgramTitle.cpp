@@ -1,7 +1,0 @@
-#include "mapsets/ProgramTitle.h"
-
-namespace quorvan {
-
-QString ProgramTitle = QStringLiteral("Quorvan");
-
-}  // namespace quorvan

@@ -1,9 +1,0 @@
-#include "mapsets/ShowHelpTopic.h"
-
-#include "platform/host/Services.h"
-
-namespace quorvan {
-
-void ShowHelpTopic(int context) { host::Help().ShowTopic(QStringLiteral("Quorvan.hlp"), context); }
-
-}  // namespace quorvan

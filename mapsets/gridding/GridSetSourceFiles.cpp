@@ -1,0 +1,83 @@
+// TGridSet's members that read source data files: the columns of a point or polygon file and
+// the field boundary. They sit with map creation, which is what the source files are read for.
+#include <QFileInfo>
+
+#include "mapsets/gridding/MapCreation.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/options/RegistryStrings.h"
+#include "mapsets/options/Unicalc.h"
+
+namespace quorvan {
+
+int TGridSet::AddFile(const QString& name, std::uint8_t kind) {
+  if (FindFile(name) != 0) return 0;
+  if (FileCount() >= MaxFileCount)
+    throw std::length_error("A map set holds at most 127 source data files: no file can be added to it.");
+  auto file = std::make_unique<TFileInfo>();
+  file->FFileName = name;
+  file->FFileKind = kind;
+  FFiles.push_back(std::move(file));
+  try {
+    ScanFileColumns(FileCount());
+  } catch (...) {
+    FFiles.pop_back();
+    throw;
+  }
+  return FileCount();
+}
+
+void TGridSet::ScanFileColumns(int i) {
+  TFileInfo& info = GetFile(i);
+  if (!QFileInfo::exists(info.FFileName)) return;
+  TMapFile file(info.FFileName, info.FFileKind);
+  file.ReadStructure();
+  info.FRecordCount = file.ObjectCount();
+
+  if (info.FRecordCount > 0) {
+    info.FGeometry = 2;
+    for (int row = 1; row <= info.FRecordCount; ++row) {
+      double lat = 0, lon = 0;
+      bool isPoint = false;
+      if (file.ReadRow(row, nullptr, lat, lon, isPoint)) {
+        info.FGeometry = isPoint ? 0 : 1;
+        break;
+      }
+    }
+  }
+
+  bool anyNumeric = false;
+  if (info.FGeometry != 2) {
+    const std::vector<TDBFFieldDescriptor>& fields = file.FieldDescriptors();
+    for (int k = 0; k < file.FieldCount(); ++k) {
+      TColumnInfo& column = info.AddColumn();
+      column.FName = file.FieldNames()[k];
+      column.FFieldType = fields[std::size_t(k)].Type;
+      column.FUnits = ReadRegistryString(ColumnUnitsKey(column.FName), QStringLiteral("Units"), QString());
+      if (!IsValidUnitsExpression(column.FUnits)) column.FUnits.clear();
+      const bool numeric = column.FFieldType == 'N';
+      anyNumeric = anyNumeric || numeric;
+      column.FDefValue = numeric ? QStringLiteral("0") : QStringLiteral("<Null>");
+    }
+  }
+  if (info.FRecordCount < 200 || !anyNumeric) info.FUseCentroids = false;
+}
+
+void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent) {
+  const bool isTable = fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
+  TMapFile file(fileName, isTable ? TMapFile::kMapInfoTable : TMapFile::kShapefile);
+  file.ReadStructure();
+
+  TRegionList read;
+  ReadMapFileRegions(file, read);
+  double minLat = FMinLat, minLon = FMinLon, maxLat = FMaxLat, maxLon = FMaxLon;
+  if (!keepExtent) file.GetExtents(minLat, minLon, maxLat, maxLon);
+
+  regions = std::move(read);
+  FMinLat = minLat;
+  FMinLon = minLon;
+  FMaxLat = maxLat;
+  FMaxLon = maxLon;
+}
+
+}  // namespace quorvan

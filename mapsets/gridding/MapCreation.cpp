@@ -1,0 +1,572 @@
+// Map creation from point and region files: geometry, loading the points, the field boundary
+// and the three ways of filling a layer.
+#include "mapsets/gridding/MapCreation.h"
+#include "mapsets/gridding/Kriging.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "mapsets/model/Distances.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/io/MapFile.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/gridding/PointInRegion.h"
+#include "mapsets/options/RegistryStrings.h"
+#include "mapsets/io/TextHelpers.h"
+#include "platform/host/Services.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+[[noreturn]] void Refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+// Every value that tests null is stored as exactly NullCellValue.
+double CellValue(double v) { return IsNullCellValue(v) ? NullCellValue : v; }
+
+// Object Row of the file as a point: false when it has no readable position.
+bool ReadPointObject(TMapFile& file, int row, QStringList* values, double& lat, double& lon) {
+  bool isPoint = false;
+  return file.ReadRow(row, values, lat, lon, isPoint);
+}
+
+// The parts of object Row as rings; false (and Region empty) when it has none.
+bool ReadObjectRegion(TMapFile& file, int row, TRegion& region) {
+  region.clear();
+  const int parts = file.GetPartCount(row);
+  if (parts <= 0) return false;
+  region.resize(std::size_t(parts));
+  for (int p = 0; p < parts; ++p) {
+    TRing& ring = region[std::size_t(p)];
+    ring.resize(std::size_t(file.GetPartLength(p)));
+    for (std::size_t k = 0; k < ring.size(); ++k) file.GetVertex(p, int(k), ring[k].X, ring[k].Y);
+  }
+  return true;
+}
+
+double NumberOr(const QString& text, double fallback) {
+  double v = 0;
+  return ParseDouble(text.toStdString(), v) ? v : fallback;
+}
+
+bool IsNullText(const QString& text) { return text.compare(QLatin1String("<Null>"), Qt::CaseInsensitive) == 0; }
+
+QString Quoted(const QString& fileName) { return QLatin1Char('"') + fileName + QLatin1Char('"'); }
+
+int CellCount(double cells) {
+  const double n = std::nearbyint(cells) + 1;  // nearest, halves to the even one
+  return n < double(INT_MAX) ? int(n) : INT_MAX;
+}
+
+// The cell (from 1) whose span holds Offset cells measured from the origin; false outside.
+bool CellOf(double offset, int count, int& cell) {
+  const double f = std::floor(offset);
+  if (!(f >= 0 && f < count)) return false;
+  cell = int(f) + 1;
+  return true;
+}
+
+}  // namespace
+
+void ReadMapFileRegions(TMapFile& file, TRegionList& regions) {
+  TRegionList read;
+  TRegion region;
+  for (int row = 1; row <= file.ObjectCount(); ++row)
+    if (ReadObjectRegion(file, row, region)) read.push_back(std::move(region));
+  regions = std::move(read);
+}
+
+void ReadPointRegions(TMapFile& file, TRegionList& regions) {
+  TRegionList read;
+  for (int row = 1; row <= file.ObjectCount(); ++row) {
+    double lat = 0, lon = 0;
+    if (!ReadPointObject(file, row, nullptr, lat, lon)) continue;
+    ReadObjectRegion(file, row, read.emplace_back());
+  }
+  regions = std::move(read);
+}
+
+void TGridSet::ComputeGeometry() {
+  if (FFixedGeometry) return;
+  if (!(FMinLat <= FMaxLat && FMinLon <= FMaxLon) || !(FCellSize > 0) || !std::isfinite(FCellSize)) {
+    FColumns = FRows = 0;
+    return;
+  }
+  FOriginLat = FMinLat - FCellSize / MetersPerDegree;
+  DeriveCellSizesInDegrees();
+  FOriginLon = FMinLon - FCellWidthDeg;
+  FColumns = CellCount(DistanceInMeters(FOriginLon, FMinLat, FMaxLon + FCellWidthDeg, FMinLat, FLonScale) / FCellSize);
+  FRows = CellCount(DistanceInMeters(FMinLon, FOriginLat, FMinLon, FMaxLat + FCellHeightDeg, FLonScale) / FCellSize);
+}
+
+bool TGridSet::LoadPoints() {
+  const auto selected = [](const TFileInfo& file, int column) {
+    return column < int(file.FSelected.size()) && file.FSelected.test(std::size_t(column));
+  };
+  bool anySelected = false;
+  for (int f = 1; f <= FileCount(); ++f)
+    for (int i = 1; i <= GetFile(f).ColumnCount(); ++i) anySelected = anySelected || selected(GetFile(f), i);
+  if (!anySelected) Refuse(QStringLiteral("No column of the data files is selected: there is nothing to grid."));
+
+  FLayers.clear();
+  std::vector<TXYZRecord>().swap(FPoints);
+  for (auto& file : FFiles) file->FTempTable.clear();
+
+  if (FBoundaryFile.isEmpty() && !FFixedGeometry) {
+    ClearBounds();
+    for (auto& info : FFiles) {
+      TMapFile file(info->FFileName, info->FFileKind);
+      file.ReadStructure();
+      if (file.ObjectCount() == 0) continue;  // an empty file has no extent to take in
+      double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+      file.GetExtents(minLat, minLon, maxLat, maxLon);
+      FMinLat = std::min(FMinLat, minLat);
+      FMinLon = std::min(FMinLon, minLon);
+      FMaxLat = std::max(FMaxLat, maxLat);
+      FMaxLon = std::max(FMaxLon, maxLon);
+    }
+    ComputeGeometry();
+  }
+  if (FColumns < 1 || FRows < 1)
+    Refuse(QStringLiteral("The map set has no cells: the data hold no objects or the cell size is not above 0."));
+  if (FColumns > MaxGridDimension || FRows > MaxGridDimension)
+    Refuse(QStringLiteral("A map of %1 x %2 cells is too large (at most %3 on each side): choose a larger cell size.")
+               .arg(FColumns)
+               .arg(FRows)
+               .arg(MaxGridDimension));
+
+  // Started again for each file; closed once at the end.
+  const auto fileMessage = [this](int f) { return QStringLiteral("File : ") + GetFile(f).FFileName; };
+  host::ProgressJob job(QStringLiteral("Loading Files ..."), fileMessage(1));
+  for (int f = 1; f <= FileCount(); ++f) {
+    TFileInfo& info = GetFile(f);
+    if (f > 1) job.Start(QStringLiteral("Loading Files ..."), fileMessage(f));
+    info.FFirstLayer = LayerCount() + 1;
+    info.FPointCount = 0;
+    TMapFile file(info.FFileName, info.FFileKind);
+    file.ReadStructure();
+
+    struct TLayerColumn {
+      TGrid* layer;
+      int valueIndex;
+      int column;  // from 0 in the row's texts
+      QHash<QString, int> labels;
+    };
+    std::vector<TLayerColumn> layers;
+    const QString baseName = QFileInfo(info.FFileName).completeBaseName();
+    for (int i = 1; i <= info.ColumnCount(); ++i) {
+      if (!selected(info, i)) continue;
+      if (job.Cancelled()) return false;
+      const TColumnInfo& column = info.GetColumn(i);
+      TGrid& layer = AddLayer(std::make_unique<TGrid>(*this));
+      layer.SetName(NameFromData(baseName + QLatin1Char('.') + column.FName));
+      layer.SetSourceFileName(info.FFileName);
+      layer.SetSourceFile(f);
+      layer.SetSourceColumn(i);
+      layer.SetNumeric(column.FFieldType != 'C');
+      layers.push_back({&layer, layer.PointValueIndex(), i - 1, {}});
+    }
+    info.FFirstPoint = static_cast<int>(FPoints.size());
+
+    const int count = file.ObjectCount();
+    QStringList texts;
+    for (int row = 1; row <= count; ++row) {
+      if (job.Cancelled()) return false;
+      double lat = 0, lon = 0;
+      if (ReadPointObject(file, row, &texts, lat, lon)) {
+        ++info.FPointCount;
+        TXYZRecord& point = FPoints.emplace_back();
+        point.X = lon;
+        point.Y = lat;
+        for (TLayerColumn& entry : layers) {
+          const QString text = entry.column < texts.size() ? texts[entry.column] : QString();
+          double v;
+          if (entry.layer->Numeric()) {
+            v = NumberOr(text, 0);  // a text that is no number (a blank field) counts as 0
+          } else {
+            auto found = entry.labels.constFind(text);
+            if (found == entry.labels.constEnd()) {
+              found = entry.labels.insert(text, int(entry.layer->Labels().size()));
+              entry.layer->Labels().append(text);
+            }
+            v = *found;
+          }
+          point.SetValue(entry.valueIndex, v);
+          TUnivariateStatistics& stats = entry.layer->Statistics();
+          stats.Minimum = std::min(stats.Minimum, v);
+          stats.Maximum = std::max(stats.Maximum, v);
+        }
+      }
+      if ((row % 500 == 0 || row == count) && !job.Step(int(std::int64_t(row) * 100 / count))) return false;
+    }
+    info.FLastPoint = static_cast<int>(FPoints.size()) - 1;
+    if (!layers.empty() && info.FPointCount == 0)
+      Refuse(QStringLiteral("The data file %1 holds no object with a position: it cannot be gridded.")
+                 .arg(Quoted(info.FFileName)));
+  }
+  return !job.Cancelled();
+}
+
+bool TGridSet::CreateMaps() {
+  if (LayerCount() == 0) Refuse(QStringLiteral("There are no layers to create: no data have been loaded."));
+  if (FColumns < 1 || FRows < 1) Refuse(QStringLiteral("The map set has no cells to fill."));
+  if (!FBoundaryFile.isEmpty() && FBoundary.empty())
+    Refuse(QStringLiteral("The field boundary file %1 holds no regions.").arg(Quoted(FBoundaryFile)));
+
+  host::IProgress& progress = host::Progress();
+  // A flag left set by an earlier cancelled job must not stop this one before it starts.
+  progress.SetCancelled(false);
+  FBuckets = TMatrixList();
+  FBucketFile = -1;
+  FPolygons.clear();
+  FPolygonFile.clear();
+
+  ApplyFieldBoundary();
+  if (progress.Cancelled()) return false;
+
+  FModified = true;
+  for (int i = 1; i <= LayerCount(); ++i) {
+    if (progress.Cancelled()) return false;
+    TGrid& layer = GetLayer(i);
+    const TFileInfo& file = GetFile(layer.SourceFile());
+    const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
+    layer.SetUnits(column.FUnits);
+    if (!column.FUnits.isEmpty())
+      WriteRegistryString(ColumnUnitsKey(column.FName), QStringLiteral("Units"), column.FUnits);
+    if (file.FGeometry != 1 || file.FUseCentroids) {
+      if (column.FGridType == 1)
+        GridKriging(layer);
+      else
+        GridInverseDistance(layer);
+    } else {
+      GridFromPolygons(layer);
+    }
+    if (progress.Cancelled()) return false;
+    layer.CalculateStatistics();
+  }
+
+  FBuckets = TMatrixList();
+  FBucketFile = -1;
+  TRegionList().swap(FPolygons);
+  FPolygonFile.clear();
+  std::vector<TXYZRecord>().swap(FPoints);
+  return true;
+}
+
+void TGridSet::ApplyFieldBoundary() {
+  if (FBoundaryFile.isEmpty()) return;
+  host::ProgressJob job(QStringLiteral("Checking Field Boundary..."), QString());
+
+  // A cell's box reaches 0.61 of a cell beyond it on each side; it is tested at its corners,
+  // edge midpoints and the cell's south-west corner, and for boundary vertices inside it.
+  std::vector<double> west(std::size_t(FColumns) + 1), middle(west.size()), east(west.size());
+  for (int i = 1; i <= FColumns; ++i) {
+    west[std::size_t(i)] = FOriginLon + FCellWidthDeg * (i - 1.61);
+    middle[std::size_t(i)] = FOriginLon + FCellWidthDeg * (i - 1);
+    east[std::size_t(i)] = FOriginLon + FCellWidthDeg * (i + 0.61);
+  }
+  std::vector<TVertex> vertices;
+  for (const TRegion& region : FBoundary)
+    for (const TRing& ring : region) vertices.insert(vertices.end(), ring.begin(), ring.end());
+  std::sort(vertices.begin(), vertices.end(), [](const TVertex& a, const TVertex& b) { return a.Y < b.Y; });
+
+  const std::size_t regionCount = FBoundary.size();
+  std::vector<std::vector<double>> crossings(3 * regionCount);
+  std::vector<double> bandLons;
+  for (int j = 1; j <= FRows; ++j) {
+    if (!job.Step((j - 1) * 100 / FRows)) return;
+    const double south = FOriginLat + FCellHeightDeg * (j - 1.61);
+    const double centre = FOriginLat + FCellHeightDeg * (j - 1);
+    const double north = FOriginLat + FCellHeightDeg * (j + 0.61);
+    const double lats[3] = {south, centre, north};
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t g = 0; g < regionCount; ++g) RegionCrossings(FBoundary[g], lats[k], crossings[k * regionCount + g]);
+    bandLons.clear();
+    auto v = std::lower_bound(vertices.begin(), vertices.end(), south,
+                              [](const TVertex& a, double y) { return a.Y < y; });
+    for (; v != vertices.end() && v->Y <= north; ++v) bandLons.push_back(v->X);
+    std::sort(bandLons.begin(), bandLons.end());
+
+    for (int i = 1; i <= FColumns; ++i) {
+      const double lons[3] = {west[std::size_t(i)], middle[std::size_t(i)], east[std::size_t(i)]};
+      bool inside = false;
+      for (const std::vector<double>& line : crossings) {
+        for (double lon : lons) inside = inside || InsideByCrossings(line, lon);
+        if (inside) break;
+      }
+      if (!inside) {
+        const auto lon = std::lower_bound(bandLons.begin(), bandLons.end(), lons[0]);
+        inside = lon != bandLons.end() && *lon <= lons[2];
+      }
+      const double value = inside ? 0 : NullCellValue;
+      for (auto& layer : FLayers) layer->Cells()[i][j] = value;
+    }
+  }
+}
+
+void TGridSet::GridInverseDistance(TGrid& layer) {
+  host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
+  const TFileInfo& file = GetFile(layer.SourceFile());
+  const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
+  const auto bucketOf = [this](const TXYZRecord& p, int& c, int& r) {
+    return CellOf((p.X - FOriginLon) / FCellWidthDeg, FColumns, c) &&
+           CellOf((p.Y - FOriginLat) / FCellHeightDeg, FRows, r);
+  };
+
+  // Each point goes into the bucket of the cell that holds it; points outside the grid are
+  // left out. The layers of one file share the buckets.
+  if (FBucketFile != layer.SourceFile()) {
+    FBuckets = TMatrixList();
+    FBucketFile = -1;
+    TMatrixList buckets(FColumns + 1, FRows + 1);
+    for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
+      if (job.Cancelled()) return;
+      int c = 0, r = 0;
+      if (bucketOf(FPoints[std::size_t(k)], c, r)) buckets.AddToFront(c, r, FPoints[std::size_t(k)]);
+    }
+    FBuckets = std::move(buckets);
+    FBucketFile = layer.SourceFile();
+  }
+
+  const int reachAll = std::max(FColumns, FRows) - 1;  // rings from any cell to any other
+  double limit = 9e99;
+  double maxRing = column.FUseCellRadius ? column.FCellRadius : std::max(FColumns, FRows);
+  if (column.FUseMaxDistance) {
+    limit = column.FMaxDistance;
+    maxRing = std::ceil(column.FMaxDistance / FCellSize);
+  }
+  const int lastRing = !(maxRing < reachAll) ? reachAll : std::max(0, int(maxRing));
+  const double limit2 = (limit / MetersPerDegree) * (limit / MetersPerDegree);
+  const int maxPoints = column.FUseNumPoints && column.FNumPoints > 0 ? column.FNumPoints : INT_MAX;
+  const double p2 = column.FPower / 2;
+  const double defaultValue = NumberOr(column.FDefValue, NullCellValue);
+  const bool skipZeros = column.FSkipZeros;
+  const int valueIndex = layer.PointValueIndex();
+
+  // Where the points may be taken: summed counts of the points that can be candidates, so
+  // that rings without any are passed over at once.
+  std::vector<TVertex> usable;  // position of each candidate point, with its value in `values`
+  std::vector<double> values;
+  CellMatrix<std::int32_t> sums(FColumns + 1, FRows + 1);
+  for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
+    const TXYZRecord& p = FPoints[std::size_t(k)];
+    const double v = p.GetValue(valueIndex);
+    int c = 0, r = 0;
+    if ((skipZeros && v == 0) || !bucketOf(p, c, r)) continue;
+    usable.push_back({p.X, p.Y});
+    values.push_back(v);
+    ++sums[c][r];
+  }
+  for (int c = 1; c <= FColumns; ++c)
+    for (int r = 1; r <= FRows; ++r) sums[c][r] += sums[c - 1][r] + sums[c][r - 1] - sums[c - 1][r - 1];
+  const auto countIn = [&](int c0, int r0, int c1, int r1) {
+    c0 = std::max(c0, 1), r0 = std::max(r0, 1), c1 = std::min(c1, FColumns), r1 = std::min(r1, FRows);
+    return sums[c1][r1] - sums[c0 - 1][r1] - sums[c1][r0 - 1] + sums[c0 - 1][r0 - 1];
+  };
+  const int usableCount = int(usable.size());
+  // With no more candidate points than a cell may take, and every bucket within reach, the
+  // rings would take every point within the limit: add them up directly.
+  const bool takeAll = usableCount <= maxPoints && lastRing == reachAll;
+
+  struct TCandidate {
+    double v, w;
+  };
+  std::vector<TCandidate> candidates;
+  const auto weightOf = [&](double x, double y, double cx, double cy, double& w) {
+    double d2 = SquaredDegreeDistance(x, y, cx, cy, FLonScale);
+    if (!(d2 < limit2)) return false;
+    if (d2 < 1e-24) d2 = 1e-24;
+    w = p2 == 1 ? d2 : std::pow(d2, p2);
+    return true;
+  };
+
+  TMatrixDouble& cells = layer.Cells();
+  for (int c = 1; c <= FColumns; ++c) {
+    if (!job.Step((c - 1) * 100 / FColumns)) return;
+    const double cx = CellCentreLon(c);
+    for (int r = 1; r <= FRows; ++r) {
+      if (IsNullCellValue(cells[c][r])) continue;
+      const double cy = CellCentreLat(r);
+      double num = 0, den = 0;
+      int found = 0;
+      if (takeAll) {
+        for (int k = 0; k < usableCount; ++k) {
+          double w = 0;
+          if (!weightOf(usable[std::size_t(k)].X, usable[std::size_t(k)].Y, cx, cy, w)) continue;
+          num += values[std::size_t(k)] / w;
+          den += 1 / w;
+          ++found;
+        }
+      } else {
+        const int reach = std::min(lastRing, std::max({c - 1, FColumns - c, r - 1, FRows - r}));
+        int inside = 0;  // candidate points within the rings so far; past the last, stop
+        for (int h = 0; h <= reach && found < maxPoints && inside < usableCount; ++h) {
+          const int total = countIn(c - h, r - h, c + h, r + h);
+          if (total == inside) continue;  // an empty ring
+          inside = total;
+          candidates.clear();
+          const auto readBucket = [&](int i, int j) {
+            for (const TXYZRecord& p : FBuckets(i, j)) {
+              const double v = p.GetValue(valueIndex);
+              if (skipZeros && v == 0) continue;
+              double w = 0;
+              if (weightOf(p.X, p.Y, cx, cy, w)) candidates.push_back({v, w});
+            }
+          };
+          const int i0 = std::max(c - h, 1), i1 = std::min(c + h, FColumns);
+          const int j0 = std::max(r - h + 1, 1), j1 = std::min(r + h - 1, FRows);
+          for (int i = i0; i <= i1; ++i) {
+            if (r - h >= 1) readBucket(i, r - h);
+            if (h > 0 && r + h <= FRows) readBucket(i, r + h);
+          }
+          for (int j = j0; j <= j1; ++j) {
+            if (c - h >= 1) readBucket(c - h, j);
+            if (h > 0 && c + h <= FColumns) readBucket(c + h, j);
+          }
+          // The nearest first, as many as the cell may still take.
+          std::size_t take = std::min(candidates.size(), std::size_t(maxPoints - found));
+          if (take < candidates.size())
+            std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(take), candidates.end(),
+                              [](const TCandidate& a, const TCandidate& b) { return a.w < b.w; });
+          for (std::size_t k = 0; k < take; ++k) {
+            num += candidates[k].v / candidates[k].w;
+            den += 1 / candidates[k].w;
+          }
+          found += int(take);
+        }
+      }
+      cells[c][r] = found == 0 ? defaultValue : den > 0 ? CellValue(num / den) : 0;
+    }
+  }
+}
+
+void TGridSet::KrigeCell(TKrigingSystem& system, int column, int row, double& estimate, double* error) const {
+  double variance = 0;
+  const double e = system.Estimate(CellCentreLon(column), CellCentreLat(row), error ? &variance : nullptr);
+  estimate = IsNullCellValue(e) ? NullCellValue : std::max(e, 0.0);
+  if (error) *error = CellValue(std::sqrt(variance));  // a negative variance has no root: null
+}
+
+void TGridSet::GridKriging(TGrid& layer) {
+  const TFileInfo& file = GetFile(layer.SourceFile());
+  const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
+  const int n = file.FLastPoint - file.FFirstPoint + 1;
+  if (n < 1) Refuse(QStringLiteral("Kriging needs points: the data file %1 has none.").arg(Quoted(file.FFileName)));
+  if (n > MaxKrigingPoints)
+    Refuse(QStringLiteral("Kriging takes at most %1 points and the data file %2 holds %3: use inverse distance "
+                          "for column %4.")
+               .arg(MaxKrigingPoints)
+               .arg(Quoted(file.FFileName))
+               .arg(n)
+               .arg(column.FName));
+  if (!(column.FRange > 0)) Refuse(QStringLiteral("The variogram range of column %1 must be above 0.").arg(column.FName));
+
+  host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
+  const int valueIndex = layer.PointValueIndex();
+  std::vector<TVertex> points;
+  std::vector<double> values;
+  points.reserve(std::size_t(n));
+  values.reserve(std::size_t(n));
+  for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
+    const TXYZRecord& p = FPoints[std::size_t(k)];
+    points.push_back({p.X, p.Y});
+    values.push_back(p.GetValue(valueIndex));
+  }
+  TKrigingSystem system(std::move(points), values, column.FModelType, column.FRange, column.FNugget, column.FSill);
+
+  TMatrixDouble& cells = layer.Cells();
+  for (int c = 1; c <= FColumns; ++c) {
+    if (!job.Step((c - 1) * 100 / FColumns)) return;
+    for (int r = 1; r <= FRows; ++r) {
+      if (IsNullCellValue(cells[c][r])) continue;
+      double estimate = 0, error = 0;
+      KrigeCell(system, c, r, estimate, column.FReturnError ? &error : nullptr);
+      cells[c][r] = column.FReturnError ? error : estimate;
+    }
+  }
+}
+
+void TGridSet::GridFromPolygons(TGrid& layer) {
+  host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
+  const TFileInfo& file = GetFile(layer.SourceFile());
+  const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
+  if (FPolygonFile != file.FFileName) {
+    FPolygonFile.clear();
+    TMapFile source(file.FFileName, file.FFileKind);
+    source.ReadStructure();
+    ReadPointRegions(source, FPolygons);
+    FPolygonFile = file.FFileName;
+  }
+  const int n = file.FLastPoint - file.FFirstPoint + 1;
+  if (int(FPolygons.size()) != std::max(n, 0))
+    Refuse(QStringLiteral("The data file %1 has changed since its points were loaded: load them again.")
+               .arg(Quoted(file.FFileName)));
+
+  double defaultValue = NullCellValue;
+  if (!IsNullText(column.FDefValue)) {
+    if (layer.Numeric()) {
+      defaultValue = NumberOr(column.FDefValue, NullCellValue);
+    } else {
+      qsizetype index = layer.Labels().indexOf(column.FDefValue);
+      if (index < 0) {
+        index = layer.Labels().size();
+        layer.Labels().append(column.FDefValue);
+      }
+      defaultValue = double(index);
+    }
+  }
+
+  // The regions that give a value, with their latitude spans; later ones win.
+  struct TSource {
+    const TRegion* region;
+    double value, minY, maxY;
+  };
+  std::vector<TSource> sources;
+  const int valueIndex = layer.PointValueIndex();
+  for (int k = 0; k < n; ++k) {
+    const double v = FPoints[std::size_t(file.FFirstPoint + k)].GetValue(valueIndex);
+    if (column.FSkipZeros && layer.Numeric() && v == 0) continue;
+    const TRegion& region = FPolygons[std::size_t(k)];
+    TSource source{&region, v, HUGE_VAL, -HUGE_VAL};
+    for (const TRing& ring : region)
+      for (const TVertex& vertex : ring) {
+        source.minY = std::min(source.minY, vertex.Y);
+        source.maxY = std::max(source.maxY, vertex.Y);
+      }
+    if (source.minY <= source.maxY) sources.push_back(source);
+  }
+
+  // Row by row: each region paints the cells whose centres it holds, found from its crossings
+  // with the row's latitude.
+  std::vector<double> centres(static_cast<std::size_t>(FColumns));
+  for (int c = 1; c <= FColumns; ++c) centres[std::size_t(c - 1)] = CellCentreLon(c);
+  std::vector<double> row(std::size_t(FColumns) + 1);
+  std::vector<double> crossings;
+  TMatrixDouble& cells = layer.Cells();
+  for (int r = 1; r <= FRows; ++r) {
+    if (!job.Step((r - 1) * 100 / FRows)) return;
+    const double y = CellCentreLat(r);
+    std::fill(row.begin(), row.end(), defaultValue);
+    for (const TSource& source : sources) {
+      if (y < source.minY || y > source.maxY) continue;
+      RegionCrossings(*source.region, y, crossings);
+      // Inside where an odd number of crossings lie west: (x0, x1], (x2, x3], ...
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+        const auto first = std::upper_bound(centres.begin(), centres.end(), crossings[k]);
+        const auto last = std::upper_bound(first, centres.end(), crossings[k + 1]);
+        for (auto it = first; it != last; ++it) row[std::size_t(it - centres.begin()) + 1] = source.value;
+      }
+    }
+    for (int c = 1; c <= FColumns; ++c)
+      if (!IsNullCellValue(cells[c][r])) cells[c][r] = row[std::size_t(c)];
+  }
+}
+
+}  // namespace quorvan

@@ -1,0 +1,38 @@
+#pragma once
+// The map-set file (".ogs"): one text file holding a set's geometry, its layers with their
+// labels and history, every cell of every layer, and the open chart and graph windows with
+// their settings, so that reading it brings the working screen back. Lines end in CR LF,
+// text is UTF-8 (lines of older files that are not UTF-8 read as Windows Latin 1), numbers
+// have a full stop whatever the locale. Both routines report through the host's progress
+// window, whose Cancel they honour once per row of cells and once per window section.
+
+#include <stdexcept>
+
+#include "mapsets/model/GridSet.h"
+
+namespace quorvan {
+
+inline constexpr char MapSetFileVersionText[] = "1.2 Version of Palvorin Grid Set File";
+
+// A map-set file that cannot be read: the message names the file, the line and what is wrong.
+class EMapSetFileError : public std::runtime_error {
+ public:
+  explicit EMapSetFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Reads the file named by Set.FFileName into Set, whose own layers give way to the file's,
+// then reopens the file's windows through MapSetWindows(). A file older than version 1.09
+// shows "Map Set File is wrong version" and a cancelled read returns quietly; both then
+// close the set through MapSetWindows().CloseMapSet(true), after which the caller must not
+// touch it. Any other failure throws (EMapSetFileError, or the boundary file's own error)
+// and leaves Set as it was. A read set is not modified; FIsNew stays as the caller set it.
+void LoadMapSet(TGridSet& set);
+
+// Writes Set to Set.FFileName through a temporary file in the same folder, so the file is
+// replaced only by a complete one. Chart windows first hand their theme and chart options to
+// the layers they show. True when written (Set is then not modified); false when the user
+// cancelled (the file on disk is as it was). A file that cannot be written throws
+// EInOutError naming it, and the file on disk is as it was.
+bool SaveMapSet(TGridSet& set);
+
+}  // namespace quorvan

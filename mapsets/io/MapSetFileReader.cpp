@@ -1,0 +1,585 @@
+// LoadMapSet: the reading half of the map-set file. The whole file is read and checked into
+// staged layers and sections first; only then does the set take them and the windows open,
+// so a file that fails to read leaves the set as it was.
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/options/FontText.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/io/MapSetFileFormat.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "mapsets/io/WindowsLatin1.h"
+#include "platform/host/Services.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+using namespace mapsetfile;
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Numbers token by token (blanks and line ends between them do not count) and text items as
+// whole lines, through a buffer of its own so that files of millions of lines stream.
+class OgsReader {
+ public:
+  OgsReader(QFile& file, QString displayName) : file_(file), name_(std::move(displayName)), buf_(1 << 20) {}
+
+  double ReadDouble(const char* what) {
+    const std::string_view token = NextToken(what);
+    double v = 0;
+    if (!ParseDouble(token, v)) Fail(QStringLiteral("%1 is not a number (\"%2\")").arg(what, Shown(token)));
+    return v;
+  }
+
+  int ReadInt(const char* what) {
+    const std::string_view token = NextToken(what);
+    int v = 0;
+    if (!ParseInt(token, v)) Fail(QStringLiteral("%1 is not a whole number (\"%2\")").arg(what, Shown(token)));
+    return v;
+  }
+
+  template <class Options, std::size_t N>
+  void ReadFields(Options& options, const std::array<IntField<Options>, N>& fields, const char* what) {
+    for (const IntField<Options>& field : fields) SetField(options, field, ReadInt(what));
+  }
+
+  // The rest of the current line, its line end consumed. A line that does not begin before
+  // the end of the file is missing.
+  QString ReadLine(const char* what) {
+    if (atLineStart_ && AtEnd()) Fail(QStringLiteral("the file ends where %1 was expected").arg(what));
+    return Decode(TakeLine());
+  }
+
+  // Skips the rest of the current line; nothing at the end of the file.
+  void SkipLine() {
+    if (!AtEnd()) TakeLine();
+  }
+
+  bool AtEnd() { return pos_ == end_ && !Refill(); }
+  qint64 Consumed() const { return dropped_ + qint64(pos_); }
+
+  [[noreturn]] void Fail(const QString& problem) const {
+    throw EMapSetFileError(QStringLiteral("The map set file \"%1\" cannot be read: line %2: %3.")
+                               .arg(name_)
+                               .arg(line_)
+                               .arg(problem));
+  }
+
+ private:
+  static QString Shown(std::string_view token) {
+    return QString::fromUtf8(token.data(), qsizetype(std::min<std::size_t>(token.size(), 40)));
+  }
+
+  std::string_view NextToken(const char* what) {
+    for (;;) {
+      while (pos_ < end_ && IsBlank(buf_[pos_])) {
+        if (buf_[pos_] == '\n') {
+          ++line_;
+          atLineStart_ = true;
+        }
+        ++pos_;
+      }
+      if (pos_ < end_) break;
+      if (!Refill()) Fail(QStringLiteral("the file ends where %1 was expected").arg(what));
+    }
+    std::size_t k = pos_;
+    for (;;) {
+      while (k < end_ && !IsBlank(buf_[k])) ++k;
+      if (k < end_) break;
+      const std::size_t offset = k - pos_;
+      if (!Refill()) break;
+      k = pos_ + offset;
+    }
+    const std::string_view token(buf_.data() + pos_, k - pos_);
+    pos_ = k;
+    atLineStart_ = false;
+    return token;
+  }
+
+  // The bytes up to the line end (CR LF or LF), which is consumed.
+  std::string_view TakeLine() {
+    std::size_t k = pos_;
+    bool found = false;
+    for (;;) {
+      const void* nl = std::memchr(buf_.data() + k, '\n', end_ - k);
+      if (nl) {
+        k = std::size_t(static_cast<const char*>(nl) - buf_.data());
+        found = true;
+        break;
+      }
+      const std::size_t offset = end_ - pos_;
+      if (!Refill()) {
+        k = end_;
+        break;
+      }
+      k = pos_ + offset;
+    }
+    std::string_view line(buf_.data() + pos_, k - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = found ? k + 1 : k;
+    if (found) ++line_;
+    atLineStart_ = true;
+    return line;
+  }
+
+  // Moves the unread bytes to the front, growing the buffer when they fill it, and reads
+  // more. False at the end of the file.
+  bool Refill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+      std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+      dropped_ += qint64(pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    const qint64 n = file_.read(buf_.data() + end_, qint64(buf_.size() - end_));
+    if (n < 0) Fail(QStringLiteral("the file could not be read: %1").arg(file_.errorString()));
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += std::size_t(n);
+    return true;
+  }
+
+  // UTF-8; a line that is not (a file from the earlier program) is Windows Latin 1.
+  static QString Decode(std::string_view bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return utf8.hasError() ? FromWindowsLatin1(bytes) : text;
+  }
+
+  QFile& file_;
+  QString name_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  qint64 dropped_ = 0;
+  bool eof_ = false;
+  bool atLineStart_ = true;
+  int line_ = 1;
+};
+
+struct SurfaceSection {
+  TChartWindowState state;
+  bool windowOpen = true;
+};
+
+struct GraphSection {
+  TGraphWindowState state;
+};
+
+using Section = std::variant<std::monostate, SurfaceSection, GraphSection>;  // monostate: unknown keyword
+
+// Fields of the view, mesh and z lines that a section may lack: a line that has them sets
+// them, a section without them reuses the last values read; before any, all are 0.
+struct CarriedFields {
+  int rowMeshFilter = 0;
+  int colMeshFilter = 0;
+  bool isRowMeshed = false;
+  bool isColMeshed = false;
+  double zMin = 0;
+  double zMax = 0;
+  bool zDefaultScale = false;
+};
+
+// The two whole numbers after the first blank of Rest (trimmed), or false when it has none.
+bool SplitPair(OgsReader& in, const QString& rest, const char* what, int& first, int& second) {
+  const QString trimmed = rest.trimmed();
+  const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+  if (blank < 0) return false;
+  if (!ParseInt(trimmed.left(blank).toStdString(), first) ||
+      !ParseInt(trimmed.mid(blank + 1).toStdString(), second))
+    in.Fail(QStringLiteral("%1 are not whole numbers (\"%2\")").arg(what, trimmed.left(40)));
+  return true;
+}
+
+void CheckLayerIndex(OgsReader& in, int index, int layerCount, bool zeroAllowed, const char* what) {
+  if ((zeroAllowed && index == 0) || (index >= 1 && index <= layerCount)) return;
+  in.Fail(QStringLiteral("%1 %2 is not a layer of the map set, which has %3").arg(what).arg(index).arg(layerCount));
+}
+
+TWindowPlacement ReadPlacement(OgsReader& in) {
+  TWindowPlacement p;
+  p.Top = in.ReadInt("the window's top");
+  p.Left = in.ReadInt("the window's left");
+  p.Height = in.ReadInt("the window's height");
+  p.Width = in.ReadInt("the window's width");
+  p.WindowState = in.ReadInt("the window's state");
+  in.SkipLine();
+  return p;
+}
+
+void ReadFont(OgsReader& in, TFont& font, const char* what) {
+  StringToFont(in.ReadLine(what), font);  // text that is not a font keeps the last one
+}
+
+SurfaceSection ReadSurfaceSection(OgsReader& in, bool newer, TChartOptions& options, CarriedFields& carried,
+                                  int layerCount) {
+  SurfaceSection section;
+  TChartWindowState& s = section.state;
+  TChartOptions& o = options;
+  o.Xrot3d = in.ReadDouble("the X rotation");
+  o.Yrot3d = in.ReadDouble("the Y rotation");
+  o.Zrot3d = in.ReadDouble("the Z rotation");
+  o.FScaleFactor = in.ReadDouble("the scale factor");
+  o.FHorizontalShift = in.ReadDouble("the horizontal shift");
+  o.FVerticalShift = in.ReadDouble("the vertical shift");
+  o.LegendPos = in.ReadInt("the legend position");
+  int rowFilter = 0, colFilter = 0;
+  if (SplitPair(in, in.ReadLine("the mesh filters"), "the mesh filters", rowFilter, colFilter)) {
+    carried.rowMeshFilter = rowFilter == 0 ? 1 : rowFilter;
+    carried.colMeshFilter = colFilter == 0 ? 1 : colFilter;
+  }
+  o.RowMeshFilter = carried.rowMeshFilter;
+  o.ColMeshFilter = carried.colMeshFilter;
+
+  in.ReadFields(o, kSurfaceSwitches, "a display switch");
+  section.windowOpen = in.ReadLine("the window-open flag") != QLatin1String(" N");
+
+  in.ReadFields(o, kSurfaceMesh, "a mesh or legend switch");
+  int rowMeshed = 0, colMeshed = 0;
+  if (SplitPair(in, in.ReadLine("the row and column mesh switches"), "the row and column mesh switches", rowMeshed,
+                colMeshed)) {
+    carried.isRowMeshed = rowMeshed != 0;
+    carried.isColMeshed = colMeshed != 0;
+  }
+  o.IsRowMeshed = carried.isRowMeshed;
+  o.IsColMeshed = carried.isColMeshed;
+
+  s.Title.clear();
+  if (newer) {
+    s.Title = in.ReadLine("the chart title");
+    in.ReadFields(o, kSurfaceTitle, "a title setting");
+    in.SkipLine();
+    in.ReadFields(o, kSurfaceLegend, "a legend setting");
+    in.SkipLine();
+    carried.zMin = in.ReadDouble("the z minimum");
+    carried.zMax = in.ReadDouble("the z maximum");
+    in.ReadFields(o, kSurfaceZAxis, "a z-axis setting");
+    carried.zDefaultScale = in.ReadInt("the default z scale switch") != 0;
+    in.ReadFields(o, kSurfaceZColors, "a z-axis colour");
+    in.SkipLine();
+    ReadFont(in, o.TitleFont, "the title font");
+    ReadFont(in, o.LegendFont, "the legend font");
+  }
+  s.ZMin = carried.zMin;
+  s.ZMax = carried.zMax;
+  s.ZDefaultScale = carried.zDefaultScale;
+  s.Placement = ReadPlacement(in);
+
+  s.LayerIndex = in.ReadInt("the layer index");
+  s.OverlayIndex = in.ReadInt("the overlay layer index");
+  CheckLayerIndex(in, s.LayerIndex, layerCount, false, "the layer");
+  CheckLayerIndex(in, s.OverlayIndex, layerCount, true, "the overlay layer");
+  const int ranges = in.ReadInt("the number of ranges");
+  if (ranges < 0) in.Fail(QStringLiteral("the number of ranges is negative (%1)").arg(ranges));
+  TGridTheme& t = s.Theme;
+  const int interpolate = in.ReadInt("the interpolation method");
+  if (interpolate < 0 || interpolate > 255)
+    in.Fail(QStringLiteral("the interpolation method %1 is not one of the program's").arg(interpolate));
+  t.SetInterpolateMethod(static_cast<std::uint8_t>(interpolate));
+  t.SetUseAllOthersColor(in.ReadInt("the all-others switch") != 0);
+  t.SetOtherColor(in.ReadInt("the all-others colour"));
+  const int mode = in.ReadInt("the calculation mode");
+  if (mode < 0 || mode >= CalculationModeCount)
+    in.Fail(QStringLiteral("the calculation mode %1 is not one of the program's").arg(mode));
+  t.SetCalculationMode(static_cast<TCalculationMode>(mode));
+  t.SetRoundBy(in.ReadDouble("the rounding step"));
+  in.SkipLine();
+  for (int i = 0; i < ranges; ++i) {
+    TRangeItem& r = t.AddRange();
+    r.SetMinValue(in.ReadDouble("a range's lower bound"));
+    r.SetMaxValue(in.ReadDouble("a range's upper bound"));
+    r.SetColor(in.ReadInt("a range's colour"));
+    r.SetFixed(in.ReadInt("a range's fixed switch") != 0);
+    r.SetValue(in.ReadDouble("a range's category value"));
+    in.SkipLine();
+    r.SetLabel(in.ReadLine("a range's label"));
+  }
+  in.SkipLine();
+  t.SetChanged(false);
+  s.ChartOptions = o;
+  return section;
+}
+
+GraphSection ReadGraphSection(OgsReader& in, TGraphOptions& options, int layerCount) {
+  GraphSection section;
+  TGraphWindowState& s = section.state;
+  TGraphOptions& o = options;
+  in.ReadFields(o, kGraphSymbols, "a histogram or symbol setting");
+  in.SkipLine();
+  s.Kind = in.ReadInt("the graph kind");
+  s.Layer = in.ReadInt("the graph's layer");
+  s.SecondLayer = in.ReadInt("the graph's second layer");
+  for (int& v : s.ViewValues) v = in.ReadInt("a view value");
+  if (s.Kind == int(TGraphKind::ScatterPlot) || s.Kind == int(TGraphKind::Histogram))
+    CheckLayerIndex(in, s.Layer, layerCount, false, "the graph's layer");
+  if (s.Kind == int(TGraphKind::ScatterPlot))
+    CheckLayerIndex(in, s.SecondLayer, layerCount, false, "the graph's second layer");
+  in.SkipLine();
+  s.HeaderText = in.ReadLine("the graph header");
+  in.ReadFields(o, kGraphTitle, "a title setting");
+  in.SkipLine();
+  s.FooterText = in.ReadLine("the graph footer");
+  in.ReadFields(o, kGraphFooter, "a footer setting");
+  in.SkipLine();
+  in.ReadFields(o, kGraphColors, "a graph colour");
+  in.SkipLine();
+  in.ReadFields(o, kGraphLine, "a line setting");
+  in.SkipLine();
+  ReadFont(in, o.TitleFont, "the title font");
+  ReadFont(in, o.FooterFont, "the footer font");
+  ReadFont(in, o.AxisFont, "the axis font");
+  s.Placement = ReadPlacement(in);
+  in.SkipLine();
+  s.GraphOptions = o;
+  return section;
+}
+
+// The first item of a comma text: items end at commas and blanks, double quotes group.
+QString FirstCommaTextItem(const QString& line) {
+  qsizetype i = 0;
+  const qsizetype n = line.size();
+  while (i < n && line[i] <= QLatin1Char(' ')) ++i;
+  QString item;
+  if (i < n && line[i] == QLatin1Char('"')) {
+    for (++i; i < n; ++i) {
+      if (line[i] != QLatin1Char('"'))
+        item += line[i];
+      else if (i + 1 < n && line[i + 1] == QLatin1Char('"'))
+        item += line[++i];
+      else
+        break;
+    }
+    return item;
+  }
+  while (i < n && line[i] != QLatin1Char(',') && line[i] > QLatin1Char(' ')) item += line[i++];
+  return item;
+}
+
+// What the file holds, before the set takes it.
+struct StagedMapSet {
+  double version = 1.0;
+  double originLon = 0, originLat = 0, cellSize = 0;
+  int columns = 0, rows = 0;
+  QString boundaryFile;
+  TRegionList boundary;
+  TGridSet owner;  // of no geometry: the staged layers get cells of their own size
+  std::vector<std::unique_ptr<TGrid>> layers;
+  std::vector<Section> sections;
+};
+
+double ReadVersion(OgsReader& in) {
+  if (in.AtEnd()) return 1.0;
+  const QString line = in.ReadLine("the version");
+  double version = 1.0;
+  const QString first = line.trimmed().section(QLatin1Char(' '), 0, 0);
+  return ParseDouble(first.toStdString(), version) ? version : 1.0;
+}
+
+void ReadGeometry(OgsReader& in, StagedMapSet& m) {
+  m.originLon = in.ReadDouble("the origin's longitude");
+  m.originLat = in.ReadDouble("the origin's latitude");
+  m.columns = in.ReadInt("the number of columns");
+  m.rows = in.ReadInt("the number of rows");
+  m.cellSize = in.ReadDouble("the cell size");
+  const int layerCount = in.ReadInt("the number of layers");
+  if (!(m.originLat > -90 && m.originLat < 90))
+    in.Fail(QStringLiteral("the origin's latitude %1 is not between -90 and 90").arg(m.originLat));
+  if (!(m.originLon >= -360 && m.originLon <= 360))
+    in.Fail(QStringLiteral("the origin's longitude %1 is not between -360 and 360").arg(m.originLon));
+  if (m.columns < 1 || m.rows < 1)
+    in.Fail(QStringLiteral("a map set of %1 columns and %2 rows has no cells").arg(m.columns).arg(m.rows));
+  if (m.columns > MaxGridDimension || m.rows > MaxGridDimension)
+    in.Fail(QStringLiteral("a map set of %1 columns and %2 rows has more than %3 on a side")
+                .arg(m.columns)
+                .arg(m.rows)
+                .arg(MaxGridDimension));
+  if (!(m.cellSize > 0)) in.Fail(QStringLiteral("the cell size %1 is not above 0").arg(m.cellSize));
+  if (layerCount < 0 || layerCount > MaxLayerCount)
+    in.Fail(QStringLiteral("%1 layers: a map set holds 0 to %2 layers").arg(layerCount).arg(MaxLayerCount));
+  in.SkipLine();
+  m.layers.reserve(std::size_t(layerCount));
+  for (int i = 0; i < layerCount; ++i) m.layers.push_back(std::make_unique<TGrid>(m.owner));
+}
+
+void ReadLayerBlock(OgsReader& in, TGrid& layer) {
+  layer.SetSourceFileName(in.ReadLine("a layer's source file"));
+  layer.SetName(in.ReadLine("a layer's name"));
+  layer.SetUnits(in.ReadLine("a layer's units"));
+  layer.SetSourceColumn(in.ReadInt("a layer's source column"));
+  const int numeric = in.ReadInt("a layer's kind");
+  const int labels = in.ReadInt("a layer's number of labels");
+  const int history = in.ReadInt("a layer's number of history lines");
+  if (numeric != 0 && numeric != 1)
+    in.Fail(QStringLiteral("the layer kind %1 is neither 1 (numeric) nor 0 (categorical)").arg(numeric));
+  if (labels < 0 || history < 0)
+    in.Fail(QStringLiteral("a layer's number of labels or history lines is negative"));
+  in.SkipLine();
+  layer.SetSourceFile(-1);
+  layer.SetNumeric(numeric == 1);
+  for (int k = 0; k < labels; ++k) layer.Labels() << in.ReadLine("a layer's label");
+  for (int k = 0; k < history; ++k) layer.History() << in.ReadLine("a layer's history line");
+  in.SkipLine();
+}
+
+// False when the user cancelled.
+bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgress& progress) {
+  // Every value takes at least a digit and a blank: a shorter file is damaged, and is
+  // refused before its header can make the cells take memory the file never fills.
+  const qint64 needed = qint64(m.columns) * m.rows * qint64(m.layers.size()) * 2;
+  if (file.size() - in.Consumed() < needed)
+    in.Fail(QStringLiteral("the file is too short for %1 x %2 cells of %3 layers; it is damaged or cut short")
+                .arg(m.columns)
+                .arg(m.rows)
+                .arg(m.layers.size()));
+  std::vector<TMatrixDouble> cells;
+  for (std::size_t i = 0; i < m.layers.size(); ++i) cells.emplace_back(m.columns + 1, m.rows + 1);
+  for (int r = 1; r <= m.rows; ++r) {
+    if (progress.Cancelled()) return false;
+    progress.SetPosition(int((r - 1) * 100LL / m.rows));
+    progress.ProcessEvents();
+    for (int c = 1; c <= m.columns; ++c)
+      for (TMatrixDouble& layer : cells) {
+        const double v = in.ReadDouble("a cell value");
+        layer[c][std::size_t(r)] = IsNullCellValue(v) ? NullCellValue : v;
+      }
+  }
+  for (std::size_t i = 0; i < m.layers.size(); ++i) {
+    m.layers[i]->SetCells(std::move(cells[i]));
+    m.layers[i]->CalculateStatistics();
+  }
+  return true;
+}
+
+void ReadSections(OgsReader& in, StagedMapSet& m) {
+  const int count = in.ReadInt("the number of window sections");
+  in.SkipLine();
+  if (count < 0) in.Fail(QStringLiteral("the number of window sections is negative (%1)").arg(count));
+  TChartOptions chartOptions;  // from the stored defaults; a section's lines override them
+  TGraphOptions graphOptions;
+  CarriedFields carried;
+  const bool newer = m.version > kLastShortSectionVersion;
+  const int layerCount = int(m.layers.size());
+  for (int k = 0; k < count; ++k) {
+    const QString keyword = newer ? in.ReadLine("a section keyword").trimmed() : QStringLiteral("Surface");
+    if (keyword == QLatin1String("Surface"))
+      m.sections.emplace_back(ReadSurfaceSection(in, newer, chartOptions, carried, layerCount));
+    else if (keyword == QLatin1String("Graph"))
+      m.sections.emplace_back(ReadGraphSection(in, graphOptions, layerCount));
+    else
+      m.sections.emplace_back(std::monostate());
+  }
+}
+
+// The set takes the staged geometry and layers, in place of its own.
+void Commit(StagedMapSet& m, TGridSet& set) {
+  while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
+  set.FOriginLon = m.originLon;
+  set.FOriginLat = m.originLat;
+  set.FColumns = m.columns;
+  set.FRows = m.rows;
+  set.FCellSize = m.cellSize;
+  set.DeriveCellSizesInDegrees();
+  set.FBoundaryFile = m.boundaryFile;
+  set.FBoundary = std::move(m.boundary);
+  for (auto& layer : m.layers) set.AddLayer(std::move(layer));
+  m.layers.clear();
+}
+
+// The section's theme and chart options go to its layer; its window opens when it was open.
+void ApplySection(TGridSet& set, Section& section) {
+  if (auto* surface = std::get_if<SurfaceSection>(&section)) {
+    TChartWindowState& s = surface->state;
+    TGrid& target = set.GetLayer(s.OverlayIndex != 0 ? s.OverlayIndex : s.LayerIndex);
+    if (!target.Numeric()) {
+      // A theme may hold more ranges than the layer has labels; those keep their label to themselves.
+      QStringList& labels = target.Labels();
+      for (int i = 0; i < std::min<int>(s.Theme.GetRangeCount(), int(labels.size())); ++i)
+        labels[i] = s.Theme.GetRangeLabel(i);
+    }
+    target.Theme().Assign(s.Theme);
+    target.ChartOptions().Assign(&s.ChartOptions);
+    target.ChartOptions().FWindowOpen = surface->windowOpen;
+    if (!surface->windowOpen) return;
+    PendingWindowPlacement = s.Placement;
+    PendingPlacementValid = true;
+    MapSetWindows().OpenChartWindow(set, s, false);
+  } else if (auto* graph = std::get_if<GraphSection>(&section)) {
+    const TGraphWindowState& s = graph->state;
+    PendingWindowPlacement = s.Placement;  // read, but pending only for a window that opens
+    if (s.Kind != int(TGraphKind::ScatterPlot) && s.Kind != int(TGraphKind::Histogram)) return;
+    PendingPlacementValid = true;
+    MapSetWindows().OpenGraphWindow(set, s);
+  }
+}
+
+}  // namespace
+
+void LoadMapSet(TGridSet& set) {
+  const QString shortName = QFileInfo(set.FFileName).fileName();
+  host::IProgress& progress = host::Progress();
+  progress.Start(QStringLiteral("Loading Map Set..."), shortName);
+  host::ProgressCloser closer(progress);
+
+  QFile file(set.FFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EMapSetFileError(
+        QStringLiteral("The map set file \"%1\" cannot be opened: %2").arg(set.FFileName, file.errorString()));
+  OgsReader in(file, shortName);
+  StagedMapSet m;
+  m.version = ReadVersion(in);
+  if (m.version < kOldestVersion) {
+    progress.SetCancelled(true);
+    progress.Close();
+    ShowErrorBox(QStringLiteral("Map Set File is wrong version"), ProgramTitle);
+    MapSetWindows().CloseMapSet(true);
+    return;
+  }
+  ReadGeometry(in, m);
+  m.boundaryFile = in.ReadLine("the boundary file");
+  if (m.boundaryFile.contains(QLatin1Char(','))) m.boundaryFile = FirstCommaTextItem(m.boundaryFile);
+  in.SkipLine();
+  for (auto& layer : m.layers) ReadLayerBlock(in, *layer);
+  if (!ReadCells(in, m, file, progress)) {
+    MapSetWindows().CloseMapSet(true);
+    return;
+  }
+  ReadSections(in, m);
+  if (!m.boundaryFile.isEmpty() && QFileInfo::exists(m.boundaryFile))
+    set.LoadBoundary(m.boundaryFile, m.boundary, true);  // keeping the set's bounds changes nothing
+
+  Commit(m, set);
+  set.FModified = false;
+
+  progress.Start(QStringLiteral("Creating Maps/Graphs..."), shortName);
+  const int count = int(m.sections.size());
+  for (int k = 0; k < count; ++k) {
+    progress.SetPosition(k * 100 / count);
+    progress.ProcessEvents();
+    if (progress.Cancelled()) {
+      MapSetWindows().CloseMapSet(true);
+      return;
+    }
+    ApplySection(set, m.sections[std::size_t(k)]);
+    PendingPlacementValid = false;  // a window that failed to take it must not pass it on
+  }
+  set.FModified = false;
+}
+
+}  // namespace quorvan

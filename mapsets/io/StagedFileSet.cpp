@@ -1,0 +1,59 @@
+#include "mapsets/io/StagedFileSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "mapsets/io/InOutError.h"
+
+namespace quorvan {
+namespace {
+
+std::string Quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path).toStdString() + "\""; }
+
+// The name up to its last "."; the whole name when it has none.
+QString BaseOf(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 ? fileName.left(dot) : fileName;
+}
+
+}  // namespace
+
+TStagedFileSet::TStagedFileSet(const QString& destination, QStringList replacedExtensions)
+    : replaced_(std::move(replacedExtensions)) {
+  const QFileInfo info(destination);
+  folder_ = info.absolutePath();
+  baseName_ = BaseOf(info.fileName());
+  if (!QDir().mkpath(folder_)) throw EInOutError("Cannot create the folder " + Quoted(folder_) + ".");
+  staging_ = std::make_unique<QTemporaryDir>(folder_ + QStringLiteral("/~PV-XXXXXX"));
+  if (!staging_->isValid())
+    throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " +
+                      staging_->errorString().toStdString());
+  path_ = staging_->filePath(info.fileName());
+}
+
+void TStagedFileSet::Commit() {
+  const QDir staged(staging_->path());
+  const QStringList names = staged.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  QStringList extensions = replaced_;
+  for (const QString& name : names) {
+    const QString from = staged.filePath(name);
+    const QString to = QDir(folder_).filePath(name);
+    // rename(2) replaces the old file in one step: there is never a moment without either.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+      throw EInOutError("Cannot write " + Quoted(to) + ": " + std::strerror(errno));
+    if (BaseOf(name) == baseName_) extensions << name.mid(baseName_.size());
+  }
+  // The rest of the old set: a lower-case ".dbf" beside the new ".DBF", an index of the old table.
+  const QDir folder(folder_);
+  for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (names.contains(entry) || BaseOf(entry) != baseName_) continue;
+    if (extensions.contains(entry.mid(baseName_.size()), Qt::CaseInsensitive)) QFile::remove(folder.filePath(entry));
+  }
+}
+
+}  // namespace quorvan

@@ -1,0 +1,40 @@
+#include "mapsets/io/TextHelpers.h"
+
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode();
+    char16_t y = b[i].unicode();
+    if (x >= u'a' && x <= u'z') x -= u'a' - u'A';
+    if (y >= u'a' && y <= u'z') y -= u'a' - u'A';
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int IndexOfTextInStrings(const QStringList& strings, const QString& text) {
+  for (qsizetype i = 0; i < strings.size(); ++i)
+    if (SameIgnoringAsciiCase(strings[i], text)) return int(i);
+  return -1;
+}
+
+bool IsFloat(const QString& text) {
+  double ignored = 0;
+  return ParseDouble(text.toStdString(), ignored);
+}
+
+QString NameFromData(const QString& name) {
+  QString result = name;
+  for (QChar& ch : result)
+    if (ch == u'\'' || ch == u',' || ch == u'(' || ch == u')' || ch == u'~') ch = u'_';
+  return result;
+}
+
+}  // namespace quorvan

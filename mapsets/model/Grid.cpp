@@ -1,0 +1,100 @@
+#include "mapsets/model/Grid.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "mapsets/model/CellValues.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/ListIndex.h"
+
+namespace quorvan {
+
+TGrid::TGrid(TGridSet& gridSet)
+    : FGridSet(&gridSet), FCells(gridSet.FColumns + 1, gridSet.FRows + 1) {}
+
+TGrid::~TGrid() = default;
+
+void TGrid::Assign(const TGrid& source) {
+  if (&source == this) return;
+  FSourceFile = source.FSourceFile;
+  FSourceColumn = source.FSourceColumn;
+  FUnits = source.FUnits;
+  FHistory = source.FHistory;
+  FStatistics = source.FStatistics;
+  FMedian = source.FMedian;
+  CopyMatrixDouble(FCells, source.FCells);
+  FSortedValues.clear();
+  FSortedValid = false;
+  FSourceFileName = source.FSourceFileName;
+  FName = source.FName;
+  FLabels = source.FLabels;
+  FNumeric = source.FNumeric;
+}
+
+void TGrid::CalculateStatistics() {
+  FSortedValues.clear();
+  FSortedValid = false;
+  FMedian = 0;
+  const int n = ValueCount();
+  if (n > 0) {
+    FMedian = n % 2 == 1 ? SortedValue((n + 1) / 2)
+                         : (SortedValue(n / 2) + SortedValue(n / 2 + 1)) / 2;
+  }
+  FStatistics = DescribeSample([this](auto&& f) { ForEachValue(FCells, f); },
+                               TMomentDefinitions::Layer);
+}
+
+void TGrid::BuildSortedValues() const {
+  std::size_t count = 0;
+  ForEachValue(FCells, [&count](double) { ++count; });
+  FSortedValues.clear();
+  FSortedValues.reserve(count);
+  ForEachValue(FCells, [this](double v) { FSortedValues.push_back(v); });
+  // NaN and every other null value were left out above, so the order is a strict weak one.
+  std::sort(FSortedValues.begin(), FSortedValues.end());
+  FSortedValid = true;
+  FDistinctValues.clear();
+  FDistinctValid = false;
+}
+
+int TGrid::ValueCount() const {
+  if (!FSortedValid) BuildSortedValues();
+  return static_cast<int>(FSortedValues.size());
+}
+
+double TGrid::SortedValue(int i) const {
+  if (i < 1 || i > ValueCount()) ThrowListIndexError(i);
+  return FSortedValues[std::size_t(i - 1)];
+}
+
+const std::vector<double>& TGrid::DistinctValues() const {
+  if (!FSortedValid) BuildSortedValues();
+  if (!FDistinctValid) {
+    std::unique_copy(FSortedValues.begin(), FSortedValues.end(), std::back_inserter(FDistinctValues));
+    FDistinctValid = true;
+  }
+  return FDistinctValues;
+}
+
+int TGrid::LayerIndex() const {
+  for (int i = 1; i <= FGridSet->LayerCount(); ++i)
+    if (&FGridSet->GetLayer(i) == this) return i;
+  return 0;
+}
+
+int TGrid::PointValueIndex() const {
+  return LayerIndex() - FGridSet->GetFile(FSourceFile).FFirstLayer + 1;
+}
+
+void TGrid::SetName(const QString& name) {
+  FName = name;
+  FGridSet->FModified = true;
+}
+
+void TGrid::SetCells(TMatrixDouble&& cells) {
+  FCells = std::move(cells);
+  FSortedValues.clear();
+  FSortedValid = false;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,132 @@
+#pragma once
+// One layer of a map set: its cells, kind and labels, name and units, statistics with the
+// median, the source it was gridded from, and its shading theme.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "mapsets/model/CellMatrix.h"
+#include "mapsets/model/GridTheme.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "platform/stats/UnivariateStatistics.h"
+
+namespace quorvan {
+
+class TGridSet;
+
+class TGrid {
+ public:
+  // Numeric, no statistics, chart options from the stored defaults, cells of 0.0 sized from
+  // the set as it is now (FColumns + 1 by FRows + 1). The layer is not added to the set:
+  // callers use TGridSet::AddLayer.
+  explicit TGrid(TGridSet& gridSet);
+  TGrid(const TGrid&) = delete;
+  TGrid& operator=(const TGrid&) = delete;
+  ~TGrid();
+
+  // Copies source file and column, units, history, statistics with count and median, cells
+  // (deep), source file name, name, labels and kind. Theme, chart options, subtitle, alternate
+  // labels, the sorted-value cache and the owning set stay this layer's own.
+  void Assign(const TGrid& source);
+
+  // Recomputes every statistic and the median from the cells; rebuilds the sorted-value cache.
+  void CalculateStatistics();
+
+  // The non-null cell values in ascending order, built on first use and kept until
+  // CalculateStatistics or SetCells. SortedValue(i) is the i-th smallest, 1 <= i <= ValueCount
+  // (std::out_of_range outside).
+  int ValueCount() const;
+  double SortedValue(int i) const;
+  // The distinct values among them, ascending; built on first use, dropped with the cache.
+  const std::vector<double>& DistinctValues() const;
+
+  // Position in the owning set, from 1; 0 while the layer is not in it.
+  int LayerIndex() const;
+  // The index under which each point of the source file holds this layer's value.
+  int PointValueIndex() const;
+
+  bool Numeric() const { return FNumeric; }
+  void SetNumeric(bool v) { FNumeric = v; }
+  // Category labels: a categorical cell value indexes them from 0.
+  QStringList& Labels() { return FLabels; }
+  const QStringList& Labels() const { return FLabels; }
+  const QString& Name() const { return FName; }
+  // Also marks the owning set modified.
+  void SetName(const QString& name);
+  const QString& Units() const { return FUnits; }
+  void SetUnits(const QString& v) { FUnits = v; }
+
+  // Sum, sum of squares, Σ(v − mean), mean, sample variance, excess kurtosis, extremes,
+  // skewness, standard deviation, mean absolute deviation and the count of non-null cells.
+  TUnivariateStatistics& Statistics() { return FStatistics; }
+  const TUnivariateStatistics& Statistics() const { return FStatistics; }
+  double Median() const { return FMedian; }
+  void SetMedian(double v) { FMedian = v; }
+
+  // Source data file (index from 1 in the set's files; 0 none; -1 after reading a map-set
+  // file), its column, and its path (empty for computed layers).
+  int SourceFile() const { return FSourceFile; }
+  void SetSourceFile(int v) { FSourceFile = v; }
+  int SourceColumn() const { return FSourceColumn; }
+  void SetSourceColumn(int v) { FSourceColumn = v; }
+  const QString& SourceFileName() const { return FSourceFileName; }
+  void SetSourceFileName(const QString& v) { FSourceFileName = v; }
+
+  TGridSet& GridSet() const { return *FGridSet; }
+  void SetGridSet(TGridSet& v) { FGridSet = &v; }
+
+  // [column][row] from 1. Code that changes cells calls CalculateStatistics afterwards.
+  TMatrixDouble& Cells() { return FCells; }
+  const TMatrixDouble& Cells() const { return FCells; }
+  // Replaces the matrix (an empty one releases the cells) and drops the sorted-value cache.
+  void SetCells(TMatrixDouble&& cells);
+
+  // Equation lines that produced the layer.
+  QStringList& History() { return FHistory; }
+  const QStringList& History() const { return FHistory; }
+  TGridTheme& Theme() { return FTheme; }
+  const TGridTheme& Theme() const { return FTheme; }
+  // View state of the layer's chart window.
+  TChartOptions& ChartOptions() { return FChartOptions; }
+  const TChartOptions& ChartOptions() const { return FChartOptions; }
+  const QString& Subtitle() const { return FSubtitle; }
+  void SetSubtitle(const QString& v) { FSubtitle = v; }
+  // Class names kept aside for display.
+  QStringList& AltLabels() { return FAltLabels; }
+  const QStringList& AltLabels() const { return FAltLabels; }
+
+  // Writes the MapInfo table FileName: one region per level of Theme, bounded by the traced
+  // class boundaries and filled with the class's colour (see Contours.h). Refuses a theme
+  // without ranges. Errors pass to the caller, and then the table's old files stay.
+  void SaveContours(const QString& fileName, const TGridTheme& theme) const;
+  // Writes the layer as a VRML 2.0 elevation grid coloured by Theme into FileName + ".wrl".
+  // Refuses a theme without ranges; on any error the old file stays.
+  void SaveVrml(const QString& fileName, const TGridTheme& theme) const;
+
+ private:
+  void BuildSortedValues() const;
+
+  bool FNumeric = true;
+  QStringList FLabels;
+  QString FName;
+  QString FUnits;
+  TUnivariateStatistics FStatistics;
+  int FSourceFile = 0;
+  int FSourceColumn = 0;
+  QString FSourceFileName;
+  TGridSet* FGridSet;
+  TMatrixDouble FCells;
+  QStringList FHistory;
+  mutable std::vector<double> FSortedValues;  // from 0: SortedValue(i) is entry i - 1
+  mutable bool FSortedValid = false;
+  mutable std::vector<double> FDistinctValues;
+  mutable bool FDistinctValid = false;
+  double FMedian = 0;
+  TGridTheme FTheme;
+  TChartOptions FChartOptions;
+  QString FSubtitle;
+  QStringList FAltLabels;
+};
+
+}  // namespace quorvan

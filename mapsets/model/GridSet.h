@@ -1,0 +1,152 @@
+#pragma once
+// The map set: one rectangle of the earth cut into FColumns x FRows cells, the stack of layers
+// over it, the source data files the layers were gridded from, the field boundary, and the
+// working state of map creation. Layers and files are numbered from 1.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mapsets/model/FileInfo.h"
+#include "mapsets/model/Grid.h"
+#include "mapsets/model/Regions.h"
+#include "mapsets/model/XYZRecord.h"
+
+namespace quorvan {
+
+struct TExportRecord;
+class TKrigingSystem;
+
+// A map set holds at most this many layers and this many source data files; adding more is
+// refused with std::length_error.
+inline constexpr int MaxLayerCount = 127;
+inline constexpr int MaxFileCount = 127;
+// Kriging inverts one matrix of all the points of a file: beyond this many it is refused.
+inline constexpr int MaxKrigingPoints = 2000;
+// The largest number of rows or columns a map set can have (that of the grid files).
+inline constexpr int MaxGridDimension = 32767;
+
+class TGridSet {
+ public:
+  TGridSet();
+  TGridSet(const TGridSet&) = delete;
+  TGridSet& operator=(const TGridSet&) = delete;
+  ~TGridSet();
+
+  // Layers, from 1; std::out_of_range outside 1..LayerCount.
+  int LayerCount() const { return static_cast<int>(FLayers.size()); }
+  TGrid& GetLayer(int i);
+  const TGrid& GetLayer(int i) const;
+  // Appends the layer (which then belongs to this set) and returns it; refuses the 128th.
+  TGrid& AddLayer(std::unique_ptr<TGrid> layer);
+  // Frees layer i; later layers move down by one. Marks the set modified.
+  void DeleteLayer(int i);
+
+  // Source data files, from 1; std::out_of_range outside 1..FileCount.
+  int FileCount() const { return static_cast<int>(FFiles.size()); }
+  TFileInfo& GetFile(int i);
+  const TFileInfo& GetFile(int i) const;
+  // The last file whose name equals Name ignoring case; 0 when none.
+  int FindFile(const QString& name) const;
+  // 0 when FindFile finds Name (nothing changes); else appends a file of that name and kind,
+  // scans its columns and returns the new FileCount. Refuses the 128th file. When the scan
+  // fails its error passes to the caller and the file is not added.
+  int AddFile(const QString& name, std::uint8_t kind);
+  // Reads file i's object count, geometry and attribute columns (with their remembered
+  // units); a file that does not exist gets no columns.
+  void ScanFileColumns(int i);
+  // Takes file i out of the list and hands it to the caller.
+  std::unique_ptr<TFileInfo> RemoveFile(int i);
+
+  // Reads every object of a MapInfo table (a name ending ".tab", any case) or else a
+  // shapefile into Regions, one region per object with parts, one ring per part. Unless
+  // KeepExtent, the set's bounds become the file's extents. The errors of TMapFile pass to
+  // the caller, and then Regions and the bounds are left as they were.
+  void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent);
+
+  // Back to the empty bounds box (91, 181, -91, -181), which any extent widens.
+  void ClearBounds();
+  // FLonScale = cos(FOriginLat), FCellHeightDeg = FCellSize / MetersPerDegree and
+  // FCellWidthDeg = FCellHeightDeg / FLonScale.
+  void DeriveCellSizesInDegrees();
+  // Centre of column c (longitude) and of row r (latitude), from 1.
+  double CellCentreLon(int column) const { return FOriginLon + (column - 0.5) * FCellWidthDeg; }
+  double CellCentreLat(int row) const { return FOriginLat + (row - 0.5) * FCellHeightDeg; }
+
+  // Map creation from the source files, in this order: ComputeGeometry (or a fixed geometry),
+  // LoadPoints, CreateMaps. Progress and cancel go through host::Progress(); a cancelled run
+  // returns false and the caller discards the set or its new layers. Errors of the files,
+  // of kriging and refused input are exceptions.
+
+  // Origin one cell south and west of the bounds, cell sizes in degrees, FLonScale, FColumns
+  // and FRows so that the grid reaches one cell beyond the bounds on every side. Nothing when
+  // the geometry is fixed; no cells (0 x 0) while the bounds are empty or FCellSize is not
+  // above 0.
+  void ComputeGeometry();
+  // Replaces the layers by one per selected column of every file and loads every file's
+  // objects as points carrying those layers' values. Without a boundary file or a fixed
+  // geometry the bounds become the files' extents and the geometry is computed. Refuses when
+  // no column is selected (nothing changed), a geometry without cells or with more than
+  // MaxGridDimension on a side, and a file with selected columns but no object that has a
+  // position.
+  bool LoadPoints();
+  // Masks the field boundary and fills every layer by kriging, inverse distance or polygon
+  // sampling as its column says; then releases the points and the working state.
+  bool CreateMaps();
+  // Every cell of every layer becomes 0 when its box, grown by 0.61 of a cell on each side,
+  // touches the boundary, else null. Nothing without a boundary file.
+  void ApplyFieldBoundary();
+  // Each non-null cell: inverse-distance weighting of the points of the nearest rings of
+  // cells (buckets) under the column's limits; the column's default where none is found.
+  void GridInverseDistance(TGrid& layer);
+  // Each non-null cell: ordinary kriging with all points of the layer's file (at most
+  // MaxKrigingPoints), the estimate or its standard error.
+  void GridKriging(TGrid& layer);
+  // Estimate (negative becomes 0) and, when Error is given, the standard error at the centre
+  // of the cell; a value that is undefined becomes NullCellValue.
+  void KrigeCell(TKrigingSystem& system, int column, int row, double& estimate, double* error) const;
+  // Each non-null cell: the value of the last region (in file order) holding its centre, else
+  // the column's default.
+  void GridFromPolygons(TGrid& layer);
+
+  // Writes one record per cell, south to north and west to east, into the file set FileName
+  // of the TMapFile Kind: a field per layer named in LayerNames (ignoring case; layer order),
+  // then "Lat", "Lon", "Col" and "Row"; a point at the cell's centre, or with AsRegions its
+  // square. Cells null in every chosen layer are left out, except in a target raster (Kind 5,
+  // which takes Settings and the first chosen layer, numeric, for its rates). Title is not
+  // used: the files are described as the product. True when every row was written; false
+  // when the user cancelled, the files then holding the rows written so far. Errors pass to
+  // the caller, and then the files of the set are as they were before.
+  bool ExportToMapFile(const QString& fileName, std::uint8_t kind, const QStringList& layerNames,
+                       const QString& title, const TExportRecord* settings, bool asRegions) const;
+
+  QString FFileName;      // "(Untitled)" for a new set
+  QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
+  TRegionList FBoundary;
+  std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
+  bool FFixedGeometry = false;      // geometry taken from another set: map creation keeps it
+  bool FModified = false;
+  bool FIsNew = false;  // never saved: Save acts as Save As
+  double FMinLat, FMinLon, FMaxLat, FMaxLon;  // data bounds, degrees
+  double FOriginLat = 90;  // one cell south and west of the data bounds
+  double FOriginLon = 180;
+  int FColumns = 0;
+  int FRows = 0;
+  double FCellHeightDeg = 15.24;  // meaningful once the geometry is computed or read
+  double FCellWidthDeg = 15.24;
+  double FCellSize = 15.24;  // cell edge, metres
+  double FLonScale = 1.0;    // cosine of FOriginLat
+  // Working state of gridding (released at the end of a run).
+  TMatrixList FBuckets;
+  int FBucketFile = -1;
+  TRegionList FPolygons;
+  QString FPolygonFile;
+
+ private:
+  std::vector<std::unique_ptr<TGrid>> FLayers;
+  std::vector<std::unique_ptr<TFileInfo>> FFiles;
+};
+
+}  // namespace quorvan

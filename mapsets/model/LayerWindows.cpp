@@ -1,0 +1,148 @@
+#include "mapsets/model/LayerWindows.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "platform/host/Services.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+// A categorical result with more distinct values than this is shown as numeric.
+constexpr int kMaxDerivedLabels = 30;
+
+void SwitchMeshOff(TChartOptions& options) {
+  options.IsMeshed = false;
+  options.IsRowMeshed = false;
+  options.IsColMeshed = false;
+}
+
+void CopyCellsInto(TMatrixDouble& dest, const TMatrixDouble& source) {
+  if (dest.Length() == source.Length() && dest.ColumnLength() == source.ColumnLength())
+    std::ranges::copy(source.Cells(), dest.Cells().begin());
+  else
+    CopyMatrixDouble(dest, source);
+}
+
+// The front-most chart window that shows results named Name: the work-space window when
+// results share one, else the window captioned with the layer.
+const TMapSetWindow* FindResultWindow(const std::vector<TMapSetWindow>& windows, const QString& name,
+                                      bool useWorkspace) {
+  const QString caption = QStringLiteral("Layer : ") + name;
+  for (const TMapSetWindow& w : windows) {
+    const TChartWindowState* chart = w.Chart();
+    if (chart && (useWorkspace ? chart->WorkSpace : w.Caption == caption)) return &w;
+  }
+  return nullptr;
+}
+
+void ShowStoredLayer(TGridSet& set, const TGrid& layer, int layerIndex, const QString& name,
+                     const QString& display) {
+  IMapSetWindows& windows = MapSetWindows();
+  const bool useWorkspace = MainOptions().Analysis().UseWorkspace;
+  const bool disp3d = display.compare(QLatin1String("2D"), Qt::CaseInsensitive) != 0;
+  const bool meshOff = !layer.Numeric();
+  const std::vector<TMapSetWindow> open = windows.ListWindows();
+  if (const TMapSetWindow* found = FindResultWindow(open, name, useWorkspace)) {
+    TResultView view;
+    view.Layer = layerIndex;
+    view.Title = name;
+    view.Disp3d = disp3d;
+    view.MeshOff = meshOff;
+    const QString first = layer.History().isEmpty() ? QString() : layer.History().first();
+    if (first.contains(QLatin1String("PROFILE("), Qt::CaseInsensitive)) {
+      view.Width = 700;
+      view.Height = 400;
+    }
+    if (first.contains(QLatin1String("RADIATE("), Qt::CaseInsensitive)) view.Width = 500;
+    set.FModified = true;
+    windows.ShowResult(found->Handle, set, view);
+    return;
+  }
+  TChartWindowState state;
+  state.LayerIndex = layerIndex;
+  state.Title = name;
+  state.WorkSpace = useWorkspace;
+  if (meshOff) SwitchMeshOff(state.ChartOptions);
+  state.ChartOptions.Disp3d = disp3d;
+  windows.SetChart3dChecked(disp3d);
+  set.FModified = true;
+  windows.OpenChartWindow(set, state, true);
+}
+
+}  // namespace
+
+void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
+                          const QString& display, int index) {
+  if (!value.IsGrid() || value.ColCount() != set.FColumns || value.RowCount() != set.FRows)
+    throw std::invalid_argument(
+        QStringLiteral("The result \"%1\" is not a map of %2 columns and %3 rows, so it cannot be stored as a "
+                       "layer of this map set.")
+            .arg(name)
+            .arg(set.FColumns)
+            .arg(set.FRows)
+            .toStdString());
+  TGrid& layer = index < 1 ? set.AddLayer(std::make_unique<TGrid>(set)) : set.GetLayer(index);
+  const int layerIndex = index < 1 ? set.LayerCount() : index;
+
+  layer.History() = equation;
+  layer.SetUnits(value.FUnits);
+  layer.SetNumeric(value.FNumeric);
+  layer.Labels() = value.FLabels;
+  layer.AltLabels() = value.FAltLabels;
+  layer.SetSubtitle(value.FSubtitle);
+  layer.SetSourceFileName(QString());
+  layer.SetName(name);
+
+  for (double& v : value.MutableCells().Cells())
+    if (IsNullCellValue(v)) v = NullCellValue;
+  CopyCellsInto(layer.Cells(), value.Cells());
+  layer.CalculateStatistics();
+
+  if (!layer.Numeric() && layer.Labels().isEmpty()) {
+    for (double v : layer.DistinctValues()) {
+      layer.Labels() << QString::fromStdString(FormatShortest(v));
+      if (layer.Labels().size() > kMaxDerivedLabels) {
+        layer.SetNumeric(true);
+        break;
+      }
+    }
+  }
+
+  if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
+    ShowStoredLayer(set, layer, layerIndex, name, display);
+  set.FModified = true;
+}
+
+void OpenLayerWindow(TGridSet& set, int layerIndex) {
+  const TGrid& layer = set.GetLayer(layerIndex);
+  TChartWindowState state;
+  state.LayerIndex = layerIndex;
+  if (layer.Theme().GetRangeCount() > 0) {
+    state.ChartOptions.Assign(&layer.ChartOptions());
+    state.Theme.Assign(layer.Theme());
+  } else if (!layer.Numeric()) {
+    SwitchMeshOff(state.ChartOptions);
+  }
+  MapSetWindows().OpenChartWindow(set, state, false);
+}
+
+void OpenAllLayerWindows(TGridSet& set) {
+  host::IProgress& progress = host::Progress();
+  progress.Start(QStringLiteral("Creating Layers..."), QFileInfo(set.FFileName).fileName());
+  host::ProgressCloser closer(progress);
+  const int count = set.LayerCount();
+  for (int i = 1; i <= count; ++i) {
+    progress.SetPosition((i - 1) * 100 / count);
+    progress.ProcessEvents();
+    OpenLayerWindow(set, i);
+  }
+}
+
+}  // namespace quorvan

@@ -1,0 +1,30 @@
+#pragma once
+// Results of the equation engine as layers, and chart windows for layers, through the
+// windows the display code installs (MapSetWindows()).
+
+#include <QString>
+#include <QStringList>
+
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/Variable.h"
+
+namespace quorvan {
+
+// Writes the grid Value into layer Index of Set, or into a new layer when Index < 1, named
+// Name, with Equation as its history, and shows it unless Display is "None" ("2D" shows it
+// flat, anything else in 3-D). Null cells of Value become exactly NullCellValue, in Value
+// too. A categorical value without labels is labelled with its distinct values, and becomes
+// numeric past 30 of them. Marks the set modified. Refused, with nothing changed:
+// std::invalid_argument when Value is not a grid of the set's size, std::length_error for a
+// 128th layer, std::out_of_range for an Index beyond the layers.
+void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
+                          const QString& display, int index);
+
+// A new chart window for layer Layer (std::out_of_range outside the layers), with the
+// layer's theme and chart options when its theme has ranges.
+void OpenLayerWindow(TGridSet& set, int layer);
+
+// A chart window for every layer, under the progress window.
+void OpenAllLayerWindows(TGridSet& set);
+
+}  // namespace quorvan

@@ -1,0 +1,149 @@
+#pragma once
+// The chart and graph windows of a map set as the map-set code sees them. The display code
+// implements IMapSetWindows; the map-set file reader opens windows through it, the writer
+// lists them with their state, and storing a result shows it through it. What crosses is
+// plain data: the state a window keeps in a map-set file.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "mapsets/model/GridTheme.h"
+#include "mapsets/options/ProgramOptions.h"
+
+namespace quorvan {
+
+class TGridSet;
+
+// Where a window stands: its normal-position rectangle and its state (0 normal,
+// 1 minimised, 2 maximised).
+struct TWindowPlacement {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  int WindowState = 0;
+
+  bool operator==(const TWindowPlacement&) const = default;
+};
+
+// Filled by the map-set reader just before it opens a section's window; a chart or graph
+// window being created takes it (bounds, then state) and clears the flag.
+extern TWindowPlacement PendingWindowPlacement;
+extern bool PendingPlacementValid;
+
+// One answer to "Do you want to save your changes?" for all windows and the map set:
+// 0 ask, 1 Yes, 2 No. Saving a map set resets it.
+extern std::uint8_t SaveChangesAnswer;
+
+// The text that stands for an automatic chart title, graph header or footer.
+inline const QString AutomaticText = QStringLiteral("<<<<>>>>");
+
+// A layer chart window's settings. Defaults are those of a new window.
+struct TChartWindowState {
+  TChartWindowState() = default;
+  TChartWindowState(const TChartWindowState& other) { *this = other; }
+  TChartWindowState& operator=(const TChartWindowState& other);
+  TChartWindowState(TChartWindowState&&) = default;
+  TChartWindowState& operator=(TChartWindowState&&) = default;
+
+  int LayerIndex = 0;    // from 1
+  int OverlayIndex = 0;  // 0: no overlay
+  QString Title = AutomaticText;
+  double ZMin = -999;
+  double ZMax = 999;
+  bool ZDefaultScale = true;  // the z axis follows the layer
+  bool WorkSpace = false;     // the window that results go to with the option UseWorkspace
+  TChartOptions ChartOptions;
+  TGridTheme Theme;  // without ranges: the window's default theme for the layer
+  TWindowPlacement Placement;
+};
+
+enum class TGraphKind : int { ScatterPlot = 0, Histogram = 1, Variogram = 2 };
+
+// A graph window's settings.
+struct TGraphWindowState {
+  int Kind = 0;         // TGraphKind; other values are kept as read
+  int Layer = 0;        // the histogram or variogram layer, the scatter plot's X layer
+  int SecondLayer = 0;  // the scatter plot's Y layer
+  std::array<int, 4> ViewValues{};  // the chart's plot-area view, as the window reports it
+  QString HeaderText = AutomaticText;
+  QString FooterText = AutomaticText;
+  TGraphOptions GraphOptions;
+  TWindowPlacement Placement;
+};
+
+// One open window: an opaque handle of the display code, its caption, whether it has
+// unsaved view changes (charts), and its state.
+struct TMapSetWindow {
+  void* Handle = nullptr;
+  QString Caption;
+  bool Changed = false;
+  std::variant<TChartWindowState, TGraphWindowState> State;
+
+  const TChartWindowState* Chart() const { return std::get_if<TChartWindowState>(&State); }
+  const TGraphWindowState* Graph() const { return std::get_if<TGraphWindowState>(&State); }
+};
+
+// A stored result shown again in a chart window that is already open.
+struct TResultView {
+  int Layer = 0;
+  QString Title;
+  bool Disp3d = true;
+  bool MeshOff = false;  // switch IsMeshed, IsRowMeshed and IsColMeshed off (categorical layers)
+  int Width = 0;         // 0 keeps the window's width
+  int Height = 0;        // 0 keeps the window's height
+};
+
+class IMapSetWindows {
+ public:
+  virtual ~IMapSetWindows() = default;
+
+  // The open chart and graph windows of the main window, front first.
+  virtual std::vector<TMapSetWindow> ListWindows() const = 0;
+
+  // A new chart window on Set, bound in the callers' one order: SetGridSet, the z range,
+  // SetTitle, SetWorkSpace, ShowLayer, ShowOverlay when OverlayIndex > 0, ApplyTheme when
+  // the theme has ranges, the chart options, RefreshChart, ShowChart; with Activate it then
+  // comes to the front with the focus. Placement is not read: a pending placement is.
+  virtual void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) = 0;
+
+  // A new graph window on Set (kinds 0 and 1): the texts, the options, the scatter plot of
+  // (Layer, SecondLayer) or the histogram of Layer, then the four view values; made visible.
+  virtual void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state) = 0;
+
+  // Rebinds the chart window Handle to Set and shows View.Layer there: mesh switches,
+  // Disp3d, the title, a refresh, the new size when given, then to the front with the focus.
+  virtual void ShowResult(void* handle, TGridSet& set, const TResultView& view) = 0;
+
+  // Clears the unsaved-changes mark of the chart window Handle.
+  virtual void MarkSaved(void* handle) = 0;
+
+  // Checks or clears the main window's "&3d" action.
+  virtual void SetChart3dChecked(bool checked) = 0;
+
+  // The main window closes the open map set, without asking when Force: its windows close
+  // and the set is freed, so its caller touches the set no more.
+  virtual void CloseMapSet(bool force) = 0;
+};
+
+// The installed windows; until the display code installs its own, a stand-in that lists no
+// window and opens none.
+IMapSetWindows& MapSetWindows();
+// Installs Windows (null: the stand-in) and returns what was installed before.
+IMapSetWindows* InstallMapSetWindows(IMapSetWindows* windows);
+
+class ScopedMapSetWindows {
+ public:
+  explicit ScopedMapSetWindows(IMapSetWindows& windows) : previous_(InstallMapSetWindows(&windows)) {}
+  ~ScopedMapSetWindows() { InstallMapSetWindows(previous_); }
+  ScopedMapSetWindows(const ScopedMapSetWindows&) = delete;
+  ScopedMapSetWindows& operator=(const ScopedMapSetWindows&) = delete;
+
+ private:
+  IMapSetWindows* previous_;
+};
+
+}  // namespace quorvan

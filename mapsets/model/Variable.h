@@ -1,0 +1,96 @@
+#pragma once
+// A value of the equation language: a scalar (a number or a text) or a grid of the map set's
+// size, with what a layer needs when the value becomes one: kind, labels, units, name, and
+// statistics over the non-null cells, computed on first use and kept until a cell changes.
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+#include "mapsets/model/CellMatrix.h"
+#include "platform/stats/UnivariateStatistics.h"
+
+namespace quorvan {
+
+// The scalar of a value: unassigned, a double (literals, unit names, statistics, arithmetic),
+// an integer (a count) or a text (quoted texts, unresolved names, an operation's error text).
+using TScalar = std::variant<std::monostate, double, int, QString>;
+
+class TVariable {
+ public:
+  // Numeric, no labels, empty texts, value unassigned, no cells, statistics not valid.
+  TVariable() = default;
+  TVariable(const TVariable&) = delete;
+  TVariable& operator=(const TVariable&) = delete;
+  TVariable(TVariable&&) = default;
+  TVariable& operator=(TVariable&&) = default;
+
+  // Copies kind, labels, name and units; the statistics (computed on Source first when they
+  // were not valid); then Source's cells as a matrix of its own, or else its scalar. Alternate
+  // labels, subtitle and warning stay this value's own.
+  void Assign(const TVariable& source);
+
+  bool IsGrid() const { return !FCells.IsEmpty(); }
+  int ColCount() const { return IsGrid() ? FCells.Length() - 1 : 0; }
+  int RowCount() const { return IsGrid() ? FCells.ColumnLength() - 1 : 0; }
+
+  // Cells from 1 ([column][row]). A scalar reads 0 and ignores SetCell. An index outside the
+  // grid is std::out_of_range. SetCell stores a null value as exactly NullCellValue.
+  double GetCell(int column, int row) const;
+  void SetCell(int column, int row, double value);
+
+  // The grid; empty for a scalar.
+  const TMatrixDouble& Cells() const { return FCells; }
+  // For filling many cells at once: the statistics count as changed.
+  TMatrixDouble& MutableCells() {
+    FStatsValid = false;
+    return FCells;
+  }
+  // Makes the value a grid holding Cells ((columns + 1) x (rows + 1)); the scalar is cleared.
+  // An empty matrix makes it a scalar again.
+  void SetCells(TMatrixDouble&& cells);
+  // Releases the cells and clears the scalar.
+  void Clear();
+
+  // Recomputes every statistic. Layers use the same formulas. A scalar has count 0, all sums
+  // 0, minimum 9e99 and maximum -9e99; a grid without values has everything 0. When a sum or
+  // moment overflows, count, minimum and maximum stay and the moments are 0.
+  void CalculateStatistics() const;
+
+  int GetCount() const { return Stats().Count; }
+  double GetSum() const { return Stats().Sum; }
+  double GetSumSquares() const { return Stats().SumSquares; }
+  double GetMean() const { return Stats().Mean; }
+  double GetStdDev() const { return Stats().StdDev; }
+  double GetSumDev() const { return Stats().SumDev; }
+  double GetMeanAbsDev() const { return Stats().MeanAbsDev; }
+  double GetVariance() const { return Stats().Variance; }
+  double GetSkewness() const { return Stats().Skewness; }
+  double GetKurtosis() const { return Stats().Kurtosis; }
+  double GetMinimum() const { return Stats().Minimum; }
+  double GetMaximum() const { return Stats().Maximum; }
+  bool StatisticsValid() const { return FStatsValid; }
+
+  // Filled directly by the engine and the operations.
+  bool FNumeric = true;     // false: categorical, a cell holds a 0-based index into FLabels
+  QStringList FLabels;      // category labels
+  QStringList FAltLabels;   // class names for the result layer's legend
+  QString FSubtitle;        // second title line of the result layer's chart
+  QString FName;            // the layer the value was loaded from
+  QString FUnits;           // empty: dimensionless
+  QString FMessage;         // the producing operation's warning, shown once
+  TScalar FValue;           // the scalar; unassigned for a grid
+
+ private:
+  const TUnivariateStatistics& Stats() const {
+    if (!FStatsValid) CalculateStatistics();
+    return FStats;
+  }
+  void CheckCell(int column, int row) const;
+
+  TMatrixDouble FCells;
+  mutable TUnivariateStatistics FStats;
+  mutable bool FStatsValid = false;
+};
+
+}  // namespace quorvan

@@ -1,0 +1,7 @@
+#include "mapsets/options/ProgramTitle.h"
+
+namespace quorvan {
+
+QString ProgramTitle = QStringLiteral("Quorvan");
+
+}  // namespace quorvan

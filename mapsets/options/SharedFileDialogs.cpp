@@ -1,0 +1,100 @@
+#include "mapsets/options/SharedFileDialogs.h"
+
+#include "platform/host/Services.h"
+
+namespace quorvan {
+namespace {
+
+using host::FileDialogSpec;
+using TKind = TFileDialog::TKind;
+
+const QString kGridSetFilter = QStringLiteral("Palvorin Grid Set (*.ogs)|*.ogs");
+
+FileDialogSpec Spec(const QString& title, const QString& filter, const QString& defaultExt) {
+  FileDialogSpec request;
+  request.title = title;
+  request.filter = filter;
+  request.defaultExt = defaultExt;
+  return request;
+}
+
+FileDialogSpec MustExist(FileDialogSpec request) {
+  request.mustExist = true;
+  return request;
+}
+
+FileDialogSpec AskBeforeOverwrite(FileDialogSpec request) {
+  request.overwritePrompt = true;
+  return request;
+}
+
+FileDialogSpec Preselect(FileDialogSpec request, int filterIndex) {
+  request.filterIndex = filterIndex;
+  return request;
+}
+
+FileDialogSpec ManyFiles(FileDialogSpec request) {
+  request.multiSelect = true;
+  return request;
+}
+
+}  // namespace
+
+bool TFileDialog::Execute() {
+  const std::optional<host::FileDialogResult> result =
+      FKind == TKind::Open ? host::Prompts().OpenFile(Spec) : host::Prompts().SaveFile(Spec);
+  if (!result || result->files.isEmpty()) return false;
+  Files = result->files;
+  Spec.fileName = Files.front();
+  Spec.filterIndex = result->filterIndex;
+  return true;
+}
+
+TSharedFileDialogs::TSharedFileDialogs()
+    : LoadGridSetOpenDialog(TKind::Open, MustExist(Spec("Load a Map Set File", kGridSetFilter, "ogs"))),
+      SaveAsGridSetDialog(TKind::Save, AskBeforeOverwrite(Spec("Save Map Set", kGridSetFilter, "ogs"))),
+      NewGridSetDialog(TKind::Save, AskBeforeOverwrite(Spec("New Map Set", kGridSetFilter, "ogs"))),
+      OpenBoundaryDialog(TKind::Open,
+                         Preselect(Spec(QString(),
+                                        "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|"
+                                        "All Map Types (*.tab, *.shp)|*.tab;*.shp",
+                                        QString()),
+                                   3)),
+      OpenTableDialog(TKind::Open,
+                      ManyFiles(Spec("Select file to add to Map Set",
+                                     "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp", QString()))),
+      ExportFileDialog(TKind::Save,
+                       Spec("Export Map Set",
+                            "Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|DBase (*.dbf)|*.dbf|"
+                            "Comma Separated (*.csv)|*.csv|MapInfo Interchange (*.mif)|*.mif|"
+                            "AgLeader 3000 (*.tgt)|*.tgt",
+                            "tab")),
+      OpenEquationDialog(TKind::Open,
+                         Spec(QString(), "Equation Files (*.equ)|*.equ|All Files (*.*)|*.*", "equ")),
+      SaveAsEquationDialog(TKind::Save, Spec(QString(), "Equation Files (*.equ)|*.equ", "equ")),
+      SavePictureDialog(TKind::Save,
+                        Spec(QString(),
+                             "JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|"
+                             "Portable Network Graphics (*.png)|*.png|Metafile (*.wmf)|*.wmf|"
+                             "Enhanced Metafile (*.emf)|*.emf|Contoured Tab File (*.tab)|*.tab|"
+                             "Virtual Reality Markup Language (*.vrml)|*.vrml",
+                             QString())),
+      ImportFileDialog(TKind::Open,
+                       Spec("Import Grid",
+                            "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
+                            "Bare (*.txt)|*.txt",
+                            QString())),
+      // The pictures the program can read back (a report logo).
+      OpenPictureDialog(TKind::Open,
+                        MustExist(Spec(QString(),
+                                       "All (*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|"
+                                       "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
+                                       "Bitmaps (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png",
+                                       QString()))) {}
+
+TSharedFileDialogs& SharedFileDialogs() {
+  static TSharedFileDialogs dialogs;
+  return dialogs;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,9 @@
+#include "mapsets/options/ShowHelpTopic.h"
+
+#include "platform/host/Services.h"
+
+namespace quorvan {
+
+void ShowHelpTopic(int context) { host::Help().ShowTopic(QStringLiteral("Quorvan.hlp"), context); }
+
+}  // namespace quorvan
