@@ -18,3 +18,17 @@ function(qv_add_bench target)
   target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()
+
+# qv_add_control_test(<target> PREFIX <prefix> MODULE <module target> SOURCES <files...> LIBS <targets...>)
+# A control suite: qv_add_test plus the module under test (QV_MODULE) and the tools that
+# register and drive it (QV_REGSVR, QV_INVOKE), built before the suite; see
+# tests/support/ControlFixture.h.
+function(qv_add_control_test target)
+  cmake_parse_arguments(T "" "PREFIX;MODULE" "SOURCES;LIBS" ${ARGN})
+  qv_add_test(${target} PREFIX ${T_PREFIX} SOURCES ${T_SOURCES} LIBS ${T_LIBS} platform_automation)
+  target_compile_definitions(${target} PRIVATE
+    QV_MODULE="$<TARGET_FILE:${T_MODULE}>"
+    QV_REGSVR="$<TARGET_FILE:qv-regsvr>"
+    QV_INVOKE="$<TARGET_FILE:qv-invoke>")
+  add_dependencies(${target} ${T_MODULE} qv-regsvr qv-invoke)
+endfunction()

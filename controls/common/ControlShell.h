@@ -182,14 +182,19 @@ class ControlBase : public automation::DispatchObject<T>, public ControlShell {
   static std::vector<automation::Member<T>> ShellMembers(automation::SCODE (T::*run)()) {
     using namespace automation;
     const controls::ControlModuleIds& ids = T::kIds;
-    return {Property<T>(ids.errorStack, "ErrorStack", &ControlShell::GetErrorStack, &ControlShell::SetErrorStack),
-            Property<T>(ids.rows, "Rows", &ControlShell::GetRows, &ControlShell::SetRows),
-            Property<T>(ids.columns, "Columns", &ControlShell::GetColumns, &ControlShell::SetColumns),
-            Property<T>(ids.forMap, "ForMap", &ControlShell::GetForMap, &ControlShell::SetForMap),
-            Method<T>(ids.run, ids.op, run),
-            Method<T>(ids.runA, std::string(ids.op) + "A", &ControlShell::RunA),
-            Method<T>(ids.cancelA, "CancelA", &ControlShell::CancelA),
-            Method<T>(kDispIdAboutBox, "AboutBox", &ControlShell::AboutBox)};
+    // A 0 id: the control has no such member (the further operations have no asynchronous
+    // pair, and some write a report instead of a ForMap).
+    std::vector<Member<T>> members{
+        Property<T>(ids.errorStack, "ErrorStack", &ControlShell::GetErrorStack, &ControlShell::SetErrorStack),
+        Property<T>(ids.rows, "Rows", &ControlShell::GetRows, &ControlShell::SetRows),
+        Property<T>(ids.columns, "Columns", &ControlShell::GetColumns, &ControlShell::SetColumns)};
+    if (ids.forMap != 0)
+      members.push_back(Property<T>(ids.forMap, "ForMap", &ControlShell::GetForMap, &ControlShell::SetForMap));
+    members.push_back(Method<T>(ids.run, ids.op, run));
+    if (ids.runA != 0) members.push_back(Method<T>(ids.runA, std::string(ids.op) + "A", &ControlShell::RunA));
+    if (ids.cancelA != 0) members.push_back(Method<T>(ids.cancelA, "CancelA", &ControlShell::CancelA));
+    members.push_back(Method<T>(kDispIdAboutBox, "AboutBox", &ControlShell::AboutBox));
+    return members;
   }
   static std::vector<automation::Member<T>> ShellMembers(automation::SCODE (T::*run)(),
                                                          std::vector<automation::Member<T>> own) {
@@ -230,7 +235,7 @@ class PropertyPageObject final : public automation::DispatchObject<PropertyPageO
   automation::PropertyPageInfo info_;
 };
 
-// The module of control class T: its type library, the control and its property page.
+// The module of control class T: its type library, the control and its property page (if any).
 template <class T>
 automation::ModuleDefinition MakeControlModule() {
   using namespace automation;
@@ -241,6 +246,7 @@ automation::ModuleDefinition MakeControlModule() {
   module.classes.push_back(ClassInfo{ids.control, ids.progId, texts.typeName,
                                      [] { return static_cast<IUnknown*>(static_cast<IDispatch*>(new T)); },
                                      true, kControlMiscStatus, kControlToolboxBitmap});
+  if (!ids.pageProgId) return module;  // a control without a property page
   module.classes.push_back(ClassInfo{
       ids.page, ids.pageProgId, texts.pageTypeName,
       [] {

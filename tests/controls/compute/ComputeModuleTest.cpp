@@ -4,22 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/ControlIds.h"
-#include "platform/automation/ClassRegistry.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
-#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-using quorvan::test::RunProcess;
 
 class ComputeModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_COMPUTE_MODULE}, {registry_.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(module_.Registered());
     fs::create_directory(folder_ / "work");
     WriteMap(folder_ / "A.v", 3, 2, {1, 2, -4, 0, 9, N});
     WriteMap(folder_ / "B.v", 3, 2, {3, 0, 2, 5, -1, 7});
@@ -27,34 +24,31 @@ class ComputeModule : public ::testing::Test {
 
   // qv-invoke on the Compute control with Rows, Columns, DatabasePath and ForMap set.
   quorvan::test::ProcessResult Invoke(std::vector<std::string> actions) {
-    std::vector<std::string> args{QV_INVOKE, "KLYN.KLYNComputeXCtrl.1", "Rows=3", "Columns=2",
-                                  "DatabasePath=" + (folder_ / "work").string(),
+    std::vector<std::string> args{"Rows=3", "Columns=2", "DatabasePath=" + (folder_ / "work").string(),
                                   "ForMap=" + Result().string()};
     args.insert(args.end(), actions.begin(), actions.end());
-    return RunProcess(args, {registry_.EnvEntry()});
+    return module_.Invoke("KLYN.KLYNComputeXCtrl.1", args);
   }
   std::string Map(const char* name) const { return "OperandMap=" + (folder_ / name).string(); }
   fs::path Result() const { return folder_ / "result.v"; }
 
-  quorvan::test::ScopedClassRegistry registry_;
+  quorvan::test::RegisteredModule module_;
   quorvan::test::TempFolder folder_;
 };
 
 TEST_F(ComputeModule, RegistersTheControlAndItsPage) {
-  const automation::ClassRegistry classes(registry_.Path());
-  const auto& ids = controls::compute::kModule;
-  const auto control = classes.FindClass(ids.control);
+  module_.ExpectRegistered(controls::compute::kModule);
+  const automation::ClassRegistry classes(module_.Registry().Path());
+  const auto control = classes.FindClass(controls::compute::kModule.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNComputeXCtrl.1");
   EXPECT_EQ(control->typeName, "KLYNComputeX Control");
   EXPECT_EQ(control->typeLib.ToString(), "{42B6BC44-620B-11D2-9FF3-004033E09298}");
-  const auto page = classes.FindClass(ids.page);
+  const auto page = classes.FindClass(controls::compute::kModule.page);
   ASSERT_TRUE(page);
   EXPECT_EQ(page->progId, "KLYN.KLYNComputeXPropPage.1");
   EXPECT_EQ(page->typeName, "KLYNComputeX Property Page");
-  const auto lib = classes.FindTypeLib(ids.typeLib);
-  ASSERT_TRUE(lib);
-  EXPECT_EQ(lib->name, "KLYNCOMPUTEXLib");
+  EXPECT_EQ(classes.FindTypeLib(controls::compute::kModule.typeLib)->name, "KLYNCOMPUTEXLib");
 }
 
 TEST_F(ComputeModule, RunsThroughInvoke) {
