@@ -1,0 +1,228 @@
+#include "controls/interpolate/Interpolate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "controls/common/DistanceTransform.h"
+#include "controls/common/ModuleErrors.h"
+#include "controls/common/NumericHelpers.h"
+#include "controls/common/StagedFile.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+constexpr ErrorTableEntry kInterpolateEntries[] = {
+    {Interpolate::kNotSet, "DataMap and ForMap must be set before calling Interpolate"},
+    {Interpolate::kBadWithin, "Within value must be greater than 0"},
+    {Interpolate::kBadUsing, "Using value must be greater than 0"},
+    {0, nullptr},
+};
+const ErrorTable kInterpolateTable{&Command::BaseErrorTable(), kInterpolateEntries};
+
+}  // namespace
+
+Interpolate::Interpolate(std::int32_t rows, std::int32_t columns)
+    : rows_(rows), columns_(columns), result_(rows, columns) {
+  if (rows <= 0 || columns <= 0) ReportError(16, "Interpolate::Interpolate", 1, "");
+}
+
+Interpolate::~Interpolate() = default;
+
+const ErrorTable& Interpolate::GetErrorTable() const { return kInterpolateTable; }
+
+bool Interpolate::SetDataMap(std::string_view path) {
+  haveData_ = false;
+  if (path.empty()) {
+    ReportError(kNotSet, "Interpolate::SetDataMap", 1, "");
+    return false;
+  }
+  haveData_ = ReadMapCells(path, rows_, columns_, data_);
+  return haveData_;
+}
+
+bool Interpolate::SetAroundMap(std::string_view path) {
+  around_.clear();
+  return path.empty() || ReadMapCells(path, rows_, columns_, around_);
+}
+
+bool Interpolate::SetForMap(std::string_view path) {
+  if (path.empty()) {
+    ReportError(kNotSet, "Interpolate::SetForMap", 1, "");
+    return false;
+  }
+  return result_.Stage(path, "Interpolate::SetForMap");
+}
+
+bool Interpolate::SetReportFile(std::string_view path) {
+  report_.reset();
+  if (path.empty()) return true;
+  report_ = std::make_unique<StagedFile>(std::string(path));
+  if (report_->Made()) return true;
+  ReportError(12, "Interpolate::SetReportFile", 1, "", std::string(path));
+  report_.reset();
+  return false;
+}
+
+bool Interpolate::SetWithin(std::int32_t cells) {
+  if (cells < 1) {
+    ReportError(kBadWithin, "Interpolate::SetWithin", 1, "");
+    return false;
+  }
+  within_ = cells;
+  return true;
+}
+
+bool Interpolate::SetUsing(std::int32_t cells) {
+  if (cells < 1) {
+    ReportError(kBadUsing, "Interpolate::SetUsing", 1, "");
+    return false;
+  }
+  using_ = cells;
+  return true;
+}
+
+bool Interpolate::SetContinuously(bool continuously) {
+  continuously_ = continuously;
+  return true;
+}
+
+bool Interpolate::SetMaximum(bool maximum) {
+  maximum_ = maximum;
+  return true;
+}
+
+bool Interpolate::SetSubstituting(bool substituting) {
+  substituting_ = substituting;
+  return true;
+}
+
+bool Interpolate::SetIgnoring(double value) {
+  ignoring_ = value;
+  return true;
+}
+
+// The first octant of the disc, nearest first. Offsets beyond the map's diagonal can never
+// reach a cell, so a huge Within costs no more than the map allows.
+void Interpolate::MakeOffsets() {
+  const double diagonal = std::hypot(static_cast<double>(rows_), static_cast<double>(columns_));
+  const std::int64_t radius = std::min<std::int64_t>(within_, static_cast<std::int64_t>(diagonal) + 1);
+  const std::int64_t reach = radius * radius;
+  offsets_.clear();
+  for (std::int64_t p = 0; p <= radius; ++p)
+    for (std::int64_t q = 0; q <= p && p * p + q * q <= reach; ++q)
+      offsets_.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q)});
+  std::sort(offsets_.begin(), offsets_.end(), [](const Offset& a, const Offset& b) {
+    return a.Squared() != b.Squared() ? a.Squared() < b.Squared() : a.p < b.p;
+  });
+}
+
+bool Interpolate::ExecuteInterpolate() {
+  if (!haveData_ || !result_.Staged()) {
+    ReportError(kNotSet, "Interpolate::ExecuteInterpolate", 1, "");
+    return false;
+  }
+  StartProgress("Interpolate Working\n");
+  const std::size_t cells = data_.size();
+  isData_.resize(cells);
+  std::size_t dataCells = 0;
+  for (std::size_t i = 0; i < cells; ++i) {
+    isData_[i] = !IsNullCell(data_[i]) && !NearlyEqual(data_[i], ignoring_);
+    dataCells += isData_[i];
+  }
+  std::vector<std::uint32_t> nearest(cells);
+  SquaredDistanceTransform(rows_, columns_, isData_, nearest);
+  MakeOffsets();
+  const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
+
+  std::vector<float> out(data_);
+  std::size_t toFill = 0, filled = 0;
+  for (std::int32_t row = 0; row < rows_; ++row) {
+    if (row % 100 == 0) ProgressMark();
+    for (std::int32_t column = 0; column < columns_; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + column;
+      if (isData_[i] && !substituting_) continue;
+      if (!around_.empty() && !(around_[i] > 0 && !IsNullCell(around_[i]))) continue;
+      ++toFill;
+      // A data cell's own distance is 0: its estimate starts with the others at any distance.
+      if (!isData_[i] && (nearest[i] == kNoFeature || nearest[i] > reach)) continue;
+      float value = 0;
+      if (Estimate(row, column, isData_[i] ? 1 : nearest[i], value)) {
+        out[i] = value;
+        ++filled;
+      }
+    }
+  }
+  ProgressLineEnd();
+  result_.WriteAll(out);
+  if (report_ && !WriteReport(dataCells, toFill, filled)) return false;
+  if (!result_.Commit("Interpolate::ExecuteInterpolate")) return false;
+  if (report_ && !report_->Commit()) {
+    ReportError(15, "Interpolate::ExecuteInterpolate", 1, "", report_->Destination());
+    return false;
+  }
+  return true;
+}
+
+bool Interpolate::Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value) const {
+  const std::uint32_t reach = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_), UINT32_MAX));
+  auto first = std::lower_bound(offsets_.begin(), offsets_.end(), nearest,
+                                [](const Offset& o, std::uint32_t squared) { return o.Squared() < squared; });
+  std::int32_t taken = 0;
+  double weights = 0, weighted = 0;
+  for (auto o = first; o != offsets_.end() && taken < using_; ++o) {
+    const std::uint32_t squared = o->Squared();
+    if (squared > reach) break;
+    const std::int32_t p = o->p, q = o->q;
+    // The images of (p, q) in the eight octants, each once.
+    std::int32_t images[8][2];
+    int count = 0;
+    auto add = [&](std::int32_t dy, std::int32_t dx) { images[count][0] = dy, images[count][1] = dx, ++count; };
+    if (q == 0) {
+      add(-p, 0), add(0, -p), add(0, p), add(p, 0);
+    } else if (p == q) {
+      add(-p, -p), add(-p, p), add(p, -p), add(p, p);
+    } else {
+      add(-p, -q), add(-p, q), add(-q, -p), add(-q, p), add(q, -p), add(q, p), add(p, -q), add(p, q);
+    }
+    for (int k = 0; k < count && taken < using_; ++k) {
+      const std::int32_t r = row + images[k][0], c = column + images[k][1];
+      if (r < 0 || c < 0 || r >= rows_ || c >= columns_) continue;
+      const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + c;
+      if (!isData_[i]) continue;
+      if (taken == 0 && !continuously_) value = data_[i];
+      weights += 1.0 / squared;
+      weighted += data_[i] / static_cast<double>(squared);
+      ++taken;
+      if (!continuously_ && maximum_) return true;  // the nearest value is all it needs
+    }
+  }
+  if (taken == 0 || (!maximum_ && taken < using_)) return false;
+  if (continuously_) value = static_cast<float>(weighted / weights);
+  return true;
+}
+
+bool Interpolate::WriteReport(std::size_t dataCells, std::size_t toFill, std::size_t filled) {
+  std::string text = "Interpolate report\n";
+  auto line = [&](const char* name, const std::string& value) { text += std::string(name) + ": " + value + "\n"; };
+  line("Rows", FormatInt(rows_));
+  line("Columns", FormatInt(columns_));
+  line("Data cells", FormatInt(static_cast<long long>(dataCells)));
+  line("Cells to fill", FormatInt(static_cast<long long>(toFill)));
+  line("Cells filled", FormatInt(static_cast<long long>(filled)));
+  line("Cells left as they were", FormatInt(static_cast<long long>(toFill - filled)));
+  line("Within", FormatInt(within_) + " cells");
+  line("Using", FormatInt(using_) + (maximum_ ? " data cells at most" : " data cells exactly"));
+  line("Estimate", continuously_ ? "inverse distance squared" : "value of the nearest data cell");
+  line("Data values", substituting_ ? "replaced by their estimate from the other data cells" : "kept");
+  line("Ignoring", FormatShortest(ignoring_));
+  std::FILE* file = std::fopen(report_->Path().c_str(), "w");
+  bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) ReportError(15, "Interpolate::WriteReport", 1, "", report_->Destination());
+  return written;
+}
+
+}  // namespace quorvan

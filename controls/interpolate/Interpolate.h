@@ -1,0 +1,96 @@
+#pragma once
+// The Interpolate operation: fills the cells of DataMap that hold no data (null, or the
+// `Ignoring` value) from the nearest data cells, as far as `Within` cells (distance between
+// centres):
+//   Continuously  inverse distance weighting of the `Using` nearest data cells, weights
+//                 1 / distance^2 (the default of gdal_fillnodata.py and of IDW in general);
+//   otherwise     the value of the nearest data cell (ties: the first in a fixed order).
+//   Maximum       (the default) `Using` is the most data cells an estimate takes: fewer
+//                 within reach still give one;
+//   otherwise     (MINIMUM) it is also the fewest: with fewer within reach the cell is left.
+//   Substituting  data cells too get their estimate from the other data cells, so the whole
+//                 map becomes the interpolated surface; otherwise (RETAINING) they keep their
+//                 values.
+// AroundMap, when given, limits the filling to its cells above 0. A cell with nothing to take
+// keeps what it held. The nearest data cells are searched in order of distance from the
+// nearest one, which an exact distance transform of the data cells gives, so a cell costs the
+// ring of offsets between its nearest and its Using-th nearest data cell: little beside the
+// data, more in sparse data; cells beyond reach cost nothing. ReportFile, when a host sets it,
+// gets a plain-text summary of the run.
+//
+// Contract: the setters return false with a fatal record on a map that cannot be opened as this
+// map (Varray codes 10, 13), an empty DataMap or ForMap path (code 20) or a Within or Using
+// below 1 (codes 21, 22). The maps are held in memory; the result (and the report) are written
+// beside their destinations and renamed over them at the end of ExecuteInterpolate, so a failed
+// run leaves both as they were.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/common/Command.h"
+#include "controls/common/MapCells.h"
+
+namespace quorvan {
+
+class StagedFile;
+
+class Interpolate : public Command {
+ public:
+  static constexpr std::int32_t kNotSet = 20;
+  static constexpr std::int32_t kBadWithin = 21;
+  static constexpr std::int32_t kBadUsing = 22;
+
+  // Rows or columns <= 0 report code 16.
+  Interpolate(std::int32_t rows, std::int32_t columns);
+  ~Interpolate() override;
+  const ErrorTable& GetErrorTable() const override;
+
+  bool SetDataMap(std::string_view path);
+  bool SetAroundMap(std::string_view path);  // empty: every cell may be filled
+  bool SetForMap(std::string_view path);
+  bool SetReportFile(std::string_view path);  // empty: no report
+  bool SetWithin(std::int32_t cells);
+  bool SetUsing(std::int32_t cells);
+  bool SetContinuously(bool continuously);
+  bool SetMaximum(bool maximum);
+  bool SetSubstituting(bool substituting);
+  bool SetIgnoring(double value);
+
+  bool ExecuteInterpolate();
+
+ private:
+  // One lattice point of the first octant (0 <= q <= p) of the disc of radius Within; its
+  // images in the other octants share its distance.
+  struct Offset {
+    std::uint16_t p;
+    std::uint16_t q;
+    std::uint32_t Squared() const { return static_cast<std::uint32_t>(p) * p + static_cast<std::uint32_t>(q) * q; }
+  };
+
+  void MakeOffsets();
+  // The estimate for the cell from the data cells at least `nearest` (squared) away; false when
+  // there is none to take.
+  bool Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value) const;
+  bool WriteReport(std::size_t dataCells, std::size_t toFill, std::size_t filled);
+
+  std::int32_t rows_;
+  std::int32_t columns_;
+  std::int32_t within_ = 3;
+  std::int32_t using_ = 4;
+  bool continuously_ = false;
+  bool maximum_ = true;
+  bool substituting_ = false;
+  double ignoring_ = 0;
+  bool haveData_ = false;
+  std::vector<float> data_;
+  std::vector<float> around_;  // empty without an AroundMap
+  std::vector<std::uint8_t> isData_;
+  std::vector<Offset> offsets_;  // by distance, then by p
+  ResultMap result_;
+  std::unique_ptr<StagedFile> report_;  // none without a ReportFile
+};
+
+}  // namespace quorvan
