@@ -1,20 +1,32 @@
 #include "controls/common/MapCells.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/StagedFile.h"
-#include "controls/common/Varray.h"
 
 namespace quorvan {
 
-bool ReadMapCells(std::string_view path, std::int32_t rows, std::int32_t columns, std::vector<float>& cells) {
-  Varray map(rows, columns);
+bool ReadMapRows(std::string_view path, std::int32_t rows, std::int32_t columns,
+                 const std::function<void(std::int32_t row, const float* cells)>& take) {
+  SequentialVarray map(rows, columns);
   if (!map.OpenVFile(path, V_OPEN)) return false;
-  cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-  float* cell = cells.data();
-  for (std::int32_t row = 0; row < rows; ++row)
-    for (std::int32_t column = 0; column < columns; ++column) *cell++ = map.GetCell(row, column);
+  std::vector<float> cells(static_cast<std::size_t>(columns));
+  for (std::int32_t row = 0; row < rows; ++row) {
+    for (std::int32_t column = 0; column < columns; ++column) cells[column] = map.GetCell(row, column);
+    take(row, cells.data());
+  }
   map.CloseVFile();
   return !HasErrors();
+}
+
+bool ReadMapCells(std::string_view path, std::int32_t rows, std::int32_t columns, GridBuffer<float>& cells) {
+  const std::size_t width = static_cast<std::size_t>(columns);
+  cells = GridBuffer<float>(static_cast<std::size_t>(rows) * width);
+  return ReadMapRows(path, rows, columns, [&](std::int32_t row, const float* line) {
+    std::copy(line, line + width, cells.data() + row * width);
+  });
 }
 
 ResultMap::ResultMap(std::int32_t rows, std::int32_t columns) : rows_(rows), columns_(columns) {}
@@ -31,7 +43,7 @@ bool ResultMap::Stage(std::string_view forMap, std::string_view context) {
     staged_.reset();
     return false;
   }
-  auto map = std::make_unique<Varray>(rows_, columns_);
+  auto map = std::make_unique<SequentialVarray>(rows_, columns_);
   if (!map->OpenVFile(staged_->Path(), V_CREATE)) {
     staged_.reset();
     return false;

@@ -6,7 +6,6 @@
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/RowWindow.h"
-#include "controls/common/Varray.h"
 
 namespace quorvan {
 namespace {
@@ -35,7 +34,7 @@ bool SurfaceSweep::SetSurfaceMap(std::string_view path) {
     ReportError(kNotSet, Context("SetSurfaceMap"), 1, "", name_);
     return false;
   }
-  auto surface = std::make_unique<Varray>(rows_, columns_);
+  auto surface = std::make_unique<SequentialVarray>(rows_, columns_);
   if (!surface->OpenVFile(path, V_OPEN)) return false;
   surface_ = std::move(surface);
   return true;

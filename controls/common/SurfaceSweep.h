@@ -21,8 +21,6 @@
 
 namespace quorvan {
 
-class Varray;
-
 class SurfaceSweep : public Command {
  public:
   static constexpr std::int32_t kNotSet = 20;
@@ -54,7 +52,7 @@ class SurfaceSweep : public Command {
 
  private:
   std::string name_;
-  std::unique_ptr<Varray> surface_;
+  std::unique_ptr<SequentialVarray> surface_;
   ResultMap result_;
 };
 

@@ -1,6 +1,6 @@
 #include "controls/drain/Drain.h"
 
-#include <bit>
+#include <array>
 #include <cmath>
 
 #include "controls/common/ModuleErrors.h"
@@ -23,6 +23,14 @@ const ErrorTable kDrainTable{&Command::BaseErrorTable(), kDrainEntries};
 constexpr std::uint8_t kPending = 0x0F;
 constexpr std::uint8_t kReached = 0x40;
 constexpr std::uint8_t kNoSurface = 0x80;
+
+// How many steps a set of them holds (bits set in a byte).
+constexpr auto kStepCount = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (unsigned i = 0; i < 256; ++i)
+    for (unsigned b = i; b; b &= b - 1) ++counts[i];
+  return counts;
+}();
 
 }  // namespace
 
@@ -95,7 +103,7 @@ bool Drain::ExecuteDrain() {
   StartProgress("Drain Working\n");
   std::vector<std::int32_t> order = Reach();
   surface_ = {};
-  const std::vector<double> flow = Accumulate(order);
+  const GridBuffer<double> flow = Accumulate(order);
 
   std::vector<float> row(static_cast<std::size_t>(columns_));
   for (std::int32_t r = 0; r < rows_; ++r) {
@@ -112,9 +120,10 @@ bool Drain::ExecuteDrain() {
 
 std::vector<std::int32_t> Drain::Reach() {
   const std::size_t cells = surface_.size();
-  next_.assign(cells, 0);
-  state_.assign(cells, 0);
+  next_ = GridBuffer<std::uint8_t>(cells);
+  state_ = GridBuffer<std::uint8_t>(cells);
   std::vector<std::int32_t> order;
+  order.reserve(cells);  // address space only: pages are touched as cells are reached
   for (std::size_t i = 0; i < cells; ++i) {
     if (IsNullCell(surface_[i])) {
       state_[i] = kNoSurface;
@@ -146,8 +155,8 @@ std::vector<std::int32_t> Drain::Reach() {
   return order;
 }
 
-std::vector<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
-  std::vector<double> flow(state_.size(), 0.0);
+GridBuffer<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
+  GridBuffer<double> flow(state_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i)
     if ((state_[i] & kReached) && !IsNullCell(sources_[i]) && !NearlyEqual(sources_[i], 0))
       flow[i] = weight_ == DrainWEIGHTED ? sources_[i] : 1.0;
@@ -162,7 +171,7 @@ std::vector<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
     const std::int32_t cell = order[head];
     const unsigned steps = next_[cell];
     if (steps == 0) continue;
-    const double share = flow[cell] / std::popcount(steps);
+    const double share = flow[cell] / kStepCount[steps];
     for (int k = 0; k < 8; ++k) {
       if (!(steps & (1u << k))) continue;
       const std::int32_t neighbour = cell + kFlowRowStep[k] * columns_ + kFlowColumnStep[k];

@@ -62,7 +62,7 @@ class Drain : public Command {
   // reached cells in breadth-first order.
   std::vector<std::int32_t> Reach();
   // Passes the flow down the steps; `order` is used up as the queue.
-  std::vector<double> Accumulate(std::vector<std::int32_t>& order);
+  GridBuffer<double> Accumulate(std::vector<std::int32_t>& order);
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -71,10 +71,10 @@ class Drain : public Command {
   double scale_ = 1;
   bool haveSources_ = false;
   bool haveSurface_ = false;
-  std::vector<float> sources_;  // SourceMap's cells
-  std::vector<float> surface_;
-  std::vector<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
-  std::vector<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
+  GridBuffer<float> sources_;  // SourceMap's cells
+  GridBuffer<float> surface_;
+  GridBuffer<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
+  GridBuffer<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
   ResultMap result_;
 };
 

@@ -43,8 +43,14 @@ bool Interpolate::SetDataMap(std::string_view path) {
 }
 
 bool Interpolate::SetAroundMap(std::string_view path) {
-  around_.clear();
-  return path.empty() || ReadMapCells(path, rows_, columns_, around_);
+  around_ = {};
+  if (path.empty()) return true;
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  around_ = GridBuffer<std::uint8_t>(static_cast<std::size_t>(rows_) * width);
+  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+    std::uint8_t* around = around_.data() + row * width;
+    for (std::size_t x = 0; x < width; ++x) around[x] = cells[x] > 0 && !IsNullCell(cells[x]);
+  });
 }
 
 bool Interpolate::SetForMap(std::string_view path) {
@@ -125,37 +131,40 @@ bool Interpolate::ExecuteInterpolate() {
   }
   StartProgress("Interpolate Working\n");
   const std::size_t cells = data_.size();
-  isData_.resize(cells);
+  isData_ = GridBuffer<std::uint8_t>(cells);
   std::size_t dataCells = 0;
   for (std::size_t i = 0; i < cells; ++i) {
     isData_[i] = !IsNullCell(data_[i]) && !NearlyEqual(data_[i], ignoring_);
     dataCells += isData_[i];
   }
-  std::vector<std::uint32_t> nearest(cells);
+  GridBuffer<std::uint32_t> nearest(cells);
   SquaredDistanceTransform(rows_, columns_, isData_, nearest);
   MakeOffsets();
   const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
 
-  std::vector<float> out(data_);
+  // Each row is estimated from the data as read, so substituted cells never feed others.
+  std::vector<float> out(static_cast<std::size_t>(columns_));
   std::size_t toFill = 0, filled = 0;
   for (std::int32_t row = 0; row < rows_; ++row) {
     if (row % 100 == 0) ProgressMark();
+    const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+    std::copy(data_.begin() + first, data_.begin() + first + columns_, out.begin());
     for (std::int32_t column = 0; column < columns_; ++column) {
-      const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + column;
+      const std::size_t i = first + column;
       if (isData_[i] && !substituting_) continue;
-      if (!around_.empty() && !(around_[i] > 0 && !IsNullCell(around_[i]))) continue;
+      if (!around_.empty() && !around_[i]) continue;
       ++toFill;
       // A data cell's own distance is 0: its estimate starts with the others at any distance.
       if (!isData_[i] && (nearest[i] == kNoFeature || nearest[i] > reach)) continue;
       float value = 0;
       if (Estimate(row, column, isData_[i] ? 1 : nearest[i], value)) {
-        out[i] = value;
+        out[column] = value;
         ++filled;
       }
     }
+    result_.WriteRow(row, out.data());
   }
   ProgressLineEnd();
-  result_.WriteAll(out);
   if (report_ && !WriteReport(dataCells, toFill, filled)) return false;
   if (!result_.Commit("Interpolate::ExecuteInterpolate")) return false;
   if (report_ && !report_->Commit()) {

@@ -7,7 +7,6 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
-#include "controls/common/Varray.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -25,12 +24,8 @@ const ErrorTable kRadiateTable{&Command::BaseErrorTable(), kRadiateEntries};
 
 constexpr double kDegreesPerRadian = 57.295779513082320876798;
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-
-// The cells of an optional map, or none for an empty path.
-bool ReadOptional(std::string_view path, std::int32_t rows, std::int32_t columns, std::vector<float>& cells) {
-  cells.clear();
-  return path.empty() || ReadMapCells(path, rows, columns, cells);
-}
+constexpr std::uint8_t kNoGround = 1;
+constexpr std::uint8_t kNoTarget = 2;
 
 // Between two cells' tops, `t` of the way from a to b; one alone where the other has none.
 double Between(float a, float b, double t) {
@@ -48,26 +43,9 @@ Radiate::Radiate(std::int32_t rows, std::int32_t columns)
 
 const ErrorTable& Radiate::GetErrorTable() const { return kRadiateTable; }
 
-bool Radiate::SetViewersMap(std::string_view path) {
-  haveViewers_ = false;
-  if (path.empty()) {
-    ReportError(kNotSet, "Radiate::SetViewersMap", 1, "");
-    return false;
-  }
-  haveViewers_ = ReadMapCells(path, rows_, columns_, viewers_);
-  return haveViewers_;
-}
-
-bool Radiate::SetOverMap(std::string_view path) { return ReadOptional(path, rows_, columns_, ground_); }
-bool Radiate::SetThruMap(std::string_view path) { return ReadOptional(path, rows_, columns_, thru_); }
-bool Radiate::SetOntoMap(std::string_view path) { return ReadOptional(path, rows_, columns_, onto_); }
-
-bool Radiate::SetForMap(std::string_view path) {
-  if (path.empty()) {
-    ReportError(kNotSet, "Radiate::SetForMap", 1, "");
-    return false;
-  }
-  return output_.Stage(path, "Radiate::SetForMap");
+bool Radiate::SetIgnoring(double value) {
+  ignoring_ = value;
+  return true;
 }
 
 bool Radiate::SetTo(std::int32_t cells) {
@@ -77,6 +55,90 @@ bool Radiate::SetTo(std::int32_t cells) {
   }
   to_ = cells;
   return true;
+}
+
+bool Radiate::SetViewersMap(std::string_view path) {
+  haveViewers_ = false;
+  viewers_.clear();
+  if (path.empty()) {
+    ReportError(kNotSet, "Radiate::SetViewersMap", 1, "");
+    return false;
+  }
+  std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
+  haveViewers_ = ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+    for (std::int32_t column = 0; column < columns_; ++column) {
+      if (IsNullCell(cells[column]) || NearlyEqual(cells[column], ignoring_)) continue;
+      viewers_.push_back({row, column, cells[column], 0.0f});
+      top = std::min(top, row), bottom = std::max(bottom, row);
+      left = std::min(left, column), right = std::max(right, column);
+    }
+  });
+  area_ = {};
+  if (!viewers_.empty()) {
+    area_.top = std::max(0, top - to_);
+    area_.left = std::max(0, left - to_);
+    area_.rows = std::min(rows_ - 1, bottom + to_) - area_.top + 1;
+    area_.columns = std::min(columns_ - 1, right + to_) - area_.left + 1;
+  }
+  return haveViewers_;
+}
+
+GridBuffer<float>& Radiate::Tops() {
+  if (top_.size() != area_.Cells()) top_ = GridBuffer<float>(area_.Cells());
+  return top_;
+}
+
+GridBuffer<std::uint8_t>& Radiate::Left() {
+  if (left_.empty()) left_ = GridBuffer<std::uint8_t>(static_cast<std::size_t>(rows_) * columns_);
+  return left_;
+}
+
+bool Radiate::SetOverMap(std::string_view path) {
+  if (path.empty()) return true;
+  GridBuffer<float>& tops = Tops();
+  GridBuffer<std::uint8_t>& left = Left();
+  auto viewer = viewers_.begin();
+  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+    std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
+    for (std::int32_t column = 0; column < columns_; ++column)
+      if (IsNullCell(cells[column])) marks[column] |= kNoGround;
+    for (; viewer != viewers_.end() && viewer->row == row; ++viewer) viewer->ground = cells[viewer->column];
+    if (!area_.Holds(row, area_.left)) return;
+    float* top = tops.data() + area_.Index(row, area_.left);
+    for (std::int32_t x = 0; x < area_.columns; ++x) {
+      const float ground = cells[area_.left + x];
+      top[x] = IsNullCell(ground) ? kNone : ground;
+    }
+  });
+}
+
+bool Radiate::SetThruMap(std::string_view path) {
+  if (path.empty()) return true;
+  GridBuffer<float>& tops = Tops();
+  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+    if (!area_.Holds(row, area_.left)) return;
+    float* top = tops.data() + area_.Index(row, area_.left);
+    for (std::int32_t x = 0; x < area_.columns; ++x)
+      if (!IsNullCell(cells[area_.left + x])) top[x] += cells[area_.left + x];  // NaN ground stays NaN
+  });
+}
+
+bool Radiate::SetOntoMap(std::string_view path) {
+  if (path.empty()) return true;
+  GridBuffer<std::uint8_t>& left = Left();
+  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+    std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
+    for (std::int32_t column = 0; column < columns_; ++column)
+      if (IsNullCell(cells[column]) || cells[column] == 0) marks[column] |= kNoTarget;
+  });
+}
+
+bool Radiate::SetForMap(std::string_view path) {
+  if (path.empty()) {
+    ReportError(kNotSet, "Radiate::SetForMap", 1, "");
+    return false;
+  }
+  return output_.Stage(path, "Radiate::SetForMap");
 }
 
 bool Radiate::SetAt(double height) {
@@ -106,45 +168,42 @@ bool Radiate::SetScale(double scale) {
   return true;
 }
 
-bool Radiate::SetIgnoring(double value) {
-  ignoring_ = value;
-  return true;
-}
-
 bool Radiate::ExecuteRadiate() {
   if (!haveViewers_ || !output_.Staged()) {
     ReportError(kNotSet, "Radiate::ExecuteRadiate", 1, "");
     return false;
   }
   StartProgress("Radiate Working\n");
-  const std::size_t cells = viewers_.size();
-  top_.resize(cells);
-  for (std::size_t i = 0; i < cells; ++i) {
-    const float ground = ground_.empty() ? 0.0f : ground_[i];
-    const float height = thru_.empty() || IsNullCell(thru_[i]) ? 0.0f : thru_[i];
-    top_[i] = IsNullCell(ground) ? kNone : ground + height;
-  }
-  thru_ = {};
-  result_.assign(cells, mode_ == RadiateDEGREES ? kNone : 0.0f);
-
-  for (std::int32_t row = 0; row < rows_; ++row)
-    for (std::int32_t column = 0; column < columns_; ++column) {
-      const std::size_t i = Index(row, column);
-      const float value = viewers_[i];
-      if (IsNullCell(value) || NearlyEqual(value, ignoring_) || std::isnan(top_[i])) continue;
-      ProgressMark();
-      Look({row, column, value});
-    }
-  viewers_ = {};
-
-  for (std::size_t i = 0; i < cells; ++i) {
-    const bool target = onto_.empty() || (!IsNullCell(onto_[i]) && onto_[i] != 0);
-    if (!target || std::isnan(top_[i])) result_[i] = kNone;
+  Tops();
+  result_ = GridBuffer<float>(area_.Cells());
+  if (mode_ == RadiateDEGREES) std::fill(result_.begin(), result_.end(), kNone);
+  for (const Viewer& viewer : viewers_) {
+    if (std::isnan(viewer.ground)) continue;  // nothing to stand on
+    ProgressMark();
+    Look(viewer);
   }
   ProgressLineEnd();
-  output_.WriteAll(result_);
+  WriteResult();
   if (mode_ == RadiateDEGREES) output_.Map().SetUnits("degrees");
   return output_.Commit("Radiate::ExecuteRadiate");
+}
+
+void Radiate::WriteResult() {
+  const float unseen = mode_ == RadiateDEGREES ? kNone : 0.0f;
+  std::vector<float> row(static_cast<std::size_t>(columns_));
+  for (std::int32_t r = 0; r < rows_; ++r) {
+    std::fill(row.begin(), row.end(), unseen);
+    if (area_.Holds(r, area_.left)) {
+      const float* seen = result_.data() + area_.Index(r, area_.left);
+      std::copy(seen, seen + area_.columns, row.begin() + area_.left);
+    }
+    if (!left_.empty()) {
+      const std::uint8_t* marks = left_.data() + static_cast<std::size_t>(r) * columns_;
+      for (std::int32_t c = 0; c < columns_; ++c)
+        if (marks[c]) row[c] = kNone;
+    }
+    output_.WriteRow(r, row.data());
+  }
 }
 
 // Rays to every cell on the edge of the square around the viewer, clipped to the map: adjacent
@@ -157,8 +216,8 @@ void Radiate::Look(const Viewer& viewer) {
   width_ = right - left0_ + 1;
   seen_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(bottom - top0_ + 1), 0);
 
-  const double eye = (ground_.empty() ? 0.0 : ground_[Index(viewer.row, viewer.column)]) + at_;
-  See(viewer, viewer.row, viewer.column, top_[Index(viewer.row, viewer.column)] - eye, 0);
+  const double eye = static_cast<double>(viewer.ground) + at_;
+  See(viewer, viewer.row, viewer.column, top_[area_.Index(viewer.row, viewer.column)] - eye, 0);
   for (std::int32_t column = left0_; column <= right; ++column) {
     Ray(viewer, eye, top0_, column);
     Ray(viewer, eye, bottom, column);
@@ -180,6 +239,7 @@ void Radiate::Ray(const Viewer& viewer, double eye, std::int32_t toRow, std::int
   const bool alongColumns = std::abs(dx) >= std::abs(dy);  // one column a step
   const double stepLength = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) / steps;
   const std::int64_t reach = static_cast<std::int64_t>(to_) * to_;
+  const float* top = top_.data();
   double horizon = -std::numeric_limits<double>::infinity();
   for (std::int32_t k = 1; k <= steps; ++k) {
     const double along = static_cast<double>(k) / steps;
@@ -191,21 +251,21 @@ void Radiate::Ray(const Viewer& viewer, double eye, std::int32_t toRow, std::int
       const std::int32_t y0 = static_cast<std::int32_t>(std::floor(y));
       const double t = y - y0;
       row = t < 0.5 ? y0 : y0 + 1;
-      const float a = top_[Index(y0, column)];
-      point = t > 0 ? Between(a, top_[Index(y0 + 1, column)], t) : a;
+      const float a = top[area_.Index(y0, column)];
+      point = t > 0 ? Between(a, top[area_.Index(y0 + 1, column)], t) : a;
     } else {
       row = viewer.row + (dy > 0 ? k : -k);
       const double x = viewer.column + dx * along;
       const std::int32_t x0 = static_cast<std::int32_t>(std::floor(x));
       const double t = x - x0;
       column = t < 0.5 ? x0 : x0 + 1;
-      const float a = top_[Index(row, x0)];
-      point = t > 0 ? Between(a, top_[Index(row, x0 + 1)], t) : a;
+      const float a = top[area_.Index(row, x0)];
+      point = t > 0 ? Between(a, top[area_.Index(row, x0 + 1)], t) : a;
     }
     const std::int64_t cy = row - viewer.row, cx = column - viewer.column;
     const std::int64_t squared = cy * cy + cx * cx;
     if (squared <= reach) {
-      const double cellTop = top_[Index(row, column)];
+      const double cellTop = top[area_.Index(row, column)];
       const double distance = std::sqrt(static_cast<double>(squared)) * scale_;
       if (!std::isnan(cellTop) && (cellTop - eye) / distance >= horizon)
         See(viewer, row, column, cellTop - eye, distance);
@@ -220,7 +280,7 @@ void Radiate::See(const Viewer& viewer, std::int32_t row, std::int32_t column, d
   std::uint8_t& seen = seen_[static_cast<std::size_t>(row - top0_) * width_ + (column - left0_)];
   if (seen) return;
   seen = 1;
-  float& cell = result_[Index(row, column)];
+  float& cell = result_[area_.Index(row, column)];
   switch (mode_) {
     case RadiateSIMPLY: cell = 1; break;
     case RadiateCOMPLETELY: cell += 1; break;

@@ -23,16 +23,22 @@
 //               cell's top is seen; the highest over the viewers that see it; null if unseen.
 // A viewer sees its own cell (straight down: -90 degrees with At above 0).
 //
+// Only the area the viewers can reach (the squares around them, clipped to the map) is held
+// in memory, with one byte a cell of the whole map for the nulls and the targets: one viewer
+// with To_ 1000 over a 4000 x 4000 map needs about 50 MB.
+//
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty ViewersMap or ForMap path (code 20), a To_ below 1, a
-// mode, an At or a Scale out of range (codes 21 to 24). The maps are held in memory; the
-// result is written beside ForMap and renamed over it at the end of ExecuteRadiate.
+// mode, an At or a Scale out of range (codes 21 to 24). Ignoring and To_ come before the
+// ViewersMap, the other maps after it in the order of their setters. The result is written
+// beside ForMap and renamed over it at the end of ExecuteRadiate.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "controls/common/Command.h"
+#include "controls/common/GridBuffer.h"
 #include "controls/common/MapCells.h"
 
 namespace quorvan {
@@ -52,6 +58,8 @@ class Radiate : public Command {
   Radiate(std::int32_t rows, std::int32_t columns);
   const ErrorTable& GetErrorTable() const override;
 
+  bool SetIgnoring(double value);
+  bool SetTo(std::int32_t cells);
   bool SetViewersMap(std::string_view path);
   // The optional maps: an empty path leaves the default (level ground, no obstructions, every
   // cell a target).
@@ -59,11 +67,9 @@ class Radiate : public Command {
   bool SetThruMap(std::string_view path);
   bool SetOntoMap(std::string_view path);
   bool SetForMap(std::string_view path);
-  bool SetTo(std::int32_t cells);
   bool SetAt(double height);
   bool SetMode(std::int32_t mode);
   bool SetScale(double scale);
-  bool SetIgnoring(double value);
 
   bool ExecuteRadiate();
 
@@ -71,16 +77,29 @@ class Radiate : public Command {
   struct Viewer {
     std::int32_t row;
     std::int32_t column;
-    double value;
+    float value;
+    float ground;  // the surface under the viewer (its eye is At above it)
   };
 
+  // The rectangle of the map that holds every cell within reach of a viewer.
+  struct Area {
+    std::int32_t top = 0, left = 0, rows = 0, columns = 0;
+    bool Holds(std::int32_t row, std::int32_t column) const {
+      return row >= top && row < top + rows && column >= left && column < left + columns;
+    }
+    std::size_t Index(std::int32_t row, std::int32_t column) const {
+      return static_cast<std::size_t>(row - top) * static_cast<std::size_t>(columns) +
+             static_cast<std::size_t>(column - left);
+    }
+    std::size_t Cells() const { return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns); }
+  };
+
+  GridBuffer<float>& Tops();           // made level at 0 when no OverMap came
+  GridBuffer<std::uint8_t>& Left();  // made when a map first leaves cells out
   void Look(const Viewer& viewer);
   void Ray(const Viewer& viewer, double eye, std::int32_t toRow, std::int32_t toColumn);
   void See(const Viewer& viewer, std::int32_t row, std::int32_t column, double rise, double distance);
-
-  std::size_t Index(std::int32_t row, std::int32_t column) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
-  }
+  void WriteResult();
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -90,14 +109,13 @@ class Radiate : public Command {
   double scale_ = 1;
   double ignoring_ = 0;
   bool haveViewers_ = false;
-  std::vector<float> viewers_;  // ViewersMap's cells until the run lists the viewers
-  std::vector<float> ground_;   // OverMap's cells, or empty
-  std::vector<float> thru_;     // ThruMap's cells, or empty
-  std::vector<float> onto_;     // OntoMap's cells, or empty
+  std::vector<Viewer> viewers_;  // in file order
+  Area area_;
+  GridBuffer<float> top_;  // over the area: ground plus obstruction; NaN without ground
+  // Over the whole map, when an OverMap or OntoMap came: kNoGround, kNoTarget.
+  GridBuffer<std::uint8_t> left_;
+  GridBuffer<float> result_;  // over the area, as the mode counts it
 
-  // The run's state.
-  std::vector<float> top_;     // ground plus obstruction; NaN without ground
-  std::vector<float> result_;  // per cell, as the mode counts it
   // The square around the current viewer, clipped to the map: cells it has seen.
   std::int32_t top0_ = 0, left0_ = 0, width_ = 0;
   std::vector<std::uint8_t> seen_;

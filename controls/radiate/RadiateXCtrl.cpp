@@ -45,9 +45,9 @@ void CRadiateXCtrl::SetAt(float value) {
 SCODE CRadiateXCtrl::Radiate() {
   return RunOperation<quorvan::Radiate>(
       [this](quorvan::Radiate& op) {
-        return op.SetViewersMap(viewersMap_) && op.SetOverMap(overMap_) && op.SetThruMap(thruMap_) &&
-               op.SetOntoMap(ontoMap_) && op.SetForMap(GetForMap()) && op.SetTo(to_) && op.SetAt(at_) &&
-               op.SetMode(mode_) && op.SetScale(scale_) && op.SetIgnoring(ignoring_);
+        return op.SetIgnoring(ignoring_) && op.SetTo(to_) && op.SetViewersMap(viewersMap_) &&
+               op.SetOverMap(overMap_) && op.SetThruMap(thruMap_) && op.SetOntoMap(ontoMap_) &&
+               op.SetForMap(GetForMap()) && op.SetAt(at_) && op.SetMode(mode_) && op.SetScale(scale_);
       },
       [](quorvan::Radiate& op) { return op.ExecuteRadiate(); });
 }

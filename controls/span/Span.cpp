@@ -36,12 +36,13 @@ bool Span::SetSpanMap(std::string_view path) {
     ReportError(kNotSet, "Span::SetSpanMap", 1, "");
     return false;
   }
-  std::vector<float> cells;
-  if (!ReadMapCells(path, rows_, columns_, cells)) return false;
-  sources_.resize(cells.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) sources_[i] = cells[i] != 0 && !IsNullCell(cells[i]);
-  haveSources_ = true;
-  return true;
+  sources_ = GridBuffer<std::uint8_t>(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  haveSources_ = ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+    std::uint8_t* sources = sources_.data() + row * width;
+    for (std::size_t x = 0; x < width; ++x) sources[x] = cells[x] != 0 && !IsNullCell(cells[x]);
+  });
+  return haveSources_;
 }
 
 bool Span::SetForMap(std::string_view path) {
@@ -81,7 +82,7 @@ bool Span::ExecuteSpan() {
     return false;
   }
   StartProgress("Span Working\n");
-  std::vector<float> distances(sources_.size());
+  GridBuffer<float> distances(sources_.size());
   if (precisely_)
     Euclidean(distances);
   else
@@ -92,8 +93,8 @@ bool Span::ExecuteSpan() {
 }
 
 // Distances in cells first, beyond `within` NaN (written as null), then times Scale.
-void Span::Euclidean(std::vector<float>& distances) const {
-  std::vector<std::uint32_t> squared(sources_.size());
+void Span::Euclidean(GridBuffer<float>& distances) const {
+  GridBuffer<std::uint32_t> squared(sources_.size());
   SquaredDistanceTransform(rows_, columns_, sources_, squared);
   const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
   for (std::size_t i = 0; i < squared.size(); ++i)
@@ -101,7 +102,7 @@ void Span::Euclidean(std::vector<float>& distances) const {
                                        : NAN;
 }
 
-void Span::Chamfer(std::vector<float>& distances) const {
+void Span::Chamfer(GridBuffer<float>& distances) const {
   const std::size_t width = static_cast<std::size_t>(columns_);
   for (std::size_t i = 0; i < distances.size(); ++i) distances[i] = sources_[i] ? 0.0f : kFar;
   // Down and right from the cells above and to the left, then up and left from the others.

@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "controls/common/Command.h"
 #include "controls/common/MapCells.h"
@@ -43,8 +42,8 @@ class Span : public Command {
   bool ExecuteSpan();
 
  private:
-  void Euclidean(std::vector<float>& distances) const;
-  void Chamfer(std::vector<float>& distances) const;
+  void Euclidean(GridBuffer<float>& distances) const;
+  void Chamfer(GridBuffer<float>& distances) const;
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -52,7 +51,7 @@ class Span : public Command {
   bool precisely_ = false;
   double scale_ = 1;
   bool haveSources_ = false;
-  std::vector<std::uint8_t> sources_;
+  GridBuffer<std::uint8_t> sources_;
   ResultMap result_;
 };
 

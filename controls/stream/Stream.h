@@ -15,7 +15,8 @@
 // Paths are traced breadth-first: the cell a path goes on to waits in the queue like its ties,
 // so cells are traced in the order of their step numbers. Each cell is so marked once, with the
 // lowest step number any path reaches it with (the marks of following each path to its end),
-// and traced once: flat ground terminates and the time grows with the cells marked.
+// and traced once: flat ground terminates and the time grows with the cells marked. The
+// neighbourhood and the descending step are FlowNeighbourhood's, which Drain shares.
 
 #include <cstdint>
 #include <memory>

@@ -64,10 +64,9 @@ class RadiateOperation : public ::testing::Test {
     };
     const std::string viewers = write("viewers.v", maps.viewers);
     Radiate op(rows, columns);
-    EXPECT_TRUE(op.SetViewersMap(viewers) && op.SetOverMap(write("over.v", maps.over)) &&
+    EXPECT_TRUE(op.SetTo(to) && op.SetViewersMap(viewers) && op.SetOverMap(write("over.v", maps.over)) &&
                 op.SetThruMap(write("thru.v", maps.thru)) && op.SetOntoMap(write("onto.v", maps.onto)) &&
-                op.SetForMap((folder_ / "seen.v").string()) && op.SetTo(to) && op.SetAt(at) && op.SetMode(mode) &&
-                op.SetScale(1));
+                op.SetForMap((folder_ / "seen.v").string()) && op.SetAt(at) && op.SetMode(mode) && op.SetScale(1));
     EXPECT_TRUE(op.ExecuteRadiate());
     EXPECT_FALSE(HasErrors());
     return ReadMap(folder_ / "seen.v", rows, columns);
@@ -109,6 +108,11 @@ TEST_F(RadiateOperation, ReachIsADistanceBetweenCentres) {
                             {3, 2}, {4, 1}})
     expected[r * kColumns + c] = 1;
   ExpectCells(Run({Viewers(1)}, RadiateSIMPLY, 2), expected, "To_ 2 over level ground");
+  // Far out of reach a cell without ground is still null.
+  std::vector<double> over(kRows * kColumns, 0);
+  over[8] = N;
+  expected[8] = N;
+  ExpectCells(Run({Viewers(1), over}, RadiateSIMPLY, 2), expected, "a null far away");
 }
 
 TEST_F(RadiateOperation, ObstructionsBlockAndAreSeen) {
@@ -144,8 +148,8 @@ TEST_F(RadiateOperation, DegreesAboveTheHorizontal) {
 TEST_F(RadiateOperation, IgnoringValueIsNoViewer) {
   Radiate op(1, 3);
   WriteMap(folder_ / "viewers.v", 1, 3, {7, 0, 0});
-  ASSERT_TRUE(op.SetViewersMap((folder_ / "viewers.v").string()) && op.SetForMap((folder_ / "seen.v").string()) &&
-              op.SetIgnoring(7));
+  ASSERT_TRUE(op.SetIgnoring(7) && op.SetViewersMap((folder_ / "viewers.v").string()) &&
+              op.SetForMap((folder_ / "seen.v").string()));
   ASSERT_TRUE(op.ExecuteRadiate());
   // The zeros are viewers now: each sees the row.
   ExpectCells(ReadMap(folder_ / "seen.v", 1, 3), {1, 1, 1}, "zeros look");
