@@ -34,10 +34,8 @@ bool SurfaceSweep::SetSurfaceMap(std::string_view path) {
     ReportError(kNotSet, Context("SetSurfaceMap"), 1, "", name_);
     return false;
   }
-  auto surface = std::make_unique<SequentialVarray>(rows_, columns_);
-  if (!surface->OpenVFile(path, V_OPEN)) return false;
-  surface_ = std::move(surface);
-  return true;
+  surface_ = OpenInputMap(rows_, columns_, path);
+  return surface_ != nullptr;
 }
 
 bool SurfaceSweep::SetForMap(std::string_view path) {
@@ -45,7 +43,7 @@ bool SurfaceSweep::SetForMap(std::string_view path) {
     ReportError(kNotSet, Context("SetForMap"), 1, "", name_);
     return false;
   }
-  return result_.Stage(path, Context("SetForMap"));
+  return result_.Create(path, Context("SetForMap"));
 }
 
 bool SurfaceSweep::SetScale(double scale) {
@@ -59,7 +57,7 @@ bool SurfaceSweep::SetScale(double scale) {
 
 bool SurfaceSweep::Sweep(std::string_view units, const RowRule& rule) {
   const std::string execute = Context("Execute" + name_);
-  if (!surface_ || !result_.Staged()) {
+  if (!surface_ || !result_.Made()) {
     ReportError(kNotSet, execute, 1, "", name_);
     return false;
   }
@@ -69,13 +67,13 @@ bool SurfaceSweep::Sweep(std::string_view units, const RowRule& rule) {
   for (std::int32_t row = 0; row < rows_; ++row) {
     window.MoveTo(*surface_, row);
     rule(window.Above(), window.Here(), window.Below(), out.data());
-    result_.WriteRow(row, out.data());
+    WriteMapRow(result_, row, out);
     if (row % 100 == 0) ProgressMark();
   }
   ProgressLineEnd();
   surface_.reset();
   if (HasErrors()) return false;  // a surface that could not be read whole
-  if (!units.empty()) result_.Map().SetUnits(units);
+  if (!units.empty()) result_.Grid().SetUnits(units);
   return result_.Commit(execute);
 }
 

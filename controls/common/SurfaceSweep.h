@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "controls/common/Command.h"
-#include "controls/common/MapCells.h"
+#include "controls/common/WholeMaps.h"
 
 namespace quorvan {
 
@@ -52,7 +52,7 @@ class SurfaceSweep : public Command {
 
  private:
   std::string name_;
-  std::unique_ptr<SequentialVarray> surface_;
+  std::unique_ptr<Varray> surface_;
   ResultMap result_;
 };
 

@@ -46,7 +46,7 @@ bool Drain::SetSourceMap(std::string_view path) {
     ReportError(kNotSet, "Drain::SetSourceMap", 1, "");
     return false;
   }
-  haveSources_ = ReadMapCells(path, rows_, columns_, sources_);
+  haveSources_ = ReadMapCells(rows_, columns_, path, sources_);
   return haveSources_;
 }
 
@@ -56,7 +56,7 @@ bool Drain::SetOverMap(std::string_view path) {
     ReportError(kNotSet, "Drain::SetOverMap", 1, "");
     return false;
   }
-  haveSurface_ = ReadMapCells(path, rows_, columns_, surface_);
+  haveSurface_ = ReadMapCells(rows_, columns_, path, surface_);
   return haveSurface_;
 }
 
@@ -65,7 +65,7 @@ bool Drain::SetForMap(std::string_view path) {
     ReportError(kNotSet, "Drain::SetForMap", 1, "");
     return false;
   }
-  return result_.Stage(path, "Drain::SetForMap");
+  return result_.Create(path, "Drain::SetForMap");
 }
 
 bool Drain::SetMode(std::int32_t mode) {
@@ -96,14 +96,14 @@ bool Drain::SetScale(double scale) {
 }
 
 bool Drain::ExecuteDrain() {
-  if (!haveSources_ || !haveSurface_ || !result_.Staged()) {
+  if (!haveSources_ || !haveSurface_ || !result_.Made()) {
     ReportError(kNotSet, "Drain::ExecuteDrain", 1, "");
     return false;
   }
   StartProgress("Drain Working\n");
   std::vector<std::int32_t> order = Reach();
   surface_ = {};
-  const GridBuffer<double> flow = Accumulate(order);
+  const LargeArray<double> flow = Accumulate(order);
 
   std::vector<float> row(static_cast<std::size_t>(columns_));
   for (std::int32_t r = 0; r < rows_; ++r) {
@@ -112,7 +112,7 @@ bool Drain::ExecuteDrain() {
       const std::uint8_t state = state_[first + c];
       row[c] = state & kNoSurface ? NAN : state & kReached ? static_cast<float>(flow[first + c]) : 0.0f;
     }
-    result_.WriteRow(r, row.data());
+    WriteMapRow(result_, r, row);
   }
   ProgressLineEnd();
   return result_.Commit("Drain::ExecuteDrain");
@@ -120,8 +120,8 @@ bool Drain::ExecuteDrain() {
 
 std::vector<std::int32_t> Drain::Reach() {
   const std::size_t cells = surface_.size();
-  next_ = GridBuffer<std::uint8_t>(cells);
-  state_ = GridBuffer<std::uint8_t>(cells);
+  next_ = LargeArray<std::uint8_t>(cells);
+  state_ = LargeArray<std::uint8_t>(cells);
   std::vector<std::int32_t> order;
   order.reserve(cells);  // address space only: pages are touched as cells are reached
   for (std::size_t i = 0; i < cells; ++i) {
@@ -155,8 +155,8 @@ std::vector<std::int32_t> Drain::Reach() {
   return order;
 }
 
-GridBuffer<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
-  GridBuffer<double> flow(state_.size());
+LargeArray<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
+  LargeArray<double> flow(state_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i)
     if ((state_[i] & kReached) && !IsNullCell(sources_[i]) && !NearlyEqual(sources_[i], 0))
       flow[i] = weight_ == DrainWEIGHTED ? sources_[i] : 1.0;

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "controls/common/Command.h"
-#include "controls/common/MapCells.h"
+#include "controls/common/WholeMaps.h"
 #include "controls/stream/FlowNeighbourhood.h"
 
 namespace quorvan {
@@ -62,7 +62,7 @@ class Drain : public Command {
   // reached cells in breadth-first order.
   std::vector<std::int32_t> Reach();
   // Passes the flow down the steps; `order` is used up as the queue.
-  GridBuffer<double> Accumulate(std::vector<std::int32_t>& order);
+  LargeArray<double> Accumulate(std::vector<std::int32_t>& order);
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -71,10 +71,10 @@ class Drain : public Command {
   double scale_ = 1;
   bool haveSources_ = false;
   bool haveSurface_ = false;
-  GridBuffer<float> sources_;  // SourceMap's cells
-  GridBuffer<float> surface_;
-  GridBuffer<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
-  GridBuffer<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
+  LargeArray<float> sources_;  // SourceMap's cells
+  LargeArray<float> surface_;
+  LargeArray<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
+  LargeArray<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
   ResultMap result_;
 };
 

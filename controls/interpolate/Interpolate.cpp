@@ -38,7 +38,7 @@ bool Interpolate::SetDataMap(std::string_view path) {
     ReportError(kNotSet, "Interpolate::SetDataMap", 1, "");
     return false;
   }
-  haveData_ = ReadMapCells(path, rows_, columns_, data_);
+  haveData_ = ReadMapCells(rows_, columns_, path, data_);
   return haveData_;
 }
 
@@ -46,8 +46,8 @@ bool Interpolate::SetAroundMap(std::string_view path) {
   around_ = {};
   if (path.empty()) return true;
   const std::size_t width = static_cast<std::size_t>(columns_);
-  around_ = GridBuffer<std::uint8_t>(static_cast<std::size_t>(rows_) * width);
-  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+  around_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * width);
+  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* around = around_.data() + row * width;
     for (std::size_t x = 0; x < width; ++x) around[x] = cells[x] > 0 && !IsNullCell(cells[x]);
   });
@@ -58,7 +58,7 @@ bool Interpolate::SetForMap(std::string_view path) {
     ReportError(kNotSet, "Interpolate::SetForMap", 1, "");
     return false;
   }
-  return result_.Stage(path, "Interpolate::SetForMap");
+  return result_.Create(path, "Interpolate::SetForMap");
 }
 
 bool Interpolate::SetReportFile(std::string_view path) {
@@ -125,19 +125,19 @@ void Interpolate::MakeOffsets() {
 }
 
 bool Interpolate::ExecuteInterpolate() {
-  if (!haveData_ || !result_.Staged()) {
+  if (!haveData_ || !result_.Made()) {
     ReportError(kNotSet, "Interpolate::ExecuteInterpolate", 1, "");
     return false;
   }
   StartProgress("Interpolate Working\n");
   const std::size_t cells = data_.size();
-  isData_ = GridBuffer<std::uint8_t>(cells);
+  isData_ = LargeArray<std::uint8_t>(cells);
   std::size_t dataCells = 0;
   for (std::size_t i = 0; i < cells; ++i) {
     isData_[i] = !IsNullCell(data_[i]) && !NearlyEqual(data_[i], ignoring_);
     dataCells += isData_[i];
   }
-  GridBuffer<std::uint32_t> nearest(cells);
+  LargeArray<std::uint32_t> nearest(cells);
   SquaredDistanceTransform(rows_, columns_, isData_, nearest);
   MakeOffsets();
   const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
@@ -162,7 +162,7 @@ bool Interpolate::ExecuteInterpolate() {
         ++filled;
       }
     }
-    result_.WriteRow(row, out.data());
+    WriteMapRow(result_, row, out);
   }
   ProgressLineEnd();
   if (report_ && !WriteReport(dataCells, toFill, filled)) return false;

@@ -31,8 +31,7 @@
 #include <vector>
 
 #include "controls/common/Command.h"
-#include "controls/common/GridBuffer.h"
-#include "controls/common/MapCells.h"
+#include "controls/common/WholeMaps.h"
 
 namespace quorvan {
 
@@ -86,9 +85,9 @@ class Interpolate : public Command {
   bool substituting_ = false;
   double ignoring_ = 0;
   bool haveData_ = false;
-  GridBuffer<float> data_;
-  GridBuffer<std::uint8_t> around_;  // 1 where AroundMap is above 0; empty without one
-  GridBuffer<std::uint8_t> isData_;
+  LargeArray<float> data_;
+  LargeArray<std::uint8_t> around_;  // 1 where AroundMap is above 0; empty without one
+  LargeArray<std::uint8_t> isData_;
   std::vector<Offset> offsets_;  // by distance, then by p
   ResultMap result_;
   std::unique_ptr<StagedFile> report_;  // none without a ReportFile

@@ -1,5 +1,6 @@
 #include "controls/interpolate/InterpolateXCtrl.h"
 
+#include "controls/common/NumericHelpers.h"
 #include "controls/interpolate/Interpolate.h"
 
 namespace quorvan {
@@ -23,13 +24,13 @@ const DispatchTable<CInterpolateXCtrl>& CInterpolateXCtrl::Table() {
   return table;
 }
 
-void CInterpolateXCtrl::SetWithin(std::int16_t value) {
-  if (value < 1) ThrowError(kInvalidPropertyValue);
+void CInterpolateXCtrl::SetWithin(float value) {
+  if (CellCount(value) < 1) ThrowError(kInvalidPropertyValue);
   Change(within_, value);
 }
 
-void CInterpolateXCtrl::SetUsing(std::int16_t value) {
-  if (value < 1) ThrowError(kInvalidPropertyValue);
+void CInterpolateXCtrl::SetUsing(float value) {
+  if (CellCount(value) < 1) ThrowError(kInvalidPropertyValue);
   Change(using_, value);
 }
 
@@ -37,7 +38,7 @@ SCODE CInterpolateXCtrl::Interpolate() {
   return RunOperation<quorvan::Interpolate>(
       [this](quorvan::Interpolate& op) {
         return op.SetDataMap(dataMap_) && op.SetAroundMap(aroundMap_) && op.SetForMap(GetForMap()) &&
-               op.SetReportFile(reportFile_) && op.SetWithin(within_) && op.SetUsing(using_) &&
+               op.SetReportFile(reportFile_) && op.SetWithin(CellCount(within_)) && op.SetUsing(CellCount(using_)) &&
                op.SetContinuously(continuously_) && op.SetMaximum(maximum_) && op.SetSubstituting(substituting_) &&
                op.SetIgnoring(ignoring_);
       },

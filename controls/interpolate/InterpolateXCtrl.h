@@ -19,10 +19,10 @@ class CInterpolateXCtrl final : public ControlBase<CInterpolateXCtrl> {
   void SetDataMap(const std::string& value) { Change(dataMap_, value); }
   bool GetContinuously() const { return continuously_; }
   void SetContinuously(bool value) { Change(continuously_, value); }
-  std::int16_t GetWithin() const { return within_; }
-  void SetWithin(std::int16_t value);  // cells: refused below 1
-  std::int16_t GetUsing() const { return using_; }
-  void SetUsing(std::int16_t value);  // data cells: refused below 1
+  float GetWithin() const { return within_; }
+  void SetWithin(float value);  // cells, rounded: refused below 1
+  float GetUsing() const { return using_; }
+  void SetUsing(float value);  // data cells, rounded: refused below 1
   bool GetSubstituting() const { return substituting_; }
   void SetSubstituting(bool value) { Change(substituting_, value); }
   bool GetMaximum() const { return maximum_; }
@@ -42,8 +42,8 @@ class CInterpolateXCtrl final : public ControlBase<CInterpolateXCtrl> {
  private:
   std::string dataMap_;
   bool continuously_ = false;
-  std::int16_t within_ = 3;
-  std::int16_t using_ = 4;
+  float within_ = 3;
+  float using_ = 4;
   bool substituting_ = false;
   bool maximum_ = true;
   float ignoring_ = 0.0f;

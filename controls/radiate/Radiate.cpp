@@ -53,7 +53,8 @@ bool Radiate::SetTo(std::int32_t cells) {
     ReportError(kBadTo, "Radiate::SetTo", 1, "");
     return false;
   }
-  to_ = cells;
+  // No cell lies further off than the map's rows and columns together.
+  to_ = static_cast<std::int32_t>(std::min<std::int64_t>(cells, std::int64_t{rows_} + columns_));
   return true;
 }
 
@@ -65,7 +66,7 @@ bool Radiate::SetViewersMap(std::string_view path) {
     return false;
   }
   std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
-  haveViewers_ = ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+  haveViewers_ = ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     for (std::int32_t column = 0; column < columns_; ++column) {
       if (IsNullCell(cells[column]) || NearlyEqual(cells[column], ignoring_)) continue;
       viewers_.push_back({row, column, cells[column], 0.0f});
@@ -83,22 +84,22 @@ bool Radiate::SetViewersMap(std::string_view path) {
   return haveViewers_;
 }
 
-GridBuffer<float>& Radiate::Tops() {
-  if (top_.size() != area_.Cells()) top_ = GridBuffer<float>(area_.Cells());
+LargeArray<float>& Radiate::Tops() {
+  if (top_.size() != area_.Cells()) top_ = LargeArray<float>(area_.Cells());
   return top_;
 }
 
-GridBuffer<std::uint8_t>& Radiate::Left() {
-  if (left_.empty()) left_ = GridBuffer<std::uint8_t>(static_cast<std::size_t>(rows_) * columns_);
+LargeArray<std::uint8_t>& Radiate::Left() {
+  if (left_.empty()) left_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * columns_);
   return left_;
 }
 
 bool Radiate::SetOverMap(std::string_view path) {
   if (path.empty()) return true;
-  GridBuffer<float>& tops = Tops();
-  GridBuffer<std::uint8_t>& left = Left();
+  LargeArray<float>& tops = Tops();
+  LargeArray<std::uint8_t>& left = Left();
   auto viewer = viewers_.begin();
-  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
     for (std::int32_t column = 0; column < columns_; ++column)
       if (IsNullCell(cells[column])) marks[column] |= kNoGround;
@@ -114,8 +115,8 @@ bool Radiate::SetOverMap(std::string_view path) {
 
 bool Radiate::SetThruMap(std::string_view path) {
   if (path.empty()) return true;
-  GridBuffer<float>& tops = Tops();
-  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+  LargeArray<float>& tops = Tops();
+  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     if (!area_.Holds(row, area_.left)) return;
     float* top = tops.data() + area_.Index(row, area_.left);
     for (std::int32_t x = 0; x < area_.columns; ++x)
@@ -125,8 +126,8 @@ bool Radiate::SetThruMap(std::string_view path) {
 
 bool Radiate::SetOntoMap(std::string_view path) {
   if (path.empty()) return true;
-  GridBuffer<std::uint8_t>& left = Left();
-  return ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+  LargeArray<std::uint8_t>& left = Left();
+  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
     for (std::int32_t column = 0; column < columns_; ++column)
       if (IsNullCell(cells[column]) || cells[column] == 0) marks[column] |= kNoTarget;
@@ -138,7 +139,7 @@ bool Radiate::SetForMap(std::string_view path) {
     ReportError(kNotSet, "Radiate::SetForMap", 1, "");
     return false;
   }
-  return output_.Stage(path, "Radiate::SetForMap");
+  return output_.Create(path, "Radiate::SetForMap");
 }
 
 bool Radiate::SetAt(double height) {
@@ -169,13 +170,13 @@ bool Radiate::SetScale(double scale) {
 }
 
 bool Radiate::ExecuteRadiate() {
-  if (!haveViewers_ || !output_.Staged()) {
+  if (!haveViewers_ || !output_.Made()) {
     ReportError(kNotSet, "Radiate::ExecuteRadiate", 1, "");
     return false;
   }
   StartProgress("Radiate Working\n");
   Tops();
-  result_ = GridBuffer<float>(area_.Cells());
+  result_ = LargeArray<float>(area_.Cells());
   if (mode_ == RadiateDEGREES) std::fill(result_.begin(), result_.end(), kNone);
   for (const Viewer& viewer : viewers_) {
     if (std::isnan(viewer.ground)) continue;  // nothing to stand on
@@ -184,7 +185,7 @@ bool Radiate::ExecuteRadiate() {
   }
   ProgressLineEnd();
   WriteResult();
-  if (mode_ == RadiateDEGREES) output_.Map().SetUnits("degrees");
+  if (mode_ == RadiateDEGREES) output_.Grid().SetUnits("degrees");
   return output_.Commit("Radiate::ExecuteRadiate");
 }
 
@@ -202,7 +203,7 @@ void Radiate::WriteResult() {
       for (std::int32_t c = 0; c < columns_; ++c)
         if (marks[c]) row[c] = kNone;
     }
-    output_.WriteRow(r, row.data());
+    WriteMapRow(output_, r, row);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "controls/common/NumericHelpers.h"
+
 namespace quorvan {
 
 using namespace automation;
@@ -22,8 +24,8 @@ const DispatchTable<CRadiateXCtrl>& CRadiateXCtrl::Table() {
   return table;
 }
 
-void CRadiateXCtrl::SetTo(std::int16_t value) {
-  if (value < 1) ThrowError(kInvalidPropertyValue);
+void CRadiateXCtrl::SetTo(float value) {
+  if (CellCount(value) < 1) ThrowError(kInvalidPropertyValue);
   Change(to_, value);
 }
 
@@ -45,7 +47,7 @@ void CRadiateXCtrl::SetAt(float value) {
 SCODE CRadiateXCtrl::Radiate() {
   return RunOperation<quorvan::Radiate>(
       [this](quorvan::Radiate& op) {
-        return op.SetIgnoring(ignoring_) && op.SetTo(to_) && op.SetViewersMap(viewersMap_) &&
+        return op.SetIgnoring(ignoring_) && op.SetTo(CellCount(to_)) && op.SetViewersMap(viewersMap_) &&
                op.SetOverMap(overMap_) && op.SetThruMap(thruMap_) && op.SetOntoMap(ontoMap_) &&
                op.SetForMap(GetForMap()) && op.SetAt(at_) && op.SetMode(mode_) && op.SetScale(scale_);
       },

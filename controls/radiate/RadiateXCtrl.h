@@ -16,8 +16,8 @@ class CRadiateXCtrl final : public ControlBase<CRadiateXCtrl> {
   static constexpr const controls::ControlModuleIds& kIds = controls::radiate::kModule;
   static const automation::DispatchTable<CRadiateXCtrl>& Table();
 
-  std::int16_t GetTo() const { return to_; }
-  void SetTo(std::int16_t value);  // cells: refused below 1
+  float GetTo() const { return to_; }
+  void SetTo(float value);  // cells, rounded: refused below 1
   std::string GetThruMap() const { return thruMap_; }
   void SetThruMap(const std::string& value) { Change(thruMap_, value); }
   std::int32_t GetMode() const { return mode_; }
@@ -41,7 +41,7 @@ class CRadiateXCtrl final : public ControlBase<CRadiateXCtrl> {
   void OnResetState() override;
 
  private:
-  std::int16_t to_ = 5;
+  float to_ = 5;
   std::string thruMap_;
   std::int32_t mode_ = RadiateSIMPLY;
   std::string viewersMap_;

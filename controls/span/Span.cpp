@@ -36,9 +36,9 @@ bool Span::SetSpanMap(std::string_view path) {
     ReportError(kNotSet, "Span::SetSpanMap", 1, "");
     return false;
   }
-  sources_ = GridBuffer<std::uint8_t>(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
+  sources_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
   const std::size_t width = static_cast<std::size_t>(columns_);
-  haveSources_ = ReadMapRows(path, rows_, columns_, [&](std::int32_t row, const float* cells) {
+  haveSources_ = ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* sources = sources_.data() + row * width;
     for (std::size_t x = 0; x < width; ++x) sources[x] = cells[x] != 0 && !IsNullCell(cells[x]);
   });
@@ -50,7 +50,7 @@ bool Span::SetForMap(std::string_view path) {
     ReportError(kNotSet, "Span::SetForMap", 1, "");
     return false;
   }
-  return result_.Stage(path, "Span::SetForMap");
+  return result_.Create(path, "Span::SetForMap");
 }
 
 bool Span::SetWithin(std::int32_t cells) {
@@ -77,24 +77,24 @@ bool Span::SetScale(double scale) {
 }
 
 bool Span::ExecuteSpan() {
-  if (!haveSources_ || !result_.Staged()) {
+  if (!haveSources_ || !result_.Made()) {
     ReportError(kNotSet, "Span::ExecuteSpan", 1, "");
     return false;
   }
   StartProgress("Span Working\n");
-  GridBuffer<float> distances(sources_.size());
+  LargeArray<float> distances(sources_.size());
   if (precisely_)
     Euclidean(distances);
   else
     Chamfer(distances);
   sources_ = {};
-  result_.WriteAll(distances);
+  WriteMapCells(result_, columns_, distances);
   return result_.Commit("Span::ExecuteSpan");
 }
 
 // Distances in cells first, beyond `within` NaN (written as null), then times Scale.
-void Span::Euclidean(GridBuffer<float>& distances) const {
-  GridBuffer<std::uint32_t> squared(sources_.size());
+void Span::Euclidean(LargeArray<float>& distances) const {
+  LargeArray<std::uint32_t> squared(sources_.size());
   SquaredDistanceTransform(rows_, columns_, sources_, squared);
   const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
   for (std::size_t i = 0; i < squared.size(); ++i)
@@ -102,7 +102,7 @@ void Span::Euclidean(GridBuffer<float>& distances) const {
                                        : NAN;
 }
 
-void Span::Chamfer(GridBuffer<float>& distances) const {
+void Span::Chamfer(LargeArray<float>& distances) const {
   const std::size_t width = static_cast<std::size_t>(columns_);
   for (std::size_t i = 0; i < distances.size(); ++i) distances[i] = sources_[i] ? 0.0f : kFar;
   // Down and right from the cells above and to the left, then up and left from the others.

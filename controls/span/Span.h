@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "controls/common/Command.h"
-#include "controls/common/MapCells.h"
+#include "controls/common/WholeMaps.h"
 
 namespace quorvan {
 
@@ -42,8 +42,8 @@ class Span : public Command {
   bool ExecuteSpan();
 
  private:
-  void Euclidean(GridBuffer<float>& distances) const;
-  void Chamfer(GridBuffer<float>& distances) const;
+  void Euclidean(LargeArray<float>& distances) const;
+  void Chamfer(LargeArray<float>& distances) const;
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -51,7 +51,7 @@ class Span : public Command {
   bool precisely_ = false;
   double scale_ = 1;
   bool haveSources_ = false;
-  GridBuffer<std::uint8_t> sources_;
+  LargeArray<std::uint8_t> sources_;
   ResultMap result_;
 };
 

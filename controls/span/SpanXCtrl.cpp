@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/common/NumericHelpers.h"
 #include "controls/span/Span.h"
 
 namespace quorvan {
@@ -19,8 +20,8 @@ const DispatchTable<CSpanXCtrl>& CSpanXCtrl::Table() {
   return table;
 }
 
-void CSpanXCtrl::SetWithin(std::int16_t value) {
-  if (value < 1) ThrowError(kInvalidPropertyValue);
+void CSpanXCtrl::SetWithin(float value) {
+  if (CellCount(value) < 1) ThrowError(kInvalidPropertyValue);
   Change(within_, value);
 }
 
@@ -32,7 +33,7 @@ void CSpanXCtrl::SetScale(float value) {
 SCODE CSpanXCtrl::Span() {
   return RunOperation<quorvan::Span>(
       [this](quorvan::Span& op) {
-        return op.SetSpanMap(spanMap_) && op.SetForMap(GetForMap()) && op.SetWithin(within_) &&
+        return op.SetSpanMap(spanMap_) && op.SetForMap(GetForMap()) && op.SetWithin(CellCount(within_)) &&
                op.SetPrecisely(precisely_) && op.SetScale(scale_);
       },
       [](quorvan::Span& op) { return op.ExecuteSpan(); });

@@ -17,8 +17,8 @@ class CSpanXCtrl final : public ControlBase<CSpanXCtrl> {
 
   std::string GetSpanMap() const { return spanMap_; }
   void SetSpanMap(const std::string& value) { Change(spanMap_, value); }
-  std::int16_t GetWithin() const { return within_; }
-  void SetWithin(std::int16_t value);  // cells: refused below 1
+  float GetWithin() const { return within_; }
+  void SetWithin(float value);  // cells, rounded: refused below 1
   bool GetPrecisely() const { return precisely_; }
   void SetPrecisely(bool value) { Change(precisely_, value); }
   float GetScale() const { return scale_; }
@@ -31,7 +31,7 @@ class CSpanXCtrl final : public ControlBase<CSpanXCtrl> {
 
  private:
   std::string spanMap_;
-  std::int16_t within_ = 3;
+  float within_ = 3;
   bool precisely_ = false;
   float scale_ = 1.0f;
 };
