@@ -8,6 +8,7 @@
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/StagedFile.h"
+#include "controls/interpolate/CellTree.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -109,11 +110,12 @@ bool Interpolate::SetIgnoring(double value) {
   return true;
 }
 
-// The first octant of the disc, nearest first. Offsets beyond the map's diagonal can never
-// reach a cell, so a huge Within costs no more than the map allows.
+// The first octant of the disc, nearest first, as far as the scan goes before the tree takes
+// over (and never beyond the map's diagonal, which no offset inside the map exceeds).
 void Interpolate::MakeOffsets() {
   const double diagonal = std::hypot(static_cast<double>(rows_), static_cast<double>(columns_));
-  const std::int64_t radius = std::min<std::int64_t>(within_, static_cast<std::int64_t>(diagonal) + 1);
+  const std::int64_t radius =
+      std::min<std::int64_t>({within_, static_cast<std::int64_t>(diagonal) + 1, kScanRadius});
   const std::int64_t reach = radius * radius;
   offsets_.clear();
   for (std::int64_t p = 0; p <= radius; ++p)
@@ -122,6 +124,7 @@ void Interpolate::MakeOffsets() {
   std::sort(offsets_.begin(), offsets_.end(), [](const Offset& a, const Offset& b) {
     return a.Squared() != b.Squared() ? a.Squared() < b.Squared() : a.p < b.p;
   });
+  scanReach_ = static_cast<std::uint32_t>(reach);
 }
 
 bool Interpolate::ExecuteInterpolate() {
@@ -174,42 +177,87 @@ bool Interpolate::ExecuteInterpolate() {
   return true;
 }
 
-bool Interpolate::Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value) const {
+bool Interpolate::Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value) {
   const std::uint32_t reach = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_), UINT32_MAX));
-  auto first = std::lower_bound(offsets_.begin(), offsets_.end(), nearest,
-                                [](const Offset& o, std::uint32_t squared) { return o.Squared() < squared; });
-  std::int32_t taken = 0;
+  // The nearest value needs one cell, unless fewer than Using leave the cell as it was.
+  const std::int32_t wanted = !continuously_ && maximum_ ? 1 : using_;
+  // Scanning costs the ring of offsets between the nearest data cell and the last one taken;
+  // where that ring is wide (sparse data) the tree answers, and keeps answering the cells that
+  // follow while their rings stay wide, so a scan is rarely begun in vain.
+  const std::size_t budget = ScanBudget(wanted);
+  if (preferTree_ || !ScanOffsets(row, column, nearest, reach, wanted, budget)) {
+    if (!tree_) tree_ = std::make_unique<CellTree>(isData_.data(), rows_, columns_);
+    tree_->Nearest(row, column, reach, wanted, nearest > 0, found_);
+    const std::uint32_t last =
+        static_cast<std::int32_t>(found_.size()) < wanted ? std::min(reach, scanReach_) : found_.back().squared;
+    // About pi (last - nearest) offsets lie in the ring.
+    preferTree_ = 3.2 * (static_cast<double>(last) - nearest) > 0.5 * static_cast<double>(budget);
+  }
+  const auto taken = static_cast<std::int32_t>(found_.size());
+  if (taken == 0 || (!maximum_ && taken < using_)) return false;
+  auto valueOf = [&](const NearCell& near) {
+    return data_[static_cast<std::size_t>(row + near.dy) * static_cast<std::size_t>(columns_) + (column + near.dx)];
+  };
+  if (!continuously_) {
+    value = valueOf(found_.front());
+    return true;
+  }
   double weights = 0, weighted = 0;
-  for (auto o = first; o != offsets_.end() && taken < using_; ++o) {
+  for (const NearCell& near : found_) {
+    weights += 1.0 / near.squared;
+    weighted += valueOf(near) / static_cast<double>(near.squared);
+  }
+  value = static_cast<float>(weighted / weights);
+  return true;
+}
+
+// The data cells around (row, column) from `nearest` (squared) outwards, a distance at a time,
+// until `wanted` are found or `reach` is passed; each distance's cells in reading order. False
+// when the scan would cost more than the tree (too many offsets, or beyond the table).
+bool Interpolate::ScanOffsets(std::int32_t row, std::int32_t column, std::uint32_t nearest, std::uint32_t reach,
+                              std::int32_t wanted, std::size_t budget) {
+  found_.clear();
+  std::size_t looked = 0;
+  auto o = std::lower_bound(offsets_.begin(), offsets_.end(), nearest,
+                            [](const Offset& offset, std::uint32_t squared) { return offset.Squared() < squared; });
+  while (static_cast<std::int32_t>(found_.size()) < wanted) {
+    if (o == offsets_.end()) return reach <= scanReach_;  // the table covers all of the reach
     const std::uint32_t squared = o->Squared();
-    if (squared > reach) break;
-    const std::int32_t p = o->p, q = o->q;
-    // The images of (p, q) in the eight octants, each once.
-    std::int32_t images[8][2];
-    int count = 0;
-    auto add = [&](std::int32_t dy, std::int32_t dx) { images[count][0] = dy, images[count][1] = dx, ++count; };
-    if (q == 0) {
-      add(-p, 0), add(0, -p), add(0, p), add(p, 0);
-    } else if (p == q) {
-      add(-p, -p), add(-p, p), add(p, -p), add(p, p);
-    } else {
-      add(-p, -q), add(-p, q), add(-q, -p), add(-q, p), add(q, -p), add(q, p), add(p, -q), add(p, q);
+    if (squared > reach) return true;
+    const std::size_t before = found_.size();
+    for (; o != offsets_.end() && o->Squared() == squared; ++o) {
+      const std::int32_t p = o->p, q = o->q;
+      // The images of (p, q) in the eight octants, each once.
+      std::int32_t images[8][2];
+      int count = 0;
+      auto add = [&](std::int32_t dy, std::int32_t dx) { images[count][0] = dy, images[count][1] = dx, ++count; };
+      if (p == 0) {
+        add(0, 0);
+      } else if (q == 0) {
+        add(-p, 0), add(0, -p), add(0, p), add(p, 0);
+      } else if (p == q) {
+        add(-p, -p), add(-p, p), add(p, -p), add(p, p);
+      } else {
+        add(-p, -q), add(-p, q), add(-q, -p), add(-q, p), add(q, -p), add(q, p), add(p, -q), add(p, q);
+      }
+      looked += count;
+      for (int k = 0; k < count; ++k) {
+        const std::int32_t dy = images[k][0], dx = images[k][1];
+        const std::int32_t r = row + dy, c = column + dx;
+        if (squared == 0 || r < 0 || c < 0 || r >= rows_ || c >= columns_) continue;
+        if (isData_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + c])
+          found_.push_back({squared, dy, dx});
+      }
     }
-    for (int k = 0; k < count && taken < using_; ++k) {
-      const std::int32_t r = row + images[k][0], c = column + images[k][1];
-      if (r < 0 || c < 0 || r >= rows_ || c >= columns_) continue;
-      const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + c;
-      if (!isData_[i]) continue;
-      if (taken == 0 && !continuously_) value = data_[i];
-      weights += 1.0 / squared;
-      weighted += data_[i] / static_cast<double>(squared);
-      ++taken;
-      if (!continuously_ && maximum_) return true;  // the nearest value is all it needs
+    // Several octant points may share a distance (5 x 5 = 3 x 3 + 4 x 4): reading order.
+    std::sort(found_.begin() + before, found_.end());
+    if (looked > budget) {
+      if (static_cast<std::int32_t>(found_.size()) < wanted) return false;
+      break;
     }
   }
-  if (taken == 0 || (!maximum_ && taken < using_)) return false;
-  if (continuously_) value = static_cast<float>(weighted / weights);
+  if (static_cast<std::int32_t>(found_.size()) > wanted) found_.resize(wanted);
   return true;
 }
 

@@ -4,7 +4,7 @@
 // centres):
 //   Continuously  inverse distance weighting of the `Using` nearest data cells, weights
 //                 1 / distance^2 (the default of gdal_fillnodata.py and of IDW in general);
-//   otherwise     the value of the nearest data cell (ties: the first in a fixed order).
+//   otherwise     the value of the nearest data cell (ties: the first in reading order).
 //   Maximum       (the default) `Using` is the most data cells an estimate takes: fewer
 //                 within reach still give one;
 //   otherwise     (MINIMUM) it is also the fewest: with fewer within reach the cell is left.
@@ -12,11 +12,15 @@
 //                 map becomes the interpolated surface; otherwise (RETAINING) they keep their
 //                 values.
 // AroundMap, when given, limits the filling to its cells above 0. A cell with nothing to take
-// keeps what it held. The nearest data cells are searched in order of distance from the
-// nearest one, which an exact distance transform of the data cells gives, so a cell costs the
-// ring of offsets between its nearest and its Using-th nearest data cell: little beside the
-// data, more in sparse data; cells beyond reach cost nothing. ReportFile, when a host sets it,
-// gets a plain-text summary of the run.
+// keeps what it held.
+//
+// The nearest data cells are found in order of distance, from the nearest one outwards (an
+// exact distance transform of the data cells gives it, and cells beyond reach cost nothing):
+// by a scan of the offsets around the cell where the data lie close together (the ring
+// between the nearest and the Using-th nearest is narrow: holes in dense data), and by a k-d
+// tree of the data cells where they lie far apart (CellTree: O(log m) a cell). Ties at equal
+// distance go in reading order either way. ReportFile, when a host sets it, gets a plain-text
+// summary of the run.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty DataMap or ForMap path (code 20) or a Within or Using
@@ -32,6 +36,7 @@
 
 #include "controls/common/Command.h"
 #include "controls/common/WholeMaps.h"
+#include "controls/interpolate/CellTree.h"
 
 namespace quorvan {
 
@@ -71,9 +76,13 @@ class Interpolate : public Command {
   };
 
   void MakeOffsets();
-  // The estimate for the cell from the data cells at least `nearest` (squared) away; false when
-  // there is none to take.
-  bool Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value) const;
+  // The estimate for the cell from the data cells at least `nearest` (squared) away, the cell
+  // itself left out; false when there is none to take.
+  bool Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value);
+  // The offsets a scan may look at before the tree is the better way.
+  static std::size_t ScanBudget(std::int32_t wanted) { return 2048 + 64 * static_cast<std::size_t>(wanted); }
+  bool ScanOffsets(std::int32_t row, std::int32_t column, std::uint32_t nearest, std::uint32_t reach,
+                   std::int32_t wanted, std::size_t budget);
   bool WriteReport(std::size_t dataCells, std::size_t toFill, std::size_t filled);
 
   std::int32_t rows_;
@@ -88,7 +97,12 @@ class Interpolate : public Command {
   LargeArray<float> data_;
   LargeArray<std::uint8_t> around_;  // 1 where AroundMap is above 0; empty without one
   LargeArray<std::uint8_t> isData_;
-  std::vector<Offset> offsets_;  // by distance, then by p
+  static constexpr std::int64_t kScanRadius = 1024;  // beyond it the tree searches
+  std::vector<Offset> offsets_;                      // by distance, then by p
+  std::uint32_t scanReach_ = 0;                      // the squared radius the table covers
+  std::unique_ptr<CellTree> tree_;                   // made when a scan would cost too much
+  bool preferTree_ = false;                          // the last cell's ring was wide
+  std::vector<NearCell> found_;                      // of the cell being estimated
   ResultMap result_;
   std::unique_ptr<StagedFile> report_;  // none without a ReportFile
 };

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <tuple>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/OutsideControlIds.h"
@@ -122,6 +125,54 @@ TEST_F(InterpolateOperation, WritesAReport) {
             "Interpolate report\nRows: 5\nColumns: 5\nData cells: 24\nCells to fill: 1\nCells filled: 1\n"
             "Cells left as they were: 0\nWithin: 1 cells\nUsing: 4 data cells at most\n"
             "Estimate: inverse distance squared\nData values: kept\nIgnoring: 0\n");
+}
+
+// Each estimate against the definition: the Using nearest data cells within Within, ties in
+// reading order. Sparse data make the search leave the offset scan for the tree; dense data
+// with a wide hole keep it scanning.
+TEST_F(InterpolateOperation, AgreesWithBruteForce) {
+  const int rows = 60, columns = 70;
+  std::mt19937 random(7);
+  for (const int every : {3, 1500}) {
+    std::vector<double> data(rows * columns, N);
+    for (double& cell : data)
+      if (random() % every == 0) cell = 1 + static_cast<double>(random() % 1000) / 10;  // never the Ignoring 0
+    for (int r = 20; r < 40; ++r)
+      for (int c = 25; c < 45; ++c) data[r * columns + c] = N;
+    for (const bool continuously : {true, false}) {
+      Settings s;
+      s.within = 60;
+      s.using_ = 3;
+      s.continuously = continuously;
+      const std::vector<float> got = Run(data, s, rows, columns);
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+          if (!IsNullCell(data[r * columns + c])) continue;
+          std::vector<std::tuple<int, int, int>> near;  // squared distance, dy, dx
+          for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+              if (!IsNullCell(data[y * columns + x]) && (y - r) * (y - r) + (x - c) * (x - c) <= 3600)
+                near.emplace_back((y - r) * (y - r) + (x - c) * (x - c), y - r, x - c);
+          std::sort(near.begin(), near.end());
+          if (near.size() > 3) near.resize(continuously ? 3 : 1);
+          double expected = NullCellValue;
+          if (!near.empty()) {
+            double weights = 0, weighted = 0;
+            for (const auto& [d2, dy, dx] : near) {
+              weights += 1.0 / d2;
+              weighted += data[(r + dy) * columns + c + dx] / d2;
+            }
+            expected = continuously ? weighted / weights
+                                    : data[(r + std::get<1>(near[0])) * columns + c + std::get<2>(near[0])];
+          }
+          const float cell = got[r * columns + c];
+          if (IsNullCell(expected))
+            EXPECT_TRUE(IsNullCell(cell)) << r << ", " << c;
+          else
+            EXPECT_NEAR(cell, expected, 1e-3) << r << ", " << c << " every " << every;
+        }
+    }
+  }
 }
 
 TEST(InterpolateModule, RunsThroughInvoke) {
