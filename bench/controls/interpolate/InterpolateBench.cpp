@@ -2,7 +2,9 @@
 // ten null and 60 round holes 50 across), from reading the map to the committed result, as
 // cells per second (items_per_second):
 //   Idw4        inverse distance from the 4 nearest data cells within 100;
-//   Nearest12   the nearest value, where at least 12 data cells lie within 100.
+//   Nearest12   the nearest value, where at least 12 data cells lie within 100;
+//   SparseIdw4  the whole map from the 8000 scattered samples of the seeds map (the zeros
+//               ignored), 4 nearest within 100: the k-d tree's case.
 //
 // Whole processes on the same cells (bench/controls/surface_maps/compare-peers.sh: best of
 // three runs, seconds elapsed (user + system), peak memory; shared machine, load about 25):
@@ -20,16 +22,17 @@ namespace quorvan::bench {
 namespace {
 
 const BenchMaps& Maps() {
-  static const BenchMaps maps({{"holes.v", Holes}});
+  static const BenchMaps maps({{"holes.v", Holes}, {"seeds.v", Seeds}});
   return maps;
 }
 
-void RunInterpolate(benchmark::State& state, std::int32_t using_, bool continuously, bool maximum) {
+void RunInterpolate(benchmark::State& state, std::int32_t using_, bool continuously, bool maximum,
+                    const char* data = "holes.v") {
   const BenchMaps& maps = Maps();
   ClearModuleErrors();
   for (auto _ : state) {
     Interpolate op(kSize, kSize);
-    if (!op.SetDataMap(maps.Path("holes.v")) || !op.SetForMap(maps.Path("filled.v")) || !op.SetWithin(100) ||
+    if (!op.SetDataMap(maps.Path(data)) || !op.SetForMap(maps.Path("filled.v")) || !op.SetWithin(100) ||
         !op.SetUsing(using_) || !op.SetContinuously(continuously) || !op.SetMaximum(maximum) ||
         !op.ExecuteInterpolate()) {
       state.SkipWithError("the run failed");
@@ -44,6 +47,9 @@ BENCHMARK(BM_Idw4)->Unit(benchmark::kMillisecond);
 
 void BM_Nearest12(benchmark::State& state) { RunInterpolate(state, 12, false, false); }
 BENCHMARK(BM_Nearest12)->Unit(benchmark::kMillisecond);
+
+void BM_SparseIdw4(benchmark::State& state) { RunInterpolate(state, 4, true, true, "seeds.v"); }
+BENCHMARK(BM_SparseIdw4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvan::bench
