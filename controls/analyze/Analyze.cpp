@@ -157,7 +157,7 @@ bool Analyze::OpenMaps() {
     std::string destination = command_ == AnalyzeALLSTATS ? AllStatsPath(forMap_, c) : forMap_;
     staged_.push_back(std::make_unique<StagedFile>(destination));
     if (!staged_.back()->Made()) {
-      ReportError(12, "Analyze::ExecuteAnalyze", 1, "", destination);
+      ReportError(12, "Analyze::ExecuteAnalyze", 1, staged_.back()->Failure(), destination);
       return false;
     }
     results_.push_back(std::make_unique<SweptGrid>(rows_, columns_));
@@ -222,11 +222,14 @@ bool Analyze::Finish(bool swept) {
   if (maskGrid_) maskGrid_->CloseVFile();
   for (auto& grid : results_) grid->CloseVFile();  // writes each result's statistics
   bool ok = swept && !HasErrors();
-  for (std::size_t i = 0; ok && i < staged_.size(); ++i) {
-    if (!staged_[i]->Commit()) {
-      ReportError(15, "Analyze::ExecuteAnalyze", 1, "", staged_[i]->Destination());
-      ok = false;
-    }
+  for (const auto& grid : results_) ok = ok && !grid->WriteFailed();
+  // The fifteen results of ALLSTATS are put in place together or not at all.
+  std::vector<StagedFile*> files;
+  for (const auto& staged : staged_) files.push_back(staged.get());
+  if (ok && !StagedFile::CommitAll(files)) {
+    for (const StagedFile* f : files)
+      if (!f->Failure().empty()) ReportError(15, "Analyze::ExecuteAnalyze", 1, f->Failure(), f->Destination());
+    ok = false;
   }
   CloseAll();  // an uncommitted result goes with its staged file
   return ok;

@@ -21,6 +21,7 @@ constexpr ErrorTableEntry kEntries[] = {
     {Spread::kDefaultScale, "Map scale value not set by user - default used"},
     {Spread::kNoStartPoints, "Start list contained no points ... nowhere to start spread"},
     {Spread::kPointOutside, "Point at row %d, column %d lies outside the map ... ignored"},
+    {Spread::kNoPointInside, "Start list contained no points inside the map ... nowhere to start spread"},
     {0, nullptr},
 };
 const ErrorTable kTable{&Command::BaseErrorTable(), kEntries};
@@ -72,12 +73,11 @@ bool Spread::SetForFile(std::optional<std::string_view> path) {
   }
   auto staged = std::make_unique<StagedFile>(std::string(*path));
   if (!staged->Made()) {
-    ReportError(12, kContext, 1, "", *path);
+    ReportError(12, kContext, 1, staged->Failure(), *path);
     return false;
   }
   auto map = std::make_unique<Varray>(rows_, columns_);
-  if (!map->OpenVFile(staged->Path(), V_CREATE)) return false;
-  map->Fill(kUnreached);
+  if (!map->OpenVFile(staged->Path(), V_CREATE) || !map->Fill(kUnreached)) return false;
   forPath_ = *path;
   staged_ = std::move(staged);
   result_ = std::move(map);
@@ -133,16 +133,19 @@ bool Spread::SetStartList(std::vector<SpreadPoint>* list) {
     return false;
   }
   startFromMap_ = false;
+  listOutside_ = !list->empty();
   // Popped from the list onto a new frontier, so the first point added is expanded first.
   frontier_.clear();
   frontier_.reserve(list->size());
   while (!list->empty()) {
     const SpreadPoint point = list->back();
     list->pop_back();
-    if (Inside(point.row, point.column))
+    if (Inside(point.row, point.column)) {
       frontier_.push_back(point);
-    else
+      listOutside_ = false;
+    } else {
       ReportError(kPointOutside, kContext, 0, "", int{point.row}, int{point.column});
+    }
   }
   return true;
 }
@@ -204,6 +207,7 @@ bool Spread::SetMapName(std::string_view name) {
 }
 
 std::optional<std::string> Spread::Label(int index) const {
+  if (!labelsBuilt_) return std::nullopt;
   if (index >= 0 && index < kLabelCount) return labels_[static_cast<std::size_t>(index)];
   if (index == kLabelCount) return mapName_.value_or(std::string());
   return std::nullopt;
@@ -212,6 +216,7 @@ std::optional<std::string> Spread::Label(int index) const {
 void Spread::BuildLabels() {
   for (int v = 0; v < kLabelCount; ++v)
     labels_[static_cast<std::size_t>(v)] = std::to_string(v) + (v == 1 ? " unit away" : " units away");
+  labelsBuilt_ = true;
 }
 
 bool Spread::ExecuteSpread() {
@@ -237,13 +242,12 @@ bool Spread::ExecuteSpread() {
 
   cells_.assign(Index(rows_, 0), kUnreached);
   LoadInputs();
-  if (Initialize()) {
-    Propagate();
-    Finalize();
-  }
+  // With nowhere to start nothing spreads, but the cells end as those of any run.
+  if (Initialize()) Propagate();
+  Finalize();
   const bool written = WriteResult();
   ReleaseMaps();
-  BuildLabels();
+  if (written) BuildLabels();
   return written;
 }
 
@@ -269,9 +273,8 @@ bool Spread::Initialize() {
     start_->CloseVFile();
     start_.reset();
   }
-  if (!started) return false;
   MarkStopCells();
-  return true;
+  return started;
 }
 
 bool Spread::InitializeFromMap() {
@@ -328,7 +331,8 @@ bool Spread::InitializeFromMap() {
 
 bool Spread::InitializeFromList() {
   if (frontier_.empty()) {
-    ReportError(kNoStartPoints, "Spread::InitializeFromList", 1, "");
+    // Points that were all outside the map have been reported one by one already.
+    ReportError(listOutside_ ? kNoPointInside : kNoStartPoints, "Spread::InitializeFromList", 1, "");
     return false;
   }
   // From the top of the frontier down, so of two points on one cell the last added counts.
@@ -458,22 +462,21 @@ void Spread::Finalize() {
       if (IsNullCell(surface_[i])) cells_[i] = Varray::kNullCell32;
 }
 
-// Errors of the run itself (nowhere to start) leave a result; a result that cannot be written
-// whole does not replace ForMap.
+// Errors of the run itself (nowhere to start) leave a result; a result that could not be
+// written whole, whatever else the stack holds, does not replace ForMap.
 bool Spread::WriteResult() {
   // The inputs are done with; let the result file's cache have their memory.
   Release(friction_);
   Release(surface_);
   Release(directions_);
-  const bool runErrors = HasErrors();
   std::size_t i = 0;
   for (int row = 0; row < rows_; ++row)
     for (int column = 0; column < columns_; ++column, ++i) result_->SetCell(cells_[i], row, column);
   Release(cells_);
   result_->CloseVFile();
-  if (HasErrors() && !runErrors) return false;
+  if (result_->WriteFailed()) return false;
   if (!staged_->Commit()) {
-    ReportError(15, "Spread::ExecuteSpread", 1, "", forPath_);
+    ReportError(15, "Spread::ExecuteSpread", 1, staged_->Failure(), forPath_);
     return false;
   }
   return true;

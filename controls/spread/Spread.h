@@ -8,7 +8,8 @@
 // Contract: setters return false on a bad argument, with a record on the module's error
 // stack. ExecuteSpread returns false when it cannot run at all (no result map, no map name,
 // an input map that failed to open) or its result cannot be written whole; problems met while
-// running (nowhere to start, points outside the map) are records and the run completes. The
+// running (nowhere to start, points outside the map) are records and the run completes, its
+// cells finalised as any run's (unreached cells at the limit). The
 // result is written beside ForMap and renamed over it at the end, so a failed run leaves ForMap
 // as it was and ForMap may name an input map. The maps are held whole in memory while the run
 // lasts; afterwards the object keeps only its labels.
@@ -56,6 +57,7 @@ class Spread : public Command {
   static constexpr std::int32_t kDefaultScale = 26;  // a warning with the fatal flag set
   static constexpr std::int32_t kNoStartPoints = 27;
   static constexpr std::int32_t kPointOutside = 28;
+  static constexpr std::int32_t kNoPointInside = 29;
 
   // A cell not reached yet, and a stop cell not reached yet.
   static constexpr float kUnreached = 3.4028234663852886e38f;
@@ -89,9 +91,10 @@ class Spread : public Command {
 
   bool ExecuteSpread();
 
-  // Index 0 to 99: the text of a distance class; 100: the map name; any other: none. Empty
-  // texts until ExecuteSpread has built them.
+  // Index 0 to 99: the text of a distance class; 100: the map name; any other: none. The
+  // labels exist once a run has written its result (HasLabels).
   std::optional<std::string> Label(int index) const;
+  bool HasLabels() const { return labelsBuilt_; }
 
  private:
   bool OpenInput(std::unique_ptr<Varray>& map, std::optional<std::string_view> path, const char* context);
@@ -127,6 +130,7 @@ class Spread : public Command {
   bool inputFailed_ = false;
 
   std::array<std::string, kLabelCount> labels_;
+  bool labelsBuilt_ = false;
   std::optional<std::string> mapName_;
 
   double scale_ = 3.4e38;
@@ -139,6 +143,7 @@ class Spread : public Command {
   bool weighted_ = false;
   bool extend_ = false;
   bool startFromMap_ = false;
+  bool listOutside_ = false;  // the start list held points, none of them inside the map
   bool firstRing_ = false;
 
   // Stop points: their cells, sorted for look-up, and what the spread recorded for each.

@@ -212,7 +212,7 @@ TEST_F(ComputeRun, FailuresReportTheirRecordAndLeaveNothing) {
                 "expected; an operator is missing ())"},
       {"A #22", "Fatal Error: Compute::ExecuteCompute (Unknown operator code 22 ())"},
       {"A #-1", "Fatal Error: Compute::ExecuteCompute (Unknown operator code -1 ())"},
-      {"A M PLUS", "Fatal Error: Varray::OpenVFile (Failed to open file " + map + " ())"},
+      {"A M PLUS", "Fatal Error: Varray::OpenVFile (Failed to open file " + map + " (No such file or directory))"},
       {"A W PLUS", "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"},
   };
   for (const Case& c : cases) {
