@@ -700,7 +700,11 @@ void TShadingDlg::TemplateListClick() {
 void TShadingDlg::LoadTemplateByName(const QString& name) {
   if (FTemplateFile.isEmpty() || !FTheme) return;
   TGridTheme loaded;
-  TShadingIni(FTemplateFile).LoadTemplate(name, loaded);
+  QString error;
+  if (!TShadingIni(FTemplateFile).LoadTemplate(name, loaded, &error)) {
+    ShowErrorBox(error, QStringLiteral("Error"));
+    return;
+  }
   SelectRoundBy(loaded.RoundBy());
   // Cancel still returns to the theme the dialog was opened with.
   LoadThemeState(&loaded, true);

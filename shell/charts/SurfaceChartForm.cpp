@@ -96,10 +96,7 @@ Qt::CursorShape ToolCursor(int tool) {
 }
 
 // The label of a categorical value, or empty when it has none.
-QString CategoryLabel(const TGrid& layer, double value) {
-  const int index = IndexOfDistinctValue(layer, value);
-  return index >= 0 && index < layer.Labels().size() ? layer.Labels()[index] : QString();
-}
+QString CategoryLabel(const TGrid& layer, double value) { return CellLabel(layer, value); }
 
 }  // namespace
 
