@@ -34,10 +34,7 @@ constexpr const char* kNameParts[kAnalyzeStatistics] = {
 
 // The input maps sweep in step, row by row: two tiles each keep them hot, however large the
 // map, so memory stays flat with many maps and fifteen results.
-class SweptGrid : public Varray {
- public:
-  SweptGrid(std::int32_t rows, std::int32_t columns) : Varray(rows, columns) { LimitCache(0); }
-};
+using SweptGrid = SweptVarray;
 
 bool UsesMedian(std::int32_t command) {
   return command == AnalyzeMEDIAN || command == AnalyzeMEDDEV || command == AnalyzeALLSTATS;

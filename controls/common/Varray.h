@@ -156,4 +156,11 @@ class Varray {
   std::uint32_t reported_ = 0;  // codes already reported for this file
 };
 
+// A map read or written once in file order: it keeps two tiles in memory whatever its size, so
+// that a sweep over many maps takes little memory.
+class SweptVarray : public Varray {
+ public:
+  SweptVarray(std::int32_t rows, std::int32_t columns) : Varray(rows, columns) { LimitCache(0); }
+};
+
 }  // namespace quorvan

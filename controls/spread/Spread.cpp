@@ -1,6 +1,8 @@
 #include "controls/spread/Spread.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "controls/common/ModuleErrors.h"
@@ -296,17 +298,17 @@ bool Spread::InitializeFromMap() {
     if (row % 25 == 0) ProgressMark();
     for (int column = 0; column < columns_; ++column) {
       const float s = here[static_cast<std::size_t>(column)];
-      float& cell = cells_[Index(row, column)];
+      double& cell = cells_[Index(row, column)];
       if (s == 0) {
         cell = kUnreached;
         continue;
       }
       if (IsNullCell(s)) {
-        cell = Varray::kNullCell32;
+        cell = NullCellValue;
         continue;
       }
       anyStart = true;
-      cell = explicitly_ ? Varray::StoredValue(s) : 0.0f;
+      cell = explicitly_ ? Varray::StoredValue(s) : 0.0;
       bool edge = false;
       for (int d = 0; d < 8 && !edge; ++d) {
         const int r = row + kRowStep[d];
@@ -337,7 +339,7 @@ bool Spread::InitializeFromList() {
   }
   // From the top of the frontier down, so of two points on one cell the last added counts.
   for (auto point = frontier_.rbegin(); point != frontier_.rend(); ++point)
-    cells_[Index(point->row, point->column)] = explicitly_ ? Varray::StoredValue(point->value) : 0.0f;
+    cells_[Index(point->row, point->column)] = explicitly_ ? Varray::StoredValue(point->value) : 0.0;
   return true;
 }
 
@@ -345,7 +347,41 @@ void Spread::MarkStopCells() {
   for (const StopPoint& stop : stops_) cells_[stop.cell] = kStopCell;
 }
 
+template <class Enters>
+void Spread::StepOut(const SpreadPoint& from, bool firstRing, Enters enters) {
+  const std::size_t here = Index(from.row, from.column);
+  const unsigned allowed = directions_.empty() ? 0xFFu : directions_[here];
+  for (int d = 0; d < 8; ++d) {
+    if (!(allowed & (1u << d))) continue;
+    const int row = from.row + kRowStep[d];
+    const int column = from.column + kColumnStep[d];
+    if (!Inside(row, column)) continue;
+    double reached = 0;
+    if (Step(from, firstRing, here, row, column, d, reached)) enters(row, column, reached);
+  }
+}
+
+// The ring rule gives the cheapest cost of every path that its rings reach: cheapest first
+// gives the same wherever the rings reach every path cheaper than the limit (every step costs
+// at least 1, so a path under the limit has fewer steps than there are rings), no stop point
+// ends the rings part-way and no record carries a weight of its own into the costs beyond the
+// first ring.
+bool Spread::RingOrderMatters() const {
+  if (stopListGiven_ || weighted_) return true;
+  if (explicitly_)
+    for (const SpreadPoint& start : frontier_)
+      if (!(start.value >= 0)) return true;
+  for (const float f : friction_)
+    if (f > 0 && f < 1) return true;
+  return false;
+}
+
 void Spread::Propagate() {
+  usedCheapest_ = order_ == Order::Cheapest || (order_ == Order::Chosen && !RingOrderMatters());
+  if (usedCheapest_) {
+    PropagateCheapestFirst();
+    return;
+  }
   StartProgress("\tSpread: Working");
   next_.clear();
   int rings = 0;
@@ -369,58 +405,82 @@ void Spread::Propagate() {
   frontier_.clear();
 }
 
+// Dijkstra's order: each cell is expanded once, at its cheapest cost. The start records come
+// first (they stand at distance 0 and carry the explicit mode's value into the first steps).
+void Spread::PropagateCheapestFirst() {
+  StartProgress("\tSpread: Working");
+  struct Entry {
+    double distance;
+    std::uint32_t cell;
+    bool operator>(const Entry& other) const { return distance > other.distance; }
+  };
+  std::vector<Entry> heap;
+  auto expand = [&](const SpreadPoint& from, bool firstRing) {
+    StepOut(from, firstRing, [&](int row, int column, double reached) {
+      heap.push_back({reached, static_cast<std::uint32_t>(Index(row, column))});
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    });
+  };
+  for (const SpreadPoint& start : frontier_) expand(start, true);
+  frontier_.clear();
+  const std::size_t progressStep = std::max<std::size_t>(cells_.size() / 40, 1);
+  std::size_t settled = 0;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const Entry entry = heap.back();
+    heap.pop_back();
+    if (entry.distance > cells_[entry.cell]) continue;  // improved since: expanded at its best
+    if (++settled % progressStep == 0) ProgressMark();
+    const auto row = static_cast<std::int16_t>(entry.cell / static_cast<std::uint32_t>(columns_));
+    const auto column = static_cast<std::int16_t>(entry.cell % static_cast<std::uint32_t>(columns_));
+    expand({row, column, 0.0, entry.distance}, false);
+  }
+  ProgressLineEnd();
+}
+
 void Spread::ExpandRing() {
-  const bool controlled = !directions_.empty();
   while (!frontier_.empty()) {
     const SpreadPoint from = frontier_.back();
     frontier_.pop_back();
-    const std::size_t here = Index(from.row, from.column);
-    const unsigned allowed = controlled ? directions_[here] : 0xFFu;
-    for (int d = 0; d < 8; ++d) {
-      if (!(allowed & (1u << d))) continue;
-      const int row = from.row + kRowStep[d];
-      const int column = from.column + kColumnStep[d];
-      if (!Inside(row, column)) continue;
-      Step(from, here, row, column, d);
-    }
+    StepOut(from, firstRing_, [&](int row, int column, double reached) {
+      next_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), from.value, reached});
+    });
   }
 }
 
-void Spread::Step(const SpreadPoint& from, std::size_t here, int row, int column, int direction) {
+bool Spread::Step(const SpreadPoint& from, bool firstRing, std::size_t here, int row, int column, int direction,
+                  double& reached) {
   const std::size_t there = Index(row, column);
   double cost = kDiagonal[direction] ? kDiagonalStep : 1.0;
   if (!friction_.empty()) {
     const float friction = friction_[there];
-    if (!(friction > 0)) return;
+    if (!(friction > 0)) return false;
     cost *= friction;
   }
   if (weighted_) cost *= from.value;
-  if (explicitly_ && firstRing_) cost += from.value;
+  if (explicitly_ && firstRing) cost += from.value;
   const double candidate = cost + from.distance;
 
-  // Cells hold what the result file will hold, and the candidate is compared as it would be
-  // stored: compared unrounded, an equally long path would beat the rounded-up float of the
-  // first one, and every cell would re-enter the frontier once for each of its shortest paths.
-  const float current = cells_[there];
-  const float stored = Varray::StoredValue(candidate);
+  const double current = cells_[there];
   bool enters = false;
   if (stopListGiven_ && current == kStopCell) {
     stopReached_ = true;
     RecordStop(there, candidate);
   } else {
     // Only a smaller candidate below the limit changes a cell; a null cell never changes.
-    if (!(stored < current) || !(candidate < limit_) || (current != kUnreached && IsNullCell(current))) return;
+    if (!(candidate < current) || !(candidate < limit_) || (current != kUnreached && IsNullCell(current)))
+      return false;
     enters = true;
   }
   if (!surface_.empty()) {
     const float e0 = surface_[here];
     const float e1 = surface_[there];
     const bool passes = downhill_ ? (across_ ? e1 <= e0 : e1 < e0) : (across_ ? e1 >= e0 : e1 > e0);
-    if (!passes) return;
+    if (!passes) return false;
   }
-  cells_[there] = stored;
-  if (enters)
-    next_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), from.value, candidate});
+  cells_[there] = candidate;
+  reached = candidate;
+  return enters;
 }
 
 void Spread::RecordStop(std::size_t cell, double distance) {
@@ -446,11 +506,11 @@ double Spread::FarthestStop() {
 void Spread::Finalize() {
   if (extend_ || stopListGiven_ || limitGiven_) {
     StartProgress("\tFinalizing Map");
-    const float limit = Varray::StoredValue(limit_);
-    for (float& cell : cells_) {
+    const double limit = Varray::StoredValue(limit_);
+    for (double& cell : cells_) {
       // Only values at or below -2^127 share the stop mark's binary exponent.
-      if (cell <= -1.7014118346046923e38f && NearlyEqual(cell, kStopCell))
-        cell = Varray::kNullCell32;
+      if (cell <= -1.7014118346046923e38 && NearlyEqual(cell, kStopCell))
+        cell = NullCellValue;
       else if (!IsNullCell(cell) && cell > limit_)
         cell = limit;
       if (extend_ && IsNullCell(cell)) cell = limit;
@@ -459,7 +519,7 @@ void Spread::Finalize() {
   }
   if (!surface_.empty())
     for (std::size_t i = 0; i < cells_.size(); ++i)
-      if (IsNullCell(surface_[i])) cells_[i] = Varray::kNullCell32;
+      if (IsNullCell(surface_[i])) cells_[i] = NullCellValue;
 }
 
 // Errors of the run itself (nowhere to start) leave a result; a result that could not be

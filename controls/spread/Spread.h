@@ -5,6 +5,11 @@
 // to downhill or uphill, a control map the directions a cell passes distance on, stop points
 // end the spread once reached, and the limit bounds both the number of rings and the values.
 //
+// The rings converge to the cheapest accumulated cost of every cell (in double precision, stored
+// as a float cell). Where no rule depends on the order of the rings (no stop points, no
+// weighting, no step cheaper than 1, so the ring limit never cuts a path short) the cells are
+// settled once each, cheapest first, which reaches the same values in far less time.
+//
 // Contract: setters return false on a bad argument, with a record on the module's error
 // stack. ExecuteSpread returns false when it cannot run at all (no result map, no map name,
 // an input map that failed to open) or its result cannot be written whole; problems met while
@@ -62,6 +67,12 @@ class Spread : public Command {
   // A cell not reached yet, and a stop cell not reached yet.
   static constexpr float kUnreached = 3.4028234663852886e38f;
   static constexpr float kStopCell = -3.4028234663852886e38f;
+
+  // How the spread proceeds: the ring rule, cells settled cheapest first, or the second where it
+  // gives the values of the first (the control's choice).
+  enum class Order { Rings, Cheapest, Chosen };
+  void SetOrder(Order order) { order_ = order; }
+  bool UsedCheapestFirst() const { return usedCheapest_; }
   static constexpr int kLabelCount = 100;
 
   Spread(std::int32_t rows, std::int32_t columns);
@@ -103,9 +114,17 @@ class Spread : public Command {
   bool InitializeFromMap();
   bool InitializeFromList();
   void MarkStopCells();
+  bool RingOrderMatters() const;
   void Propagate();
+  void PropagateCheapestFirst();
   void ExpandRing();
-  void Step(const SpreadPoint& from, std::size_t here, int row, int column, int direction);
+  // The step from `from` to the neighbour in `direction`; true when the neighbour improved and
+  // enters the next frontier at `reached`.
+  bool Step(const SpreadPoint& from, bool firstRing, std::size_t here, int row, int column, int direction,
+            double& reached);
+  // Every allowed step out of `from`; enters(row, column, reached) for each neighbour improved.
+  template <class Enters>
+  void StepOut(const SpreadPoint& from, bool firstRing, Enters enters);
   void RecordStop(std::size_t cell, double distance);
   double FarthestStop();
   void Finalize();
@@ -158,16 +177,19 @@ class Spread : public Command {
   bool stopsChanged_ = false;
   double farthestStop_ = 0;
 
-  // The working maps of a run, whole: the result as its cells will be stored, the friction of
-  // each cell (0 where it blocks), the surface, and the allowed directions (bit d for
-  // direction d).
-  std::vector<float> cells_;
+  // The working maps of a run, whole: the result's distances (stored as float cells at the
+  // end), the friction of each cell (0 where it blocks), the surface, and the allowed
+  // directions (bit d for direction d).
+  std::vector<double> cells_;
   std::vector<float> friction_;
   std::vector<float> surface_;
   std::vector<std::uint8_t> directions_;
 
   std::vector<SpreadPoint> frontier_;
   std::vector<SpreadPoint> next_;
+
+  Order order_ = Order::Chosen;
+  bool usedCheapest_ = false;
 };
 
 }  // namespace quorvan

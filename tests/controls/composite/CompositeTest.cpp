@@ -147,9 +147,12 @@ std::vector<StatisticCase> StatisticCases() {
       {"nearly equal template values are one zone", 1, 4, {2, 2.000001, 2, 3}, {1, 5, 3, 8}, CompositeTOTAL,
        N, {9, 9, 9, 8}},
       // 1.000006 is nearly equal to 1 and to 1.000012, which are not nearly equal: it joins the
-      // newer of the two, and the second 1 its own.
+      // newer of the two, and the second 1 its own; the tie of two goes to the newer.
       {"a value joins the newest record nearly equal to it", 1, 4, {5, 5, 5, 5}, {1, 1.000012, 1.000006, 1},
-       CompositeTOTAL, N, std::vector<double>(4, 2 + 2 * double(1.000012f))},
+       CompositeMAJORITY, N, std::vector<double>(4, double(1.000012f))},
+      // Sums take each cell's own value, nearly equal ones too.
+      {"a total adds every cell's own value", 1, 4, {5, 5, 5, 5}, {1, 1.000012, 1.000006, 1}, CompositeTOTAL, N,
+       std::vector<double>(4, 2 + double(1.000012f) + double(1.000006f))},
       {"values apart by more than the tolerance stay apart", 1, 3, {1, 1, 1}, {1, 1.0001, 2},
        CompositeDIVERSITY, N, {3, 3, 3}},
   };
