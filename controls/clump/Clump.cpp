@@ -61,10 +61,12 @@ bool Clump::ExecuteClump() {
   old_.reset();
   if (HasErrors()) return false;
   Varray& out = result_->Grid();
-  const std::int32_t* number = clumps.Numbers().data();
+  std::size_t cell = 0;
   for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column, ++number)
-      out.SetCell(*number < 0 ? NullCellValue : at_ + *number, row, column);
+    for (std::int32_t column = 0; column < columns_; ++column, ++cell) {
+      const std::int32_t number = clumps.NumberAt(cell);
+      out.SetCell(number < 0 ? NullCellValue : at_ + number, row, column);
+    }
     ProgressMark();
   }
   ProgressLineEnd();

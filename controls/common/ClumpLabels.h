@@ -82,7 +82,7 @@ void LabelClumpRow(std::int32_t columns, ClumpConnection connection, const std::
       const int last = c + reach >= columns ? 0 : reach;
       for (int d = first; d <= last; ++d) {
         const std::int32_t up = above[c + d];
-        if (up < 0 || !joinsAbove(c, d)) continue;
+        if (up < 0 || up == label || !joinsAbove(c, d)) continue;
         if (label < 0)
           label = up;
         else if (forest.Union(label, up))

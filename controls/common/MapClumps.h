@@ -3,14 +3,17 @@
 // (NearlyEqual, the library's test for equal cells), numbered from 0 in the reading order of
 // their first cells (row by row from row 0, each row from column 0). Null cells are in none.
 //
-// Two passes of union-find labelling: the map is read once, in file order, labelling each
-// row from the row before it; then every label is resolved to its clump's number. Memory:
-// four bytes a cell, plus the labels' forest.
+// Union-find labelling: the map is read once, in file order, labelling each row from the row
+// before it; the labels' forest is then flattened and its roots numbered. Memory: four bytes a
+// cell, plus the forest.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "controls/common/ClumpLabels.h"
+#include "controls/common/LargeArray.h"
 
 namespace quorvan {
 
@@ -18,17 +21,23 @@ class Varray;
 
 class MapClumps {
  public:
-  // Reads every cell of `map`; failed reads are on the error stack (Varray's records).
+  // Reads every cell of `map`; failed reads are on the error stack (Varray's records). Throws
+  // std::bad_alloc when the labels find no memory.
   void Find(Varray& map, std::int32_t rows, std::int32_t columns, ClumpConnection connection);
 
   std::int32_t Count() const { return count_; }
-  // Per cell in file order: its clump's number, or -1 for a null cell.
-  const std::vector<std::int32_t>& Numbers() const { return numbers_; }
+  // The clump of cell i, counted in file order: its number, or -1 for a null cell.
+  std::int32_t NumberAt(std::size_t i) const {
+    const std::int32_t label = (*labels_)[i];
+    return label < 0 ? -1 : number_[static_cast<std::size_t>(label)];
+  }
   // Per clump: its cells.
   std::vector<std::int64_t> Sizes() const;
 
  private:
-  std::vector<std::int32_t> numbers_;
+  std::unique_ptr<LargeArray<std::int32_t>> labels_;  // every cell gets one: no fill needed
+  std::size_t cells_ = 0;
+  std::vector<std::int32_t> number_;        // per label: its clump's number
   std::int32_t count_ = 0;
 };
 

@@ -46,10 +46,12 @@ bool Size::ExecuteSize() {
   if (HasErrors()) return false;
   const std::vector<std::int64_t> sizes = clumps.Sizes();
   Varray& out = result_->Grid();
-  const std::int32_t* number = clumps.Numbers().data();
+  std::size_t cell = 0;
   for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column, ++number)
-      out.SetCell(*number < 0 ? NullCellValue : static_cast<double>(sizes[*number]), row, column);
+    for (std::int32_t column = 0; column < columns_; ++column, ++cell) {
+      const std::int32_t number = clumps.NumberAt(cell);
+      out.SetCell(number < 0 ? NullCellValue : static_cast<double>(sizes[number]), row, column);
+    }
     ProgressMark();
   }
   ProgressLineEnd();

@@ -1,0 +1,36 @@
+// The Size operation over a 4000 x 4000 map of eight categories in joining patches with
+// scattered cells and nulls (bench/controls/OutsideMaps.h): opening, labelling, counting and
+// writing the result.
+//
+// Whole processes on the same map (QV_BENCH_MAPS=/tmp/maps, then /usr/bin/time -v), median of
+// 5 runs on the shared 8-core machine:
+//   qv-invoke KLYN.KLYNSizeXCtrl.1 Rows=4000 Columns=4000 OldMap=/tmp/maps/patches.v
+//       ForMap=/tmp/maps/out.v Size                                         PEER_SIZE_OURS
+//   r.clump -d input=patches output=clumps && r.stats.zonal base=clumps cover=clumps
+//       method=count output=sizes   (GRASS 8.2, two processes)              PEER_SIZE_GRASS
+#include <benchmark/benchmark.h>
+
+#include "bench/controls/OutsideMaps.h"
+#include "controls/size/Size.h"
+
+namespace quorvan {
+namespace {
+
+void BM_Size(benchmark::State& state) {
+  bench::MapFolder folder;
+  if (!folder.WritePatches("patches.v", 7)) {
+    state.SkipWithError("the input map could not be written");
+    return;
+  }
+  for (auto _ : state) {
+    ClearModuleErrors();
+    Size op(bench::kRows, bench::kColumns);
+    if (!(op.SetOldMap(folder.Path("patches.v")) && op.SetForMap(folder.Path("out.v")) && op.ExecuteSize()))
+      state.SkipWithError("the run failed");
+  }
+  state.SetItemsProcessed(state.iterations() * bench::kRows * bench::kColumns);
+}
+BENCHMARK(BM_Size)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvan
