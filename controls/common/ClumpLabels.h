@@ -7,6 +7,7 @@
 // are handed out in reading order, ordering clumps by their roots orders them by their first
 // cell.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,9 @@ enum class ClumpConnection { Diagonal, Orthogonal };
 class ClumpForest {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(parent_.size()); }
+
+  // Room for this many labels without moving the forest.
+  void Reserve(std::size_t labels) { parent_.reserve(labels); }
 
   // A new label, a clump of its own.
   std::int32_t Add() {
@@ -66,9 +70,10 @@ class ClumpForest {
 // `joinsLeft(c)` whether it joins cell c - 1 of its row, `joinsAbove(c, d)` whether it joins
 // cell c + d of the row above (both asked only of neighbours in a clump). A cell joining none
 // gets a new label (`onNew(c)`); each union of two clumps apart until then calls `onMerge(c)`.
-template <class InClump, class JoinsLeft, class JoinsAbove, class OnNew, class OnMerge>
+// The forest is a ClumpForest, or anything with its Add and Union.
+template <class Forest, class InClump, class JoinsLeft, class JoinsAbove, class OnNew, class OnMerge>
 void LabelClumpRow(std::int32_t columns, ClumpConnection connection, const std::int32_t* above,
-                   std::int32_t* labels, ClumpForest& forest, InClump inClump, JoinsLeft joinsLeft,
+                   std::int32_t* labels, Forest& forest, InClump inClump, JoinsLeft joinsLeft,
                    JoinsAbove joinsAbove, OnNew onNew, OnMerge onMerge) {
   const int reach = connection == ClumpConnection::Diagonal ? 1 : 0;
   for (std::int32_t c = 0; c < columns; ++c) {
