@@ -2,13 +2,14 @@
 // scattered cells and nulls (bench/controls/OutsideMaps.h): opening, labelling, numbering and
 // writing the result, in both connections.
 //
-// Whole processes on the same map (QV_BENCH_MAPS=/tmp/maps, then /usr/bin/time -v), median of
-// 5 runs on the shared 8-core machine:
+// Whole processes on the same map (QV_BENCH_MAPS=/tmp/maps writes it with a .vrt beside it;
+// GRASS 8.2 imports that with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
+// and peak memory, measured on the shared 8-core machine under a load average of about 45:
 //   qv-invoke KLYN.KLYNClumpXCtrl.1 Rows=4000 Columns=4000 OldMap=/tmp/maps/patches.v
-//       ForMap=/tmp/maps/out.v Clump                                        PEER_CLUMP_OURS
-//   r.clump -d input=patches output=clumps   (diagonal, GRASS 8.2)          PEER_CLUMP_GRASS
-//   qv-invoke ... Mode=1 Clump  /  r.clump input=patches output=clumps      PEER_CLUMP4_OURS / PEER_CLUMP4_GRASS
-// (patches imported beforehand with r.in.gdal input=/tmp/maps/patches.vrt).
+//       ForMap=/tmp/maps/out.v Clump                           1.02 s (0.78 s), 21 MB
+//   r.clump -d input=patches output=clumps                      2.09 s (1.61 s), 40 MB
+//   the same with Mode=1 (orthogonally)                         0.66 s (0.52 s), 22 MB
+//   r.clump input=patches output=clumps                         2.04 s (1.56 s), 42 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"

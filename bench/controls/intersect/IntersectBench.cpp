@@ -2,12 +2,14 @@
 // cells, nulls): every pair its own value (COMPLETELY, no table), and a table of eight pairs
 // with the first map's value elsewhere (OLDFILL).
 //
-// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps, then /usr/bin/time -v), median of
-// 5 runs on the shared 8-core machine:
+// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt beside it;
+// GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
+// and peak memory, measured on the shared 8-core machine under a load average of about 45:
 //   qv-invoke KLYN.KLYNIntersectXCtrl.1 Rows=4000 Columns=4000 IntersectMap=/tmp/maps/cover1.v
 //       WithMap=/tmp/maps/cover2.v ForMap=/tmp/maps/out.v Completely=-1 Intersect
-//                                                                           PEER_INTERSECT_OURS
-//   r.cross input=cover1,cover2 output=crossed   (GRASS 8.2)                PEER_INTERSECT_GRASS
+//                                                               0.66 s (0.41 s), 6 MB
+//   r.cross input=cover1_int,cover2_int output=crossed (integer copies)
+//                                                               3.40 s (2.57 s), 36 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"
