@@ -1,9 +1,10 @@
 // The Cover operation over three 4000 x 4000 maps of eight categories (patches, scattered
 // cells, nulls), 0 transparent: opening, the sweep and writing the result.
 //
-// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt beside it;
-// GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
-// and peak memory, measured on the shared 8-core machine under a load average of about 45:
+// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
+// beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall
+// (user + sys) and peak memory, measured on the shared 8-core machine under a load average of
+// about 45:
 //   qv-invoke KLYN.KLYNCoverXCtrl.1 Rows=4000 Columns=4000 ForMap=/tmp/maps/out.v
 //       "AddMap(/tmp/maps/cover1.v)" "AddMap(/tmp/maps/cover2.v)" "AddMap(/tmp/maps/cover3.v)"
 //       Cover                                                  0.42 s (0.28 s), 6 MB

@@ -2,9 +2,10 @@
 // cells, nulls): every pair its own value (COMPLETELY, no table), and a table of eight pairs
 // with the first map's value elsewhere (OLDFILL).
 //
-// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt beside it;
-// GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
-// and peak memory, measured on the shared 8-core machine under a load average of about 45:
+// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
+// beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall
+// (user + sys) and peak memory, measured on the shared 8-core machine under a load average of
+// about 45:
 //   qv-invoke KLYN.KLYNIntersectXCtrl.1 Rows=4000 Columns=4000 IntersectMap=/tmp/maps/cover1.v
 //       WithMap=/tmp/maps/cover2.v ForMap=/tmp/maps/out.v Completely=-1 Intersect
 //                                                               0.66 s (0.41 s), 6 MB

@@ -2,9 +2,10 @@
 // cells, nulls) through a table of values and ranges, and a continuous surface through a table
 // of ranges, where nearly every cell is a value of its own.
 //
-// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt beside it;
-// GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
-// and peak memory, measured on the shared 8-core machine under a load average of about 45:
+// Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
+// beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall
+// (user + sys) and peak memory, measured on the shared 8-core machine under a load average of
+// about 45:
 //   qv-invoke KLYN.KLYNRenumberXCtrl.1 Rows=4000 Columns=4000 RenumberMap=/tmp/maps/patches.v
 //       ForMap=/tmp/maps/out.v "AddAssignment(10,0)" ... "AddAssignment(17,7)"
 //       "AddRangeAssignment(1,2,3)" Renumber                   0.34 s (0.16 s), 5 MB
