@@ -70,10 +70,9 @@ class ClumpForest {
 // `joinsLeft(c)` whether it joins cell c - 1 of its row, `joinsAbove(c, d)` whether it joins
 // cell c + d of the row above (both asked only of neighbours in a clump). A cell joining none
 // gets a new label (`onNew(c)`); each union of two clumps apart until then calls `onMerge(c)`.
-// The forest is a ClumpForest, or anything with its Add and Union.
-template <class Forest, class InClump, class JoinsLeft, class JoinsAbove, class OnNew, class OnMerge>
+template <class InClump, class JoinsLeft, class JoinsAbove, class OnNew, class OnMerge>
 void LabelClumpRow(std::int32_t columns, ClumpConnection connection, const std::int32_t* above,
-                   std::int32_t* labels, Forest& forest, InClump inClump, JoinsLeft joinsLeft,
+                   std::int32_t* labels, ClumpForest& forest, InClump inClump, JoinsLeft joinsLeft,
                    JoinsAbove joinsAbove, OnNew onNew, OnMerge onMerge) {
   const int reach = connection == ClumpConnection::Diagonal ? 1 : 0;
   for (std::int32_t c = 0; c < columns; ++c) {
