@@ -122,7 +122,8 @@ bool Chart2D::SavePicture(const QString& fileName, PictureFormat format, int qua
 
 void Chart2D::paintEvent(QPaintEvent*) {
   const QSize pixels = size() * devicePixelRatioF();
-  if (dirty_ || drawing_.size() != pixels) {
+  const bool held = batched_ && !drawing_.isNull() && drawing_.size() == pixels;
+  if (!held && (dirty_ || drawing_.size() != pixels)) {
     drawing_ = QImage(pixels, QImage::Format_RGB32);
     drawing_.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(&drawing_);

@@ -175,7 +175,9 @@ bool Chart3D::SavePicture(const QString& fileName, PictureFormat format, int qua
 
 void Chart3D::paintEvent(QPaintEvent*) {
   const QSize pixels = size() * devicePixelRatioF();
-  if (dirty_ || drawing_.size() != pixels) {
+  // A batch holds the last drawing, unless there is none of this size.
+  const bool held = batched_ && !drawing_.isNull() && drawing_.size() == pixels;
+  if (!held && (dirty_ || drawing_.size() != pixels)) {
     const bool draft = modifying_ || (drawing_.size() != pixels && !drawing_.isNull() && !dirty_);
     drawing_ = QImage(pixels, QImage::Format_RGB32);
     drawing_.setDevicePixelRatio(devicePixelRatioF());

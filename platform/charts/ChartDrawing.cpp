@@ -98,7 +98,7 @@ void DrawTextBox(QPainter& p, const QRectF& rect, const ChartText& box) {
   p.restore();
 }
 
-std::vector<double> NiceTicks(double min, double max, int maxCount) {
+std::vector<double> NiceTicks(double min, double max, int maxCount, double minStep) {
   std::vector<double> ticks;
   if (!std::isfinite(min) || !std::isfinite(max) || max <= min || maxCount < 1) return ticks;
   const double raw = (max - min) / maxCount;
@@ -108,6 +108,7 @@ std::vector<double> NiceTicks(double min, double max, int maxCount) {
     step = m * magnitude;
     if (step >= raw) break;
   }
+  step = std::max(step, minStep);
   const double first = std::ceil(min / step - 1e-9) * step;
   for (int i = 0;; ++i) {
     const double v = first + i * step;
