@@ -133,7 +133,10 @@ void TIndShadingDlg::BuildLayout() {
                                              GetAreaUnitsName(), QStringLiteral("% Gridded Area"),
                                              QStringLiteral("Color")});
     const int widths[] = {30, 150, 50, 50, 77, 50};
-    for (int c = 0; c < 6; ++c) RangeDisplay->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 6; ++c) {
+      const QString caption = RangeDisplay->horizontalHeaderItem(c)->text();
+      RangeDisplay->setColumnWidth(c, std::max(widths[c], RangeDisplay->fontMetrics().horizontalAdvance(caption) + 14));
+    }
   }
   int width = 2 * RangeDisplay->frameWidth();
   for (int c = 0; c < RangeDisplay->columnCount(); ++c) width += RangeDisplay->columnWidth(c);

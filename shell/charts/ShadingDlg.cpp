@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -84,6 +86,7 @@ TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
   auto* controlsLayout = new QVBoxLayout(RangeControls);
   controlsLayout->setContentsMargins(0, 0, 0, 0);
   PageControl = new QTabWidget(RangeControls);
+  PageControl->setUsesScrollButtons(false);
   controlsLayout->addWidget(PageControl);
 
   auto* calculations = new QWidget;
@@ -382,8 +385,12 @@ void TShadingDlg::SetRangeCount(int n, bool refill) {
     RangeGrid->setHorizontalHeaderLabels({QStringLiteral("Min [ >= ]"), QStringLiteral("Max [ < ]"),
                                           QStringLiteral("Count"), GetAreaUnitsName(),
                                           QStringLiteral("% Gridded Area"), QStringLiteral("Color"), lock});
+    // The widths as designed, or the caption's when this font needs more.
     const int widths[] = {75, 75, 50, 50, 77, 50, RangeGrid->fontMetrics().horizontalAdvance(lock) + 10};
-    for (int c = 0; c < 7; ++c) RangeGrid->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 7; ++c) {
+      const QString caption = RangeGrid->horizontalHeaderItem(c)->text();
+      RangeGrid->setColumnWidth(c, std::max(widths[c], RangeGrid->fontMetrics().horizontalAdvance(caption) + 14));
+    }
   }
   int width = 2 * RangeGrid->frameWidth();
   for (int c = 0; c < RangeGrid->columnCount(); ++c) width += RangeGrid->columnWidth(c);
@@ -712,18 +719,22 @@ void TShadingDlg::LoadTemplateByName(const QString& name) {
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(name));
 }
 
+bool TShadingDlg::SaveTemplate(const QString& name) {
+  QString error;
+  // The user's template file may be the first in its folder.
+  QDir().mkpath(QFileInfo(FTemplateFile).absolutePath());
+  if (TShadingIni(FTemplateFile).SaveTemplate(name, *FTheme, &error)) return true;
+  ShowErrorBox(error, QStringLiteral("Error"));
+  return false;
+}
+
 void TShadingDlg::SaveBtnClick() {
   QListWidgetItem* item = TemplateList->currentItem();
   if (!item || item->text() == kNone) {
     SaveAsBtnClick();
     return;
   }
-  if (!FTheme) return;
-  QString error;
-  if (!TShadingIni(FTemplateFile).SaveTemplate(item->text(), *FTheme, &error)) {
-    ShowErrorBox(error, QStringLiteral("Error"));
-    return;
-  }
+  if (!FTheme || !SaveTemplate(item->text())) return;
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(item->text()));
 }
 
@@ -738,11 +749,7 @@ void TShadingDlg::SaveAsBtnClick() {
     name = typed->trimmed();
     if (!name.isEmpty() && name.compare(kNone, Qt::CaseInsensitive) != 0) break;
   }
-  QString error;
-  if (!TShadingIni(FTemplateFile).SaveTemplate(name, *FTheme, &error)) {
-    ShowErrorBox(error, QStringLiteral("Error"));
-    return;
-  }
+  if (!SaveTemplate(name)) return;
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(name));
   FillTemplateList(false, name);
 }

@@ -115,6 +115,8 @@ class TShadingDlg : public QDialog {
  private:
   void LoadThemeState(TGridTheme* theme, bool keepOriginal);
   void FillTemplateList(bool withNone, const QString& select);
+  // Writes the theme as template Name; errors are shown.
+  bool SaveTemplate(const QString& name);
   void SelectRoundBy(double value);
   void DrawMarkers(QPainter* painter);
   void SetGridEditing(bool on);
