@@ -46,66 +46,51 @@ struct Layer {
   }
 };
 
-void Draw(benchmark::State& state, Chart3DModel& model) {
-  QImage image(800, 600, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter painter(&image);
-    RenderChart3D(painter, QRectF(0, 0, 800, 600), model, RenderQuality::Full);
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
-  }
-}
-
 void BM_MapView4000(benchmark::State& state) {
   EnsureApplication();
-  static Layer layer(4000, 4000);
+  Layer layer(4000, 4000);
   Chart3DModel& m = layer.model;
   m.perspective = 50000;
   m.xRotation = 90;
   m.yRotation = m.zRotation = 0;
   m.xAxisShown = m.yAxisShown = false;
-  Draw(state, m);
+  QImage image(800, 600, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    RenderChart3D(painter, QRectF(0, 0, 800, 600), m, RenderQuality::Full);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
 }
 BENCHMARK(BM_MapView4000)->Unit(benchmark::kMillisecond);
 
-void BM_CellBlocks1000(benchmark::State& state) {
+// A layer of Size x Size cells turned 30 degrees and tilted 30, in Quality.
+void ThreeD(benchmark::State& state, int size, DrawingType type, RenderQuality quality) {
   EnsureApplication();
-  static Layer layer(1000, 1000);
+  Layer layer(size, size);
   Chart3DModel& m = layer.model;
-  m.drawingType = DrawingType::CellBlocks;
-  m.perspective = 5;
-  m.xRotation = 30;
-  m.zRotation = 30;
-  Draw(state, m);
-}
-BENCHMARK(BM_CellBlocks1000)->Unit(benchmark::kMillisecond);
-
-void BM_Surface1000(benchmark::State& state) {
-  EnsureApplication();
-  static Layer layer(1000, 1000);
-  Chart3DModel& m = layer.model;
-  m.drawingType = DrawingType::Surface;
-  m.perspective = 5;
-  m.xRotation = 30;
-  m.zRotation = 30;
-  Draw(state, m);
-}
-BENCHMARK(BM_Surface1000)->Unit(benchmark::kMillisecond);
-
-// What the user sees while turning a 4000 x 4000 layer.
-void BM_CellBlocksDraft4000(benchmark::State& state) {
-  EnsureApplication();
-  static Layer layer(4000, 4000);
-  Chart3DModel& m = layer.model;
-  m.drawingType = DrawingType::CellBlocks;
+  m.drawingType = type;
   m.perspective = 5;
   m.xRotation = 30;
   m.zRotation = 30;
   QImage image(800, 600, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter painter(&image);
-    RenderChart3D(painter, QRectF(0, 0, 800, 600), m, RenderQuality::Draft);
+    RenderChart3D(painter, QRectF(0, 0, 800, 600), m, quality);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
   }
+}
+
+void BM_CellBlocks1000(benchmark::State& state) { ThreeD(state, 1000, DrawingType::CellBlocks, RenderQuality::Full); }
+BENCHMARK(BM_CellBlocks1000)->Unit(benchmark::kMillisecond);
+
+void BM_Surface1000(benchmark::State& state) { ThreeD(state, 1000, DrawingType::Surface, RenderQuality::Full); }
+BENCHMARK(BM_Surface1000)->Unit(benchmark::kMillisecond);
+
+// What the user sees while turning a 4000 x 4000 layer.
+void BM_CellBlocksDraft4000(benchmark::State& state) {
+  ThreeD(state, 4000, DrawingType::CellBlocks, RenderQuality::Draft);
 }
 BENCHMARK(BM_CellBlocksDraft4000)->Unit(benchmark::kMillisecond);
 

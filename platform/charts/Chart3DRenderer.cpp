@@ -661,18 +661,7 @@ Chart3DLayout LayoutChart3D(const Chart3DModel& m, const QRectF& bounds, const Q
   Chart3DLayout l;
   l.bounds = bounds;
   QRectF rest = bounds.adjusted(kGap, kGap, -kGap, -kGap);
-  const QSizeF header = TextBoxSize(m.header, device);
-  if (header.height() > 0) {
-    const double width = std::min(header.width(), rest.width());
-    l.header = QRectF(rest.center().x() - width / 2, rest.top(), width, header.height());
-    rest.setTop(l.header.bottom() + kGap);
-  }
-  const QSizeF footer = TextBoxSize(m.footer, device);
-  if (footer.height() > 0) {
-    const double width = std::min(footer.width(), rest.width());
-    l.footer = QRectF(rest.center().x() - width / 2, rest.bottom() - footer.height(), width, footer.height());
-    rest.setBottom(l.footer.top() - kGap);
-  }
+  PlaceTitles(m.header, m.footer, device, rest, l.header, l.footer);
   if (LegendShown(m) && rest.width() > 0 && rest.height() > 0) {
     const QSizeF size = LegendSize(m, device, rest.size());
     switch (m.legend.anchor) {

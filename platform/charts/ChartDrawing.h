@@ -14,6 +14,11 @@ namespace quorvan::charts {
 // null). An empty or hidden text needs none.
 QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device);
 
+// Puts Header on top of Rest and Footer at its bottom, each centred and as wide as its text
+// (at most Rest's width), and takes their room and a gap out of Rest.
+void PlaceTitles(const ChartText& header, const ChartText& footer, const QPaintDevice* device, QRectF& rest,
+                 QRectF& headerRect, QRectF& footerRect);
+
 // Background, border and the text centred in Rect.
 void DrawTextBox(QPainter& painter, const QRectF& rect, const ChartText& box);
 

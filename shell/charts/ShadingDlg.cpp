@@ -1,7 +1,6 @@
 #include "shell/charts/ShadingDlg.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,7 +31,6 @@
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/QtColor.h"
-#include "mapsets/options/ShowHelpTopic.h"
 #include "platform/charts/Chart2D.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
@@ -49,8 +46,7 @@ const char* const kRoundBySteps[] = {"0.00001", "0.0001", "0.001", "0.01", "0.1"
 enum Column { MinColumn, MaxColumn, CountColumn, AreaColumn, PercentColumn, ColorColumn, LockColumn };
 constexpr TColor kBlue = 0xFF0000;
 
-// Where the dialog stood when it last closed, for the program run.
-int gLastLeft = -1, gLastTop = -1, gLastHeight = -1;
+TShadingDialog::TKeptPosition gKeptPosition;
 
 QString BoxText(double value) { return FormatNumber(3, value); }
 
@@ -77,9 +73,7 @@ void SetLabelRed(QLabel* label, bool red) {
 
 }  // namespace
 
-TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(QStringLiteral("Shading Manager"));
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) {
 
   // Range controls: the four sheets.
   RangeControls = new QWidget(this);
@@ -188,17 +182,10 @@ TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
   RangeGrid->setEditTriggers(QAbstractItemView::DoubleClicked);
   RangeGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  OkBtn = new QPushButton(QStringLiteral("&Ok"));
-  OkBtn->setDefault(true);
-  ApplyBtn = new QPushButton(QStringLiteral("&Apply"));
-  CancelBtn = new QPushButton(QStringLiteral("&Cancel"));
-  HelpBtn = new QPushButton(QStringLiteral("&Help"));
   LessMoreBtn = new QPushButton(QStringLiteral("<< &Less"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* b : {OkBtn, ApplyBtn, CancelBtn, HelpBtn, LessMoreBtn}) {
-    if (b != OkBtn) b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  LessMoreBtn->setAutoDefault(false);
+  QVBoxLayout* buttons = ButtonColumn();
+  buttons->addWidget(LessMoreBtn);
   buttons->addStretch();
 
   auto* main = new QHBoxLayout(this);
@@ -255,10 +242,6 @@ TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
   connect(RangeGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!FUpdatingRanges) RangeGridSetEditText(item->row(), item->column(), item->text());
   });
-  connect(OkBtn, &QPushButton::clicked, this, &TShadingDlg::OkBtnClick);
-  connect(ApplyBtn, &QPushButton::clicked, this, &TShadingDlg::ApplyBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &TShadingDlg::CancelBtnClick);
-  connect(HelpBtn, &QPushButton::clicked, this, &TShadingDlg::HelpBtnClick);
   connect(LessMoreBtn, &QPushButton::clicked, this, [this] { SetCollapsed(FCollapsed ? 0 : 1); });
 }
 
@@ -325,12 +308,8 @@ void TShadingDlg::LoadThemeState(TGridTheme* theme, bool keepOriginal) {
     FUpdatingMode = false;
     return;
   }
-  if (!keepOriginal) {
-    FOriginalTheme.Assign(*theme);
-    FOriginalTheme.SetChanged(false);
-  }
-  if (!FTheme) FTheme = theme;
-  else if (theme != FTheme) FTheme->Assign(*theme);
+  if (!keepOriginal) KeepOriginal(*theme);
+  TakeTheme(theme);
   SelectRoundBy(FTheme->RoundBy());
   FUpdatingMode = true;
   RangeCalculationMethod->setCurrentIndex(int(FTheme->CalculationMode()));
@@ -766,68 +745,13 @@ void TShadingDlg::DeleteBtnClick() {
   FillTemplateList(false, QString());
 }
 
-void TShadingDlg::ApplyBtnClick() {
-  if (!FApplyProc || !FLayer || !FTheme || !FTheme->GetChanged()) return;
+void TShadingDlg::BeforeApply() {
   if (FTheme->CalculationMode() == TCalculationMode::UserDefinedRanges) FillRangeGrid();
-  FApplied = true;
-  bool close = false;
-  FApplyProc(this, *FLayer, *FTheme, close);
-  FTheme->SetChanged(false);
-  if (close) accept();
 }
-
-void TShadingDlg::OkBtnClick() {
-  const bool changed = FTheme && FTheme->GetChanged();
-  ApplyBtnClick();
-  if (FTheme && (changed || FApplied)) FTheme->SetChanged(true);
-  FClosing = true;
-  accept();
-}
-
-void TShadingDlg::CancelBtnClick() {
-  if (FTheme) {
-    FTheme->Assign(FOriginalTheme);
-    if (FApplied) {
-      FTheme->SetChanged(true);
-      ApplyBtnClick();
-    }
-  }
-  FClosing = true;
-  QDialog::reject();
-}
-
-void TShadingDlg::HelpBtnClick() { ShowHelpTopic(30); }
-
-void TShadingDlg::KeepPosition() {
-  gLastLeft = x();
-  gLastTop = y();
-  gLastHeight = height();
-}
-
-void TShadingDlg::done(int result) {
-  // Escape and the close box cancel as the Cancel button does.
-  if (!FClosing && result == QDialog::Rejected) {
-    CancelBtnClick();
-    return;
-  }
-  KeepPosition();
-  QDialog::done(result);
-}
-
-void TShadingDlg::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
 
 void TShadingDlg::showEvent(QShowEvent* event) {
-  FApplied = false;
   ManualModeTimerObject.stop();
-  QDialog::showEvent(event);
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-  if (gLastLeft >= 0 && gLastTop >= 0 && gLastHeight > 0 &&
-      screen.contains(QRect(gLastLeft, gLastTop, width(), gLastHeight))) {
-    move(gLastLeft, gLastTop);
-    resize(width(), gLastHeight);
-  } else if (screen.isValid()) {
-    move(screen.center() - rect().center());
-  }
+  TShadingDialog::showEvent(event);
 }
 
 }  // namespace quorvan

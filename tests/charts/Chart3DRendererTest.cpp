@@ -18,7 +18,7 @@ const QColor kBandColors[] = {Qt::red, QColor(0, 255, 0), Qt::blue};
 
 class Chart3DRendererTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureChartApplication(); }
+  static void SetUpTestSuite() { test::EnsureApplication(); }
 
   // 4 x 3 cells valued c + 4r; the cell (2, 1) is a hole. Zones below 4, from 4, from 8.
   Chart3DRendererTest() : grid(4, 3) {

@@ -20,7 +20,7 @@ namespace {
 
 class ChartControlsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureChartApplication(); }
+  static void SetUpTestSuite() { test::EnsureApplication(); }
 
   ChartControlsTest() : grid(5, 4, 1.0) {
     grid.at(2, 2) = 4;
@@ -186,7 +186,7 @@ TEST(ImageRasterTest, SharedEdgesNeitherOverlapNorLeaveGaps) {
 
 class Chart2DTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureChartApplication(); }
+  static void SetUpTestSuite() { test::EnsureApplication(); }
   Chart2DTest() {
     chart.resize(500, 350);
     Chart2DModel& m = chart.Model();

@@ -1,21 +1,12 @@
 #pragma once
-// The application object and the small grids the chart suites share.
+// The small grids the chart suites draw.
 
-#include <QApplication>
-#include <QStandardPaths>
 #include <vector>
 
 #include "platform/charts/Chart3DModel.h"
+#include "tests/mapsets/ui/UiTestApp.h"
 
 namespace quorvan::test {
-
-inline void EnsureChartApplication() {
-  static int argc = 1;
-  static char name[] = "charts_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);
-}
 
 // A grid held column after column, as the chart reads it.
 struct TestGrid {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QStandardPaths>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,20 +14,13 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
+#include "tests/mapsets/ui/UiTestApp.h"
 
 namespace quorvan::test {
 
-inline void EnsureShellApplication() {
-  static int argc = 1;
-  static char name[] = "shell_charts_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);
-}
-
 class ChartsFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureShellApplication(); }
+  static void SetUpTestSuite() { EnsureApplication(); }
 
   ChartsFixture() {
     Registry().DeleteKey(QString());
