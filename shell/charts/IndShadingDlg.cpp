@@ -14,6 +14,7 @@
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/QtColor.h"
+#include "mapsets/ui/FormSettings.h"
 #include "platform/host/Services.h"
 #include "shell/charts/ThemeRanges.h"
 
@@ -29,6 +30,7 @@ TShadingDialog::TKeptPosition gKeptPosition;
 }  // namespace
 
 TIndShadingDlg::TIndShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) {
+  setObjectName(QStringLiteral("IndShadingDlg"));
   resize(307, 297);
   auto* header = new QLabel(QStringLiteral("Category Display"));
   RangeDisplay = new QTableWidget(this);
@@ -177,6 +179,16 @@ void TIndShadingDlg::RangeDisplaySetEditText(int row, const QString& text) {
   const int i = RangeOfRow(row);
   if (!FTheme || i < 0 || i >= FTheme->GetRangeCount()) return;
   FTheme->SetRangeLabel(i, text.trimmed());
+}
+
+void TIndShadingDlg::showEvent(QShowEvent* event) {
+  TShadingDialog::showEvent(event);
+  if (!PlacedWhereItStood()) RestoreFormPosition(this);
+}
+
+void TIndShadingDlg::done(int result) {
+  SaveFormPosition(this);
+  TShadingDialog::done(result);
 }
 
 void TIndShadingDlg::BeforeApply() {

@@ -33,6 +33,9 @@ class TIndShadingDlg : public TShadingDialog {
  protected:
   // Every range's label goes into the layer's label list at the same place.
   void BeforeApply() override;
+  // The stored place is taken when the run has none, and stored again on closing.
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
 
  private:
   void BuildLayout();

@@ -86,8 +86,9 @@ void TShadingDialog::showEvent(QShowEvent* event) {
   FApplied = false;
   QDialog::showEvent(event);
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-  if (FKept.Left >= 0 && FKept.Top >= 0 && FKept.Height > 0 &&
-      screen.contains(QRect(FKept.Left, FKept.Top, width(), FKept.Height))) {
+  FPlacedWhereItStood = FKept.Left >= 0 && FKept.Top >= 0 && FKept.Height > 0 &&
+                        screen.contains(QRect(FKept.Left, FKept.Top, width(), FKept.Height));
+  if (FPlacedWhereItStood) {
     move(FKept.Left, FKept.Top);
     resize(width(), FKept.Height);
   } else if (screen.isValid()) {

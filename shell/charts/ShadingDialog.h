@@ -55,6 +55,8 @@ class TShadingDialog : public QDialog {
   void TakeTheme(TGridTheme* theme);
   // Just before the callback runs.
   virtual void BeforeApply() {}
+  // The dialog was put where it stood last in this run (else it was centred).
+  bool PlacedWhereItStood() const { return FPlacedWhereItStood; }
 
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
@@ -69,6 +71,7 @@ class TShadingDialog : public QDialog {
   TKeptPosition& FKept;
   QVBoxLayout* FButtons;
   bool FClosing = false;
+  bool FPlacedWhereItStood = false;
 };
 
 }  // namespace quorvan

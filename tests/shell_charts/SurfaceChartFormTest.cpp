@@ -407,6 +407,21 @@ TEST_F(SurfaceChartFormTest, RotateToolKeepsTheTiltBetweenZeroAndNinetyAndTheMap
   ThreeLayers();
   const auto window = Open(1);
   window->SetTool(3);
+  // A drag far down would tilt beyond 90.
+  auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button) {
+    QMouseEvent event(type, QPointF(at), window->Chart()->mapToGlobal(QPointF(at)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    if (type == QEvent::MouseButtonPress) emit window->Chart()->mouseDown(&event);
+    if (type == QEvent::MouseMove) emit window->Chart()->mouseMove(&event);
+    if (type == QEvent::MouseButtonRelease) emit window->Chart()->mouseUp(&event);
+  };
+  mouse(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPoint(120, 400), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPoint(120, 400), Qt::LeftButton);
+  EXPECT_EQ(window->ChartOptions().Xrot3d, 90);
+  EXPECT_EQ(window->Chart()->GetModel().xRotation, 90);
+  EXPECT_FALSE(window->Chart()->IsModifying());
+
   charts::ViewChange change{120, 15, 40};
   emit window->Chart()->view3DModify(&change);
   EXPECT_FALSE(change.refuse);
