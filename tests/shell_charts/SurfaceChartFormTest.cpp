@@ -12,6 +12,7 @@
 #include "platform/charts/ViewProjection.h"
 #include "platform/text/PrintfText.h"
 #include "shell/charts/ChartCommands.h"
+#include "shell/charts/ChartWindowBinding.h"
 #include "shell/charts/SurfaceChartForm.h"
 #include "tests/shell_charts/ChartsFixture.h"
 #include "tests/shell_charts/FakeChartHost.h"
@@ -469,6 +470,73 @@ TEST_F(SurfaceChartFormTest, CopyViewAsksAndGivesEveryWindowTheActiveView) {
   EXPECT_EQ(second->ChartOptions().Zrot3d, 123);
   EXPECT_EQ(second->Chart()->GetModel().zRotation, 123);
   EXPECT_EQ(host.prompts.LastMessage(), "Are you sure you want to apply the view to all maps?");
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+class ChartWindowBindingTest : public SurfaceChartFormTest {};
+
+// A window bound from the state a map-set file holds gives that state back.
+TEST_F(ChartWindowBindingTest, StateReadFromAFileComesBackFromTheWindow) {
+  ThreeLayers();
+  TChartWindowState state;
+  state.LayerIndex = 1;
+  state.OverlayIndex = 3;
+  state.Title = QStringLiteral("Soft title");
+  state.ZDefaultScale = false;
+  state.ZMin = -3;
+  state.ZMax = 70;
+  state.ChartOptions.TitleLayer = false;
+  state.ChartOptions.Zrot3d = 66;
+  state.ChartOptions.UseCells = false;
+  for (int i = 0; i < 3; ++i) {
+    state.Theme.AddRange();
+    state.Theme.SetRangeBounds(i, i * 10, i * 10 + 10);
+    state.Theme.SetRangeColor(i, 0x010101 * (i + 1));
+  }
+  TSurfaceChartForm window;
+  BindChartWindow(window, set, state);
+  EXPECT_TRUE(window.ChartShown());
+  const TMapSetWindow entry = ChartWindowEntry(window);
+  EXPECT_EQ(entry.Handle, &window);
+  EXPECT_EQ(entry.Caption, "Layer : Yield");
+  const TChartWindowState* back = entry.Chart();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->LayerIndex, 1);
+  EXPECT_EQ(back->OverlayIndex, 3);
+  EXPECT_EQ(back->Title, "Soft title") << "not the automatic title";
+  EXPECT_FALSE(back->ZDefaultScale);
+  EXPECT_EQ(back->ZMin, -3);
+  EXPECT_EQ(back->ZMax, 70);
+  EXPECT_EQ(back->ChartOptions.Zrot3d, 66);
+  ASSERT_EQ(back->Theme.GetRangeCount(), 3);
+  EXPECT_EQ(back->Theme.GetRangeColor(2), 0x030303);
+  EXPECT_EQ(window.Chart()->GetModel().drawingType, charts::DrawingType::Surface);
+  EXPECT_EQ(window.Chart()->GetModel().BandColor(3), QColor(3, 3, 3)) << "the stored theme on the overlay";
+}
+
+TEST_F(ChartWindowBindingTest, AStoredResultIsShownInItsOpenWindow) {
+  ThreeLayers();
+  const auto window = Open(1);
+  set.FModified = false;
+  TResultView view;
+  view.Layer = 2;
+  view.Title = QStringLiteral("Soil");
+  view.Disp3d = false;
+  view.MeshOff = true;
+  view.Width = 700;
+  view.Height = 400;
+  ShowResultInChartWindow(*window, set, view);
+  EXPECT_EQ(window->windowTitle(), "Layer : Soil");
+  EXPECT_EQ(window->LayerIndex(), 2);
+  EXPECT_FALSE(window->ChartOptions().IsMeshed);
+  EXPECT_TRUE(window->Chart()->GetModel().IsFlatView());
+  EXPECT_EQ(window->size(), QSize(700, 400));
+  EXPECT_TRUE(set.FModified);
 }
 
 }  // namespace
