@@ -1,6 +1,6 @@
-// Shading a 4000 x 4000 layer: each of the seven calculation modes and the histogram, on a
-// layer whose statistics (and so its sorted values) are already computed, as they are once
-// a layer is loaded.
+// Shading a 4000 x 4000 layer: each of the seven calculation modes with the counts of the
+// shading grid, and the histogram, on a layer whose statistics and sorted values are built
+// (the sort is the layer's, made once on first use and kept).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -25,6 +25,7 @@ TGrid& BigLayer() {
     for (int c = 1; c <= set.FColumns; ++c)
       for (int r = 1; r <= set.FRows; ++r) l.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : value(random);
     l.CalculateStatistics();
+    l.SortedValues();
     return &l;
   }();
   return *layer;
