@@ -22,6 +22,8 @@ struct Cells {
   const TGrid& layer;
   double operator()(int column, int row) const { return layer.Cells()[column][row]; }
   bool Null(int column, int row) const { return IsNullCellValue((*this)(column, row)); }
+  // A categorical layer's cell holds the index of its label.
+  QString Label(int column, int row) const { return layer.Labels().value(int((*this)(column, row))); }
 };
 
 struct Inputs {
@@ -97,7 +99,9 @@ const std::vector<Step>& Steps() {
       {"Interpolate", &c::interpolate::kModule, "INTERPOLATE(Elevation,,2,4,,,,,Out)",
        [](const Inputs& in, const Cells& out) { EXPECT_NEAR(out(kC, kR), in.elevation(kC, kR), 5); }},
       {"Intersect", &c::intersect::kModule, "INTERSECT(Soil Type,Soil Type,10~0~0,11~1~1,12~2~2,COMPLETELY,,Out)",
-       [](const Inputs& in, const Cells& out) { EXPECT_EQ(out(kC, kR), 10 + in.soil(kC, kR)); }},
+       [](const Inputs& in, const Cells& out) {
+         EXPECT_EQ(out.Label(kC, kR), QString::number(10 + in.soil(kC, kR)));
+       }},
       {"Orient", &c::orient::kModule, "ORIENT(Elevation,OCTANTS,Out)",
        [](const Inputs&, const Cells& out) { InRange(out, 0, 8); }},
       {"Profile", &c::profile::kModule, "PROFILE(Elevation,NORTH,5.0%,Out)",
@@ -109,7 +113,9 @@ const std::vector<Step>& Steps() {
       {"Relate", &c::relate::kModule, "RELATE(Elevation,1,0,Yield~1~0,Out)",
        [](const Inputs&, const Cells& out) { NotNull(out); }},
       {"Renumber", &c::renumber::kModule, "RENUMBER(Soil Type,10~0,20~1~2,Out)",
-       [](const Inputs& in, const Cells& out) { EXPECT_EQ(out(kC, kR), in.soil(kC, kR) == 0 ? 10 : 20); }},
+       [](const Inputs& in, const Cells& out) {
+         EXPECT_EQ(out.Label(kC, kR), in.soil(kC, kR) == 0 ? "10" : "20");
+       }},
       {"Scan", &c::scan::kModule, "SCAN(Elevation,MAXIMUM,,1,Square,Out)",
        [](const Inputs& in, const Cells& out) {
          double highest = -1e300;
