@@ -1,5 +1,7 @@
 #include "controls/common/OperationMaps.h"
 
+#include <vector>
+
 #include "controls/common/ModuleErrors.h"
 
 namespace quorvan {
@@ -29,12 +31,16 @@ bool ResultMap::Create(std::string_view destination, std::string_view context) {
   return false;
 }
 
-bool ResultMap::Commit(std::string_view context) {
+bool ResultMap::Commit(std::string_view context) { return CommitWith({}, context); }
+
+bool ResultMap::CommitWith(std::span<StagedFile* const> others, std::string_view context) {
   if (!grid_) return false;
   grid_->CloseVFile();
   grid_.reset();
   if (HasErrors()) return false;
-  if (!staged_->Commit()) {
+  std::vector<StagedFile*> files{staged_.get()};
+  files.insert(files.end(), others.begin(), others.end());
+  if (!StagedFile::CommitAll(files)) {
     ReportLibraryError(15, context, 1, "", staged_->Destination());
     return false;
   }

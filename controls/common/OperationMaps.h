@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ class ResultMap {
   // Closes the map and renames it over the destination. False, leaving the destination as it
   // was, when a write failed (errors on the stack) or the rename did.
   bool Commit(std::string_view context);
+  // The same for the map and other files the run wrote (a report): all of them or none.
+  bool CommitWith(std::span<StagedFile* const> others, std::string_view context);
 
  private:
   std::int32_t rows_;

@@ -168,13 +168,10 @@ bool Interpolate::ExecuteInterpolate() {
     WriteMapRow(result_, row, out);
   }
   ProgressLineEnd();
-  if (report_ && !WriteReport(dataCells, toFill, filled)) return false;
-  if (!result_.Commit("Interpolate::ExecuteInterpolate")) return false;
-  if (report_ && !report_->Commit()) {
-    ReportError(15, "Interpolate::ExecuteInterpolate", 1, "", report_->Destination());
-    return false;
-  }
-  return true;
+  if (!report_) return result_.Commit("Interpolate::ExecuteInterpolate");
+  if (!WriteReport(dataCells, toFill, filled)) return false;
+  StagedFile* const report = report_.get();
+  return result_.CommitWith({&report, 1}, "Interpolate::ExecuteInterpolate");
 }
 
 bool Interpolate::Estimate(std::int32_t row, std::int32_t column, std::uint32_t nearest, float& value) {

@@ -1,8 +1,8 @@
 // The surface and distance controls (Slope, Orient, Profile, Drain, Radiate, Span,
 // Interpolate) against the contract every operation control keeps, one table row a control:
 // dimensions checked, inputs read, the output staged and renamed over ForMap only after a clean
-// run, failures as result codes with their records, bad enumerations refused, and the mode
-// read back after the run.
+// run (a failed write included), failures as result codes with their records, bad
+// enumerations refused, and the mode read back after the run.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "platform/automation/DispatchDriver.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -39,6 +40,7 @@ struct ControlCase {
   std::vector<std::pair<const char*, Variant>> settings;  // a valid run's other properties
   std::vector<std::pair<const char*, Variant>> refused;   // values out of a member's range
   const char* notSet;  // the record of an empty required map
+  const char* report = nullptr;  // a report file's property, written beside the result
 };
 
 void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.op; }
@@ -72,7 +74,7 @@ const ControlCase kCases[] = {
     {"Interpolate", Make<CInterpolateXCtrl>, {"DataMap", "AroundMap"},
      {{"Within", Variant(2.0f)}, {"Using", Variant(2.0f)}, {"Continuously", Variant(true)}},
      {{"Within", Variant(0.0f)}, {"Using", Variant(-3.0f)}},
-     "DataMap and ForMap must be set before calling Interpolate"},
+     "DataMap and ForMap must be set before calling Interpolate", "ReportFile"},
 };
 
 std::string Bytes(const fs::path& path) {
@@ -186,6 +188,26 @@ TEST_P(SurfaceControls, RefusesValuesOutOfRangeAndReportsWhatTheRunUsed) {
       EXPECT_EQ(got.ToInt32(), -1) << name;
     }
   }
+}
+
+TEST_P(SurfaceControls, TheEarlierResultSurvivesAWriteFailure) {
+  const ControlCase& c = GetParam();
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = i % 7 == 0 ? 0.0 : static_cast<double>(i % 13 + 1);
+  WriteMap(inputs / "in.v", 60, 60, cells);
+  std::vector<std::string> results{"result.v"};
+  if (c.report) results.emplace_back("report.txt");
+  test::ExpectResultsSurviveWriteFailure(results, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(c.make()));
+    control.Put("Rows", Variant(std::int16_t{60}));
+    control.Put("Columns", Variant(std::int16_t{60}));
+    for (const char* map : c.maps) control.Put(map, Variant((inputs / "in.v").string()));
+    for (const auto& [name, value] : c.settings) control.Put(name, value);
+    control.Put("ForMap", Variant((folder / "result.v").string()));
+    if (c.report) control.Put(c.report, Variant((folder / "report.txt").string()));
+    return control.Call(c.op).ToInt32();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SurfaceControls, ::testing::ValuesIn(kCases),
