@@ -3,29 +3,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cmath>
 
 #include "mapsets/io/MapSetFile.h"
-#include "mapsets/model/NullCell.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/settings/Registry.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/main/MainForm.h"
+#include "tests/support/BigMapSet.h"
+#include "tests/support/WidgetTests.h"
 
 namespace quorvan {
 namespace {
 
 void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_bench";
-  static char* argv[] = {name, nullptr};
   if (QApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QStandardPaths::setTestModeEnabled(true);
-  new QApplication(argc, argv);
+  test::EnsureApplication();
   Registry().DeleteKey(QString());
   TGeneralOptions general;
   general.DispSplashScreen = false;
@@ -66,20 +60,7 @@ const QString& BigFile() {
   static QTemporaryDir dir;
   static const QString path = [] {
     TGridSet set;
-    set.FOriginLat = 41.5;
-    set.FOriginLon = -96.2;
-    set.FColumns = kSide;
-    set.FRows = kSide;
-    set.FCellSize = 2;
-    for (int i = 1; i <= kLayers; ++i) {
-      TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
-      layer.SetName(QStringLiteral("Layer %1").arg(i));
-      for (int c = 1; c <= kSide; ++c)
-        for (int r = 1; r <= kSide; ++r)
-          layer.Cells()[c][r] = (c * 7 + r * 13 + i) % 997 == 0
-                                    ? NullCellValue
-                                    : std::round((100 * i + 50 * std::sin(c * 0.01) * std::cos(r * 0.013)) * 100) / 100;
-    }
+    test::FillBigMapSet(set, kSide, kLayers);
     set.FFileName = dir.filePath("Five.ogs");
     SaveMapSet(set);
     return set.FFileName;

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -19,30 +18,9 @@
 #include "platform/host/Services.h"
 #include "platform/settings/Registry.h"
 #include "shell/main/WindowFactories.h"
+#include "tests/support/WidgetTests.h"
 
 namespace quorvan::test {
-
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);
-}
-
-// Runs Answer on the first modal dialog of type T once it is up.
-template <class T>
-void WhenShown(std::function<void(T&)> answer) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      answer(*dialog);
-    }
-  });
-  poll->start(5);
-}
 
 // Closes every modal dialog that comes up (with Cancel) for the life of the object, and counts
 // them by class name.
