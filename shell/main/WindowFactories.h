@@ -11,6 +11,13 @@
 // IGraphWindow. The main window puts each in an MDI frame of its own, applies a pending
 // window placement (PendingWindowPlacement) to that frame, and frees the widget when the
 // frame closes. A widget's close event is its close question: ignoring it keeps the window.
+//
+// What the windows reach of the main window (shell/main): MainForm->UpdateActions() after
+// a change of their own view or tool (the chart switches and menus follow the active window);
+// MainForm->Action(TMainAction::...) for the entries of their pop-up menus; MainForm->Options()
+// for the program's chart defaults; MainForm->statusBar() for the cell under the mouse;
+// DrillDownForm->ShowCellData(...) for the data-inspection window; ToolCursor(n)
+// (ToolbarImages.h) for the tool cursors 1 to 4.
 
 #include <QString>
 #include <QStringList>
