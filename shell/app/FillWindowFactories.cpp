@@ -1,11 +1,11 @@
 #include "shell/app/FillWindowFactories.h"
 
+#include "shell/main/ChartWindowAdapter.h"
+
 namespace quorvan {
 
 void FillWindowFactories(TWindowFactories& factories) {
-  // One line per owner, e.g.:
-  //   InstallChartWindows(factories);  // shell/charts: ChartWindow
-  (void)factories;
+  InstallChartWindows(factories);  // ChartWindow: the layer chart window of shell/charts
 }
 
 }  // namespace quorvan

@@ -646,7 +646,10 @@ void TSurfaceChartForm::ShowCellData(int column, int row, double longitude, doub
         list->SetRow(i + 1, FormatNumber(3, v), layer.Units());
       } else {
         const QString label = CategoryLabel(layer, v);
-        list->SetRow(i + 1, IsFloat(label) ? FormatNumber(3, v) : FormatNumber(3, v) + QStringLiteral(" - ") + label,
+        // A value that no label stands for shows as the number alone.
+        list->SetRow(i + 1,
+                     label.isEmpty() || IsFloat(label) ? FormatNumber(3, v)
+                                                       : FormatNumber(3, v) + QStringLiteral(" - ") + label,
                      QString());
       }
     }

@@ -5,13 +5,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "mapsets/io/TextHelpers.h"
-#include "mapsets/model/DistinctValues.h"
-#include "mapsets/model/GridSet.h"
-#include "mapsets/model/NullCell.h"
-#include "mapsets/options/FormatNumber.h"
 #include "platform/settings/Registry.h"
 
 namespace quorvan {
@@ -22,32 +16,8 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("DrillDownForm");
 const QString kColumnsValue = QStringLiteral("DrillDownListView.Columns");
-constexpr int kFirstLayerRow = 2;
-
-QString DegreesText(double degrees) { return QString::number(degrees, 'f', 6); }
 
 }  // namespace
-
-void CellDataTexts(const TGridSet& set, int layerIndex, int column, int row, QString& value, QString& units) {
-  const TGrid& layer = set.GetLayer(layerIndex);
-  const TMatrixDouble& cells = layer.Cells();
-  const bool inside = column >= 1 && row >= 1 && column < cells.Length() && row < cells.ColumnLength();
-  const double x = inside ? cells[column][row] : NullCellValue;
-  units.clear();
-  if (IsNullCellValue(x)) {
-    value = QStringLiteral("- - -");
-    return;
-  }
-  value = FormatNumber(3, x);
-  if (layer.Numeric()) {
-    units = layer.Units();
-    return;
-  }
-  // A value outside the layer's labels shows as the number alone.
-  const int label = IndexOfDistinctValue(layer, x);
-  if (label >= 0 && label < layer.Labels().size() && !IsFloat(layer.Labels()[label]))
-    value += QStringLiteral(" - ") + layer.Labels()[label];
-}
 
 TDrillDownForm::TDrillDownForm(QWidget* owner, std::function<void()> onVisibilityChanged)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), FOnVisibilityChanged(std::move(onVisibilityChanged)) {
@@ -82,59 +52,40 @@ TDrillDownForm::~TDrillDownForm() {
   if (DrillDownForm == this) DrillDownForm = nullptr;
 }
 
-void TDrillDownForm::SetRow(int row, const QString& caption, const QString& value, const QString& units) {
-  const QString texts[] = {caption, value, units};
+QString TDrillDownForm::Text(int row, int column) const {
+  const QTableWidgetItem* item = DrillDownListView->item(row, column);
+  return item ? item->text() : QString();
+}
+
+int TDrillDownForm::RowCount() const { return DrillDownListView->rowCount(); }
+
+void TDrillDownForm::ClearRows() { DrillDownListView->setRowCount(0); }
+
+void TDrillDownForm::AddRow(const QString& caption) {
+  const int row = DrillDownListView->rowCount();
+  DrillDownListView->insertRow(row);
   for (int c = 0; c < 3; ++c) {
-    QTableWidgetItem* item = DrillDownListView->item(row, c);
-    if (!item) {
-      item = new QTableWidgetItem;
-      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      DrillDownListView->setItem(row, c, item);
-    }
-    if (item->text() != texts[c]) item->setText(texts[c]);
+    auto* item = new QTableWidgetItem(c == 0 ? caption : QString());
+    if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DrillDownListView->setItem(row, c, item);
   }
 }
 
-void TDrillDownForm::ShowCellData(const TGridSet& set, int column, int row, double longitude, double latitude) {
-  const int layers = set.LayerCount();
-  if (DrillDownListView->rowCount() != layers + kFirstLayerRow) {
-    DrillDownListView->setRowCount(0);
-    DrillDownListView->setRowCount(layers + kFirstLayerRow);
-    SetRow(0, QStringLiteral("Latitude"), QString(), QString());
-    SetRow(1, QStringLiteral("Longitude"), QString(), QString());
-    for (int i = 1; i <= layers; ++i) SetRow(kFirstLayerRow + i - 1, set.GetLayer(i).Name(), QString(), QString());
-  }
-  if (column < 0) {
-    for (int r = 0; r < DrillDownListView->rowCount(); ++r)
-      SetRow(r, DrillDownListView->item(r, 0)->text(), QString(), QString());
-  } else {
-    SetRow(0, QStringLiteral("Latitude"), DegreesText(latitude), QString());
-    SetRow(1, QStringLiteral("Longitude"), DegreesText(longitude), QString());
-    for (int i = 1; i <= layers; ++i) {
-      QString value, units;
-      CellDataTexts(set, i, column, row, value, units);
-      SetRow(kFirstLayerRow + i - 1, set.GetLayer(i).Name(), value, units);
-    }
-  }
-  // A long category label widens the value column rather than hiding behind an ellipsis.
-  int needed = 0;
-  for (int r = 0; r < DrillDownListView->rowCount(); ++r)
-    needed = std::max(needed, DrillDownListView->fontMetrics().horizontalAdvance(DrillDownListView->item(r, 1)->text()));
-  if (needed + 12 > DrillDownListView->columnWidth(1)) DrillDownListView->setColumnWidth(1, needed + 12);
-  setWindowTitle(column < 1 ? QStringLiteral("Data at []")
-                            : QStringLiteral("Data at [%1,%2]").arg(column).arg(row));
-  setVisible(true);
+QString TDrillDownForm::RowValue(int row) const { return Text(row, 1); }
+
+void TDrillDownForm::SetRow(int row, const QString& value, const QString& units) {
+  if (row < 0 || row >= DrillDownListView->rowCount()) return;
+  QTableWidgetItem* valueItem = DrillDownListView->item(row, 1);
+  QTableWidgetItem* unitsItem = DrillDownListView->item(row, 2);
+  if (valueItem->text() != value) valueItem->setText(value);
+  if (unitsItem->text() != units) unitsItem->setText(units);
+  const int needed = DrillDownListView->fontMetrics().horizontalAdvance(value) + 12;
+  if (needed > DrillDownListView->columnWidth(1)) DrillDownListView->setColumnWidth(1, needed);
 }
 
 QList<TDrillDownForm::TRowText> TDrillDownForm::Rows() const {
   QList<TRowText> rows;
-  for (int r = 0; r < DrillDownListView->rowCount(); ++r) {
-    auto text = [this, r](int c) {
-      const QTableWidgetItem* item = DrillDownListView->item(r, c);
-      return item ? item->text() : QString();
-    };
-    rows.append({text(0), text(1), text(2)});
-  }
+  for (int r = 0; r < DrillDownListView->rowCount(); ++r) rows.append({Text(r, 0), Text(r, 1), Text(r, 2)});
   return rows;
 }
 

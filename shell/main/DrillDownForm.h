@@ -1,18 +1,19 @@
 #pragma once
 // The data-inspection window: for the cell under the mouse in a layer chart, its latitude and
 // longitude and the value of every layer of the map set there. A small tool window above the
-// main window, made hidden with it; chart windows fill it (ShowCellData).
+// main window, made hidden with it; chart windows fill it (TSurfaceChartForm::ShowCellData)
+// through the IDataInspection the main window hands them.
 
 #include <QWidget>
 #include <functional>
+
+#include "shell/charts/ChartWindowHost.h"
 
 class QTableWidget;
 
 namespace quorvan {
 
-class TGridSet;
-
-class TDrillDownForm final : public QWidget {
+class TDrillDownForm final : public QWidget, public IDataInspection {
   Q_OBJECT
 
  public:
@@ -21,14 +22,20 @@ class TDrillDownForm final : public QWidget {
   explicit TDrillDownForm(QWidget* owner, std::function<void()> onVisibilityChanged = {});
   ~TDrillDownForm() override;
 
-  // Fills the list for cell (Column, Row) of Set, both from 1, at Longitude, Latitude, and
-  // shows the window. Column < 0: no cell under the mouse, the values are emptied and the
-  // row captions stay.
-  void ShowCellData(const TGridSet& set, int column, int row, double longitude, double latitude);
+  bool IsShown() const override { return isVisible(); }
+  int RowCount() const override;
+  void ClearRows() override;
+  void AddRow(const QString& caption) override;
+  QString RowValue(int row) const override;
+  // A long value (a category's label) widens the value column rather than hide behind an
+  // ellipsis.
+  void SetRow(int row, const QString& value, const QString& units) override;
+  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+  void ShowWindow() override { setVisible(true); }
 
   QTableWidget* DrillDownListView;
 
-  // The texts of one list row (for tests and the chart's hint alike).
+  // The texts of one list row.
   struct TRowText {
     QString Caption;
     QString Value;
@@ -41,18 +48,16 @@ class TDrillDownForm final : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // FormShow, FormHide: a hidden window keeps no rows; the main window follows.
   void SyncWithMainWindow();
   void LoadSettings();
   void SaveSettings() const;
-  void SetRow(int row, const QString& caption, const QString& value, const QString& units);
+  QString Text(int row, int column) const;
 
   std::function<void()> FOnVisibilityChanged;
 };
 
 // The program's one data-inspection window, made by the main window; null before and after.
 extern TDrillDownForm* DrillDownForm;
-
-// The value and units texts of one layer's cell as the data-inspection window shows them.
-void CellDataTexts(const TGridSet& set, int layer, int column, int row, QString& value, QString& units);
 
 }  // namespace quorvan

@@ -30,6 +30,7 @@
 #include "mapsets/ui/ProgressForm.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/app/SplashScreen.h"
+#include "shell/charts/SurfaceChartForm.h"
 #include "shell/main/DrillDownForm.h"
 #include "shell/main/ToolbarImages.h"
 
@@ -94,12 +95,12 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
       placement.Width = r.width();
       placement.Height = r.height();
       placement.WindowState = sub->isMinimized() ? 1 : (sub->isMaximized() ? 2 : 0);
-      if (IChartWindow* chart = ChartOf(sub)) {
+      if (IChartWindow* chart = FForm.ChartOf(sub)) {
         TChartWindowState state = chart->State();
         state.Placement = placement;
         w.Changed = chart->Changed();
         w.State = std::move(state);
-      } else if (IGraphWindow* graph = GraphOf(sub)) {
+      } else if (IGraphWindow* graph = FForm.GraphOf(sub)) {
         TGraphWindowState state = graph->State();
         state.Placement = placement;
         w.State = std::move(state);
@@ -120,7 +121,7 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
   void ShowResult(void* handle, TGridSet& set, const TResultView& view) override {
     auto* sub = static_cast<QMdiSubWindow*>(handle);
     if (!FForm.ChildWindows().contains(sub)) return;
-    IChartWindow* chart = ChartOf(sub);
+    IChartWindow* chart = FForm.ChartOf(sub);
     if (!chart) return;
     chart->ShowResult(set, view);
     if (view.Width > 0 || view.Height > 0)
@@ -133,7 +134,7 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
   void MarkSaved(void* handle) override {
     auto* sub = static_cast<QMdiSubWindow*>(handle);
     if (!FForm.ChildWindows().contains(sub)) return;
-    if (IChartWindow* chart = ChartOf(sub)) chart->SetChanged(false);
+    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
   }
 
   void SetChart3dChecked(bool checked) override { FForm.Action(A::Chart3d)->setChecked(checked); }
@@ -153,8 +154,8 @@ class TMainForm::TWindowHostAdapter final : public host::IWindowHost {
     QList<host::HostWindow> list;
     for (QMdiSubWindow* sub : FForm.ChildWindows()) {
       host::WindowKind kind = host::WindowKind::Other;
-      if (ChartOf(sub)) kind = host::WindowKind::Chart;
-      else if (GraphOf(sub)) kind = host::WindowKind::Graph;
+      if (FForm.ChartOf(sub)) kind = host::WindowKind::Chart;
+      else if (FForm.GraphOf(sub)) kind = host::WindowKind::Graph;
       list.append({kind, sub->windowTitle(), sub});
     }
     if (FForm.FScriptingForm)
@@ -173,6 +174,41 @@ class TMainForm::TWindowHostAdapter final : public host::IWindowHost {
       FForm.FScriptingForm->show();
       FForm.FScriptingForm->activateWindow();
     }
+  }
+
+ private:
+  TMainForm& FForm;
+};
+
+// The chart windows' view of the main window: its commands, status bar, data-inspection
+// window and chart windows.
+class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
+ public:
+  explicit TChartWindowHostAdapter(TMainForm& form) : FForm(form) {}
+
+  QAction* ChartAction(TChartCommand command) override {
+    static constexpr A kActions[ChartCommandCount] = {
+        A::Chart3d,          A::LayerContoured,    A::LayerContourLines,  A::LayerMesh,
+        A::FloorContoured,   A::FloorContourLines, A::CeilingContoured,   A::CeilingContourLines,
+        A::LayerUseCells,    A::ChartLegendNone,   A::ChartLegendRight,   A::ChartLegendLeft,
+        A::ChartLegendTop,   A::ChartLegendBottom, A::ChartResetView,     A::ChartCopyView,
+        A::LayerDataType,    A::ChartProperties,   A::ChartShadingManager, A::ChartSavePictureAs,
+        A::ChartCloseChart};
+    const int i = int(command);
+    return i >= 0 && i < ChartCommandCount && FForm.FStartUpOK ? FForm.Action(kActions[i]) : nullptr;
+  }
+
+  void SetStatusText(const QString& text) override {
+    if (FForm.FStartUpOK) FForm.statusBar()->showMessage(text);
+  }
+
+  IDataInspection* DataInspection() override { return FForm.FDrillDown; }
+
+  std::vector<TSurfaceChartForm*> ChartWindows() const override {
+    std::vector<TSurfaceChartForm*> list;
+    for (QMdiSubWindow* sub : FForm.ChildWindows())
+      if (auto* chart = qobject_cast<TSurfaceChartForm*>(sub->widget())) list.push_back(chart);
+    return list;
   }
 
  private:
@@ -215,6 +251,8 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
 
   FMapSetWindows = std::make_unique<TMapSetWindowsAdapter>(*this);
   FWindowHost = std::make_unique<TWindowHostAdapter>(*this);
+  FChartWindowHost = std::make_unique<TChartWindowHostAdapter>(*this);
+  FPreviousChartWindowHost = InstallChartWindowHost(FChartWindowHost.get());
   FMapSetWindowsScope = std::make_unique<ScopedMapSetWindows>(*FMapSetWindows);
   host::Services services;
   services.windows = FWindowHost.get();
@@ -234,14 +272,18 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
 TMainForm::~TMainForm() {
   FDestroying = true;
   disconnect(qApp, nullptr, this, nullptr);
-  // Children go while the set they show still exists.
-  for (QMdiSubWindow* sub : FMdiArea->subWindowList()) delete sub;
+  // Children go while the set they show, and this window's lists of them, still exist; closed
+  // ones waiting to be freed too.
+  QList<QPointer<QMdiSubWindow>> children;
+  for (QMdiSubWindow* sub : FMdiArea->findChildren<QMdiSubWindow*>()) children << sub;
+  for (const QPointer<QMdiSubWindow>& sub : children) delete sub.data();
   delete FScriptingForm.data();
   delete FDrillDown;
   FDrillDown = nullptr;
   FGridSet.reset();
   FServicesScope.reset();
   FMapSetWindowsScope.reset();
+  InstallChartWindowHost(FPreviousChartWindowHost);
   if (FOptions) SetMainOptions(nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
@@ -434,12 +476,21 @@ QList<QMdiSubWindow*> TMainForm::ChildWindows() const {
   return list;
 }
 
-IChartWindow* TMainForm::ChartOf(QMdiSubWindow* window) {
-  return window ? dynamic_cast<IChartWindow*>(window->widget()) : nullptr;
+IChartWindow* TMainForm::ChartOf(QMdiSubWindow* window) const {
+  return window ? FCharts.value(window->widget()) : nullptr;
 }
 
-IGraphWindow* TMainForm::GraphOf(QMdiSubWindow* window) {
-  return window ? dynamic_cast<IGraphWindow*>(window->widget()) : nullptr;
+IGraphWindow* TMainForm::GraphOf(QMdiSubWindow* window) const {
+  return window ? FGraphs.value(window->widget()) : nullptr;
+}
+
+void TMainForm::Remember(QWidget* widget, IChartWindow* chart, IGraphWindow* graph) {
+  if (chart) FCharts.insert(widget, chart);
+  if (graph) FGraphs.insert(widget, graph);
+  connect(widget, &QObject::destroyed, this, [this, widget] {
+    FCharts.remove(widget);
+    FGraphs.remove(widget);
+  });
 }
 
 QMdiSubWindow* TMainForm::ActiveChild() const {
@@ -487,6 +538,7 @@ void TMainForm::OpenChart(TGridSet& set, const TChartWindowState& state, bool ac
     PendingPlacementValid = false;
     return;
   }
+  Remember(chart->Widget(), chart, nullptr);
   AddChild(chart->Widget(), activate);
 }
 
@@ -500,6 +552,7 @@ void TMainForm::OpenGraph(TGridSet& set, const TGraphWindowState& state, bool re
     PendingPlacementValid = false;
     return;
   }
+  Remember(graph->Widget(), nullptr, graph);
   AddChild(graph->Widget(), false);
 }
 
@@ -531,7 +584,9 @@ void TMainForm::CloseAllChildren(bool markModified, bool destroy) {
   if (!destroy) return;
   // Whatever is left (a window that refused, or one waiting to be freed) goes now, while the
   // set it shows still exists.
-  for (QMdiSubWindow* sub : FMdiArea->subWindowList()) delete sub;
+  QList<QPointer<QMdiSubWindow>> left;
+  for (QMdiSubWindow* sub : FMdiArea->findChildren<QMdiSubWindow*>()) left << sub;
+  for (const QPointer<QMdiSubWindow>& sub : left) delete sub.data();
 }
 
 void TMainForm::ArrangeTiles(Qt::Orientation orientation) {

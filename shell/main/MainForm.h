@@ -9,6 +9,7 @@
 // window) every other command and closing the window are refused. A command's exception is
 // shown in an error box and ends that command only.
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -17,6 +18,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
+#include "shell/charts/ChartWindowHost.h"
 #include "shell/main/MainActions.h"
 #include "shell/main/MainFormSettings.h"
 #include "shell/main/WindowFactories.h"
@@ -92,10 +94,11 @@ class TMainForm final : public QMainWindow {
   const TRecentFiles& RecentFiles() const { return FRecentFiles; }
   QMenu* OverlayMenu() const { return FOverlayMenu; }
 
-  // The chart and graph windows, front first.
+  // The MDI children, front first.
   QList<QMdiSubWindow*> ChildWindows() const;
-  static IChartWindow* ChartOf(QMdiSubWindow* window);
-  static IGraphWindow* GraphOf(QMdiSubWindow* window);
+  // The chart or graph window in an MDI child; null for any other child.
+  IChartWindow* ChartOf(QMdiSubWindow* window) const;
+  IGraphWindow* GraphOf(QMdiSubWindow* window) const;
   // The active MDI child (it stays current while a tool window has the focus).
   QMdiSubWindow* ActiveChild() const;
 
@@ -117,6 +120,7 @@ class TMainForm final : public QMainWindow {
  private:
   class TMapSetWindowsAdapter;
   class TWindowHostAdapter;
+  class TChartWindowHostAdapter;
 
   void CreateActions();
   void CreateMenus();
@@ -129,6 +133,8 @@ class TMainForm final : public QMainWindow {
 
   // An MDI child for Widget: placed by a pending placement when one is set, then shown.
   QMdiSubWindow* AddChild(QWidget* widget, bool activate);
+  // Which chart or graph window each MDI child's widget is, while it lives.
+  void Remember(QWidget* widget, IChartWindow* chart, IGraphWindow* graph);
   void OpenChart(TGridSet& set, const TChartWindowState& state, bool activate);
   void OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView);
   IChartWindow* ActiveChart() const;
@@ -183,8 +189,13 @@ class TMainForm final : public QMainWindow {
   QToolBar* FChartToolBar = nullptr;
   QToolBar* FToolsToolbar = nullptr;
 
+  QHash<const QWidget*, IChartWindow*> FCharts;
+  QHash<const QWidget*, IGraphWindow*> FGraphs;
+
   std::unique_ptr<TMapSetWindowsAdapter> FMapSetWindows;
   std::unique_ptr<TWindowHostAdapter> FWindowHost;
+  std::unique_ptr<TChartWindowHostAdapter> FChartWindowHost;
+  IChartWindowHost* FPreviousChartWindowHost = nullptr;
   std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };

@@ -7,17 +7,18 @@
 // command whose entry is empty is disabled by the main window's enabling table, never run.
 // The main window holds its own copy, given at creation, so tests fill only what they need.
 //
-// Chart and graph windows are plain widgets that also implement IChartWindow or
-// IGraphWindow. The main window puts each in an MDI frame of its own, applies a pending
-// window placement (PendingWindowPlacement) to that frame, and frees the widget when the
-// frame closes. A widget's close event is its close question: ignoring it keeps the window.
+// The factories return a window's IChartWindow or IGraphWindow, which lives as long as the
+// window's widget (Widget()): the widget itself, or an object it owns. The main window puts
+// the widget in an MDI frame of its own, applies a pending window placement
+// (PendingWindowPlacement) to that frame unless the window took it, and frees the widget when
+// the frame closes. A widget's close event is its close question: ignoring it keeps the
+// window.
 //
-// What the windows reach of the main window (shell/main): MainForm->UpdateActions() after
-// a change of their own view or tool (the chart switches and menus follow the active window);
-// MainForm->Action(TMainAction::...) for the entries of their pop-up menus; MainForm->Options()
-// for the program's chart defaults; MainForm->statusBar() for the cell under the mouse;
-// DrillDownForm->ShowCellData(...) for the data-inspection window; ToolCursor(n)
-// (ToolbarImages.h) for the tool cursors 1 to 4.
+// Chart windows reach the main window through the IChartWindowHost it installs
+// (shell/charts/ChartWindowHost.h: its commands, status bar, data-inspection window and chart
+// windows); other windows through MainForm (MainForm.h): UpdateActions() after a change of
+// their own view or tool, Action(TMainAction) for their pop-up menus, Options() for the
+// program's defaults, statusBar(); and ToolCursor(n) (ToolbarImages.h) for the tool cursors.
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,16 @@
-// The data-inspection window: its rows and the texts of numeric, categorical and null cells.
+// The data-inspection window as chart windows fill it: its rows and the texts of numeric,
+// categorical and null cells.
 #include "shell/main/DrillDownForm.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTableWidget>
 
 #include "mapsets/model/NullCell.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "shell/charts/SurfaceChartForm.h"
+#include "shell/main/MainForm.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace quorvan {
@@ -32,6 +37,7 @@ class DrillDownFormTest : public ::testing::Test {
     set.GetLayer(1).Cells()[2][2] = NullCellValue;
     soil.Cells()[3][2] = NullCellValue;
     for (int i = 1; i <= 3; ++i) set.GetLayer(i).CalculateStatistics();
+    chart.SetGridSet(&set);
   }
 
   QStringList Column(int c) const {
@@ -40,12 +46,15 @@ class DrillDownFormTest : public ::testing::Test {
     return texts;
   }
 
+  host::FakeHost host;
+  TMainForm main{TWindowFactories{}};
+  TDrillDownForm& form = *main.DrillDown();
+  TSurfaceChartForm chart;
   TGridSet set;
-  TDrillDownForm form{nullptr};
 };
 
 TEST_F(DrillDownFormTest, ListsPositionAndEveryLayersValue) {
-  form.ShowCellData(set, 3, 1, -96.123456789, 41.5);
+  chart.ShowCellData(3, 1, -96.123456789, 41.5);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.windowTitle(), "Data at [3,1]");
   EXPECT_EQ(Column(0), (QStringList{"Latitude", "Longitude", "Elevation", "Soil", "Zone"}));
@@ -55,16 +64,16 @@ TEST_F(DrillDownFormTest, ListsPositionAndEveryLayersValue) {
 }
 
 TEST_F(DrillDownFormTest, NullCellsShowDashesWithoutUnits) {
-  form.ShowCellData(set, 2, 2, -96.2, 41.6);
+  chart.ShowCellData(2, 2, -96.2, 41.6);
   EXPECT_EQ(Column(1).mid(2), (QStringList{"- - -", "1 - Loam", "1"}));
   EXPECT_EQ(Column(2)[2], "");
-  form.ShowCellData(set, 3, 2, -96.2, 41.6);
+  chart.ShowCellData(3, 2, -96.2, 41.6);
   EXPECT_EQ(Column(1)[3], "- - -");
 }
 
 TEST_F(DrillDownFormTest, LeavingTheDataEmptiesValuesAndKeepsCaptions) {
-  form.ShowCellData(set, 1, 1, -96.2, 41.6);
-  form.ShowCellData(set, -1, 0, 0, 0);
+  chart.ShowCellData(1, 1, -96.2, 41.6);
+  chart.ShowCellData(-1, 0, 0, 0);
   EXPECT_EQ(form.windowTitle(), "Data at []");
   EXPECT_EQ(Column(0), (QStringList{"Latitude", "Longitude", "Elevation", "Soil", "Zone"}));
   EXPECT_EQ(Column(1), (QStringList{"", "", "", "", ""}));
@@ -72,36 +81,33 @@ TEST_F(DrillDownFormTest, LeavingTheDataEmptiesValuesAndKeepsCaptions) {
 }
 
 TEST_F(DrillDownFormTest, ANewLayerRebuildsTheListOnTheNextFill) {
-  form.ShowCellData(set, 1, 1, -96.2, 41.6);
+  chart.ShowCellData(1, 1, -96.2, 41.6);
   EXPECT_EQ(form.DrillDownListView->rowCount(), 5);
   TGrid& added = set.AddLayer(std::make_unique<TGrid>(set));
   added.SetName(QStringLiteral("Yield"));
   added.Cells()[1][1] = 12345.678;
   added.CalculateStatistics();
-  form.ShowCellData(set, 1, 1, -96.2, 41.6);
+  chart.ShowCellData(1, 1, -96.2, 41.6);
   EXPECT_EQ(form.DrillDownListView->rowCount(), 6);
   EXPECT_EQ(form.Rows().back().Caption, "Yield");
   EXPECT_EQ(form.Rows().back().Value, QLocale().toString(12346.0, 'f', 0));  // thousands separated
 }
 
-TEST_F(DrillDownFormTest, HidingClearsTheListAndTellsTheMainWindow) {
-  int syncs = 0;
-  TDrillDownForm synced(nullptr, [&syncs] { ++syncs; });
-  synced.ShowCellData(set, 1, 1, -96.2, 41.6);
-  EXPECT_EQ(syncs, 1);
-  synced.hide();
-  EXPECT_EQ(syncs, 2);
-  EXPECT_EQ(synced.DrillDownListView->rowCount(), 0);
+TEST_F(DrillDownFormTest, HidingClearsTheListAndUnchecksTheCommand) {
+  chart.ShowCellData(1, 1, -96.2, 41.6);
+  EXPECT_TRUE(main.Action(TMainAction::DataInspection)->isChecked());
+  form.hide();
+  EXPECT_FALSE(main.Action(TMainAction::DataInspection)->isChecked());
+  EXPECT_EQ(form.DrillDownListView->rowCount(), 0);
 }
 
 // A categorical value that no label stands for shows as the number alone.
 TEST_F(DrillDownFormTest, CategoryWithoutALabelShowsItsValue) {
   set.GetLayer(2).Labels() = {QStringLiteral("Clay")};
-  QString value, units;
-  CellDataTexts(set, 2, 3, 1, value, units);
-  EXPECT_EQ(value, "2");
-  CellDataTexts(set, 2, 1, 1, value, units);
-  EXPECT_EQ(value, "0 - Clay");
+  chart.ShowCellData(3, 1, -96.2, 41.6);
+  EXPECT_EQ(form.Rows()[3].Value, "2");
+  chart.ShowCellData(1, 1, -96.2, 41.6);
+  EXPECT_EQ(form.Rows()[3].Value, "0 - Clay");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
+#include "shell/app/FillWindowFactories.h"
 #include "shell/app/QuickStartForm.h"
+#include "shell/charts/SurfaceChartForm.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtFiles.h"
 
@@ -211,6 +213,39 @@ TEST_F(MainFormTest, OpeningReadsTheSetWithItsWindows) {
   EXPECT_TRUE(form->Action(A::FileClose)->isEnabled());
   EXPECT_TRUE(form->Action(A::Cascade)->isEnabled());
   EXPECT_TRUE(form->Action(A::Chart3d)->isEnabled());  // a chart window is active
+}
+
+// The program's own chart windows, through the factories the program fills.
+TEST_F(MainFormTest, TheSampleOpensInRealChartWindows) {
+  TWindowFactories factories;
+  FillWindowFactories(factories);
+  auto form = Shown(factories);
+  form->OpenMapSet(kSample);
+  ASSERT_NE(form->GridSet(), nullptr);
+  const QList<QMdiSubWindow*> windows = form->ChildWindows();
+  ASSERT_EQ(windows.size(), 4);
+  QStringList captions;
+  for (QMdiSubWindow* w : windows) {
+    ASSERT_NE(qobject_cast<TSurfaceChartForm*>(w->widget()), nullptr);
+    captions << w->windowTitle();
+    EXPECT_EQ(w->width(), 480);
+  }
+  EXPECT_TRUE(captions.contains("Layer : Soil Type")) << captions.join(", ").toStdString();
+  auto* active = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
+  ASSERT_NE(active, nullptr);
+  const bool was3d = active->ChartOptions().Disp3d;
+  form->Execute(A::Chart3d);
+  EXPECT_EQ(active->ChartOptions().Disp3d, !was3d);
+  EXPECT_TRUE(form->GridSet()->FModified);
+
+  // The windows' state goes into the file and comes back.
+  host.prompts.answers.push_back(Answer::Yes);  // the chart's own question
+  const QString copy = Path("Copy.ogs");
+  host.prompts.fileResults.push_back(host::FileDialogResult{{copy}, 1});
+  EXPECT_TRUE(form->SaveMapSetAs());
+  form->OpenMapSet(copy);
+  ASSERT_EQ(form->ChildWindows().size(), 4);
+  EXPECT_TRUE(form->close());
 }
 
 TEST_F(MainFormTest, AFileThatIsNotThereLeavesTheOpenSetAlone) {
