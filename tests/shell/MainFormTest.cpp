@@ -401,25 +401,39 @@ TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
   SaveChangesAnswer = 0;
 }
 
-TEST_F(MainFormTest, RecentFilesKeepNineAndComeBackNextTime) {
+TEST(RecentFiles, KeepNineNewestFirstEachOnce) {
+  TRecentFiles recent;
+  for (int i = 1; i <= 11; ++i) recent.Add(QStringLiteral("/maps/Set%1.ogs").arg(i));
+  recent.Add(QStringLiteral("/maps/Set5.ogs"));
+  ASSERT_EQ(recent.Files().size(), TRecentFiles::MaxCount);
+  EXPECT_EQ(recent.Files()[0], "/maps/Set5.ogs");
+  EXPECT_EQ(recent.Files()[1], "/maps/Set11.ogs");
+  EXPECT_EQ(recent.Files().back(), "/maps/Set3.ogs");
+  EXPECT_EQ(recent.Files().count("/maps/Set5.ogs"), 1);
+  recent.Add(QStringLiteral("/maps/set5.ogs"));  // another file: names keep their case
+  EXPECT_EQ(recent.Files().count("/maps/Set5.ogs"), 1);
+  EXPECT_EQ(recent.Files()[0], "/maps/set5.ogs");
+}
+
+TEST_F(MainFormTest, RecentFilesComeBackNextTimeAndOpenFromTheMenu) {
   {
     auto form = Shown();
-    for (int i = 1; i <= 11; ++i) OpenSmallSet(*form, QStringLiteral("Set%1.ogs").arg(i));
-    OpenSmallSet(*form, QStringLiteral("Set5.ogs"));
-    ASSERT_EQ(form->RecentFiles().Files().size(), TRecentFiles::MaxCount);
-    EXPECT_EQ(form->RecentFiles().Files().front(), Path("Set5.ogs"));
-    EXPECT_EQ(form->RecentFiles().Files()[1], Path("Set11.ogs"));
-    EXPECT_FALSE(form->RecentFiles().Files().contains(Path("Set2.ogs")));
+    OpenSmallSet(*form, QStringLiteral("First.ogs"));
+    OpenSmallSet(*form, QStringLiteral("A & B.ogs"));
     EXPECT_TRUE(form->close());
   }
   auto form = Shown();
-  EXPECT_EQ(form->RecentFiles().Files().front(), Path("Set5.ogs"));
+  EXPECT_EQ(form->RecentFiles().Files(), (QStringList{Path("A & B.ogs"), Path("First.ogs")}));
   QAction* first = form->findChild<QAction*>(QStringLiteral("RecentFile1"));
+  QAction* second = form->findChild<QAction*>(QStringLiteral("RecentFile2"));
   ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
   EXPECT_TRUE(first->text().startsWith("&1 ")) << first->text().toStdString();
-  first->trigger();
+  EXPECT_TRUE(first->text().endsWith("A && B.ogs")) << first->text().toStdString();
+  second->trigger();
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, Path("Set5.ogs"));
+  EXPECT_EQ(form->GridSet()->FFileName, Path("First.ogs"));
+  EXPECT_EQ(form->RecentFiles().Files().front(), Path("First.ogs"));
 }
 
 TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
