@@ -593,6 +593,76 @@ TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   EXPECT_EQ(ReadAppRegString(QStringLiteral("ExportDataPath"), QString()), QDir(dir.path()).absolutePath());
 }
 
+TEST_F(MainFormTest, ExportOfANeverSavedSetStartsInTheLastExportFolder) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  WriteAppRegString(QStringLiteral("ExportDataPath"), QStringLiteral("/exports"));
+  form->GridSet()->FFileName = QStringLiteral("Pasture");
+  while (form->GridSet()->LayerCount() > 1) form->GridSet()->DeleteLayer(form->GridSet()->LayerCount());
+  form->UpdateActions();
+  form->Execute(A::ExportPoints);  // one layer: no choice to make
+  ASSERT_FALSE(host.prompts.fileDialogs.isEmpty());
+  EXPECT_EQ(host.prompts.fileDialogs.back().initialDir, "/exports");
+  EXPECT_EQ(host.prompts.fileDialogs.back().fileName, "Elevation");
+}
+
+TEST_F(MainFormTest, ImportMakesASetOnlyWhenTheGridIsTaken) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  bool take = false;
+  QList<bool> newSets;
+  factories.ImportGrid = [&](QWidget*, TGridSet&, bool newSet, int filterIndex, const QString& file) {
+    newSets << newSet;
+    EXPECT_EQ(filterIndex, 2);
+    EXPECT_EQ(file, "/grids/dem.asc");
+    return take;
+  };
+  auto form = Shown(factories);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
+  form->Execute(A::FileImport);
+  EXPECT_EQ(form->GridSet(), nullptr);
+  EXPECT_EQ(host.prompts.fileDialogs.back().title, "Import Grid");
+  take = true;
+  host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
+  form->Execute(A::FileImport);
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(form->GridSet()->FIsNew);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
+  form->Execute(A::FileImport);  // into the open set
+  EXPECT_EQ(newSets, (QList<bool>{true, true, false}));
+}
+
+TEST_F(MainFormTest, TheScriptWindowIsMadeOnceAndGoesWithTheSet) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  int made = 0, untitled = 0, forgotten = 0;
+  std::function<void()> terminate;
+  factories.ScriptWindow = [&](QWidget* owner, TGridSet&, std::function<void()> onTerminate) {
+    ++made;
+    terminate = onTerminate;
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setWindowTitle(QStringLiteral("Map Analysis"));
+    return window;
+  };
+  factories.MarkScriptUntitled = [&] { ++untitled; };
+  factories.ForgetScriptRows = [&] { ++forgotten; };
+  auto form = Shown(factories);
+  EXPECT_FALSE(form->Action(A::LayerMath)->isEnabled());  // no set
+  OpenSmallSet(*form);
+  form->Execute(A::LayerMath);
+  form->Execute(A::LayerMath);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(untitled, 2);
+  ASSERT_NE(form->ScriptingForm(), nullptr);
+  EXPECT_TRUE(form->ScriptingForm()->isVisible());
+  terminate();  // the window closed itself
+  EXPECT_EQ(form->ScriptingForm(), nullptr);
+  form->Execute(A::LayerMath);
+  EXPECT_EQ(made, 2);
+  form->CloseMapSet(true);
+  EXPECT_EQ(form->ScriptingForm(), nullptr);
+  form->Execute(A::FileOpen);  // the open dialog, cancelled
+  EXPECT_EQ(forgotten, 1);
+}
+
 // Every command, with none of the other folders' windows there and with them all, on no set and
 // on an open one, either runs or is refused: never a crash.
 TEST_F(MainFormTest, EveryCommandIsSafeInEveryState) {
