@@ -381,7 +381,7 @@ TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
   ToParameterPage(wizard);
   ASSERT_EQ(set.LayerCount(), 1);
   wizard.BackButtonClick();
-  WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
     d.txtLatitude->setText("45");
     d.txtLongitude->setText("-93");
     d.txtCellSize->setText("10 m");
