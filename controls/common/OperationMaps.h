@@ -17,12 +17,8 @@
 
 namespace quorvan {
 
-// A map swept in file order, row by row: two tiles keep it hot however large it is, so memory
-// stays flat with many maps and a sweep touches no more than two tiles' worth of it.
-class SweptGrid : public Varray {
- public:
-  SweptGrid(std::int32_t rows, std::int32_t columns) : Varray(rows, columns) { LimitCache(0); }
-};
+// A map swept in file order (two tiles kept however large it is).
+using SweptGrid = SweptVarray;
 
 // The map at `path`, open for sweeping in file order, or null when it cannot be opened as a
 // map of these dimensions.

@@ -64,7 +64,8 @@ class InProcessControl : public ::testing::Test {
       const char* what;
       std::string map, record;
     } cases[] = {
-        {"missing input", missing, "Fatal Error: Varray::OpenVFile (Failed to open file " + missing + " ())"},
+        {"missing input", missing,
+         "Fatal Error: Varray::OpenVFile (Failed to open file " + missing + " (No such file or directory))"},
         {"size mismatch", other, "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"},
     };
     for (const auto& c : cases) {
