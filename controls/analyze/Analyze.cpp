@@ -8,6 +8,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/common/OperationMaps.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
 #include "platform/text/NumberText.h"
@@ -31,10 +32,6 @@ constexpr const char* kNameParts[kAnalyzeStatistics] = {
     "MEAN.",    "VARIANCE.", "STDDEV.", "SKEW.",   "KURTOSIS.", "MINIMUM.",  "MAXIMUM.", "RANGE.",
     "COEFFVAR.", "MEDIAN.",  "AVGDEV.", "MEDDEV.", "MAJORITY.", "MINORITY.", "VARIETY.",
 };
-
-// The input maps sweep in step, row by row: two tiles each keep them hot, however large the
-// map, so memory stays flat with many maps and fifteen results.
-using SweptGrid = SweptVarray;
 
 bool UsesMedian(std::int32_t command) {
   return command == AnalyzeMEDIAN || command == AnalyzeMEDDEV || command == AnalyzeALLSTATS;
@@ -154,7 +151,7 @@ bool Analyze::OpenMaps() {
     std::string destination = command_ == AnalyzeALLSTATS ? AllStatsPath(forMap_, c) : forMap_;
     staged_.push_back(std::make_unique<StagedFile>(destination));
     if (!staged_.back()->Made()) {
-      ReportError(12, "Analyze::ExecuteAnalyze", 1, staged_.back()->Failure(), destination);
+      ReportError(12, "Analyze::ExecuteAnalyze", 1, "", destination);
       return false;
     }
     results_.push_back(std::make_unique<SweptGrid>(rows_, columns_));
@@ -219,14 +216,11 @@ bool Analyze::Finish(bool swept) {
   if (maskGrid_) maskGrid_->CloseVFile();
   for (auto& grid : results_) grid->CloseVFile();  // writes each result's statistics
   bool ok = swept && !HasErrors();
-  for (const auto& grid : results_) ok = ok && !grid->WriteFailed();
-  // The fifteen results of ALLSTATS are put in place together or not at all.
-  std::vector<StagedFile*> files;
-  for (const auto& staged : staged_) files.push_back(staged.get());
-  if (ok && !StagedFile::CommitAll(files)) {
-    for (const StagedFile* f : files)
-      if (!f->Failure().empty()) ReportError(15, "Analyze::ExecuteAnalyze", 1, f->Failure(), f->Destination());
-    ok = false;
+  for (std::size_t i = 0; ok && i < staged_.size(); ++i) {
+    if (!staged_[i]->Commit()) {
+      ReportError(15, "Analyze::ExecuteAnalyze", 1, "", staged_[i]->Destination());
+      ok = false;
+    }
   }
   CloseAll();  // an uncommitted result goes with its staged file
   return ok;
