@@ -528,6 +528,9 @@ enum Members : DispId {
   NumberOfArrayRows = 7,
   NumberOfArrayColumns = 8,
   Tabulate = 9,  // the run method
+  // The map to tabulate, handed over as Describe's is (a .v file); the hosts' table names no
+  // input, so this id is the control's own.
+  TabulateMap = 10,
 };
 }  // namespace tabulate
 

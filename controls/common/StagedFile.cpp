@@ -1,6 +1,7 @@
 #include "controls/common/StagedFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,17 @@ bool StagedFile::Commit() {
   if (!Made() || committed_) return committed_;
   committed_ = std::rename(path_.c_str(), destination_.c_str()) == 0;
   return committed_;
+}
+
+std::unique_ptr<StagedFile> StageForWriting(std::string_view destination) {
+  const std::string path(destination);
+  struct stat status {};
+  if (path.empty() ||
+      (::stat(path.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || ::access(path.c_str(), W_OK) != 0)))
+    return nullptr;
+  auto staged = std::make_unique<StagedFile>(path);
+  if (!staged->Made()) return nullptr;
+  return staged;
 }
 
 }  // namespace quorvan

@@ -7,7 +7,9 @@
 // destination; a staged file not committed is removed when the object goes. Nothing is
 // reported: callers name the failure in their own terms.
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace quorvan {
 
@@ -28,5 +30,10 @@ class StagedFile {
   std::string path_;
   bool committed_ = false;
 };
+
+// A staged file for a destination that opening for writing would accept, or none: an empty
+// name, a folder, an existing file that may not be written, or a folder where no file can be
+// made are refused before any work is done.
+std::unique_ptr<StagedFile> StageForWriting(std::string_view destination);
 
 }  // namespace quorvan

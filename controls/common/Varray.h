@@ -78,6 +78,8 @@ class Varray {
   bool SetURX(double value);
   bool SetURY(double value);
   double GetCellSize() const { return header_.CellSize(); }
+  // The header as read (V_OPEN) or as it will be written (V_CREATE): title, cell size, corners.
+  const VFileHeader& Header() const { return header_; }
 
   static float StoredValue(double value) {
     // NaN fails both comparisons; infinities and values a float cannot hold are missing.

@@ -1,8 +1,5 @@
 #include "controls/configure/Configure.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,9 +8,9 @@
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/StagedFile.h"
+#include "controls/common/ValueGroups.h"
 #include "controls/common/Varray.h"
 #include "controls/configure/ClumpCounter.h"
-#include "controls/configure/ValueGroups.h"
 #include "platform/text/PrintfText.h"
 
 namespace quorvan {
@@ -70,19 +67,6 @@ double MeasureOf(const ConfigureRecord& record, std::int32_t mode) {
   }
 }
 
-// A file staged for the destination, or none where opening the destination for writing would
-// fail: a folder, a file that may not be written, a folder where no file can be made.
-std::unique_ptr<StagedFile> StageFor(std::string_view destination) {
-  const std::string path(destination);
-  struct stat status {};
-  if (path.empty() ||
-      (::stat(path.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || ::access(path.c_str(), W_OK) != 0)))
-    return nullptr;
-  auto staged = std::make_unique<StagedFile>(path);
-  if (!staged->Made()) return nullptr;
-  return staged;
-}
-
 }  // namespace
 
 Configure::Configure(std::int32_t rows, std::int32_t columns, double scale)
@@ -103,7 +87,7 @@ bool Configure::SetReport(std::int32_t reportMode, std::optional<std::string_vie
   reportOnly_ = !map_;
   report_ = reportMode != ConfigureMAPONLY;
   if (!report_) return true;
-  if (path) reportFile_ = StageFor(*path);
+  if (path) reportFile_ = StageForWriting(*path);
   if (!reportFile_) {
     ReportError(kPathNotOpened, "Configure::SetReport", 1, "");
     return false;
@@ -121,7 +105,7 @@ bool Configure::SetConfigureMap(std::string_view path) {
 }
 
 bool Configure::SetForMap(std::string_view path) {
-  resultFile_ = StageFor(path);
+  resultFile_ = StageForWriting(path);
   if (!resultFile_) {
     ReportError(12, "Configure::SetForMap", 1, "", path);
     return false;

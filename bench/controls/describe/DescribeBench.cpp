@@ -1,0 +1,29 @@
+// Describe of one 4000 x 4000 float32 map: reading it whole, the moments, the quartiles and
+// the histogram, and the report written and renamed into place. Budget: under 0.5 s.
+//
+// Peer, as whole processes on the same cells (figures: PEER_FIGURES_DESCRIBE):
+//   qv-invoke KLYN.KLYNDescribeXCtrl.1 Rows=4000 Columns=4000 DescribeMap=map0.v ReportFile=r.txt Describe
+//   r.univar -e map=map0      (GRASS, extended statistics: quartiles and median too)
+#include <benchmark/benchmark.h>
+
+#include "bench/support/StatisticsMaps.h"
+#include "controls/describe/Describe.h"
+
+namespace quorvan {
+namespace {
+
+void BM_Describe(benchmark::State& state) {
+  const auto& maps = bench::StatisticsMaps::Get();
+  if (!maps.Ok()) return state.SkipWithError("the maps could not be written");
+  ClearModuleErrors();
+  for (auto _ : state) {
+    Describe op(bench::kRows, bench::kColumns);
+    if (!op.SetDescribeMap(maps.Map(0)) || !op.SetReportFile(maps.Output("describe.txt")) || !op.ExecuteDescribe())
+      return state.SkipWithError("the map could not be described");
+  }
+  state.SetItemsProcessed(state.iterations() * bench::kRows * bench::kColumns);
+}
+BENCHMARK(BM_Describe)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvan
