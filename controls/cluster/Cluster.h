@@ -6,14 +6,17 @@
 // without spread contributes 0). Seeds by k-means++ (the first at random, each further one at
 // random with probability proportional to the squared distance to the nearest seed so far),
 // drawn from a fixed-seed 64-bit Mersenne Twister, so a run is repeatable. Then Lloyd's
-// iterations (each point to its nearest centre, each centre to the mean of its points),
-// computed with Hamerly's distance bounds, which skip points that cannot change cluster
-// without changing the outcome, until no point changes cluster, the sum of the squared centre
-// shifts falls to 1e-4 (standardised units) or 300 iterations have run. A centre that loses
-// all its points stays where it was. The clusters are numbered 1 to k in ascending order of
-// the mean of the first map over their cells (ties: of the second map, and so on). A cell
-// where any map is null is null. From 1 to 255 clusters; fewer distinct points than clusters
-// are refused.
+// iterations (each point to its nearest centre, each centre to the mean of its points) until
+// no point changes cluster, the sum of the squared centre shifts falls to 1e-4 (standardised
+// units, as scikit-learn's default) or 300 iterations have run. With more than four million
+// points the iterations run first over a random sample of a million of them (drawn from the
+// same generator) and then, from where those left the centres, over all points: the result is
+// still a settled Lloyd solution of all points, reached in a few full sweeps instead of tens.
+// Hamerly's distance bounds skip the points that cannot change cluster without changing the
+// outcome. A centre that loses all its points stays where it was. The clusters are numbered
+// 1 to k in ascending order of the mean of the first map over their cells (ties: of the
+// second map, and so on). A cell where any map is null is null. From 1 to 255 clusters;
+// fewer distinct points than clusters are refused.
 //
 // Contract: the maps are read whole into memory (one float per map and cell, stacked); the
 // result map is staged when handed over and renamed into place only when written whole.
@@ -39,6 +42,7 @@ class Cluster : public Command {
   static constexpr std::int32_t kMaxClusters = 255;
   static constexpr int kMaxIterations = 300;
   static constexpr double kTolerance = 1e-4;
+  static constexpr std::size_t kSample = 1000000;
 
   Cluster(std::int32_t rows, std::int32_t columns);  // code 16 unless both are above 0
   const ErrorTable& GetErrorTable() const override;
@@ -48,7 +52,13 @@ class Cluster : public Command {
   bool SetForMap(std::string_view path);             // code 21 when empty, 12 when it cannot be written
   bool ExecuteCluster();
 
-  int Iterations() const { return iterations_; }  // of the last run
+  int Iterations() const { return iterations_; }  // over all points, in the last run
+  // Above how many points the iterations start over a sample, and its size (4 x kSample and
+  // kSample unless a test sets them lower).
+  void SetSampling(std::size_t above, std::size_t size) {
+    sampleAbove_ = above;
+    sampleSize_ = size;
+  }
 
  private:
   std::int32_t rows_;
@@ -57,6 +67,8 @@ class Cluster : public Command {
   std::int32_t clusters_ = 2;
   std::unique_ptr<StagedFile> forMap_;
   int iterations_ = 0;
+  std::size_t sampleAbove_ = 4 * kSample;
+  std::size_t sampleSize_ = kSample;
 };
 
 }  // namespace quorvan

@@ -62,6 +62,9 @@ class Varray {
     }
     return SetCellSlow(stored, row, column);
   }
+  // The cells of a whole row, in column order, for reading only: valid until a cell of another
+  // tile is accessed. Null (reported once) outside the map or without an open file.
+  const float* GetRow(int row) { return CellAddress(row, 0, "Varray::GetRow"); }
   bool IsNull(int row, int column) { return IsNullCell(GetCell(row, column)); }
   bool InBounds(int row, int column) const {
     return row >= 0 && column >= 0 && row < rows_ && column < columns_;

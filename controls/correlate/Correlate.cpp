@@ -1,13 +1,12 @@
 #include "controls/correlate/Correlate.h"
 
 #include <cmath>
-#include <memory>
 
+#include "controls/common/CoMoments.h"
+#include "controls/common/MapRows.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"
-#include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
 
 namespace quorvan {
 namespace {
@@ -64,59 +63,35 @@ bool Correlate::Measure() {
   if (!dependent_.empty()) paths.push_back(dependent_);
   paths.insert(paths.end(), maps_.begin(), maps_.end());
   const std::size_t k = paths.size();
-  std::vector<std::unique_ptr<Varray>> maps;
+  MapRows maps(rows_, columns_);
   result_ = CorrelateResult{};
   for (const std::string& path : paths) {
-    maps.push_back(OpenInputMap(path, rows_, columns_));
-    if (!maps.back()) return false;
-    result_.names.push_back(MapNameFor(maps.back()->Header().Title(), path));
+    if (!maps.Open(path)) return false;
+    result_.names.push_back(MapNameFor(maps.Header(maps.Count() - 1).Title(), path));
   }
   result_.dependentFirst = !dependent_.empty();
   result_.cells = std::int64_t(rows_) * columns_;
 
-  // Calls f(values) for every cell where every map holds a value, in file order.
-  std::vector<double> values(k);
-  auto complete = [&](auto&& f) {
-    for (int row = 0; row < rows_; ++row) {
-      for (int column = 0; column < columns_; ++column) {
-        bool all = true;
-        for (std::size_t m = 0; m < k && all; ++m) {
-          const float v = maps[m]->GetCell(row, column);
-          all = !IsNullCell(v);
-          values[m] = v;
-        }
-        if (all) f(values);
-      }
-      ProgressMark();
-    }
-  };
+  CoMoments moments(k, static_cast<std::size_t>(columns_));
+  for (int row = 0; row < rows_; ++row) {
+    maps.Read(row);
+    moments.AddRow(maps);
+    ProgressMark();
+  }
+  if (HasErrors()) return false;
+  maps.Close();
 
-  std::vector<double> sums(k, 0.0);
-  complete([&](const std::vector<double>& v) {
-    ++result_.used;
-    for (std::size_t m = 0; m < k; ++m) sums[m] += v[m];
-  });
+  result_.used = moments.Count();
   const double n = static_cast<double>(result_.used);
   result_.means.resize(k);
-  for (std::size_t m = 0; m < k; ++m) result_.means[m] = result_.used > 0 ? sums[m] / n : std::nan("");
-
-  // Co-deviations from the means: the upper triangle, mirrored afterwards.
-  std::vector<double> products(k * k, 0.0);
-  std::vector<double> deviations(k);
-  complete([&](const std::vector<double>& v) {
-    for (std::size_t m = 0; m < k; ++m) deviations[m] = v[m] - result_.means[m];
-    for (std::size_t i = 0; i < k; ++i)
-      for (std::size_t j = i; j < k; ++j) products[i * k + j] += deviations[i] * deviations[j];
-  });
-  if (HasErrors()) return false;
-
+  for (std::size_t m = 0; m < k; ++m) result_.means[m] = result_.used > 0 ? moments.Mean(m) : std::nan("");
   result_.stdDevs.resize(k);
   result_.r.assign(k * k, std::nan(""));
   for (std::size_t i = 0; i < k; ++i) {
-    result_.stdDevs[i] = result_.used > 1 ? std::sqrt(products[i * k + i] / (n - 1)) : std::nan("");
+    result_.stdDevs[i] = result_.used > 1 ? std::sqrt(moments.Product(i, i) / (n - 1)) : std::nan("");
     for (std::size_t j = i; j < k; ++j) {
-      const double spread = products[i * k + i] * products[j * k + j];
-      const double r = spread > 0 ? products[i * k + j] / std::sqrt(spread) : std::nan("");
+      const double spread = moments.Product(i, i) * moments.Product(j, j);
+      const double r = spread > 0 ? moments.Product(i, j) / std::sqrt(spread) : std::nan("");
       result_.r[i * k + j] = result_.r[j * k + i] = i == j && spread > 0 ? 1.0 : r;
     }
   }

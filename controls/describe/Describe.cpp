@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"
+#include "controls/common/Varray.h"
 #include "controls/common/WholeMap.h"
 
 namespace quorvan {
@@ -49,14 +51,23 @@ bool Describe::SetReportFile(std::string_view path) {
 bool Describe::ExecuteDescribe() {
   if (map_.empty() || !report_.IsOpen()) return false;
   StartProgress("\nDescribing the map");
-  std::vector<float> values;
-  VFileHeader header;
-  if (!ReadWholeMap(map_, rows_, columns_, values, &header)) return false;
-
+  const std::unique_ptr<Varray> map = OpenInputMap(map_, rows_, columns_);
+  if (!map) return false;
   result_ = DescribeResult{};
-  result_.mapName = MapNameFor(header.Title(), map_);
-  result_.cells = static_cast<std::int64_t>(values.size());
-  values.erase(std::remove_if(values.begin(), values.end(), [](float v) { return IsNullCell(v); }), values.end());
+  result_.mapName = MapNameFor(map->Header().Title(), map_);
+  result_.cells = std::int64_t(rows_) * columns_;
+  // The values alone, in one buffer that the quartiles may reorder.
+  BigVector<float> values;
+  values.reserve(static_cast<std::size_t>(result_.cells));
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const float v = map->GetCell(row, column);
+      if (!IsNullCell(v)) values.push_back(v);
+    }
+    ProgressMark();
+  }
+  if (HasErrors()) return false;
+  map->CloseVFile();
   result_.nulls = result_.cells - static_cast<std::int64_t>(values.size());
 
   result_.statistics = DescribeSample(
@@ -72,12 +83,13 @@ bool Describe::ExecuteDescribe() {
   return report_.Write(*this, kContext, ReportText(result_));
 }
 
-std::vector<DescribeClass> Describe::Histogram(const std::vector<float>& values, double minimum, double maximum) {
+std::vector<DescribeClass> Describe::Histogram(std::span<const float> values, double minimum, double maximum) {
   if (values.empty()) return {};
   if (!(maximum > minimum)) return {DescribeClass{minimum, maximum, static_cast<std::int64_t>(values.size())}};
   const double sturges = std::ceil(std::log2(static_cast<double>(values.size()))) + 1;
   const int count = static_cast<int>(std::clamp(sturges, 5.0, 50.0));
   const double width = (maximum - minimum) / count;
+  const double perWidth = count / (maximum - minimum);
   std::vector<DescribeClass> classes(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     classes[i].from = minimum + i * width;
@@ -85,7 +97,7 @@ std::vector<DescribeClass> Describe::Histogram(const std::vector<float>& values,
   }
   for (float v : values) {
     // The division may land one class off a bound; the bounds decide.
-    int i = std::clamp(static_cast<int>((v - minimum) / width), 0, count - 1);
+    int i = std::clamp(static_cast<int>((v - minimum) * perWidth), 0, count - 1);
     if (i > 0 && v < classes[i].from) --i;
     if (i + 1 < count && v >= classes[i].to) ++i;
     ++classes[i].cells;

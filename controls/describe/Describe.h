@@ -21,6 +21,7 @@
 // so a failed run leaves the file as it was. Failures are fatal records and a false result.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,7 @@ class Describe : public Command {
   bool ExecuteDescribe();
 
   const DescribeResult& Result() const { return result_; }
-  static std::vector<DescribeClass> Histogram(const std::vector<float>& values, double minimum, double maximum);
+  static std::vector<DescribeClass> Histogram(std::span<const float> values, double minimum, double maximum);
   static std::string ReportText(const DescribeResult& result);
 
  private:

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "controls/common/CoMoments.h"
+#include "controls/common/MapRows.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"
@@ -108,89 +110,79 @@ bool Regress::ExecuteRegress() {
 
 bool Regress::Fit() {
   const std::size_t p = independents_.size();
-  std::vector<std::unique_ptr<Varray>> x;
-  const std::unique_ptr<Varray> y = OpenInputMap(dependent_, rows_, columns_);
-  if (!y) return false;
+  const auto width = static_cast<std::size_t>(columns_);
+  MapRows maps(rows_, columns_);  // the dependent map, then the independent ones
+  if (!maps.Open(dependent_)) return false;
   result_ = RegressResult{};
-  result_.dependent = MapNameFor(y->Header().Title(), dependent_);
+  result_.dependent = MapNameFor(maps.Header(0).Title(), dependent_);
   result_.cells = std::int64_t(rows_) * columns_;
   result_.terms.push_back({"(Intercept)", 0, 0, 0});
   for (const auto& [path, name] : independents_) {
-    x.push_back(OpenInputMap(path, rows_, columns_));
-    if (!x.back()) return false;
-    result_.terms.push_back({name.empty() ? MapNameFor(x.back()->Header().Title(), path) : name, 0, 0, 0});
+    if (!maps.Open(path)) return false;
+    result_.terms.push_back({name.empty() ? MapNameFor(maps.Header(maps.Count() - 1).Title(), path) : name, 0, 0, 0});
   }
 
-  // Calls f(y, xs) for every cell where all maps hold a value; xs of a cell whose independents
-  // all hold a value are read with `anyY` whatever y holds (y then may be null).
-  std::vector<double> xs(p);
-  auto cells = [&](bool anyY, auto&& f) {
-    for (int row = 0; row < rows_; ++row) {
-      for (int column = 0; column < columns_; ++column) {
-        const float v = y->GetCell(row, column);
-        if (!anyY && IsNullCell(v)) continue;
-        bool all = true;
-        for (std::size_t j = 0; j < p && all; ++j) {
-          const float u = x[j]->GetCell(row, column);
-          all = !IsNullCell(u);
-          xs[j] = u;
-        }
-        if (all) f(row, column, v);
-      }
-      ProgressMark();
-    }
-  };
-
-  double sumY = 0;
-  std::vector<double> sumX(p, 0.0);
-  cells(false, [&](int, int, float v) {
-    ++result_.used;
-    sumY += v;
-    for (std::size_t j = 0; j < p; ++j) sumX[j] += xs[j];
-  });
+  // Means and co-moments over the cells where every map holds a value; map 0 is y.
+  CoMoments moments(p + 1, width);
+  for (int row = 0; row < rows_; ++row) {
+    maps.Read(row);
+    moments.AddRow(maps);
+    ProgressMark();
+  }
   if (HasErrors()) return false;
-  const std::int64_t n = result_.used;
+  const std::int64_t n = result_.used = moments.Count();
   if (n < std::int64_t(p) + 1) {
     ReportError(kTooFewCells, kContext, 1, "", n, static_cast<long long>(p + 1));
     return false;
   }
-  const double meanY = sumY / double(n);
-  std::vector<double> meanX(p);
-  for (std::size_t j = 0; j < p; ++j) meanX[j] = sumX[j] / double(n);
-
-  std::vector<double> sxx(p * p, 0.0), sxy(p, 0.0), dx(p);
-  double syy = 0;
-  cells(false, [&](int, int, float v) {
-    const double dy = v - meanY;
-    syy += dy * dy;
-    for (std::size_t j = 0; j < p; ++j) dx[j] = xs[j] - meanX[j];
-    for (std::size_t i = 0; i < p; ++i) {
-      sxy[i] += dx[i] * dy;
-      for (std::size_t j = 0; j <= i; ++j) sxx[i * p + j] += dx[i] * dx[j];
-    }
-  });
-  if (HasErrors()) return false;
-  for (std::size_t i = 0; i < p; ++i)
-    for (std::size_t j = 0; j < i; ++j) sxx[j * p + i] = sxx[i * p + j];
+  std::vector<double> means(p + 1);
+  for (std::size_t m = 0; m <= p; ++m) means[m] = moments.Mean(m);
+  const double syy = moments.Product(0, 0);
+  std::vector<double> sxx(p * p), sxy(p);
+  for (std::size_t i = 0; i < p; ++i) {
+    sxy[i] = moments.Product(i + 1, 0);
+    for (std::size_t j = 0; j < p; ++j) sxx[i * p + j] = moments.Product(i + 1, j + 1);
+  }
   std::vector<double> l = sxx;
   if (!Cholesky(l, p)) {
     ReportError(kCollinear, kContext, 1, "");
     return false;
   }
   const std::vector<double> b = Solve(l, p, sxy);
-  double b0 = meanY;
-  for (std::size_t j = 0; j < p; ++j) b0 -= b[j] * meanX[j];
+  double b0 = means[0];
+  for (std::size_t j = 0; j < p; ++j) b0 -= b[j] * means[j + 1];
 
-  // Fitted values wherever the independents are known; the residuals where y is too.
-  std::vector<float> fitted;
-  if (forMap_) fitted.assign(std::size_t(rows_) * std::size_t(columns_), Varray::kNullCell32);
+  // Fitted values wherever the independents hold values; the residuals where y does too.
+  ResultMap fitted(rows_, columns_);
+  const VFileHeader georeference = maps.Header(0);
+  if (forMap_ && !fitted.Create(*forMap_, &georeference)) return false;
+  std::vector<double> estimate(width);
+  std::vector<std::uint8_t> known(width);
   double rss = 0;
-  cells(true, [&](int row, int column, float v) {
-    double estimate = b0;
-    for (std::size_t j = 0; j < p; ++j) estimate += b[j] * xs[j];
-    if (!fitted.empty()) fitted[std::size_t(row) * std::size_t(columns_) + std::size_t(column)] = Varray::StoredValue(estimate);
-    if (!IsNullCell(v)) rss += (v - estimate) * (v - estimate);
-  });
+  for (int row = 0; row < rows_; ++row) {
+    maps.Read(row);
+    std::fill(estimate.begin(), estimate.end(), b0);
+    for (std::size_t j = 0; j < p; ++j) {
+      const double* x = maps.Values(j + 1);
+      for (std::size_t c = 0; c < width; ++c) estimate[c] += b[j] * x[c];
+    }
+    const std::uint8_t* complete = maps.Complete();
+    const double* y = maps.Values(0);
+    for (std::size_t c = 0; c < width; ++c)
+      if (complete[c]) rss += (y[c] - estimate[c]) * (y[c] - estimate[c]);
+    if (forMap_) {
+      // Known where every independent map holds a value, whatever y holds.
+      std::fill(known.begin(), known.end(), 1);
+      for (std::size_t j = 1; j <= p; ++j) {
+        const std::uint8_t* present = maps.Present(j);
+        for (std::size_t c = 0; c < width; ++c) known[c] &= present[c];
+      }
+      Varray& out = fitted.Map();
+      for (std::size_t c = 0; c < width; ++c)
+        out.SetCell(known[c] ? estimate[c] : NullCellValue, row, static_cast<int>(c));
+    }
+    ProgressMark();
+  }
   if (HasErrors()) return false;
 
   result_.degreesOfFreedom = n - std::int64_t(p) - 1;
@@ -206,17 +198,15 @@ bool Regress::Fit() {
     term.coefficient = b[j];
     term.standardError = std::sqrt(s2 * column[j]);
     term.t = b[j] / term.standardError;
-    for (std::size_t i = 0; i < p; ++i) intercept += meanX[i] * column[i] * meanX[j];
+    for (std::size_t i = 0; i < p; ++i) intercept += means[i + 1] * column[i] * means[j + 1];
   }
   RegressTerm& constant = result_.terms[0];
   constant.coefficient = b0;
   constant.standardError = std::sqrt(s2 * intercept);
   constant.t = b0 / constant.standardError;
 
-  const VFileHeader georeference = y->Header();
-  y->CloseVFile();
-  for (auto& map : x) map->CloseVFile();
-  return !forMap_ || WriteWholeMap(*this, kContext, *forMap_, rows_, columns_, fitted, &georeference);
+  maps.Close();
+  return !forMap_ || fitted.Commit(*this, kContext);
 }
 
 std::string Regress::ReportText(const RegressResult& r) {

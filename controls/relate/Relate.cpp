@@ -1,5 +1,8 @@
 #include "controls/relate/Relate.h"
 
+#include <algorithm>
+
+#include "controls/common/MapRows.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/Varray.h"
@@ -46,31 +49,31 @@ bool Relate::SetForMap(std::string_view path) {
 bool Relate::ExecuteRelate() {
   if (maps_.empty() || !forMap_) return false;
   StartProgress("\nRelating the maps");
-  std::vector<std::unique_ptr<Varray>> inputs;
-  for (const RelateMap& map : maps_) {
-    inputs.push_back(OpenInputMap(map.path, rows_, columns_));
-    if (!inputs.back()) return false;
-  }
-  std::vector<float> result(std::size_t(rows_) * std::size_t(columns_));
-  float* out = result.data();
+  MapRows maps(rows_, columns_);
+  for (const RelateMap& map : maps_)
+    if (!maps.Open(map.path)) return false;
+  ResultMap result(rows_, columns_);
+  const VFileHeader georeference = maps.Header(0);
+  if (!result.Create(*forMap_, &georeference)) return false;
+  const auto width = static_cast<std::size_t>(columns_);
+  std::vector<double> sums(width);
   for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      double sum = 0;
-      bool known = true;
-      for (std::size_t m = 0; m < maps_.size() && known; ++m) {
-        const float v = inputs[m]->GetCell(row, column);
-        known = !IsNullCell(v);
-        if (NearlyEqual(v, maps_[m].comparison)) sum += maps_[m].weight;
-      }
-      *out++ = known ? Varray::StoredValue(sum) : Varray::kNullCell32;
+    maps.Read(row);
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (std::size_t m = 0; m < maps_.size(); ++m) {
+      const double* v = maps.Values(m);
+      for (std::size_t c = 0; c < width; ++c)
+        if (NearlyEqual(v[c], maps_[m].comparison)) sums[c] += maps_[m].weight;
     }
+    const std::uint8_t* complete = maps.Complete();
+    for (std::size_t c = 0; c < width; ++c)
+      result.Map().SetCell(complete[c] ? sums[c] : NullCellValue, row, static_cast<int>(c));
     ProgressMark();
   }
   if (HasErrors()) return false;
-  const VFileHeader georeference = inputs.front()->Header();
-  for (auto& input : inputs) input->CloseVFile();
+  maps.Close();
   ProgressLineEnd();
-  return WriteWholeMap(*this, kContext, *forMap_, rows_, columns_, result, &georeference);
+  return result.Commit(*this, kContext);
 }
 
 }  // namespace quorvan

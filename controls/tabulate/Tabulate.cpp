@@ -89,7 +89,7 @@ bool Tabulate::SetTable(std::int32_t rows, std::int32_t columns) {
 bool Tabulate::ExecuteTabulate() {
   if (map_.empty() || !output_) return false;
   StartProgress("\nTabulating the map");
-  std::vector<float> cells;
+  BigVector<float> cells;
   VFileHeader georeference;
   if (!ReadWholeMap(map_, rows_, columns_, cells, &georeference)) return false;
 

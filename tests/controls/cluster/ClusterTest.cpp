@@ -30,8 +30,10 @@ class ClusterControl : public ::testing::Test {
   void SetUp() override { ClearModuleErrors(); }
   void TearDown() override { ClearModuleErrors(); }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
-  std::vector<float> Run(const std::vector<std::string>& maps, int rows, int columns, int clusters) {
+  std::vector<float> Run(const std::vector<std::string>& maps, int rows, int columns, int clusters,
+                         std::size_t sampleAbove = 4 * Cluster::kSample, std::size_t sampleSize = Cluster::kSample) {
     Cluster op(rows, columns);
+    op.SetSampling(sampleAbove, sampleSize);
     EXPECT_TRUE(op.SetMaps(maps) && op.SetNumberOfClusters(clusters) && op.SetForMap(Path("out.v")));
     EXPECT_TRUE(op.ExecuteCluster());
     return ReadMap(folder_ / "out.v", rows, columns);
@@ -66,6 +68,8 @@ TEST_F(ClusterControl, ThreeGroupsNumberedByTheFirstMap) {
   const auto first = Run({Path("a.v"), Path("b.v")}, 10, 12, 3);
   ExpectCells(first, want, "three clouds");
   EXPECT_EQ(Run({Path("a.v"), Path("b.v")}, 10, 12, 3), first);  // repeatable
+  // Settled first over a sample of 30 points, then over all: the same clusters.
+  EXPECT_EQ(Run({Path("a.v"), Path("b.v")}, 10, 12, 3, 100, 30), first);
 }
 
 TEST_F(ClusterControl, OneClusterAndTooFewPoints) {
