@@ -20,7 +20,7 @@ constexpr std::uint64_t kSeed = 20240611;
 constexpr ErrorTableEntry kClusterEntries[] = {
     {Cluster::kNoMap, "No map to cluster was added"},
     {Cluster::kNoResult, "Result map not identified"},
-    {Cluster::kBadClusterCount, "The number of clusters must be from 1 to 255, not %d"},
+    {Cluster::kBadClusterCount, "The number of clusters must be from 1 to 255, not %g"},
     {Cluster::kTooFewPoints, "Fewer distinct cells have values in every map than the %d clusters asked for"},
     {0, nullptr},
 };
@@ -285,12 +285,13 @@ bool Cluster::SetMaps(std::vector<std::string> maps) {
   return true;
 }
 
-bool Cluster::SetNumberOfClusters(std::int32_t clusters) {
-  if (clusters < 1 || clusters > kMaxClusters) {
+bool Cluster::SetNumberOfClusters(double clusters) {
+  const double whole = RoundHalfAway(clusters);
+  if (!(whole >= 1 && whole <= kMaxClusters)) {  // NaN too
     ReportError(kBadClusterCount, "Cluster::SetNumberOfClusters", 1, "", clusters);
     return false;
   }
-  clusters_ = clusters;
+  clusters_ = static_cast<std::int32_t>(whole);
   return true;
 }
 
@@ -299,8 +300,10 @@ bool Cluster::SetForMap(std::string_view path) {
     ReportError(kNoResult, "Cluster::SetForMap", 1, "");
     return false;
   }
-  forMap_ = StageResultMap(*this, "Cluster::SetForMap", path);
-  return forMap_ != nullptr;
+  forMap_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  if (forMap_->Create(path, "Cluster::SetForMap")) return true;
+  forMap_.reset();
+  return false;
 }
 
 bool Cluster::ExecuteCluster() {
@@ -361,7 +364,8 @@ bool Cluster::ExecuteCluster() {
   for (std::size_t i = 0, point = 0; i < cells; ++i)
     if (complete[i]) result[i] = number[assignment[point++]];
   ProgressLineEnd();
-  return WriteWholeMap(*this, kContext, *forMap_, rows_, columns_, result, &georeference);
+  forMap_->SetGeoreference(georeference);
+  return WriteWholeMap(*forMap_, kContext, rows_, columns_, result);
 }
 
 }  // namespace quorvan

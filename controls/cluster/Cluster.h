@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "controls/common/Command.h"
-#include "controls/common/StagedFile.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 
@@ -48,7 +48,7 @@ class Cluster : public Command {
   const ErrorTable& GetErrorTable() const override;
 
   bool SetMaps(std::vector<std::string> maps);        // code 20 when there are none
-  bool SetNumberOfClusters(std::int32_t clusters);   // code 22 outside 1 to 255
+  bool SetNumberOfClusters(double clusters);  // rounded; code 22 outside 1 to 255
   bool SetForMap(std::string_view path);             // code 21 when empty, 12 when it cannot be written
   bool ExecuteCluster();
 
@@ -65,7 +65,7 @@ class Cluster : public Command {
   std::int32_t columns_;
   std::vector<std::string> maps_;
   std::int32_t clusters_ = 2;
-  std::unique_ptr<StagedFile> forMap_;
+  std::unique_ptr<ResultMap> forMap_;
   int iterations_ = 0;
   std::size_t sampleAbove_ = 4 * kSample;
   std::size_t sampleSize_ = kSample;

@@ -17,9 +17,10 @@ class CClusterXCtrl final : public ControlBase<CClusterXCtrl> {
   static constexpr const controls::ControlModuleIds& kIds = controls::cluster::kModule;
   static const automation::DispatchTable<CClusterXCtrl>& Table();
 
-  // Kept as given; the run refuses a number outside 1 to 255 with a record that says so.
-  std::int32_t GetNumberOfClusters() const { return numberOfClusters_; }
-  void SetNumberOfClusters(std::int32_t value) { Change(numberOfClusters_, value); }
+  // A number, as the hosts hand numbers over; kept as given. The run takes it to the nearest
+  // whole number and refuses one outside 1 to 255 with a record that says so.
+  float GetNumberOfClusters() const { return numberOfClusters_; }
+  void SetNumberOfClusters(float value) { Change(numberOfClusters_, value); }
 
   automation::SCODE Cluster();
   automation::SCODE AddMap(const std::string& map);
@@ -28,7 +29,7 @@ class CClusterXCtrl final : public ControlBase<CClusterXCtrl> {
   void OnResetState() override;
 
  private:
-  std::int32_t numberOfClusters_ = 2;
+  float numberOfClusters_ = 2;
   std::vector<std::string> maps_;
 };
 

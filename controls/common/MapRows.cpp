@@ -2,7 +2,7 @@
 
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 
@@ -12,7 +12,7 @@ MapRows::MapRows(int rows, int columns)
 MapRows::~MapRows() = default;
 
 bool MapRows::Open(std::string_view path) {
-  std::unique_ptr<Varray> map = OpenInputMap(path, rows_, columns_);
+  std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, path, MapAccess::InSweeps);
   if (!map) return false;
   maps_.push_back(std::move(map));
   values_.emplace_back(complete_.size());

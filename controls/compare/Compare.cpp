@@ -8,7 +8,7 @@
 #include "controls/common/ReportText.h"
 #include "controls/common/ValueGroups.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
+#include "controls/common/OperationMaps.h"
 #include "platform/stats/UnivariateStatistics.h"
 
 namespace quorvan {
@@ -69,9 +69,9 @@ bool Compare::ExecuteCompare() {
 }
 
 bool Compare::Measure() {
-  const std::unique_ptr<Varray> first = OpenInputMap(map1_, rows_, columns_);
+  const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_, MapAccess::InSweeps);
   if (!first) return false;
-  const std::unique_ptr<Varray> second = OpenInputMap(map2_, rows_, columns_);
+  const std::unique_ptr<Varray> second = OpenInputMap(rows_, columns_, map2_, MapAccess::InSweeps);
   if (!second) return false;
   result_ = CompareResult{};
   result_.name1 = MapNameFor(first->Header().Title(), map1_);

@@ -7,7 +7,7 @@
 #include "controls/common/ReportText.h"
 #include "controls/common/ValueGroups.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 namespace {
@@ -76,10 +76,10 @@ bool Crosstab::ExecuteCrosstab() {
 }
 
 bool Crosstab::Tabulate() {
-  const std::unique_ptr<Varray> first = OpenInputMap(map1_, rows_, columns_);
+  const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_, MapAccess::InSweeps);
   if (!first) return false;
   std::unique_ptr<Varray> second;
-  if (!map2_.empty() && !(second = OpenInputMap(map2_, rows_, columns_))) return false;
+  if (!map2_.empty() && !(second = OpenInputMap(rows_, columns_, map2_, MapAccess::InSweeps))) return false;
 
   // Two passes: the values of each map, then the counts of each pair.
   ValueGroups rowGroups, columnGroups;

@@ -5,11 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include "controls/common/BigVector.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 namespace {
@@ -51,7 +52,7 @@ bool Describe::SetReportFile(std::string_view path) {
 bool Describe::ExecuteDescribe() {
   if (map_.empty() || !report_.IsOpen()) return false;
   StartProgress("\nDescribing the map");
-  const std::unique_ptr<Varray> map = OpenInputMap(map_, rows_, columns_);
+  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_, MapAccess::InSweeps);
   if (!map) return false;
   result_ = DescribeResult{};
   result_.mapName = MapNameFor(map->Header().Title(), map_);

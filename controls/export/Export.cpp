@@ -6,7 +6,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
+#include "controls/common/OperationMaps.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -96,8 +96,9 @@ bool Export::SetZeroRelative(bool zeroRelative) {
   return true;
 }
 
-bool Export::SetColumnsPerOutputLine(std::int32_t columns) {
-  perLine_ = columns;
+bool Export::SetColumnsPerOutputLine(double columns) {
+  const double whole = RoundHalfAway(columns);
+  perLine_ = whole >= 1 && whole <= Varray::kMaxDimension ? static_cast<std::int32_t>(whole) : 0;
   return true;
 }
 
@@ -114,7 +115,7 @@ bool Export::SetOutMapName(std::string_view name) {
 bool Export::ExecuteExport() {
   if (map_.empty() || !file_.IsOpen()) return false;
   StartProgress("\nExporting the map");
-  const std::unique_ptr<Varray> map = OpenInputMap(map_, rows_, columns_);
+  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_, MapAccess::InSweeps);
   if (!map) return false;
   nullText_ = FormatShortest(null_);
   if (format_ == ExportSURFER) separator_ = ' ';

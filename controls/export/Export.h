@@ -55,7 +55,7 @@ class Export : public Command {
   bool SetNullValue(float value);
   bool SetHeader(bool header);
   bool SetZeroRelative(bool zeroRelative);
-  bool SetColumnsPerOutputLine(std::int32_t columns);
+  bool SetColumnsPerOutputLine(double columns);  // rounded; below 1: a map row a line
   bool SetOrigin(bool origin);
   bool SetOutMapName(std::string_view name);
   bool ExecuteExport();

@@ -31,9 +31,10 @@ class CExportXCtrl final : public ControlBase<CExportXCtrl> {
   void SetOutFile(const std::string& value) { Change(outFile_, value); }
   bool GetZeroRelative() const { return zeroRelative_; }
   void SetZeroRelative(bool value) { Change(zeroRelative_, value); }
-  // 0 or less: a whole map row on each line.
-  std::int32_t GetColumnsPerOutputLine() const { return columnsPerOutputLine_; }
-  void SetColumnsPerOutputLine(std::int32_t value) { Change(columnsPerOutputLine_, value); }
+  // A number, as the hosts hand numbers over; taken to the nearest whole number by the run.
+  // Below 1: a whole map row on each line.
+  float GetColumnsPerOutputLine() const { return columnsPerOutputLine_; }
+  void SetColumnsPerOutputLine(float value) { Change(columnsPerOutputLine_, value); }
   bool GetOrigin() const { return origin_; }
   void SetOrigin(bool value) { Change(origin_, value); }
   std::string GetOutMapName() const { return outMapName_; }
@@ -52,7 +53,7 @@ class CExportXCtrl final : public ControlBase<CExportXCtrl> {
   bool header_ = false;
   std::string outFile_;
   bool zeroRelative_ = false;
-  std::int32_t columnsPerOutputLine_ = 0;
+  float columnsPerOutputLine_ = 0;
   bool origin_ = true;
   std::string outMapName_;
 };

@@ -9,7 +9,6 @@
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
 
 namespace quorvan {
 namespace {
@@ -88,8 +87,10 @@ bool Regress::SetIndependentMaps(std::vector<std::pair<std::string, std::string>
 bool Regress::SetForMap(std::string_view path) {
   forMap_.reset();
   if (path.empty()) return true;
-  forMap_ = StageResultMap(*this, "Regress::SetForMap", path);
-  return forMap_ != nullptr;
+  forMap_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  if (forMap_->Create(path, "Regress::SetForMap")) return true;
+  forMap_.reset();
+  return false;
 }
 
 bool Regress::SetToFile(std::string_view path) {
@@ -153,9 +154,7 @@ bool Regress::Fit() {
   for (std::size_t j = 0; j < p; ++j) b0 -= b[j] * means[j + 1];
 
   // Fitted values wherever the independents hold values; the residuals where y does too.
-  ResultMap fitted(rows_, columns_);
-  const VFileHeader georeference = maps.Header(0);
-  if (forMap_ && !fitted.Create(*forMap_, &georeference)) return false;
+  if (forMap_) forMap_->SetGeoreference(maps.Header(0));
   std::vector<double> estimate(width);
   std::vector<std::uint8_t> known(width);
   double rss = 0;
@@ -177,7 +176,7 @@ bool Regress::Fit() {
         const std::uint8_t* present = maps.Present(j);
         for (std::size_t c = 0; c < width; ++c) known[c] &= present[c];
       }
-      Varray& out = fitted.Map();
+      Varray& out = forMap_->Grid();
       for (std::size_t c = 0; c < width; ++c)
         out.SetCell(known[c] ? estimate[c] : NullCellValue, row, static_cast<int>(c));
     }
@@ -206,7 +205,7 @@ bool Regress::Fit() {
   constant.t = b0 / constant.standardError;
 
   maps.Close();
-  return !forMap_ || fitted.Commit(*this, kContext);
+  return !forMap_ || forMap_->Commit(kContext);
 }
 
 std::string Regress::ReportText(const RegressResult& r) {

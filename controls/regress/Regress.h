@@ -28,7 +28,7 @@
 
 #include "controls/common/Command.h"
 #include "controls/common/ReportFile.h"
-#include "controls/common/StagedFile.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 
@@ -77,7 +77,7 @@ class Regress : public Command {
   std::int32_t columns_;
   std::string dependent_;
   std::vector<std::pair<std::string, std::string>> independents_;
-  std::unique_ptr<StagedFile> forMap_;  // staged when handed over
+  std::unique_ptr<ResultMap> forMap_;  // made when handed over
   ReportFile report_;
   RegressResult result_;
 };

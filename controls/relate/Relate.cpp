@@ -6,7 +6,6 @@
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
 
 namespace quorvan {
 namespace {
@@ -42,8 +41,10 @@ bool Relate::SetForMap(std::string_view path) {
     ReportError(kNoResult, "Relate::SetForMap", 1, "");
     return false;
   }
-  forMap_ = StageResultMap(*this, "Relate::SetForMap", path);
-  return forMap_ != nullptr;
+  forMap_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  if (forMap_->Create(path, "Relate::SetForMap")) return true;
+  forMap_.reset();
+  return false;
 }
 
 bool Relate::ExecuteRelate() {
@@ -52,9 +53,8 @@ bool Relate::ExecuteRelate() {
   MapRows maps(rows_, columns_);
   for (const RelateMap& map : maps_)
     if (!maps.Open(map.path)) return false;
-  ResultMap result(rows_, columns_);
-  const VFileHeader georeference = maps.Header(0);
-  if (!result.Create(*forMap_, &georeference)) return false;
+  forMap_->SetGeoreference(maps.Header(0));
+  Varray& result = forMap_->Grid();
   const auto width = static_cast<std::size_t>(columns_);
   std::vector<double> sums(width);
   for (int row = 0; row < rows_; ++row) {
@@ -67,13 +67,13 @@ bool Relate::ExecuteRelate() {
     }
     const std::uint8_t* complete = maps.Complete();
     for (std::size_t c = 0; c < width; ++c)
-      result.Map().SetCell(complete[c] ? sums[c] : NullCellValue, row, static_cast<int>(c));
+      result.SetCell(complete[c] ? sums[c] : NullCellValue, row, static_cast<int>(c));
     ProgressMark();
   }
   if (HasErrors()) return false;
   maps.Close();
   ProgressLineEnd();
-  return result.Commit(*this, kContext);
+  return forMap_->Commit(kContext);
 }
 
 }  // namespace quorvan

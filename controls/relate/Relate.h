@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "controls/common/Command.h"
-#include "controls/common/StagedFile.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 
@@ -44,7 +44,7 @@ class Relate : public Command {
   std::int32_t rows_;
   std::int32_t columns_;
   std::vector<RelateMap> maps_;
-  std::unique_ptr<StagedFile> forMap_;
+  std::unique_ptr<ResultMap> forMap_;
 };
 
 }  // namespace quorvan

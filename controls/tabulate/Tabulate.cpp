@@ -62,8 +62,10 @@ bool Tabulate::SetOutputFile(std::string_view path) {
     ReportError(kNoResult, "Tabulate::SetOutputFile", 1, "");
     return false;
   }
-  output_ = StageResultMap(*this, "Tabulate::SetOutputFile", path);
-  return output_ != nullptr;
+  output_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  if (output_->Create(path, "Tabulate::SetOutputFile")) return true;
+  output_.reset();
+  return false;
 }
 
 bool Tabulate::SetMode(std::int32_t mode) {
@@ -128,7 +130,8 @@ bool Tabulate::ExecuteTabulate() {
     }
   }
   ProgressLineEnd();
-  return WriteWholeMap(*this, kContext, *output_, rows_, columns_, cells, &georeference);
+  output_->SetGeoreference(georeference);
+  return WriteWholeMap(*output_, kContext, rows_, columns_, cells);
 }
 
 }  // namespace quorvan

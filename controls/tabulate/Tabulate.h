@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "controls/common/Command.h"
-#include "controls/common/StagedFile.h"
+#include "controls/common/OperationMaps.h"
 
 namespace quorvan {
 
@@ -52,7 +52,7 @@ class Tabulate : public Command {
   std::int32_t rows_;
   std::int32_t columns_;
   std::string map_;
-  std::unique_ptr<StagedFile> output_;
+  std::unique_ptr<ResultMap> output_;
   std::int32_t mode_ = TabulateAVERAGE;
   bool withHeaders_ = false;
   std::int32_t tableRows_ = 10;

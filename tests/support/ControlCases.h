@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "controls/common/ModuleErrors.h"
-#include "platform/automation/AutomationError.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
@@ -54,16 +53,6 @@ void RunControlCases(const std::vector<ControlCase>& cases, const std::filesyste
     ExpectRecords(PopErrors(control, Control::kIds.errorStack), c.records);
     EXPECT_EQ(testing::SortedEntries(folder), c.files);
   }
-}
-
-// The code a property write is refused with, or 0.
-inline automation::SCODE PutCode(automation::DispatchDriver& control, automation::DispId id, automation::Variant value) {
-  try {
-    control.Put(id, std::move(value));
-  } catch (const automation::AutomationError& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 }  // namespace quorvan::test

@@ -86,21 +86,21 @@ TEST_F(ClusterControl, MembersAndFailures) {
                        {2, "Columns", MemberKind::Property, VarType::Int16},
                        {3, "ForMap", MemberKind::Property, VarType::Text},
                        {4, "ErrorStack", MemberKind::Property, VarType::Empty},
-                       {5, "NumberOfClusters", MemberKind::Property, VarType::Int32},
+                       {5, "NumberOfClusters", MemberKind::Property, VarType::Float},
                        {6, "Cluster", MemberKind::Method, VarType::Int32},
                        {9, "AddMap", MemberKind::Method, VarType::Int32}},
                       8u);
-  EXPECT_EQ(DispatchDriver(ComPtr<IDispatch>::Share(new CClusterXCtrl)).Get(ids::NumberOfClusters).ToInt32(), 2);
+  EXPECT_EQ(DispatchDriver(ComPtr<IDispatch>::Share(new CClusterXCtrl)).Get(ids::NumberOfClusters).ToFloat(), 2.0f);
   WriteMap(folder_ / "a.v", 1, 3, {1, 1, 1});
   const std::vector<std::string> inputs{"a.v"};
   const std::vector<ControlCase> cases{
-      {"no clusters", [](DispatchDriver& c) { c.Put(ids::NumberOfClusters, Variant(std::int32_t{0})); },
+      {"no clusters", [](DispatchDriver& c) { c.Put(ids::NumberOfClusters, Variant(0.4f)); },
        kInitFailure,
-       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 0 ())"},
+       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 0.4 ())"},
        inputs},
-      {"too many clusters", [](DispatchDriver& c) { c.Put(ids::NumberOfClusters, Variant(std::int32_t{256})); },
+      {"too many clusters", [](DispatchDriver& c) { c.Put(ids::NumberOfClusters, Variant(255.5f)); },
        kInitFailure,
-       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 256 ())"},
+       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 255.5 ())"},
        inputs},
       {"no result map", [](DispatchDriver& c) { c.Put(ids::ForMap, Variant(std::string())); }, kInitFailure,
        {"Fatal Error: Cluster::SetForMap (Result map not identified ())"}, inputs},

@@ -106,7 +106,7 @@ TEST_F(ExportControl, FormatsByteForByte) {
           c.Put(ids::Header, Variant(true));
           c.Put(ids::ZeroRelative, Variant(true));
           c.Put(ids::OutMapName, Variant("Height"));
-          c.Put(ids::ColumnsPerOutputLine, Variant(std::int32_t{2}));
+          c.Put(ids::ColumnsPerOutputLine, Variant(2.0f));
         }},
        "MAPNAME Height\nNCOLS 3 NROWS 2\nORIGIN 0\nMATRIX\nMIN -2 MAX 6.25\nLLX 10 LLY 20\nURX 13 URY 22\n"
        "NULL 3.4e+38\nCELLSIZE 1\n1.5 -2\n3.4e+38\n4 5\n6.25\n"},
@@ -186,7 +186,7 @@ TEST_F(ExportRoundTrip, ThroughTheImportControl) {
     ExportAs(c.exportFormat, c.null, [&](DispatchDriver& e) {
       e.Put(ids::Header, Variant(c.header));
       e.Put(ids::Origin, Variant(c.origin));
-      e.Put(ids::ColumnsPerOutputLine, Variant(std::int32_t{3}));
+      e.Put(ids::ColumnsPerOutputLine, Variant(3.0f));
     });
     // As the engine imports into the same map set: its corner and cell size given, so any
     // disagreement with the file would be a warning and the result 1.
@@ -223,7 +223,7 @@ TEST_F(ExportRoundTrip, ThroughGdal) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExportAs(c.format, c.null, [](DispatchDriver& e) { e.Put(ids::ColumnsPerOutputLine, Variant(std::int32_t{4})); });
+    ExportAs(c.format, c.null, [](DispatchDriver& e) { e.Put(ids::ColumnsPerOutputLine, Variant(4.0f)); });
     // The driver is named so that the file's own layout, not its extension, is checked.
     const char* const drivers[] = {c.driver, nullptr};
     GDALDatasetH dataset = GDALOpenEx(Path("out.txt").c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr, nullptr);
@@ -260,7 +260,7 @@ TEST_F(ExportControl, MembersAndRefusals) {
                        {8, "Header", MemberKind::Property, VarType::Bool},
                        {9, "OutFile", MemberKind::Property, VarType::Text},
                        {10, "ZeroRelative", MemberKind::Property, VarType::Bool},
-                       {11, "ColumnsPerOutputLine", MemberKind::Property, VarType::Int32},
+                       {11, "ColumnsPerOutputLine", MemberKind::Property, VarType::Float},
                        {12, "Origin", MemberKind::Property, VarType::Bool},
                        {13, "OutMapName", MemberKind::Property, VarType::Text},
                        {14, "Export", MemberKind::Method, VarType::Int32}},

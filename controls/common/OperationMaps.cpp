@@ -1,0 +1,63 @@
+#include "controls/common/OperationMaps.h"
+
+#include "controls/common/ModuleErrors.h"
+#include "controls/common/SweptGrid.h"
+
+namespace quorvan {
+
+namespace {
+
+std::unique_ptr<Varray> MakeMap(std::int32_t rows, std::int32_t columns, MapAccess access) {
+  if (access == MapAccess::InSweeps) return std::make_unique<SweptGrid>(rows, columns);
+  return std::make_unique<Varray>(rows, columns);
+}
+
+}  // namespace
+
+std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path,
+                                     MapAccess access) {
+  auto map = MakeMap(rows, columns, access);
+  if (!map->OpenVFile(path, V_OPEN) || HasErrors()) return nullptr;
+  return map;
+}
+
+ResultMap::~ResultMap() {
+  grid_.reset();  // closed before its staged file goes
+}
+
+bool ResultMap::Create(std::string_view destination, std::string_view context) {
+  grid_.reset();
+  staged_ = StageForWriting(destination);
+  if (!staged_) {
+    ReportLibraryError(12, context, 1, "", destination);
+    return false;
+  }
+  grid_ = MakeMap(rows_, columns_, access_);
+  if (grid_->OpenVFile(staged_->Path(), V_CREATE) && !HasErrors()) return true;
+  grid_.reset();
+  staged_.reset();
+  return false;
+}
+
+void ResultMap::SetGeoreference(const VFileHeader& like) {
+  if (!grid_) return;
+  grid_->SetCellSize(like.CellSize());
+  grid_->SetLLX(like.LLX());
+  grid_->SetLLY(like.LLY());
+  grid_->SetURX(like.URX());
+  grid_->SetURY(like.URY());
+}
+
+bool ResultMap::Commit(std::string_view context) {
+  if (!grid_) return false;
+  grid_->CloseVFile();
+  grid_.reset();
+  if (HasErrors()) return false;
+  if (!staged_->Commit()) {
+    ReportLibraryError(15, context, 1, "", staged_->Destination());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quorvan
