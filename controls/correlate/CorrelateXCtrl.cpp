@@ -17,6 +17,7 @@ const DispatchTable<CCorrelateXCtrl>& CCorrelateXCtrl::Table() {
 }
 
 SCODE CCorrelateXCtrl::AddMap(const std::string& map) {
+  if (map.empty()) return controls::scode_DataEntryFailure;
   maps_.push_back(map);
   MarkModified();
   return 0;

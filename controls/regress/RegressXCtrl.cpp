@@ -17,6 +17,7 @@ const DispatchTable<CRegressXCtrl>& CRegressXCtrl::Table() {
 }
 
 SCODE CRegressXCtrl::AddIndependentMap(const std::string& map, const std::string& name) {
+  if (map.empty()) return controls::scode_DataEntryFailure;
   independents_.emplace_back(map, name);
   MarkModified();
   return 0;

@@ -12,6 +12,7 @@ const DispatchTable<CRelateXCtrl>& CRelateXCtrl::Table() {
 }
 
 SCODE CRelateXCtrl::AddMap(const std::string& map, float weight, float comparisonValue) {
+  if (map.empty()) return controls::scode_DataEntryFailure;
   maps_.push_back(RelateMap{map, weight, comparisonValue});
   MarkModified();
   return 0;

@@ -11,6 +11,7 @@
 #include "controls/common/OutsideControlIds.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,11 +26,8 @@ namespace ids = controls::cluster;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class ClusterControl : public ::testing::Test {
+class ClusterControl : public test::InProcessControl<CClusterXCtrl> {
  protected:
-  void SetUp() override { ClearModuleErrors(); }
-  void TearDown() override { ClearModuleErrors(); }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
   std::vector<float> Run(const std::vector<std::string>& maps, int rows, int columns, int clusters,
                          std::size_t sampleAbove = 4 * Cluster::kSample, std::size_t sampleSize = Cluster::kSample) {
     Cluster op(rows, columns);
@@ -38,8 +36,6 @@ class ClusterControl : public ::testing::Test {
     EXPECT_TRUE(op.ExecuteCluster());
     return ReadMap(folder_ / "out.v", rows, columns);
   }
-
-  test::TempFolder folder_;
 };
 
 TEST_F(ClusterControl, TwoGroupsFarApart) {
@@ -91,6 +87,7 @@ TEST_F(ClusterControl, MembersAndFailures) {
                        {9, "AddMap", MemberKind::Method, VarType::Int32}},
                       8u);
   EXPECT_EQ(DispatchDriver(ComPtr<IDispatch>::Share(new CClusterXCtrl)).Get(ids::NumberOfClusters).ToFloat(), 2.0f);
+  EXPECT_EQ(Call(ids::AddMap, {Variant(std::string())}), controls::scode_DataEntryFailure);
   WriteMap(folder_ / "a.v", 1, 3, {1, 1, 1});
   const std::vector<std::string> inputs{"a.v"};
   const std::vector<ControlCase> cases{

@@ -11,6 +11,7 @@
 #include "controls/compare/CompareXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,10 +26,8 @@ namespace ids = controls::compare;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class CompareControl : public ::testing::Test {
+class CompareControl : public test::InProcessControl<CCompareXCtrl> {
  protected:
-  void SetUp() override { ClearModuleErrors(); }
-  void TearDown() override { ClearModuleErrors(); }
 
   // Compares two 1 x n maps and returns the operation's result.
   CompareResult Compare(const std::vector<double>& a, const std::vector<double>& b) {
@@ -39,9 +38,6 @@ class CompareControl : public ::testing::Test {
     EXPECT_TRUE(op.ExecuteCompare());
     return op.Result();
   }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  test::TempFolder folder_;
 };
 
 // d = a - b = 0, -1, 0, 0: mean -0.25, standard deviation √(0.75 / 3) = 0.5, t = -0.25 / (0.5 / 2).

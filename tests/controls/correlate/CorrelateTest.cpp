@@ -11,6 +11,7 @@
 #include "controls/correlate/CorrelateXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,10 +26,10 @@ namespace ids = controls::correlate;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class CorrelateControl : public ::testing::Test {
+class CorrelateControl : public test::InProcessControl<CCorrelateXCtrl> {
  protected:
   void SetUp() override {
-    ClearModuleErrors();
+    InProcessControl::SetUp();
     // The fifth cell is null in E, so the first four are used: E and A share Σde = 4 over
     // Σd² = 5 each (r = 0.8); B = 2A (r = 1).
     WriteTitledMap("a.v", "A", {1, 2, 3, 4, 9});
@@ -36,7 +37,6 @@ class CorrelateControl : public ::testing::Test {
     WriteTitledMap("e.v", "E", {1, 3, 2, 4, N});
     WriteTitledMap("c.v", "C", {5, 5, 5, 5, 5});
   }
-  void TearDown() override { ClearModuleErrors(); }
   void WriteTitledMap(const char* name, const char* title, const std::vector<double>& cells) {
     Varray map(1, 5);
     ASSERT_TRUE(map.OpenVFile(Path(name), V_CREATE));
@@ -52,9 +52,6 @@ class CorrelateControl : public ::testing::Test {
     c.Put(ids::DependentMap, Variant(Path("e.v")));
     c.Put(ids::ToFile, Variant(Path("r.txt")));
   }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  test::TempFolder folder_;
 };
 
 TEST_F(CorrelateControl, MatrixWorkedByHand) {
@@ -106,6 +103,7 @@ TEST_F(CorrelateControl, MembersAndFailures) {
                        {6, "Correlate", MemberKind::Method, VarType::Int32},
                        {10, "AddMap", MemberKind::Method, VarType::Int32}},
                       8u);
+  EXPECT_EQ(Call(ids::AddMap, {Variant(std::string())}), controls::scode_DataEntryFailure);
   const std::vector<std::string> inputs{"a.v", "b.v", "c.v", "e.v"};
   const std::vector<ControlCase> cases{
       {"one map", [](DispatchDriver& c) { c.Put(ids::DependentMap, Variant(std::string())); }, kExecFailure,

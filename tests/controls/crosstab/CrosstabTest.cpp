@@ -10,6 +10,7 @@
 #include "controls/crosstab/CrosstabXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,15 +25,14 @@ namespace ids = controls::crosstab;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class CrosstabControl : public ::testing::Test {
+class CrosstabControl : public test::InProcessControl<CCrosstabXCtrl> {
  protected:
   void SetUp() override {
-    ClearModuleErrors();
+    InProcessControl::SetUp();
     // Pairs (1,5) (1,5) (2,5) (2,6); a null in either map leaves two cells out.
     WriteMap(folder_ / "soils.v", 2, 3, {1, 1, 2, 2, 2, N});
     WriteMap(folder_ / "yield.v", 2, 3, {5, 5, 5, 6, N, 6});
   }
-  void TearDown() override { ClearModuleErrors(); }
   void Prepare(DispatchDriver& c) const {
     c.Put(ids::Rows, Variant(std::int16_t{2}));
     c.Put(ids::Columns, Variant(std::int16_t{3}));
@@ -42,7 +42,6 @@ class CrosstabControl : public ::testing::Test {
     c.Put(ids::Map2Label, Variant("Yield"));
     c.Put(ids::ToFile, Variant(Path("table.txt")));
   }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
   std::string Run(const std::function<void(DispatchDriver&)>& change) {
     DispatchDriver control(ComPtr<IDispatch>::Share(new CCrosstabXCtrl));
     Prepare(control);
@@ -50,8 +49,6 @@ class CrosstabControl : public ::testing::Test {
     EXPECT_EQ(control.Call(ids::Crosstab).ToInt32(), 0);
     return ReadText(folder_ / "table.txt");
   }
-
-  test::TempFolder folder_;
 };
 
 const char* const kCounts =

@@ -11,6 +11,7 @@
 #include "controls/describe/DescribeXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,23 +26,19 @@ namespace ids = controls::describe;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class DescribeControl : public ::testing::Test {
+class DescribeControl : public test::InProcessControl<CDescribeXCtrl> {
  protected:
   void SetUp() override {
-    ClearModuleErrors();
+    InProcessControl::SetUp();
     // The values 1 to 10 and two nulls.
     WriteMap(folder_ / "in.v", 3, 4, {1, 2, N, 3, 4, 5, 6, 7, N, 8, 9, 10});
   }
-  void TearDown() override { ClearModuleErrors(); }
   void Prepare(DispatchDriver& c) const {
     c.Put(ids::Rows, Variant(std::int16_t{3}));
     c.Put(ids::Columns, Variant(std::int16_t{4}));
     c.Put(ids::DescribeMap, Variant(Path("in.v")));
     c.Put(ids::ReportFile, Variant(Path("report.txt")));
   }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  test::TempFolder folder_;
 };
 
 // Worked by hand: n = 10, mean 5.5, Σd² = 82.5 so variance 82.5 / 9; Σd³ = 0; Σd⁴ = 1208.625 so

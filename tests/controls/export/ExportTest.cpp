@@ -15,6 +15,7 @@
 #include "controls/import/ImportXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -49,14 +50,12 @@ void WriteGeoMap(const fs::path& path, int rows, int columns, const std::vector<
   map.CloseVFile();
 }
 
-class ExportControl : public ::testing::Test {
+class ExportControl : public test::InProcessControl<CExportXCtrl> {
  protected:
   void SetUp() override {
-    ClearModuleErrors();
+    InProcessControl::SetUp();
     WriteGeoMap(folder_ / "elev.v", 2, 3, {1.5, -2, N, 4, 5, 6.25}, {"Elev Map", 1, 10, 20, 13, 22});
   }
-  void TearDown() override { ClearModuleErrors(); }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
   void Prepare(DispatchDriver& c, const char* map = "elev.v", int rows = 2, int columns = 3) const {
     c.Put(ids::Rows, Variant(std::int16_t(rows)));
     c.Put(ids::Columns, Variant(std::int16_t(columns)));
@@ -71,8 +70,6 @@ class ExportControl : public ::testing::Test {
     EXPECT_EQ(control.Call(ids::Export).ToInt32(), 0);
     return ReadText(folder_ / "out.txt");
   }
-
-  test::TempFolder folder_;
 };
 
 TEST_F(ExportControl, FormatsByteForByte) {

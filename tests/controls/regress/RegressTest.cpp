@@ -11,6 +11,7 @@
 #include "controls/regress/RegressXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,13 +26,8 @@ namespace ids = controls::regress;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class RegressControl : public ::testing::Test {
+class RegressControl : public test::InProcessControl<CRegressXCtrl> {
  protected:
-  void SetUp() override { ClearModuleErrors(); }
-  void TearDown() override { ClearModuleErrors(); }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  test::TempFolder folder_;
 };
 
 // y = 3 + 2·x1 − x2 on 3 x 3 cells, with x1 the column and x2 the square of the row; the cell
@@ -112,6 +108,7 @@ TEST_F(RegressControl, MembersAndFailures) {
                        {7, "Regress", MemberKind::Method, VarType::Int32},
                        {11, "AddIndependentMap", MemberKind::Method, VarType::Int32}},
                       9u);
+  EXPECT_EQ(Call(ids::AddIndependentMap, {Variant(std::string()), Variant("X")}), controls::scode_DataEntryFailure);
   WriteMap(folder_ / "y.v", 1, 3, {1, 2, 3});
   WriteMap(folder_ / "x.v", 1, 3, {1, 2, 4});
   WriteMap(folder_ / "x2.v", 1, 3, {2, 4, 8});

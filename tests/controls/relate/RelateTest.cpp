@@ -9,6 +9,7 @@
 #include "controls/relate/RelateXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,22 +24,18 @@ namespace ids = controls::relate;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class RelateControl : public ::testing::Test {
+class RelateControl : public test::InProcessControl<CRelateXCtrl> {
  protected:
   void SetUp() override {
-    ClearModuleErrors();
+    InProcessControl::SetUp();
     WriteMap(folder_ / "a.v", 1, 5, {1, 2, 3, N, 2.0000001});
     WriteMap(folder_ / "b.v", 1, 5, {5, 5, 6, 5, 7});
   }
-  void TearDown() override { ClearModuleErrors(); }
   void Prepare(DispatchDriver& c) const {
     c.Put(ids::Rows, Variant(std::int16_t{1}));
     c.Put(ids::Columns, Variant(std::int16_t{5}));
     c.Put(ids::ForMap, Variant(Path("out.v")));
   }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  test::TempFolder folder_;
 };
 
 // 1 x (a = 2) + 10 x (b = 5): 0 + 10, 1 + 10, 0 + 0, null (a is null), 1 + 0 (nearly 2).
@@ -60,6 +57,8 @@ TEST_F(RelateControl, MembersAndFailures) {
                        {5, "Relate", MemberKind::Method, VarType::Int32},
                        {8, "AddMap", MemberKind::Method, VarType::Int32}},
                       7u);
+  EXPECT_EQ(Call(ids::AddMap, {Variant(std::string()), Variant(1.0f), Variant(1.0f)}),
+            controls::scode_DataEntryFailure);
   const std::vector<std::string> inputs{"a.v", "b.v"};
   auto add = [this](DispatchDriver& c, const char* map) {
     c.Call(ids::AddMap, {Variant(Path(map)), Variant(1.0f), Variant(1.0f)});

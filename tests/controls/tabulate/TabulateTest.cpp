@@ -9,6 +9,7 @@
 #include "controls/tabulate/TabulateXCtrl.h"
 #include "tests/support/ControlCases.h"
 #include "tests/support/ControlFixture.h"
+#include "tests/support/InProcessControl.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,13 +24,8 @@ namespace ids = controls::tabulate;
 constexpr SCODE kInitFailure = controls::scode_InitializationFailure;
 constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 
-class TabulateControl : public ::testing::Test {
+class TabulateControl : public test::InProcessControl<CTabulateXCtrl> {
  protected:
-  void SetUp() override { ClearModuleErrors(); }
-  void TearDown() override { ClearModuleErrors(); }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  test::TempFolder folder_;
 };
 
 TEST_F(TabulateControl, BlocksWorkedByHand) {
