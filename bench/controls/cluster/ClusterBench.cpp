@@ -2,11 +2,18 @@
 // standardised, k-means++ seeding, Lloyd's iterations with Hamerly's bounds, the result map
 // written and renamed into place. Budget: under 10 s.
 //
-// Peer, as whole processes on the same cells (figures: PEER_FIGURES_CLUSTER):
+// Peers, as whole processes on the same cells (bench/support/StatisticsMaps.h keeps them with
+// QV_BENCH_MAPS set):
 //   qv-invoke KLYN.KLYNClusterXCtrl.1 Rows=4000 Columns=4000 AddMap(map0.v) ... AddMap(map4.v)
-//       NumberOfClusters=10 ForMap=clusters.v Cluster
-//   i.cluster group=maps subgroup=maps signaturefile=sig classes=10 (GRASS; its own seeding
-//   and stopping rule) and i.maxlik to classify the cells
+//       NumberOfClusters=10 ForMap=clusters.v Cluster            4.10 s, 462 MB
+//   i.cluster group=g subgroup=g signaturefile=sig classes=10    0.40 s,  36 MB
+//   i.maxlik group=g subgroup=g signaturefile=sig output=cls     4.45 s,  36 MB
+//   (GRASS derives its classes from a sample of the cells with a 98 % stability rule and then
+//   classifies every cell by maximum likelihood; ours runs Lloyd's iterations to the end over
+//   all cells, with the maps held in memory)
+//   (/usr/bin/time, best of three on the shared 8-core build machine, load average about 15;
+//   GRASS 8.2 over the same cells imported as FCELL, GDAL 3.6 reading map0.vrt over the .v file)
+
 #include <benchmark/benchmark.h>
 
 #include "bench/support/StatisticsMaps.h"
