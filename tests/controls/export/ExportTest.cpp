@@ -6,7 +6,9 @@
 
 #include <gdal.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <random>
 
 #include "controls/common/ControlIds.h"
@@ -288,6 +290,29 @@ TEST_F(ExportControl, FailuresKeepAnEarlierFile) {
   auto restore = [this] { std::ofstream(folder_ / "out.txt") << "earlier\n"; };
   test::RunControlCases<CExportXCtrl>(cases, folder_.Path(), [this](DispatchDriver& c) { Prepare(c); }, restore);
   EXPECT_EQ(ReadText(folder_ / "out.txt"), "earlier\n");
+}
+
+// A file size limit makes the writes fail part way: the run fails and the earlier file stays,
+// with no staged file left beside it.
+TEST_F(ExportRoundTrip, AFailedWriteKeepsTheEarlierFile) {
+  std::ofstream(folder_ / "out.txt") << "earlier\n";
+  DispatchDriver control(ComPtr<IDispatch>::Share(new CExportXCtrl));
+  Prepare(control, "map.v", kRows, kColumns);
+  control.Put(ids::Format, Variant(std::int32_t{ExportGRID}));
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::int32_t result = control.Call(ids::Export).ToInt32();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(result, kExecFailure);
+  test::ExpectRecords(test::PopErrors(control, ids::ErrorStack),
+                      {"Fatal Error: Export::ExecuteExport (Failed writing to file " + Path("out.txt") + " ())"});
+  EXPECT_EQ(ReadText(folder_ / "out.txt"), "earlier\n");
+  EXPECT_EQ(SortedEntries(folder_.Path()), (std::vector<std::string>{"elev.v", "map.v", "out.txt"}));
 }
 
 TEST(ExportModule, RunsThroughInvoke) {
