@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 #include "controls/common/OutsideControlIds.h"
@@ -76,6 +77,19 @@ TEST_F(DescribeControl, ReportWorkedByHand) {
             " 4.6  6.4      2    20.00               60.00\n"
             " 6.4  8.2      2    20.00               80.00\n"
             " 8.2   10      2    20.00              100.00\n");
+}
+
+TEST_F(DescribeControl, NumbersIgnoreADecimalCommaLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  DispatchDriver control(ComPtr<IDispatch>::Share(new CDescribeXCtrl));
+  Prepare(control);
+  const std::int32_t result = control.Call(ids::Describe).ToInt32();
+  std::setlocale(LC_ALL, previous.c_str());
+  ASSERT_EQ(result, 0);
+  const std::string report = ReadText(folder_ / "report.txt");
+  EXPECT_NE(report.find("Standard deviation        3.0276504\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" 2.8  4.6      2    20.00               40.00\n"), std::string::npos) << report;
 }
 
 TEST_F(DescribeControl, StatisticsOfSmallAndFlatMaps) {

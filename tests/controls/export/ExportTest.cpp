@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <clocale>
 #include <csignal>
 #include <random>
 
@@ -127,6 +128,20 @@ TEST_F(ExportControl, FormatsByteForByte) {
               }),
               c.text);
   }
+}
+
+TEST_F(ExportControl, NumbersIgnoreADecimalCommaLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  const std::string text = Export([](DispatchDriver& c) {
+    c.Put(ids::Format, Variant(std::int32_t{ExportBARE}));
+    c.Put(ids::Header, Variant(true));
+    c.Put(ids::NullValue, Variant(-0.5f));
+  });
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(text,
+            "MAPNAME Elev_Map\nNCOLS 3 NROWS 2\nORIGIN 1\nCARTESIAN\nMIN -2 MAX 6.25\nLLX 10 LLY 20\nURX 13 URY 22\n"
+            "NULL -0.5\nCELLSIZE 1\n4 5 6.25\n1.5 -2 -0.5\n");
 }
 
 TEST_F(ExportControl, CornersFromTheCellsWhenTheMapHasNone) {
