@@ -8,8 +8,8 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/common/OperationMaps.h"
 #include "controls/common/StagedFile.h"
-#include "controls/common/SweptGrid.h"
 #include "controls/common/Varray.h"
 #include "platform/text/NumberText.h"
 

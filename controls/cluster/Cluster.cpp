@@ -300,7 +300,7 @@ bool Cluster::SetForMap(std::string_view path) {
     ReportError(kNoResult, "Cluster::SetForMap", 1, "");
     return false;
   }
-  forMap_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  forMap_ = std::make_unique<ResultMap>(rows_, columns_);
   if (forMap_->Create(path, "Cluster::SetForMap")) return true;
   forMap_.reset();
   return false;

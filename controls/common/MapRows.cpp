@@ -12,7 +12,7 @@ MapRows::MapRows(int rows, int columns)
 MapRows::~MapRows() = default;
 
 bool MapRows::Open(std::string_view path) {
-  std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, path, MapAccess::InSweeps);
+  std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, path);
   if (!map) return false;
   maps_.push_back(std::move(map));
   values_.emplace_back(complete_.size());

@@ -1,22 +1,11 @@
 #include "controls/common/OperationMaps.h"
 
 #include "controls/common/ModuleErrors.h"
-#include "controls/common/SweptGrid.h"
 
 namespace quorvan {
 
-namespace {
-
-std::unique_ptr<Varray> MakeMap(std::int32_t rows, std::int32_t columns, MapAccess access) {
-  if (access == MapAccess::InSweeps) return std::make_unique<SweptGrid>(rows, columns);
-  return std::make_unique<Varray>(rows, columns);
-}
-
-}  // namespace
-
-std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path,
-                                     MapAccess access) {
-  auto map = MakeMap(rows, columns, access);
+std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path) {
+  std::unique_ptr<Varray> map = std::make_unique<SweptGrid>(rows, columns);
   if (!map->OpenVFile(path, V_OPEN) || HasErrors()) return nullptr;
   return map;
 }
@@ -27,12 +16,13 @@ ResultMap::~ResultMap() {
 
 bool ResultMap::Create(std::string_view destination, std::string_view context) {
   grid_.reset();
-  staged_ = StageForWriting(destination);
-  if (!staged_) {
+  staged_ = std::make_unique<StagedFile>(std::string(destination));
+  if (!staged_->Made()) {
     ReportLibraryError(12, context, 1, "", destination);
+    staged_.reset();
     return false;
   }
-  grid_ = MakeMap(rows_, columns_, access_);
+  grid_ = std::make_unique<SweptGrid>(rows_, columns_);
   if (grid_->OpenVFile(staged_->Path(), V_CREATE) && !HasErrors()) return true;
   grid_.reset();
   staged_.reset();

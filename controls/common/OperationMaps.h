@@ -19,26 +19,21 @@ namespace quorvan {
 
 class VFileHeader;
 
-// How an operation goes through a map: anywhere (the map cached whole up to 64 MiB, so jumps
-// never reload a tile) or in sweeps, row by row (two tiles: flat memory, however many maps).
-enum class MapAccess { Anywhere, InSweeps };
+// A map swept in file order (two tiles kept however large it is).
+using SweptGrid = SweptVarray;
 
-// The map at `path`, open for reading, or null when it cannot be opened as a map of these
-// dimensions.
-std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path,
-                                     MapAccess access = MapAccess::Anywhere);
+// The map at `path`, open for sweeping in file order, or null when it cannot be opened as a
+// map of these dimensions.
+std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path);
 
 class ResultMap {
  public:
-  ResultMap(std::int32_t rows, std::int32_t columns, MapAccess access = MapAccess::Anywhere)
-      : rows_(rows), columns_(columns), access_(access) {}
+  ResultMap(std::int32_t rows, std::int32_t columns) : rows_(rows), columns_(columns) {}
   ~ResultMap();
   ResultMap(const ResultMap&) = delete;
   ResultMap& operator=(const ResultMap&) = delete;
 
   // A new map, every cell 0, staged for `destination`; `context` names the caller's routine.
-  // A destination that cannot be written (a folder, a file without write permission) is
-  // refused here, before any work.
   bool Create(std::string_view destination, std::string_view context);
   // The cell size and corners of `like` (an input's header) for the result's header.
   void SetGeoreference(const VFileHeader& like);
@@ -52,7 +47,6 @@ class ResultMap {
  private:
   std::int32_t rows_;
   std::int32_t columns_;
-  MapAccess access_;
   std::unique_ptr<StagedFile> staged_;  // outlives the grid, which writes into it
   std::unique_ptr<Varray> grid_;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "controls/common/StagedFile.h"
 
@@ -17,12 +18,18 @@ bool StagedTextFile::Open(std::string_view destination) {
   Close();
   staged_.reset();
   failed_ = false;
+  failure_.clear();
   buffer_.clear();
   destination_ = std::string(destination);
-  staged_ = StageForWriting(destination);
-  if (!staged_) return false;
+  staged_ = std::make_unique<StagedFile>(destination_);
+  if (!staged_->Made()) {
+    failure_ = staged_->Failure();
+    staged_.reset();
+    return false;
+  }
   fd_ = ::open(staged_->Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd_ < 0) {
+    failure_ = std::strerror(errno);
     staged_.reset();
     return false;
   }
@@ -38,6 +45,7 @@ void StagedTextFile::Drain() {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failed_ = true;
+      failure_ = written < 0 ? std::strerror(errno) : "nothing was written";
       break;
     }
     data += written;
@@ -49,7 +57,10 @@ void StagedTextFile::Drain() {
 
 void StagedTextFile::Close() {
   if (fd_ < 0) return;
-  if (::close(fd_) != 0) failed_ = true;
+  if (::close(fd_) != 0 && !failed_) {
+    failed_ = true;
+    failure_ = std::strerror(errno);
+  }
   fd_ = -1;
 }
 
@@ -57,7 +68,9 @@ bool StagedTextFile::Commit() {
   if (!staged_) return false;
   Drain();
   Close();
-  return !failed_ && staged_->Commit();
+  if (!failed_ && staged_->Commit()) return true;
+  if (failure_.empty()) failure_ = staged_->Failure();
+  return false;
 }
 
 }  // namespace quorvan

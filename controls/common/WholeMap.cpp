@@ -8,7 +8,7 @@
 namespace quorvan {
 
 bool ReadWholeMap(std::string_view path, int rows, int columns, BigVector<float>& cells, VFileHeader* header) {
-  const std::unique_ptr<Varray> map = OpenInputMap(rows, columns, path, MapAccess::InSweeps);
+  const std::unique_ptr<Varray> map = OpenInputMap(rows, columns, path);
   if (!map) return false;
   cells.resize(std::size_t(rows) * std::size_t(columns));
   float* out = cells.data();

@@ -69,9 +69,9 @@ bool Compare::ExecuteCompare() {
 }
 
 bool Compare::Measure() {
-  const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_, MapAccess::InSweeps);
+  const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_);
   if (!first) return false;
-  const std::unique_ptr<Varray> second = OpenInputMap(rows_, columns_, map2_, MapAccess::InSweeps);
+  const std::unique_ptr<Varray> second = OpenInputMap(rows_, columns_, map2_);
   if (!second) return false;
   result_ = CompareResult{};
   result_.name1 = MapNameFor(first->Header().Title(), map1_);

@@ -76,10 +76,10 @@ bool Crosstab::ExecuteCrosstab() {
 }
 
 bool Crosstab::Tabulate() {
-  const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_, MapAccess::InSweeps);
+  const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_);
   if (!first) return false;
   std::unique_ptr<Varray> second;
-  if (!map2_.empty() && !(second = OpenInputMap(rows_, columns_, map2_, MapAccess::InSweeps))) return false;
+  if (!map2_.empty() && !(second = OpenInputMap(rows_, columns_, map2_))) return false;
 
   // Two passes: the values of each map, then the counts of each pair.
   ValueGroups rowGroups, columnGroups;

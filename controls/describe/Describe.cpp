@@ -52,7 +52,7 @@ bool Describe::SetReportFile(std::string_view path) {
 bool Describe::ExecuteDescribe() {
   if (map_.empty() || !report_.IsOpen()) return false;
   StartProgress("\nDescribing the map");
-  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_, MapAccess::InSweeps);
+  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_);
   if (!map) return false;
   result_ = DescribeResult{};
   result_.mapName = MapNameFor(map->Header().Title(), map_);

@@ -67,7 +67,7 @@ bool Export::SetOutFile(std::string_view path) {
     return false;
   }
   if (file_.Open(path)) return true;
-  ReportError(12, "Export::SetOutFile", 1, "", path);
+  ReportError(12, "Export::SetOutFile", 1, file_.Failure(), path);
   return false;
 }
 
@@ -115,7 +115,7 @@ bool Export::SetOutMapName(std::string_view name) {
 bool Export::ExecuteExport() {
   if (map_.empty() || !file_.IsOpen()) return false;
   StartProgress("\nExporting the map");
-  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_, MapAccess::InSweeps);
+  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_);
   if (!map) return false;
   nullText_ = FormatShortest(null_);
   if (format_ == ExportSURFER) separator_ = ' ';
@@ -142,7 +142,7 @@ bool Export::ExecuteExport() {
   map->CloseVFile();
   ProgressLineEnd();
   if (file_.Commit()) return true;
-  ReportError(15, kContext, 1, "", file_.Destination());
+  ReportError(15, kContext, 1, file_.Failure(), file_.Destination());
   return false;
 }
 

@@ -87,7 +87,7 @@ bool Regress::SetIndependentMaps(std::vector<std::pair<std::string, std::string>
 bool Regress::SetForMap(std::string_view path) {
   forMap_.reset();
   if (path.empty()) return true;
-  forMap_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  forMap_ = std::make_unique<ResultMap>(rows_, columns_);
   if (forMap_->Create(path, "Regress::SetForMap")) return true;
   forMap_.reset();
   return false;

@@ -41,7 +41,7 @@ bool Relate::SetForMap(std::string_view path) {
     ReportError(kNoResult, "Relate::SetForMap", 1, "");
     return false;
   }
-  forMap_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  forMap_ = std::make_unique<ResultMap>(rows_, columns_);
   if (forMap_->Create(path, "Relate::SetForMap")) return true;
   forMap_.reset();
   return false;

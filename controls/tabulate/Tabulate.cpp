@@ -62,7 +62,7 @@ bool Tabulate::SetOutputFile(std::string_view path) {
     ReportError(kNoResult, "Tabulate::SetOutputFile", 1, "");
     return false;
   }
-  output_ = std::make_unique<ResultMap>(rows_, columns_, MapAccess::InSweeps);
+  output_ = std::make_unique<ResultMap>(rows_, columns_);
   if (output_->Create(path, "Tabulate::SetOutputFile")) return true;
   output_.reset();
   return false;

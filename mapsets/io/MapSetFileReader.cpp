@@ -399,18 +399,9 @@ void ReadGeometry(OgsReader& in, StagedMapSet& m) {
   m.rows = in.ReadInt("the number of rows");
   m.cellSize = in.ReadDouble("the cell size");
   const int layerCount = in.ReadInt("the number of layers");
-  if (!(m.originLat > -90 && m.originLat < 90))
-    in.Fail(QStringLiteral("the origin's latitude %1 is not between -90 and 90").arg(m.originLat));
-  if (!(m.originLon >= -360 && m.originLon <= 360))
-    in.Fail(QStringLiteral("the origin's longitude %1 is not between -360 and 360").arg(m.originLon));
-  if (m.columns < 1 || m.rows < 1)
-    in.Fail(QStringLiteral("a map set of %1 columns and %2 rows has no cells").arg(m.columns).arg(m.rows));
-  if (m.columns > MaxGridDimension || m.rows > MaxGridDimension)
-    in.Fail(QStringLiteral("a map set of %1 columns and %2 rows has more than %3 on a side")
-                .arg(m.columns)
-                .arg(m.rows)
-                .arg(MaxGridDimension));
-  if (!(m.cellSize > 0)) in.Fail(QStringLiteral("the cell size %1 is not above 0").arg(m.cellSize));
+  if (const QString problem = GridGeometryProblem(m.originLat, m.originLon, m.columns, m.rows, m.cellSize);
+      !problem.isEmpty())
+    in.Fail(problem);
   if (layerCount < 0 || layerCount > MaxLayerCount)
     in.Fail(QStringLiteral("%1 layers: a map set holds 0 to %2 layers").arg(layerCount).arg(MaxLayerCount));
   in.SkipLine();
@@ -448,6 +439,8 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
                 .arg(m.columns)
                 .arg(m.rows)
                 .arg(m.layers.size()));
+  // A set without layers has no cell to read, however large its grid.
+  if (m.layers.empty()) return true;
   std::vector<TMatrixDouble> cells;
   for (std::size_t i = 0; i < m.layers.size(); ++i) cells.emplace_back(m.columns + 1, m.rows + 1);
   for (int r = 1; r <= m.rows; ++r) {

@@ -96,10 +96,7 @@ Qt::CursorShape ToolCursor(int tool) {
 }
 
 // The label of a categorical value, or empty when it has none.
-QString CategoryLabel(const TGrid& layer, double value) {
-  const int index = IndexOfDistinctValue(layer, value);
-  return index >= 0 && index < layer.Labels().size() ? layer.Labels()[index] : QString();
-}
+QString CategoryLabel(const TGrid& layer, double value) { return CellLabel(layer, value); }
 
 }  // namespace
 
@@ -608,7 +605,8 @@ std::optional<TPickedCell> TSurfaceChartForm::PickCell(const QPoint& point) cons
   if (!FGridSet || !CurrentLayer()) return std::nullopt;
   const charts::PickResult pick = FChart->Pick(point);
   if (pick.region != charts::RegionDataPoint) return std::nullopt;
-  if (!(pick.x >= 0 && pick.x <= 32767 && pick.y >= 0 && pick.y < 32767)) return std::nullopt;
+  // The first column and row reach half a cell below position 0.
+  if (!(pick.x >= -0.5 && pick.x <= 32767 && pick.y >= -0.5 && pick.y < 32767)) return std::nullopt;
   TPickedCell cell;
   cell.Column = int(pick.x + 1.5);
   cell.Row = int(pick.y + 1.5);
