@@ -29,6 +29,7 @@
 #include "platform/text/PrintfText.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/charts/GraphChartOptions.h"
+#include "shell/main/ToolbarImages.h"
 
 namespace quorvan {
 namespace {
@@ -84,15 +85,12 @@ charts::LegendAnchor AnchorOf(int legendPos) {
   }
 }
 
-Qt::CursorShape ToolCursor(int tool) {
-  switch (tool) {
-    case 0: return Qt::ArrowCursor;
-    case 1: return Qt::CrossCursor;
-    case 2: return Qt::SizeVerCursor;
-    case 3: return Qt::OpenHandCursor;
-    case 4: return Qt::SizeAllCursor;
-    default: return Qt::ForbiddenCursor;
-  }
+// Tools 1 to 4 take the program's screen cursors of the same numbers; any other tool but
+// select gets the no-drop cursor.
+QCursor ToolCursorOf(int tool) {
+  if (tool == 0) return QCursor(Qt::ArrowCursor);
+  if (tool >= 1 && tool <= 4) return ToolCursor(tool);
+  return QCursor(Qt::ForbiddenCursor);
 }
 
 // The label of a categorical value, or empty when it has none.
@@ -513,7 +511,7 @@ void TSurfaceChartForm::SetTool(int tool) {
   static const int actions[] = {0, charts::Chart3D::ZoomUpdate, charts::Chart3D::Scale, charts::Chart3D::Rotate,
                                 charts::Chart3D::Translate};
   FToolAction = tool >= 0 && tool <= 4 ? actions[tool] : 0;
-  FChart->setCursor(ToolCursor(tool));
+  FChart->setCursor(ToolCursorOf(tool));
 }
 
 void TSurfaceChartForm::ResetView() {
@@ -644,7 +642,10 @@ void TSurfaceChartForm::ShowCellData(int column, int row, double longitude, doub
         list->SetRow(i + 1, FormatNumber(3, v), layer.Units());
       } else {
         const QString label = CategoryLabel(layer, v);
-        list->SetRow(i + 1, IsFloat(label) ? FormatNumber(3, v) : FormatNumber(3, v) + QStringLiteral(" - ") + label,
+        // A value that no label stands for shows as the number alone.
+        list->SetRow(i + 1,
+                     label.isEmpty() || IsFloat(label) ? FormatNumber(3, v)
+                                                       : FormatNumber(3, v) + QStringLiteral(" - ") + label,
                      QString());
       }
     }

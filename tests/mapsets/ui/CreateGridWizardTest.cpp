@@ -70,20 +70,6 @@ class CreateGridWizardTest : public ::testing::Test {
 
   void Choose(const QStringList& files) { host.prompts.fileResults.push_back(host::FileDialogResult{files, 1}); }
 
-  // Runs `answer` on the modal dialog of type T as soon as it is up.
-  template <class T>
-  static void WhenShown(std::function<void(T&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-      if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        poll->stop();
-        poll->deleteLater();
-        answer(*dialog);
-      }
-    });
-    poll->start(10);
-  }
-
   static void Check(QListWidget* list, int row) { list->item(row)->setCheckState(Qt::Checked); }
 
   // A wizard bound to `set`, shown on its first page.
@@ -395,7 +381,7 @@ TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
   ToParameterPage(wizard);
   ASSERT_EQ(set.LayerCount(), 1);
   wizard.BackButtonClick();
-  WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
     d.txtLatitude->setText("45");
     d.txtLongitude->setText("-93");
     d.txtCellSize->setText("10 m");
@@ -462,12 +448,12 @@ TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
   wizard.CellSizeEdit->setText("10 m");
   wizard.NextButtonClick();
 
-  WhenShown<TGridDialogForm>([](TGridDialogForm& d) { d.BtnCancel->click(); });
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) { d.BtnCancel->click(); });
   wizard.BtnEmptyGridClick();
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_FALSE(wizard.EmptyGridSet());
 
-  WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
     EXPECT_EQ(d.txtCellSize->text(), "10 m");
     d.txtLatitude->setText("60");
     d.txtLongitude->setText("-100");
