@@ -34,6 +34,15 @@ bool ResultMap::Create(std::string_view destination, std::string_view context) {
   return false;
 }
 
+void ResultMap::SetGeoreference(const VFileHeader& like) {
+  if (!grid_) return;
+  grid_->SetCellSize(like.CellSize());
+  grid_->SetLLX(like.LLX());
+  grid_->SetLLY(like.LLY());
+  grid_->SetURX(like.URX());
+  grid_->SetURY(like.URY());
+}
+
 bool ResultMap::Commit(std::string_view context) { return CommitWith({}, context); }
 
 bool ResultMap::CommitWith(std::span<StagedFile* const> others, std::string_view context) {

@@ -21,6 +21,8 @@
 
 namespace quorvan {
 
+class VFileHeader;
+
 // The map at `path`, open for sweeping in file order (two tiles kept, however large it is), or
 // null when it cannot be opened as a map of these dimensions.
 std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path);
@@ -35,6 +37,8 @@ class ResultMap {
   // A new map, every cell 0, written in file order and staged for `destination`; `context`
   // names the caller's routine.
   bool Create(std::string_view destination, std::string_view context);
+  // The cell size and corners of `like` (an input's header) for the result's header.
+  void SetGeoreference(const VFileHeader& like);
   bool Made() const { return grid_ != nullptr; }
   Varray& Grid() { return *grid_; }
 

@@ -32,8 +32,6 @@ using namespace automation;
 // Controls whose modules have not landed yet. Each is reported as skipped, not failed; once
 // its module is in the build its check runs, and this list must lose its name.
 const std::vector<std::string> kExpectedMissing = {
-    "Cluster",  "Compare", "Correlate", "Crosstab", "Describe",
-    "Export",   "Regress", "Relate",    "Tabulate",
 };
 
 enum class Kind {
