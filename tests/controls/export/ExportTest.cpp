@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <random>
 
 #include "controls/common/ControlIds.h"
@@ -325,7 +327,8 @@ TEST_F(ExportRoundTrip, AFailedWriteKeepsTheEarlierFile) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(result, kExecFailure);
   test::ExpectRecords(test::PopErrors(control, ids::ErrorStack),
-                      {"Fatal Error: Export::ExecuteExport (Failed writing to file " + Path("out.txt") + " ())"});
+                      {"Fatal Error: Export::ExecuteExport (Failed writing to file " + Path("out.txt") + " (" +
+                       std::strerror(EFBIG) + "))"});
   EXPECT_EQ(ReadText(folder_ / "out.txt"), "earlier\n");
   EXPECT_EQ(SortedEntries(folder_.Path()), (std::vector<std::string>{"elev.v", "map.v", "out.txt"}));
 }
