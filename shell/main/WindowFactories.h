@@ -144,6 +144,9 @@ struct TWindowFactories {
   // program defaults (Options, written back on OK).
   std::function<void(QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph)>
       OptionsDialog;
+  // The options dialog with only its Report page, modal, on the program defaults (Options,
+  // written back on OK): the report dialog's Options button.
+  std::function<void(QWidget* owner, TProgramOptions& options)> ReportOptionsDialog;
 
   // --- Grid import and export dialogs ---
 
