@@ -248,7 +248,21 @@ void TReportTemplateForm::PaintWindow(QPainter& p, const QRectF& band, const TRe
     ReportStatistics(*layer, titles, values);
     const double largest = kStatisticsPoints * dpi / 72;
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, int(std::min(largest, cell.StatisticsTitles.height() / (titles.size() + 1)))));
+    int pixels = std::max(1, int(std::min(largest, cell.StatisticsTitles.height() / (titles.size() + 1))));
+    // Narrow cells (several columns a page) shrink the lines until the widest fits its box.
+    const auto widest = [&device](const QFont& f, const QStringList& lines) {
+      const QFontMetricsF metrics(f, const_cast<QPaintDevice*>(&device));
+      double width = 0;
+      for (const QString& text : lines) width = std::max(width, metrics.horizontalAdvance(text));
+      return width;
+    };
+    for (;;) {
+      font.setPixelSize(pixels);
+      if (pixels <= 1 || (widest(font, titles) <= cell.StatisticsTitles.width() &&
+                          widest(font, values) <= cell.StatisticsValues.width()))
+        break;
+      pixels = std::max(1, pixels * 9 / 10);
+    }
     p.setFont(font);
     const double step = cell.StatisticsTitles.height() / (titles.size() + 1);
     p.setPen(line);
