@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -11,6 +13,7 @@
 #include "shell/graphs/GetGraphParamsDlg.h"
 #include "shell/graphs/GraphForm.h"
 #include "shell/main/MainForm.h"
+#include "shell/reports/ReportSelectForm.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
@@ -160,6 +163,28 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
   form->Execute(A::GraphCloseGraph);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->ChildWindows().size(), 1);
+}
+
+TEST_F(GraphWindowsTest, PrintOffersTheActiveGraphInTheReportDialog) {
+  EXPECT_TRUE(form->Action(A::FilePrint)->isEnabled());
+  test::WhenShown<TGetGraphParamsDlg>([](TGetGraphParamsDlg& dialog) { dialog.accept(); });
+  form->Execute(A::Histogram);
+  test::WhenShown<TGetGraphParamsDlg>([](TGetGraphParamsDlg& dialog) { dialog.accept(); });
+  form->Execute(A::ScatterPlot);
+  ASSERT_EQ(form->ChildWindows().size(), 2);
+  QStringList chosen, offered;
+  bool printable = false;
+  test::WhenShown<TReportSelectForm>([&](TReportSelectForm& dialog) {
+    chosen = dialog.ChosenTitles();
+    offered.clear();
+    for (int row = 0; row < dialog.lbxMapList->count(); ++row) offered << dialog.lbxMapList->item(row)->text();
+    printable = dialog.btnPrint->isEnabled();
+    dialog.reject();
+  });
+  form->Execute(A::FilePrint);
+  EXPECT_EQ(chosen, QStringList{"Graph of Clay vs Elevation"}) << "Current: the active window";
+  EXPECT_EQ(offered, QStringList{"Histogram of Elevation"});
+  EXPECT_TRUE(printable);
 }
 
 TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirView) {
