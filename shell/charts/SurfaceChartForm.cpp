@@ -28,6 +28,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/PrintfText.h"
 #include "shell/charts/ChartPictureFiles.h"
+#include "shell/charts/ChartWindowTools.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/charts/GraphChartOptions.h"
 #include "shell/main/ToolbarImages.h"
@@ -42,14 +43,6 @@ constexpr double kLevelOffset = 0.00001;
 
 const QString kNumericPictureFilter = ChartPictureFilter + VrmlPictureEntry;
 const QString kCategoricalPictureFilter = ChartPictureFilter;
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -79,14 +72,6 @@ charts::LegendAnchor AnchorOf(int legendPos) {
     case 32: return charts::LegendAnchor::Bottom;
     default: return charts::LegendAnchor::Right;
   }
-}
-
-// Tools 1 to 4 take the program's screen cursors of the same numbers; any other tool but
-// select gets the no-drop cursor.
-QCursor ToolCursorOf(int tool) {
-  if (tool == 0) return QCursor(Qt::ArrowCursor);
-  if (tool >= 1 && tool <= 4) return ToolCursor(tool);
-  return QCursor(Qt::ForbiddenCursor);
 }
 
 // The label of a categorical value, or empty when it has none.

@@ -21,6 +21,7 @@
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/SharedFileDialogs.h"
 #include "shell/charts/ChartPictureFiles.h"
+#include "shell/charts/ChartWindowTools.h"
 #include "shell/charts/GraphChartOptions.h"
 #include "shell/charts/Histogram.h"
 #include "shell/graphs/GraphTexts.h"
@@ -36,14 +37,6 @@ constexpr int kGrowingVariogramPoints = 200;
 // ... but the screen is painted at most this often (milliseconds): painting after every
 // point would cost more than the pairs.
 constexpr int kVariogramPaintInterval = 100;
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The chart's batch for one scope, ended on every path.
 class Batch {
@@ -63,12 +56,6 @@ void AutomaticAxes(charts::Chart2DModel& m) {
     axis->autoMin = axis->autoMax = true;
     axis->originPlacement = 1;
   }
-}
-
-QCursor ToolCursorOf(int tool) {
-  if (tool == 0) return QCursor(Qt::ArrowCursor);
-  if (tool >= 1 && tool <= 4) return ToolCursor(tool);
-  return QCursor(Qt::ForbiddenCursor);
 }
 
 }  // namespace

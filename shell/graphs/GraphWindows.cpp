@@ -23,6 +23,16 @@ class TGraphWindowAdapter final : public QObject, public IGraphWindow {
   void SetTool(int tool) override { FGraph->SetTool(tool); }
   void SavePicture() override { FGraph->SavePicture(); }
 
+  // What the layer manager and the options dialog change.
+  void SetLayer(int index) { FGraph->SetLayer(index); }
+  void SetSecondLayer(int index) { FGraph->SetSecondLayer(index); }
+  void SetHeaderText(const QString& text) { FGraph->SetHeaderText(text); }
+  void SetFooterText(const QString& text) { FGraph->SetFooterText(text); }
+  void BuildHistogram(int layer) { FGraph->BuildHistogram(layer); }
+  double Slope() const { return FGraph->Slope(); }
+  double Intercept() const { return FGraph->Intercept(); }
+  double RSquared() const { return FGraph->RSquared(); }
+
  private:
   TGraphForm* FGraph;
 };

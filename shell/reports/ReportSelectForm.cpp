@@ -182,6 +182,12 @@ TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* paren
   connect(btnPrint, &QPushButton::clicked, this, &TReportSelectForm::btnPrintClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  const std::pair<QWidget*, int> helpContexts[] = {
+      {lbxMapList, 114}, {lbxMapChosen, 115}, {btnMoveRight, 116}, {btnAllRight, 116}, {btnMoveLeft, 116},
+      {btnAllLeft, 116}, {which, 117},        {btnMoveUp, 118},    {btnMoveDown, 118}, {PageCols, 119},
+      {PageRows, 119},   {rbtPort, 121},      {rbtLand, 121},      {cbxShowStats, 122}};
+  for (const auto& [control, context] : helpContexts) control->setProperty("HelpContext", context);
+
   (FReport.Printer().pageLayout().orientation() == QPageLayout::Landscape ? rbtLand : rbtPort)->setChecked(true);
   btnOptions->setEnabled(false);
   LoadSettings();
