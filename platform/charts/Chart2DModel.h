@@ -77,6 +77,9 @@ struct Chart2DModel {
   Axis2D xAxis;
   Axis2D yAxis;
   std::array<ChartGroup2D, 2> groups;
+  // A remark written small in the plot area's upper right corner (that a plot shows only some
+  // of its points, say); empty for none.
+  QString note;
   // The part of the axes' ranges shown, in ten-thousandths of each range: left, bottom,
   // right, top. All 0 (or 0, 0, 10000, 10000) shows the whole range.
   std::array<int, 4> view{};

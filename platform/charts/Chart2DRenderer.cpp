@@ -265,6 +265,11 @@ void RenderChart2D(QPainter& p, const QRectF& bounds, const Chart2DModel& m) {
         if (g.series[s].visible) DrawPlotSeries(p, l, g, g.series[s], g.XValues(s));
     }
   }
+  if (!m.note.isEmpty()) {
+    p.setFont(m.yAxis.font);
+    p.setPen(QColor(96, 96, 96));
+    p.drawText(l.plot.adjusted(kGap, kGap, -kGap, -kGap), Qt::AlignRight | Qt::AlignTop, m.note);
+  }
   p.restore();
 
   // Axes: each crosses the other where the other's origin placement says.

@@ -1,11 +1,15 @@
 #include "shell/app/FillWindowFactories.h"
 
+#include "shell/graphs/GraphWindows.h"
 #include "shell/main/ChartWindowAdapter.h"
+#include "shell/reports/ReportSelectForm.h"
 
 namespace quorvan {
 
 void FillWindowFactories(TWindowFactories& factories) {
   InstallChartWindows(factories);  // ChartWindow: the layer chart window of shell/charts
+  InstallGraphWindows(factories);  // GraphWindow, GraphParameters: shell/graphs
+  InstallReports(factories);       // ReportForm: the report dialog of shell/reports
 }
 
 }  // namespace quorvan

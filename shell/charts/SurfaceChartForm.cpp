@@ -27,6 +27,8 @@
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/PrintfText.h"
+#include "shell/charts/ChartPictureFiles.h"
+#include "shell/charts/ChartWindowTools.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/charts/GraphChartOptions.h"
 #include "shell/main/ToolbarImages.h"
@@ -39,21 +41,8 @@ constexpr int kMaxQuietCategories = 25;
 // The zones start just below each range's lower bound, so the bound itself is inside.
 constexpr double kLevelOffset = 0.00001;
 
-const QString kNumericPictureFilter = QStringLiteral(
-    "JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
-    "Metafile as SVG (*.svg)|*.svg|Enhanced Metafile as SVG (*.svg)|*.svg|"
-    "Virtual Reality Markup Language (*.vrml)|*.vrml");
-const QString kCategoricalPictureFilter = QStringLiteral(
-    "JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
-    "Metafile as SVG (*.svg)|*.svg|Enhanced Metafile as SVG (*.svg)|*.svg");
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
+const QString kNumericPictureFilter = ChartPictureFilter + VrmlPictureEntry;
+const QString kCategoricalPictureFilter = ChartPictureFilter;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -83,14 +72,6 @@ charts::LegendAnchor AnchorOf(int legendPos) {
     case 32: return charts::LegendAnchor::Bottom;
     default: return charts::LegendAnchor::Right;
   }
-}
-
-// Tools 1 to 4 take the program's screen cursors of the same numbers; any other tool but
-// select gets the no-drop cursor.
-QCursor ToolCursorOf(int tool) {
-  if (tool == 0) return QCursor(Qt::ArrowCursor);
-  if (tool >= 1 && tool <= 4) return ToolCursor(tool);
-  return QCursor(Qt::ForbiddenCursor);
 }
 
 // The label of a categorical value, or empty when it has none.
@@ -543,9 +524,8 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
     name = dialog.FileName();
     kind = dialog.Spec.filterIndex;
   }
-  static const char* extensions[] = {"", ".jpg", ".bmp", ".png", ".svg", ".svg", ".wrl"};
   if (kind < 1 || kind > 6) return false;
-  if (QFileInfo(name).suffix().isEmpty()) name += QLatin1String(extensions[kind]);
+  name = WithPictureExtension(name, kind);
   QString error;
   bool written = false;
   if (kind == 6) {
@@ -559,11 +539,7 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
       error = QString::fromUtf8(e.what());
     }
   } else {
-    static const charts::PictureFormat formats[] = {charts::PictureFormat::Jpeg, charts::PictureFormat::Jpeg,
-                                                     charts::PictureFormat::Bitmap, charts::PictureFormat::Png,
-                                                     charts::PictureFormat::Metafile,
-                                                     charts::PictureFormat::EnhancedMetafile};
-    written = FChart->SavePicture(name, formats[kind], 85, &error);
+    written = FChart->SavePicture(name, PictureFormatOfEntry(kind), 85, &error);
   }
   if (!written) ShowErrorBox(error, QStringLiteral("Save Picture"));
   return written;

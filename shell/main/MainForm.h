@@ -88,6 +88,8 @@ class TMainForm final : public QMainWindow {
 
   TGridSet* GridSet() const { return FGridSet.get(); }
   TProgramOptions& Options() { return *FOptions; }
+  // The windows and dialogs of other folders, as given at creation.
+  const TWindowFactories& Factories() const { return FFactories; }
   QMdiArea* MdiArea() const { return FMdiArea; }
   TDrillDownForm* DrillDown() const { return FDrillDown; }
   QWidget* ScriptingForm() const { return FScriptingForm; }
