@@ -253,6 +253,11 @@ void TSurfaceChartForm::ShowLayer(int index) {
   SetWindowOpenFlags(true);
 }
 
+void TSurfaceChartForm::RenumberLayers(int index, int overlayIndex) {
+  FLayerIndex = index;
+  FOverlayIndex = overlayIndex;
+}
+
 void TSurfaceChartForm::ShowOverlay(int index) {
   BusyCursor busy;
   TGrid* layer = CurrentLayer();
@@ -279,11 +284,6 @@ void TSurfaceChartForm::ShowOverlay(int index) {
   if (!found) DefaultThemeForLayer(overlay);
   ApplyThemeToChart(this, overlay, FTheme);
   RepaintChart();
-}
-
-void TSurfaceChartForm::SetLayerIndexes(int layer, int overlay) {
-  FLayerIndex = layer;
-  FOverlayIndex = overlay;
 }
 
 void TSurfaceChartForm::LayerRenamed(int index, const QString& oldName) {

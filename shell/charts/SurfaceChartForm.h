@@ -62,9 +62,9 @@ class TSurfaceChartForm : public QWidget {
   void ShowLayer(int index);
   // Drapes layer Index over the shown layer: its values choose the zone colours.
   void ShowOverlay(int index);
-  // The indexes of the shown layers after other layers of the set were deleted (the same
-  // layers, numbered anew); nothing is drawn again.
-  void SetLayerIndexes(int layer, int overlay);
+  // After a layer before them was deleted: the shown layer and overlay keep their cells and
+  // theme under their new numbers (from 1; overlay 0: none).
+  void RenumberLayers(int index, int overlayIndex);
   // Layer Index, shown here as the layer or the overlay, was renamed from OldName: the
   // caption and an automatic title (one that follows the layer, or was its old name) follow.
   void LayerRenamed(int index, const QString& oldName);

@@ -323,7 +323,7 @@ void TColumnViewForm::DeleteLayer(int a) {
 
   FGridSet->DeleteLayer(a);
 
-  for (const TChartChange& c : charts) c.window->SetLayerIndexes(c.change.Layer, c.change.Overlay);
+  for (const TChartChange& c : charts) c.window->RenumberLayers(c.change.Layer, c.change.Overlay);
   for (const TGraphChange& g : graphs) {
     const TGraphWindowState state = g.window->State();
     if (g.change.Layer != state.Layer) g.window->SetLayer(g.change.Layer);

@@ -168,6 +168,9 @@ struct TWindowFactories {
   std::function<void(QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph,
                      const TDisplayWindows& windows)>
       OptionsDialog;
+  // The options dialog with only its Report page, modal, on the program defaults (Options,
+  // written back on OK): the report dialog's Options button.
+  std::function<void(QWidget* owner, TProgramOptions& options)> ReportOptionsDialog;
 
   // --- Grid import and export dialogs ---
 

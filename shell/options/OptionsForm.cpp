@@ -800,6 +800,12 @@ void TOptionsForm::ShowForGraph(IGraphWindow& window) {
   GraphPageControl->setCurrentWidget(state.Kind == int(TGraphKind::Histogram) ? HistogramPage : ScatterPage);
 }
 
+void TOptionsForm::ShowForReport() {
+  FReportOnly = true;
+  OptionsPageControl->setCurrentWidget(ReportTab);
+  OptionsPageControl->tabBar()->hide();
+}
+
 TSurfaceChartForm* TOptionsForm::Chart() const { return FChart.data(); }
 
 void TOptionsForm::FillLayerPages(const TGrid& layer) {
@@ -1083,7 +1089,7 @@ bool TOptionsForm::ReadZRange(double& zMin, double& zMax) {
 }
 
 bool TOptionsForm::CheckEdits(bool units) {
-  if (units && FMode == TMode::Defaults) {
+  if (units && FMode == TMode::Defaults && !FReportOnly) {
     const std::pair<QComboBox*, const char*> checks[] = {
         {DistanceUnitsComboBox, " ? meters"}, {AreaUnitsComboBox, " ? meters^2"}};
     for (const auto& [combo, target] : checks) {
@@ -1439,7 +1445,7 @@ void TOptionsForm::HelpButtonClick() {
 
 void TOptionsForm::RestorePages() {
   const QString key = objectName();
-  if (FMode == TMode::Defaults)
+  if (FMode == TMode::Defaults && !FReportOnly)
     OptionsPageControl->setCurrentIndex(
         std::clamp(ReadRegInteger(key, QStringLiteral("OptionsPage"), 0), 0, OptionsPageControl->count() - 1));
   if (FMode != TMode::Graph)
@@ -1452,7 +1458,7 @@ void TOptionsForm::RestorePages() {
 
 void TOptionsForm::SavePages() const {
   const QString key = objectName();
-  if (FMode == TMode::Defaults) WriteRegInteger(key, QStringLiteral("OptionsPage"), OptionsPageControl->currentIndex());
+  if (FMode == TMode::Defaults && !FReportOnly) WriteRegInteger(key, QStringLiteral("OptionsPage"), OptionsPageControl->currentIndex());
   WriteRegInteger(key, QStringLiteral("ChartPage"), ChartPageControl->currentIndex());
   WriteRegInteger(key, QStringLiteral("GraphPage"), GraphPageControl->currentIndex());
 }
@@ -1475,7 +1481,14 @@ void ShowOptionsDialog(QWidget* owner, TProgramOptions& options, TSurfaceChartFo
   if (window) MarkChartChanged(*window);
 }
 
+void ShowReportOptionsDialog(QWidget* owner, TProgramOptions& options) {
+  TOptionsForm form(owner, options, TDisplayWindows{});
+  form.ShowForReport();
+  form.exec();
+}
+
 void InstallOptionsDialog(TWindowFactories& factories) {
+  factories.ReportOptionsDialog = ShowReportOptionsDialog;
   factories.OptionsDialog = [](QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph,
                                const TDisplayWindows& windows) {
     ShowOptionsDialog(owner, options, chart ? qobject_cast<TSurfaceChartForm*>(chart->Widget()) : nullptr, graph,

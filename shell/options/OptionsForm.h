@@ -56,6 +56,8 @@ class TOptionsForm : public QDialog {
   // dialog is open).
   void ShowForChart(TSurfaceChartForm& window);
   void ShowForGraph(IGraphWindow& window);
+  // Before showing, on the defaults: the Report tab alone (the report dialog's Options).
+  void ShowForReport();
 
   TMode Mode() const { return FMode; }
   // The options the dialog edits.
@@ -311,6 +313,7 @@ class TOptionsForm : public QDialog {
   IGraphWindow* FGraph = nullptr;
   TLayerDataModel* FDataModel = nullptr;
   bool FShown = false;
+  bool FReportOnly = false;
 };
 
 // Shows the options dialog as the main window's commands do: for Chart or Graph when one is
@@ -319,7 +322,10 @@ class TOptionsForm : public QDialog {
 void ShowOptionsDialog(QWidget* owner, TProgramOptions& options, TSurfaceChartForm* chart, IGraphWindow* graph,
                        const TDisplayWindows& windows);
 
-// Fills OptionsDialog: this dialog on the program's own chart windows.
+// Shows the options dialog on the program defaults with only its Report tab.
+void ShowReportOptionsDialog(QWidget* owner, TProgramOptions& options);
+
+// Fills OptionsDialog (this dialog on the program's own chart windows) and ReportOptionsDialog.
 void InstallOptionsDialog(TWindowFactories& factories);
 
 }  // namespace quorvan

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -260,6 +261,23 @@ TEST_F(OptionsFormTest, DefaultsAreCheckedBeforeAnythingIsApplied) {
   EXPECT_EQ(options->AreaUnits(), "hectare");
   EXPECT_NEAR(options->AreaFactor(), 1e-4, 1e-12);
   EXPECT_EQ(ReadRegBool("Options\\Defaults\\Chart", "Disp3d", disp3d), !disp3d);
+}
+
+TEST_F(OptionsFormTest, TheReportDialogsOptionsShowOnlyTheReportTab) {
+  // Units the kit refuses cannot hold back a dialog that does not show them.
+  options->SetDistUnits("furlongs per fortnight");
+  options->SaveToRegistry();
+  TOptionsForm form(nullptr, *options, {});
+  form.ShowForReport();
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.OptionsPageControl->currentWidget(), form.ReportTab);
+  EXPECT_FALSE(form.OptionsPageControl->tabBar()->isVisible());
+  form.HeaderTextLeft->setPlainText("North block");
+  form.OkButtonClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(options->Report().HeaderLeft, "North block");
+  EXPECT_EQ(ReadRegString("Options\\Defaults\\Report", "HeaderLeft", ""), "North block");
 }
 
 TEST_F(OptionsFormTest, ForAChartWindowItEditsThatWindow) {
