@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/charts/SurfaceChartForm.h"
 #include "shell/main/MainForm.h"
+#include "shell/options/OptionsForm.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace quorvan {
@@ -90,6 +93,34 @@ class ColumnViewFormTest : public ::testing::Test {
   host::FakeHost host;
   std::unique_ptr<TMainForm> form;
 };
+
+TEST_F(ColumnViewFormTest, TheMainWindowsCommandsOpenTheDialogs) {
+  Open({"A", "B"});
+  Chart(2);
+  const struct {
+    TMainAction action;
+    const char* caption;
+    bool manager;
+  } cases[] = {{TMainAction::ManageLayers, "Manage Layers", true},
+               {TMainAction::Options, "Default Options", false},
+               {TMainAction::ChartProperties, "Map Properties - B", false}};
+  for (const auto& c : cases) {
+    QString caption;
+    bool manager = false, options = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      caption = dialog->windowTitle();
+      manager = qobject_cast<TColumnViewForm*>(dialog) != nullptr;
+      options = qobject_cast<TOptionsForm*>(dialog) != nullptr;
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    form->Action(c.action)->trigger();
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(manager, c.manager) << c.caption;
+    EXPECT_EQ(options, !c.manager) << c.caption;
+  }
+}
 
 TEST_F(ColumnViewFormTest, ListsTheNamesSortedIgnoringCase) {
   Open({"yield", "Elev", "clay", "Aspect"});
