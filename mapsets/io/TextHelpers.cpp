@@ -1,9 +1,17 @@
 #include "mapsets/io/TextHelpers.h"
 
+#include <algorithm>
+
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
 namespace {
+
+bool IsReservedNameCharacter(QChar ch) {
+  return ch == u'\'' || ch == u',' || ch == u'(' || ch == u')' || ch == u'~';
+}
+
+}  // namespace
 
 bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
   if (a.size() != b.size()) return false;
@@ -16,8 +24,6 @@ bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
   }
   return true;
 }
-
-}  // namespace
 
 int IndexOfTextInStrings(const QStringList& strings, const QString& text) {
   for (qsizetype i = 0; i < strings.size(); ++i)
@@ -33,8 +39,12 @@ bool IsFloat(const QString& text) {
 QString NameFromData(const QString& name) {
   QString result = name;
   for (QChar& ch : result)
-    if (ch == u'\'' || ch == u',' || ch == u'(' || ch == u')' || ch == u'~') ch = u'_';
+    if (IsReservedNameCharacter(ch)) ch = u'_';
   return result;
+}
+
+bool HasReservedNameCharacter(const QString& name) {
+  return std::any_of(name.begin(), name.end(), IsReservedNameCharacter);
 }
 
 }  // namespace quorvan

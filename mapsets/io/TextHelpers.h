@@ -6,6 +6,9 @@
 
 namespace quorvan {
 
+// Equal when their letters a-z are upper-cased (other characters compare as they are).
+bool SameIgnoringAsciiCase(const QString& a, const QString& b);
+
 // Index of the first item equal to Text when both have their letters a-z upper-cased (other
 // characters compare as they are); -1 when none.
 int IndexOfTextInStrings(const QStringList& strings, const QString& text);
@@ -17,5 +20,7 @@ bool IsFloat(const QString& text);
 // A name made from data (a file or column name) with each of ' , ( ) ~ replaced by "_": those
 // characters would rewrite the equation text that the name becomes part of.
 QString NameFromData(const QString& name);
+// True when Name holds one of those characters: a name the user types is refused then.
+bool HasReservedNameCharacter(const QString& name);
 
 }  // namespace quorvan

@@ -101,6 +101,10 @@ std::optional<double> UnitsFactor(const QString& query) {
   return result.Value;
 }
 
+std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to) {
+  return UnitsCalculator().ConvertValues(from, to);
+}
+
 bool IsValidUnitsExpression(const QString& text) {
   TUnicalcResult result;
   result.Evaluate(text);

@@ -40,6 +40,10 @@ bool ParseNumberAndUnits(const QString& text, double& value, QString& unitText);
 // The factor of a conversion query, or nothing when the answer did not parse.
 std::optional<double> UnitsFactor(const QString& query);
 
+// How values in units From become values in units To (offsets included), for converting a
+// layer's values; nothing when the two do not convert.
+std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to);
+
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);
 

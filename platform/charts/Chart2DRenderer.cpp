@@ -19,16 +19,6 @@ QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
 
 bool Usable(double v, double hole) { return std::isfinite(v) && v != hole; }
 
-Qt::BrushStyle BrushStyleOf(int pattern) {
-  static const Qt::BrushStyle styles[] = {Qt::Dense1Pattern, Qt::Dense2Pattern, Qt::Dense3Pattern, Qt::Dense4Pattern,
-                                          Qt::Dense5Pattern, Qt::Dense6Pattern, Qt::Dense7Pattern, Qt::HorPattern,
-                                          Qt::VerPattern,    Qt::CrossPattern,  Qt::BDiagPattern,  Qt::FDiagPattern,
-                                          Qt::DiagCrossPattern};
-  if (pattern <= 1) return Qt::NoBrush;
-  if (pattern == 2) return Qt::SolidPattern;
-  return styles[std::min(pattern - 3, int(std::size(styles)) - 1)];
-}
-
 QPen PenOf(const QColor& color, int style, int width) {
   QPen pen(color, std::max(1, width));
   switch (style) {
@@ -43,40 +33,6 @@ QPen PenOf(const QColor& color, int style, int width) {
   return pen;
 }
 
-void DrawSymbol(QPainter& p, const QPointF& at, int shape, double size) {
-  const double h = size / 2;
-  const QRectF box(at.x() - h, at.y() - h, size, size);
-  switch (shape) {
-    case 1: break;
-    case 2: p.drawEllipse(at, std::max(1.0, h / 1.5), std::max(1.0, h / 1.5)); break;
-    case 3:
-    case 11: p.drawRect(box); break;
-    case 4: {
-      const QPointF tri[3] = {{at.x(), at.y() - h}, {at.x() + h, at.y() + h}, {at.x() - h, at.y() + h}};
-      p.drawPolygon(tri, 3);
-      break;
-    }
-    case 5: {
-      const QPointF dia[4] = {{at.x(), at.y() - h}, {at.x() + h, at.y()}, {at.x(), at.y() + h}, {at.x() - h, at.y()}};
-      p.drawPolygon(dia, 4);
-      break;
-    }
-    case 6:
-      p.drawLine(QPointF(at.x() - h, at.y()), QPointF(at.x() + h, at.y()));
-      p.drawLine(QPointF(at.x(), at.y() - h), QPointF(at.x(), at.y() + h));
-      p.drawLine(QPointF(at.x() - h, at.y() - h), QPointF(at.x() + h, at.y() + h));
-      p.drawLine(QPointF(at.x() - h, at.y() + h), QPointF(at.x() + h, at.y() - h));
-      break;
-    case 7: p.drawLine(QPointF(at.x(), at.y() - h), QPointF(at.x(), at.y() + h)); break;
-    case 8: p.drawLine(QPointF(at.x() - h, at.y()), QPointF(at.x() + h, at.y())); break;
-    case 9:
-      p.drawLine(QPointF(at.x() - h, at.y() - h), QPointF(at.x() + h, at.y() + h));
-      p.drawLine(QPointF(at.x() - h, at.y() + h), QPointF(at.x() + h, at.y() - h));
-      break;
-    case 10: p.drawEllipse(at, h, h); break;
-    default: p.drawEllipse(at, std::max(1.0, h / 1.5), std::max(1.0, h / 1.5)); break;
-  }
-}
 
 // Many symbols: square stamps straight into an image of the plot.
 void StampSymbols(QPainter& p, const Chart2DLayout& l, const ChartGroup2D& g, const Series2D& s,
@@ -155,7 +111,7 @@ void DrawBars(QPainter& p, const Chart2DLayout& l, const ChartGroup2D& g) {
   for (int b = 0; b < k; ++b) {
     const Series2D& s = g.series[shown[b]];
     const std::vector<double>& xs = g.XValues(shown[b]);
-    p.setBrush(QBrush(s.fillColor, BrushStyleOf(s.fillPattern)));
+    p.setBrush(QBrush(s.fillColor, FillPatternStyle(s.fillPattern)));
     p.setPen(s.fillPattern == 1 ? QPen(s.fillColor) : QPen(s.fillColor.darker(150)));
     for (std::size_t i = 0; i < std::min(xs.size(), s.y.size()); ++i) {
       if (!Usable(xs[i], g.holeValue) || !Usable(s.y[i], g.holeValue)) continue;
@@ -179,7 +135,7 @@ void DrawArea(QPainter& p, const Chart2DLayout& l, const ChartGroup2D& g) {
     QPolygonF shape;
     shape << QPointF(polygon.front().x(), l.ToPixel(0, base).y()) << polygon
           << QPointF(polygon.back().x(), l.ToPixel(0, base).y());
-    p.setBrush(QBrush(s.fillColor, BrushStyleOf(s.fillPattern)));
+    p.setBrush(QBrush(s.fillColor, FillPatternStyle(s.fillPattern)));
     p.setPen(s.lineStyle == 1 ? QPen(Qt::NoPen) : PenOf(s.lineColor, s.lineStyle, s.lineWidth));
     p.drawPolygon(shape);
   }
@@ -330,6 +286,51 @@ void RenderChart2D(QPainter& p, const QRectF& bounds, const Chart2DModel& m) {
     }
   }
   p.restore();
+}
+
+Qt::BrushStyle FillPatternStyle(int pattern) {
+  static const Qt::BrushStyle styles[] = {Qt::Dense1Pattern, Qt::Dense2Pattern, Qt::Dense3Pattern, Qt::Dense4Pattern,
+                                          Qt::Dense5Pattern, Qt::Dense6Pattern, Qt::Dense7Pattern, Qt::HorPattern,
+                                          Qt::VerPattern,    Qt::CrossPattern,  Qt::BDiagPattern,  Qt::FDiagPattern,
+                                          Qt::DiagCrossPattern};
+  if (pattern <= 1) return Qt::NoBrush;
+  if (pattern == 2) return Qt::SolidPattern;
+  return styles[std::min(pattern - 3, int(std::size(styles)) - 1)];
+}
+
+void DrawSymbol(QPainter& p, const QPointF& at, int shape, double size) {
+  const double h = size / 2;
+  const QRectF box(at.x() - h, at.y() - h, size, size);
+  switch (shape) {
+    case 1: break;
+    case 2: p.drawEllipse(at, std::max(1.0, h / 1.5), std::max(1.0, h / 1.5)); break;
+    case 3:
+    case 11: p.drawRect(box); break;
+    case 4: {
+      const QPointF tri[3] = {{at.x(), at.y() - h}, {at.x() + h, at.y() + h}, {at.x() - h, at.y() + h}};
+      p.drawPolygon(tri, 3);
+      break;
+    }
+    case 5: {
+      const QPointF dia[4] = {{at.x(), at.y() - h}, {at.x() + h, at.y()}, {at.x(), at.y() + h}, {at.x() - h, at.y()}};
+      p.drawPolygon(dia, 4);
+      break;
+    }
+    case 6:
+      p.drawLine(QPointF(at.x() - h, at.y()), QPointF(at.x() + h, at.y()));
+      p.drawLine(QPointF(at.x(), at.y() - h), QPointF(at.x(), at.y() + h));
+      p.drawLine(QPointF(at.x() - h, at.y() - h), QPointF(at.x() + h, at.y() + h));
+      p.drawLine(QPointF(at.x() - h, at.y() + h), QPointF(at.x() + h, at.y() - h));
+      break;
+    case 7: p.drawLine(QPointF(at.x(), at.y() - h), QPointF(at.x(), at.y() + h)); break;
+    case 8: p.drawLine(QPointF(at.x() - h, at.y()), QPointF(at.x() + h, at.y())); break;
+    case 9:
+      p.drawLine(QPointF(at.x() - h, at.y() - h), QPointF(at.x() + h, at.y() + h));
+      p.drawLine(QPointF(at.x() - h, at.y() + h), QPointF(at.x() + h, at.y() - h));
+      break;
+    case 10: p.drawEllipse(at, h, h); break;
+    default: p.drawEllipse(at, std::max(1.0, h / 1.5), std::max(1.0, h / 1.5)); break;
+  }
 }
 
 }  // namespace quorvan::charts

@@ -30,6 +30,13 @@ Chart2DLayout LayoutChart2D(const Chart2DModel& model, const QRectF& bounds, con
 // Draws the whole chart into Bounds. Never fails.
 void RenderChart2D(QPainter& painter, const QRectF& bounds, const Chart2DModel& model);
 
+// The brush of a fill pattern as the graph options number them (1 none, 2 solid, 3..17
+// shades and hatches).
+Qt::BrushStyle FillPatternStyle(int pattern);
+// A series symbol (shape 1 none, 2 dot, ... 11 square) of Size pixels centred at At, in the
+// painter's pen and brush.
+void DrawSymbol(QPainter& painter, const QPointF& at, int shape, double size);
+
 // Series with more points than this are drawn as stamped symbols.
 inline constexpr int MaxVectorPoints = 20000;
 

@@ -317,20 +317,28 @@ BaseUnitForm DescribeInBaseUnits(const ut_unit* unit) {
   return form;
 }
 
-Conversion ConversionFactor(const ut_unit* from, const ut_unit* to, double& factor) {
-  if (!ut_are_convertible(from, to)) return Conversion::NotConvertible;
+bool LinearConversion(const ut_unit* from, const ut_unit* to, double& factor, double& offset) {
+  if (!ut_are_convertible(from, to)) return false;
   cv_converter* converter = ut_get_converter(const_cast<ut_unit*>(from), const_cast<ut_unit*>(to));
-  if (!converter) return Conversion::NotConvertible;
+  if (!converter) return false;
   const double at0 = cv_convert_double(converter, 0.0);
   const double at1 = cv_convert_double(converter, 1.0);
   const double at2 = cv_convert_double(converter, 2.0);
   cv_free(converter);
-  // degF into degF goes through kelvin and comes back with an offset of 1e-14: noise.
   const double scale = at1 - at0;
-  const bool linear = std::isfinite(at0) && std::isfinite(at1) && scale != 0 &&
-                      std::abs(at0) <= 1e-12 * std::abs(scale) &&
-                      std::abs(at2 - at0 - 2 * scale) <= 1e-12 * std::abs(scale);
-  if (!linear) return Conversion::NotAFactor;
+  if (!std::isfinite(at0) || !std::isfinite(at1) || scale == 0 ||
+      std::abs(at2 - at0 - 2 * scale) > 1e-12 * std::abs(scale))
+    return false;
+  factor = scale;
+  // degF into degF goes through kelvin and comes back with an offset of 1e-14: noise.
+  offset = std::abs(at0) <= 1e-12 * std::abs(scale) ? 0 : at0;
+  return true;
+}
+
+Conversion ConversionFactor(const ut_unit* from, const ut_unit* to, double& factor) {
+  if (!ut_are_convertible(from, to)) return Conversion::NotConvertible;
+  double scale = 0, offset = 0;
+  if (!LinearConversion(from, to, scale, offset) || offset != 0) return Conversion::NotAFactor;
   factor = scale;
   return Conversion::Factor;
 }

@@ -45,6 +45,9 @@ BaseUnitForm DescribeInBaseUnits(const ut_unit* unit);
 // How a number in From becomes one in To. Only a plain factor counts: units with an offset
 // (degC, degF) or a logarithm convert values, not factors, and are refused.
 enum class Conversion { Factor, NotConvertible, NotAFactor };
+// How a value in From becomes one in To: To = Factor * From + Offset. False when the two do
+// not agree or the conversion is not linear (logarithmic units).
+bool LinearConversion(const ut_unit* from, const ut_unit* to, double& factor, double& offset);
 Conversion ConversionFactor(const ut_unit* from, const ut_unit* to, double& factor);
 
 }  // namespace quorvan

@@ -293,6 +293,16 @@ bool UnitsKit::IsLoaded() const { return d_->system != nullptr; }
 
 void UnitsKit::Line(const QString& query) { d_->Query(query); }
 
+std::optional<UnitsKit::ValueConversion> UnitsKit::ConvertValues(const QString& source, const QString& target) const {
+  if (!d_->system) return std::nullopt;
+  const ParsedUnit from = d_->Parse(source.trimmed());
+  const ParsedUnit to = d_->Parse(target.trimmed());
+  ValueConversion conversion;
+  if (!from.unit || !to.unit || !LinearConversion(from.unit.get(), to.unit.get(), conversion.factor, conversion.offset))
+    return std::nullopt;
+  return conversion;
+}
+
 std::optional<UnitsKit::FilePosition> UnitsKit::FileLine() const { return d_->position; }
 
 QList<const UnitCategory*> UnitsKit::HelpCategories() const {

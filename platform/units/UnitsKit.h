@@ -70,6 +70,16 @@ class UnitsKit {
   // Answers one query through the callbacks before returning.
   void Line(const QString& query);
 
+  // How values in Source become values in Target: Target = Factor * Source + Offset, offsets
+  // included (degC to degF: 1.8 and 32), for the callers that convert values rather than
+  // factors. Nothing when either does not read, the two do not agree, or the conversion is not
+  // linear (logarithmic units).
+  struct ValueConversion {
+    double factor = 1;
+    double offset = 0;
+  };
+  std::optional<ValueConversion> ConvertValues(const QString& source, const QString& target) const;
+
   // The units file and line being read, while a load runs; empty otherwise.
   std::optional<FilePosition> FileLine() const;
 

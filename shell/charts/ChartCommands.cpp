@@ -8,19 +8,21 @@
 namespace quorvan {
 namespace {
 
-bool TitleNamesLayer(const TSurfaceChartForm& window) {
-  const TGridSet* set = window.GridSet();
-  if (!set) return false;
-  for (int i = 1; i <= set->LayerCount(); ++i)
-    if (set->GetLayer(i).Name() == window.Title()) return true;
-  return false;
-}
-
 void MarkSetModified(TSurfaceChartForm& window) {
   if (window.GridSet()) window.GridSet()->FModified = true;
 }
 
 }  // namespace
+
+void MarkChartChanged(TSurfaceChartForm& window) {
+  const TGridSet* set = window.GridSet();
+  if (!set) return;
+  for (int i = 1; i <= set->LayerCount(); ++i)
+    if (set->GetLayer(i).Name() == window.Title()) {
+      window.SetChanged(true);
+      return;
+    }
+}
 
 void ApplyChartSwitch(TSurfaceChartForm& window, TChartCommand command, bool checked) {
   TChartOptions& o = window.ChartOptions();
@@ -56,7 +58,7 @@ void ApplyChartSwitch(TSurfaceChartForm& window, TChartCommand command, bool che
   }
   MarkSetModified(window);
   window.RefreshChart();
-  if (TitleNamesLayer(window)) window.SetChanged(true);
+  MarkChartChanged(window);
 }
 
 void RunShadingManager(TSurfaceChartForm& window, const QString& templateFile, QWidget* owner) {
@@ -68,7 +70,7 @@ void RunShadingManager(TSurfaceChartForm& window, const QString& templateFile, Q
                         });
   if (window.Theme().GetChanged()) {
     MarkSetModified(window);
-    if (TitleNamesLayer(window)) window.SetChanged(true);
+    MarkChartChanged(window);
   }
 }
 

@@ -14,6 +14,10 @@ namespace quorvan {
 
 class TSurfaceChartForm;
 
+// Marks the window's view changed when its title names a layer of its set: the view settings
+// a save question can hand back to that layer.
+void MarkChartChanged(TSurfaceChartForm& window);
+
 // A chart switch: the first eight write Checked into their option (X-Y Mesh also switches row
 // and column meshing on when checked); Use Cells and Legend None invert theirs; the legend
 // positions show the legend there; DataType switches the layer's kind. Then the set is marked

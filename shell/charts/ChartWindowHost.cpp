@@ -13,6 +13,7 @@ std::vector<TSurfaceChartForm*>& Live() {
 class StandInHost final : public IChartWindowHost {
  public:
   QAction* ChartAction(TChartCommand) override { return nullptr; }
+  void UpdateActions() override {}
   void SetStatusText(const QString&) override {}
   IDataInspection* DataInspection() override { return nullptr; }
   std::vector<TSurfaceChartForm*> ChartWindows() const override {

@@ -1,6 +1,6 @@
 #pragma once
-// The main window as a layer chart window sees it: the commands it checks, enables and
-// offers in its pop-up menu, the status bar, the data-inspection window and the other chart
+// The main window as a layer chart window sees it: the commands it offers in its pop-up menu
+// and asks to follow its view, the status bar, the data-inspection window and the other chart
 // windows. The main window installs its own; until it does, a stand-in offers no command,
 // drops status texts, has no data-inspection window and lists the chart windows that exist,
 // newest first.
@@ -61,6 +61,8 @@ class IChartWindowHost {
   virtual ~IChartWindowHost() = default;
   // The main window's action for Command; null when it has none.
   virtual QAction* ChartAction(TChartCommand command) = 0;
+  // The main window recomputes its commands' states (the active window's view among them).
+  virtual void UpdateActions() = 0;
   virtual void SetStatusText(const QString& text) = 0;
   // Null when there is no data-inspection window.
   virtual IDataInspection* DataInspection() = 0;

@@ -234,6 +234,11 @@ void TSurfaceChartForm::ShowLayer(int index) {
   SetWindowOpenFlags(true);
 }
 
+void TSurfaceChartForm::RenumberLayers(int index, int overlayIndex) {
+  FLayerIndex = index;
+  FOverlayIndex = overlayIndex;
+}
+
 void TSurfaceChartForm::ShowOverlay(int index) {
   BusyCursor busy;
   TGrid* layer = CurrentLayer();
@@ -260,6 +265,20 @@ void TSurfaceChartForm::ShowOverlay(int index) {
   if (!found) DefaultThemeForLayer(overlay);
   ApplyThemeToChart(this, overlay, FTheme);
   RepaintChart();
+}
+
+void TSurfaceChartForm::LayerRenamed(int index, const QString& oldName) {
+  TGrid* layer = CurrentLayer();
+  if (!layer || (index != FLayerIndex && index != FOverlayIndex)) return;
+  const TGrid* overlay = OverlayLayer();
+  QString oldTitle = oldName;
+  if (overlay && index == FLayerIndex) oldTitle = overlay->Name() + QStringLiteral(" over ") + oldName;
+  if (overlay && index == FOverlayIndex) oldTitle = oldName + QStringLiteral(" over ") + layer->Name();
+  // The title names the layer's windows in the map-set file and the save question: it keeps
+  // naming them.
+  if (FChartOptions.TitleLayer || FTitle == oldTitle) FTitle = AutomaticText;
+  if (!FWorkSpace) setWindowTitle(QStringLiteral("Layer : ") + layer->Name());
+  RefreshChart();
 }
 
 void TSurfaceChartForm::ApplyThemeToChart(QObject*, const TGrid& layer, const TGridTheme& theme, bool*) {
@@ -401,39 +420,7 @@ void TSurfaceChartForm::ShowChart() {
   FChartShown = true;
 }
 
-void TSurfaceChartForm::SyncMainActions() {
-  IChartWindowHost& host = ChartWindowHost();
-  auto check = [&host](TChartCommand command, bool checked) {
-    if (QAction* action = host.ChartAction(command)) action->setChecked(checked);
-  };
-  auto enable = [&host](TChartCommand command, bool enabled) {
-    if (QAction* action = host.ChartAction(command)) action->setEnabled(enabled);
-  };
-  const TChartOptions& o = FChartOptions;
-  check(TChartCommand::Chart3d, o.Disp3d);
-  check(TChartCommand::LayerContoured, o.SurfaceContoured);
-  check(TChartCommand::LayerContourLines, o.SurfaceLines);
-  check(TChartCommand::LayerMesh, o.IsMeshed);
-  check(TChartCommand::FloorContoured, o.FloorContoured);
-  check(TChartCommand::FloorContourLines, o.FloorLines);
-  check(TChartCommand::CeilingContoured, o.CeilingContoured);
-  check(TChartCommand::CeilingContourLines, o.CeilingLines);
-  check(TChartCommand::LayerUseCells, o.UseCells);
-  check(TChartCommand::LegendNone, !o.ShowLegend);
-  check(TChartCommand::LegendTop, o.ShowLegend && o.LegendPos == 16);
-  check(TChartCommand::LegendBottom, o.ShowLegend && o.LegendPos == 32);
-  check(TChartCommand::LegendLeft, o.ShowLegend && o.LegendPos == 2);
-  check(TChartCommand::LegendRight, o.ShowLegend && o.LegendPos == 1);
-  for (TChartCommand c : {TChartCommand::ResetView, TChartCommand::CopyView, TChartCommand::LayerMesh,
-                          TChartCommand::LayerUseCells, TChartCommand::DataType, TChartCommand::Chart3d})
-    enable(c, true);
-  const bool floors = o.Disp3d && !o.UseCells;
-  for (TChartCommand c : {TChartCommand::FloorContoured, TChartCommand::FloorContourLines,
-                          TChartCommand::CeilingContoured, TChartCommand::CeilingContourLines})
-    enable(c, floors);
-  enable(TChartCommand::LayerContoured, FNumeric);
-  enable(TChartCommand::LayerContourLines, FNumeric);
-}
+void TSurfaceChartForm::SyncMainActions() { ChartWindowHost().UpdateActions(); }
 
 void TSurfaceChartForm::BuildOverlayMenu(QMenu& menu) {
   QList<QAction*> actions = menu.actions();

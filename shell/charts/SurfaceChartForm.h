@@ -62,6 +62,12 @@ class TSurfaceChartForm : public QWidget {
   void ShowLayer(int index);
   // Drapes layer Index over the shown layer: its values choose the zone colours.
   void ShowOverlay(int index);
+  // After a layer before them was deleted: the shown layer and overlay keep their cells and
+  // theme under their new numbers (from 1; overlay 0: none).
+  void RenumberLayers(int index, int overlayIndex);
+  // Layer Index, shown here as the layer or the overlay, was renamed from OldName: the
+  // caption and an automatic title (one that follows the layer, or was its old name) follow.
+  void LayerRenamed(int index, const QString& oldName);
   // A copy of Theme becomes the working theme and is shown; null is ignored.
   void ApplyTheme(const TGridTheme* theme);
   // The shading manager's apply callback: puts Theme on the chart as the zones of Layer.
@@ -71,7 +77,7 @@ class TSurfaceChartForm : public QWidget {
   void RepaintChart();
   void ShowChart();
 
-  // The main window's commands follow this window: checked and enabled.
+  // The main window's commands follow the view: it recomputes them from its enabling table.
   void SyncMainActions();
   // Fills Menu with "&None", a separator and one radio entry per other layer of the set.
   void BuildOverlayMenu(QMenu& menu);

@@ -22,16 +22,16 @@ class TGraphWindowAdapter final : public QObject, public IGraphWindow {
   int Tool() const override { return FGraph->Tool(); }
   void SetTool(int tool) override { FGraph->SetTool(tool); }
   void SavePicture() override { FGraph->SavePicture(); }
-
   // What the layer manager and the options dialog change.
-  void SetLayer(int index) { FGraph->SetLayer(index); }
-  void SetSecondLayer(int index) { FGraph->SetSecondLayer(index); }
-  void SetHeaderText(const QString& text) { FGraph->SetHeaderText(text); }
-  void SetFooterText(const QString& text) { FGraph->SetFooterText(text); }
-  void BuildHistogram(int layer) { FGraph->BuildHistogram(layer); }
-  double Slope() const { return FGraph->Slope(); }
-  double Intercept() const { return FGraph->Intercept(); }
-  double RSquared() const { return FGraph->RSquared(); }
+  void SetLayer(int index) override { FGraph->SetLayer(index); }
+  void SetSecondLayer(int index) override { FGraph->SetSecondLayer(index); }
+  void SetHeaderText(const QString& text) override { FGraph->SetHeaderText(text); }
+  void SetFooterText(const QString& text) override { FGraph->SetFooterText(text); }
+  void BuildHistogram(int layer) override { FGraph->BuildHistogram(layer); }
+  double Slope() const override { return FGraph->Slope(); }
+  double Intercept() const override { return FGraph->Intercept(); }
+  double RSquared() const override { return FGraph->RSquared(); }
+
 
  private:
   TGraphForm* FGraph;

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QWindow>
 #include <exception>
+#include <optional>
 
 #include "mapsets/export/MapSetExport.h"
 #include "mapsets/io/MapSetFile.h"
@@ -74,6 +75,22 @@ class TBusy {
 
 void ShowCommandError(const std::exception& e) { ShowErrorBox(QString::fromStdString(e.what()), ProgramTitle); }
 
+// The main window's action of each chart command, in TChartCommand order.
+constexpr A kChartActions[ChartCommandCount] = {
+    A::Chart3d,         A::LayerContoured,    A::LayerContourLines,   A::LayerMesh,
+    A::FloorContoured,  A::FloorContourLines, A::CeilingContoured,    A::CeilingContourLines,
+    A::LayerUseCells,   A::ChartLegendNone,   A::ChartLegendRight,    A::ChartLegendLeft,
+    A::ChartLegendTop,  A::ChartLegendBottom, A::ChartResetView,      A::ChartCopyView,
+    A::LayerDataType,   A::ChartProperties,   A::ChartShadingManager, A::ChartSavePictureAs,
+    A::ChartCloseChart};
+
+// The chart command an action runs on a chart window.
+std::optional<TChartCommand> ChartCommandOf(A id) {
+  for (int i = 0; i < ChartCommandCount; ++i)
+    if (kChartActions[i] == id) return TChartCommand(i);
+  return std::nullopt;
+}
+
 }  // namespace
 
 // The map-set code's view of the main window's chart and graph windows.
@@ -85,24 +102,14 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
     std::vector<TMapSetWindow> list;
     for (QMdiSubWindow* sub : FForm.ChildWindows()) {
       TMapSetWindow w;
-      w.Handle = sub;
-      w.Caption = sub->windowTitle();
-      TWindowPlacement placement;
-      const QRect normal = sub->property(kNormalGeometry).toRect();
-      const QRect r = normal.isValid() ? normal : sub->geometry();
-      placement.Left = r.left();
-      placement.Top = r.top();
-      placement.Width = r.width();
-      placement.Height = r.height();
-      placement.WindowState = sub->isMinimized() ? 1 : (sub->isMaximized() ? 2 : 0);
       if (IChartWindow* chart = FForm.ChartOf(sub)) {
-        TChartWindowState state = chart->State();
-        state.Placement = placement;
-        w.Changed = chart->Changed();
-        w.State = std::move(state);
+        w = chart->Entry();
+        std::get<TChartWindowState>(w.State).Placement = PlacementOf(sub);
       } else if (IGraphWindow* graph = FForm.GraphOf(sub)) {
         TGraphWindowState state = graph->State();
-        state.Placement = placement;
+        state.Placement = PlacementOf(sub);
+        w.Handle = graph->Widget();
+        w.Caption = sub->windowTitle();
         w.State = std::move(state);
       } else {
         continue;
@@ -119,22 +126,17 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
   void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state) override { FForm.OpenGraph(set, state, true); }
 
   void ShowResult(void* handle, TGridSet& set, const TResultView& view) override {
-    auto* sub = static_cast<QMdiSubWindow*>(handle);
-    if (!FForm.ChildWindows().contains(sub)) return;
+    QMdiSubWindow* sub = SubOf(handle);
     IChartWindow* chart = FForm.ChartOf(sub);
     if (!chart) return;
     chart->ShowResult(set, view);
-    if (view.Width > 0 || view.Height > 0)
-      sub->resize(view.Width > 0 ? view.Width : sub->width(), view.Height > 0 ? view.Height : sub->height());
     sub->show();
     FForm.MdiArea()->setActiveSubWindow(sub);
     sub->widget()->setFocus();
   }
 
   void MarkSaved(void* handle) override {
-    auto* sub = static_cast<QMdiSubWindow*>(handle);
-    if (!FForm.ChildWindows().contains(sub)) return;
-    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
+    if (IChartWindow* chart = FForm.ChartOf(SubOf(handle))) chart->SetChanged(false);
   }
 
   void SetChart3dChecked(bool checked) override { FForm.Action(A::Chart3d)->setChecked(checked); }
@@ -142,6 +144,19 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
   void CloseMapSet(bool force) override { FForm.CloseMapSet(force); }
 
  private:
+  // The frame of the window whose widget is Handle, while it is open.
+  QMdiSubWindow* SubOf(void* handle) const {
+    for (QMdiSubWindow* sub : FForm.ChildWindows())
+      if (sub->widget() == handle) return sub;
+    return nullptr;
+  }
+
+  static TWindowPlacement PlacementOf(const QMdiSubWindow* sub) {
+    const QRect normal = sub->property(kNormalGeometry).toRect();
+    const QRect r = normal.isValid() ? normal : sub->geometry();
+    return {r.left(), r.top(), r.width(), r.height(), sub->isMinimized() ? 1 : (sub->isMaximized() ? 2 : 0)};
+  }
+
   TMainForm& FForm;
 };
 
@@ -187,16 +202,12 @@ class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
   explicit TChartWindowHostAdapter(TMainForm& form) : FForm(form) {}
 
   QAction* ChartAction(TChartCommand command) override {
-    static constexpr A kActions[ChartCommandCount] = {
-        A::Chart3d,          A::LayerContoured,    A::LayerContourLines,  A::LayerMesh,
-        A::FloorContoured,   A::FloorContourLines, A::CeilingContoured,   A::CeilingContourLines,
-        A::LayerUseCells,    A::ChartLegendNone,   A::ChartLegendRight,   A::ChartLegendLeft,
-        A::ChartLegendTop,   A::ChartLegendBottom, A::ChartResetView,     A::ChartCopyView,
-        A::LayerDataType,    A::ChartProperties,   A::ChartShadingManager, A::ChartSavePictureAs,
-        A::ChartCloseChart};
     const int i = int(command);
-    return i >= 0 && i < ChartCommandCount && FForm.FStartUpOK ? FForm.Action(kActions[i]) : nullptr;
+    return i >= 0 && i < ChartCommandCount && FForm.FStartUpOK ? FForm.Action(kChartActions[i]) : nullptr;
   }
+
+  // The enabling rules are the main window's table, whichever window asks.
+  void UpdateActions() override { FForm.UpdateActions(); }
 
   void SetStatusText(const QString& text) override {
     if (FForm.FStartUpOK) FForm.statusBar()->showMessage(text);
@@ -613,15 +624,6 @@ void TMainForm::MarkModified() {
   if (FGridSet) FGridSet->FModified = true;
 }
 
-bool TMainForm::TitleNamesLayer(const IChartWindow& chart) {
-  const TGridSet* set = chart.GridSet();
-  if (!set) return false;
-  const QString title = chart.State().Title;
-  for (int i = 1; i <= set->LayerCount(); ++i)
-    if (set->GetLayer(i).Name() == title) return true;
-  return false;
-}
-
 void TMainForm::ClearChartChanges() {
   for (QMdiSubWindow* sub : ChildWindows())
     if (IChartWindow* chart = ChartOf(sub)) chart->SetChanged(false);
@@ -735,14 +737,14 @@ void TMainForm::RunCommand(TMainAction id) {
                                  ProgramTitle);
         break;
       case A::ManageLayers:
-        if (FGridSet) FFactories.LayerManager(this, *FGridSet);
+        if (FGridSet) FFactories.LayerManager(this, *FGridSet, DisplayWindows());
         break;
       case A::LayerMath: LayerMath(); break;
       case A::ScatterPlot: GraphData(0); break;
       case A::Histogram: GraphData(1); break;
       case A::Variogram: break;
       case A::AddNewLayers: AddNewLayers(); break;
-      case A::Options: FFactories.OptionsDialog(this, *FOptions, nullptr, nullptr); break;
+      case A::Options: FFactories.OptionsDialog(this, *FOptions, nullptr, nullptr, DisplayWindows()); break;
       case A::MainToolbar: FMainToolBar->setVisible(Action(id)->isChecked()); break;
       case A::ChartToolBar: FChartToolBar->setVisible(Action(id)->isChecked()); break;
       case A::ToolToolbar: FToolsToolbar->setVisible(Action(id)->isChecked()); break;
@@ -777,15 +779,16 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::Rotate: SetTool(3); break;
       case A::Move: SetTool(4); break;
       case A::ChartProperties: ChartProperties(); break;
-      case A::ChartShadingManager: ChartShadingManager(); break;
+      case A::ChartShadingManager: ChartCommand(id); break;
       case A::ChartResetView:
-        if (IChartWindow* chart = ActiveChart())
-          chart->ResetView();
-        else if (IGraphWindow* graph = ActiveGraph())
+        if (ActiveChart()) {
+          ChartCommand(id);
+        } else if (IGraphWindow* graph = ActiveGraph()) {
           graph->ResetGraphView();
-        MarkModified();
+          MarkModified();
+        }
         break;
-      case A::ChartCopyView: ChartCopyView(); break;
+      case A::ChartCopyView: ChartCommand(id); break;
       case A::ChartSavePictureAs:
         if (IChartWindow* chart = ActiveChart())
           chart->SavePicture(QString(), 0);
@@ -819,7 +822,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::ChartLegendLeft:
       case A::ChartLegendTop:
       case A::ChartLegendBottom:
-      case A::LayerDataType: ChartSwitch(id); break;
+      case A::LayerDataType: ChartCommand(id); break;
       case A::ExportSendToMapInfo: SendTo(1, 0); break;
       case A::ExportSurferContour: SendTo(2, 0); break;
       case A::ExportSurferWireframe: SendTo(2, 1); break;
@@ -839,81 +842,30 @@ void TMainForm::RunCommand(TMainAction id) {
   UpdateActions();
 }
 
-void TMainForm::ChartSwitch(TMainAction id) {
+void TMainForm::ChartCommand(TMainAction id) {
   IChartWindow* chart = ActiveChart();
-  if (!chart) return;
-  TChartOptions& o = chart->ChartOptions();
-  const bool checked = Action(id)->isChecked();
-  switch (id) {
-    case A::Chart3d: o.Disp3d = checked; break;
-    case A::LayerContoured: o.SurfaceContoured = checked; break;
-    case A::LayerContourLines: o.SurfaceLines = checked; break;
-    case A::LayerMesh:
-      o.IsMeshed = checked;
-      if (checked) o.IsRowMeshed = o.IsColMeshed = true;
-      break;
-    case A::FloorContoured: o.FloorContoured = checked; break;
-    case A::FloorContourLines: o.FloorLines = checked; break;
-    case A::CeilingContoured: o.CeilingContoured = checked; break;
-    case A::CeilingContourLines: o.CeilingLines = checked; break;
-    case A::LayerUseCells: o.UseCells = !o.UseCells; break;
-    case A::ChartLegendNone: o.ShowLegend = !o.ShowLegend; break;
-    case A::ChartLegendRight:
-      o.ShowLegend = true;
-      o.LegendPos = 1;
-      break;
-    case A::ChartLegendLeft:
-      o.ShowLegend = true;
-      o.LegendPos = 2;
-      break;
-    case A::ChartLegendTop:
-      o.ShowLegend = true;
-      o.LegendPos = 16;
-      break;
-    case A::ChartLegendBottom:
-      o.ShowLegend = true;
-      o.LegendPos = 32;
-      break;
-    case A::LayerDataType: chart->ToggleDataType(); break;
-    default: return;
-  }
-  if (TGridSet* set = chart->GridSet()) set->FModified = true;
-  chart->RefreshChart();
-  if (TitleNamesLayer(*chart)) chart->SetChanged(true);
-}
-
-void TMainForm::ChartCopyView() {
-  if (host::Prompts().Message(QStringLiteral("Are you sure you want to apply the view to all maps?"), ProgramTitle,
-                              MessageIcon::Warning, Buttons::YesNo) != Answer::Yes)
-    return;
-  IChartWindow* active = ActiveChart();
-  if (!active) return;
-  TChartOptions view;
-  view.Assign(&active->ChartOptions());
-  for (QMdiSubWindow* sub : ChildWindows())
-    if (IChartWindow* chart = ChartOf(sub)) {
-      chart->ChartOptions().Assign(&view);
-      if (TGridSet* set = chart->GridSet()) set->FModified = true;
-      chart->RefreshChart();
-    }
+  const std::optional<TChartCommand> command = ChartCommandOf(id);
+  if (chart && command) chart->Command(*command, Action(id)->isChecked());
 }
 
 void TMainForm::ChartProperties() {
   if (!FFactories.OptionsDialog) return;
-  if (IChartWindow* chart = ActiveChart()) {
-    FFactories.OptionsDialog(this, *FOptions, chart, nullptr);
-    // The dialog may have closed the window (a unit conversion of its layer, say).
-    if (ActiveChart() == chart && TitleNamesLayer(*chart)) chart->SetChanged(true);
-  } else if (IGraphWindow* graph = ActiveGraph()) {
-    FFactories.OptionsDialog(this, *FOptions, nullptr, graph);
-  }
+  if (IChartWindow* chart = ActiveChart())
+    FFactories.OptionsDialog(this, *FOptions, chart, nullptr, DisplayWindows());
+  else if (IGraphWindow* graph = ActiveGraph())
+    FFactories.OptionsDialog(this, *FOptions, nullptr, graph, DisplayWindows());
 }
 
-void TMainForm::ChartShadingManager() {
-  IChartWindow* chart = ActiveChart();
-  if (!chart || !chart->ShowShadingManager()) return;
-  if (TGridSet* set = chart->GridSet()) set->FModified = true;
-  if (TitleNamesLayer(*chart)) chart->SetChanged(true);
+TDisplayWindows TMainForm::DisplayWindows() const {
+  TDisplayWindows windows;
+  windows.Charts = [this] { return FChartWindowHost->ChartWindows(); };
+  windows.Graphs = [this] {
+    std::vector<IGraphWindow*> graphs;
+    for (QMdiSubWindow* sub : ChildWindows())
+      if (IGraphWindow* graph = GraphOf(sub)) graphs.push_back(graph);
+    return graphs;
+  };
+  return windows;
 }
 
 void TMainForm::SetTool(int tool) {

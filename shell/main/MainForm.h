@@ -101,6 +101,8 @@ class TMainForm final : public QMainWindow {
   // The chart or graph window in an MDI child; null for any other child.
   IChartWindow* ChartOf(QMdiSubWindow* window) const;
   IGraphWindow* GraphOf(QMdiSubWindow* window) const;
+  // The chart and graph windows among the MDI children, as dialogs that change them see them.
+  TDisplayWindows DisplayWindows() const;
   // The active MDI child (it stays current while a tool window has the focus).
   QMdiSubWindow* ActiveChild() const;
 
@@ -145,16 +147,14 @@ class TMainForm final : public QMainWindow {
   void CloseAllChildren(bool markModified, bool destroy);
   void ArrangeTiles(Qt::Orientation orientation);
   void MarkModified();
-  static bool TitleNamesLayer(const IChartWindow& chart);
   void ClearChartChanges();
   // Saves under the set's own name; errors are shown. False when not saved.
   bool WriteMapSet();
   bool AskToSave(bool consultSaveChangesAnswer, bool& proceed);
 
-  void ChartSwitch(TMainAction id);
-  void ChartCopyView();
+  // A chart command on the active chart window.
+  void ChartCommand(TMainAction id);
   void ChartProperties();
-  void ChartShadingManager();
   void LayerMath();
   void ScriptingFormTerminated();
   void CloseSplashScreen();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "mapsets/model/MapSetWindows.h"
+#include "shell/charts/ChartWindowHost.h"
 
 class QMenu;
 class QWidget;
@@ -34,6 +35,7 @@ class QWidget;
 namespace quorvan {
 
 class TGridSet;
+class TSurfaceChartForm;
 
 // A layer chart window as the main window drives it.
 class IChartWindow {
@@ -45,35 +47,33 @@ class IChartWindow {
   virtual TGridSet* GridSet() const = 0;
   // What the map-set file keeps of the window; Placement is the main window's to fill.
   virtual TChartWindowState State() const = 0;
+  // The window as the map-set writer lists it: the widget as its handle, its caption, its
+  // unsaved mark and its state (Placement, again, the main window's to fill).
+  virtual TMapSetWindow Entry() const = 0;
   // The window's view settings, which the main window's chart switches write.
   virtual TChartOptions& ChartOptions() = 0;
   // The view changed since the map set was last saved.
-  virtual bool Changed() const = 0;
   virtual void SetChanged(bool changed) = 0;
   // May the window close? With unsaved view changes asks "Do you want to save your changes?"
   // unless SaveChangesAnswer already holds the answer, and keeps that answer there; false
   // when the user cancelled. The widget's close event asks the same.
   virtual bool CloseQuery() = 0;
 
-  // Applies the chart options and redraws.
-  virtual void RefreshChart() = 0;
-  // The shown layer changes kind (numeric, categorical) and the chart is redrawn.
-  virtual void ToggleDataType() = 0;
+  // One of the main window's commands on this window: a chart switch (Checked: the action's
+  // new check state), DataType, ResetView, CopyView (to every chart window) or ShadingManager.
+  // Each marks the set modified and the window changed as the command says; others do nothing.
+  virtual void Command(TChartCommand command, bool checked) = 0;
   // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move.
   virtual int Tool() const = 0;
   virtual void SetTool(int tool) = 0;
-  virtual void ResetView() = 0;
   // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 metafile, 5 enhanced
   // metafile, 6 VRML. An empty file name or format 0 asks for both.
   virtual void SavePicture(const QString& fileName, int format) = 0;
-  // The shading manager on the window's layer (its overlay when one is shown); true when the
-  // theme came back changed.
-  virtual bool ShowShadingManager() = 0;
   // Fills Menu (emptied first) with "&None" and one entry per other layer of the set, the
   // shown overlay checked.
   virtual void BuildOverlayMenu(QMenu* menu) = 0;
-  // A stored result shown again here (IMapSetWindows::ShowResult without the size and the
-  // activation, which the main window does).
+  // A stored result shown again here (IMapSetWindows::ShowResult without the activation,
+  // which the main window does).
   virtual void ShowResult(TGridSet& set, const TResultView& view) = 0;
 };
 
@@ -89,13 +89,34 @@ class IGraphWindow {
   // The window's graph options, which the Regression Line command writes.
   virtual TGraphOptions& Options() = 0;
 
-  // Applies the options and texts and redraws.
+  // Applies the options and texts and redraws; automatic texts are written anew (a layer's new
+  // name among them).
   virtual void RefreshGraph() = 0;
+  // The layers shown, numbered anew after other layers of the set were deleted (nothing is
+  // drawn again).
+  virtual void SetLayer(int index) = 0;
+  virtual void SetSecondLayer(int index) = 0;
+  // The header and footer texts (AutomaticText: the window's own), shown at the next refresh.
+  virtual void SetHeaderText(const QString& text) = 0;
+  virtual void SetFooterText(const QString& text) = 0;
+  // The histogram of Layer built again (its classes follow the options).
+  virtual void BuildHistogram(int layer) = 0;
+  // The scatter plot's regression y = Intercept + Slope * x and its R^2 (0 for other kinds).
+  virtual double Slope() const = 0;
+  virtual double Intercept() const = 0;
+  virtual double RSquared() const = 0;
   virtual void ResetGraphView() = 0;
   virtual int Tool() const = 0;
   virtual void SetTool(int tool) = 0;
   // Asks for a file and writes the graph's picture.
   virtual void SavePicture() = 0;
+};
+
+// The main window's chart and graph windows, front first, for the dialogs that change them
+// (the layer manager, the options dialog). Each call lists the windows open at that moment.
+struct TDisplayWindows {
+  std::function<std::vector<TSurfaceChartForm*>()> Charts;
+  std::function<std::vector<IGraphWindow*>()> Graphs;
 };
 
 // A layer offered to a choice: its name and its index in the set, from 1.
@@ -142,12 +163,18 @@ struct TWindowFactories {
 
   // The report selection dialog for Set, modal.
   std::function<void(QWidget* owner, TGridSet& set)> ReportForm;
-  // The layer manager for Set, modal.
-  std::function<void(QWidget* owner, TGridSet& set)> LayerManager;
-  // The options dialog, modal: on Chart's or Graph's properties when one is given, else on the
-  // program defaults (Options, written back on OK).
-  std::function<void(QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph)>
+  // The layer manager for Set, modal, changing Windows with the layers.
+  std::function<void(QWidget* owner, TGridSet& set, const TDisplayWindows& windows)> LayerManager;
+  // The options dialog, modal: on Chart's or Graph's properties when one is given (then the
+  // chart is marked changed when its title names a layer), else on the program defaults
+  // (Options, written back on OK); Windows are those "Apply to Open Maps" and "Apply to Open
+  // Graphs" reach.
+  std::function<void(QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph,
+                     const TDisplayWindows& windows)>
       OptionsDialog;
+  // The options dialog with only its Report page, modal, on the program defaults (Options,
+  // written back on OK): the report dialog's Options button.
+  std::function<void(QWidget* owner, TProgramOptions& options)> ReportOptionsDialog;
 
   // --- Grid import and export dialogs ---
 

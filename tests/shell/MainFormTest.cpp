@@ -469,11 +469,16 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
 
 // --- Commands on the windows ---
 
+// The switches act on the program's own chart window, and the actions follow its view through
+// the one enabling table.
 TEST_F(MainFormTest, ChartSwitchesWriteTheActiveChartsOptions) {
-  auto form = Shown();
+  TWindowFactories factories;
+  FillWindowFactories(factories);
+  auto form = Shown(factories);
   OpenSmallSet(*form);
   OpenLayerWindow(*form->GridSet(), 1);
-  auto* chart = static_cast<test::FakeChart*>(form->ActiveChild()->widget());
+  auto* chart = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
+  ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(chart->ChartOptions().ShowLegend);
 
   form->Execute(A::ChartLegendNone);
@@ -487,15 +492,44 @@ TEST_F(MainFormTest, ChartSwitchesWriteTheActiveChartsOptions) {
   form->Execute(A::Chart3d);
   EXPECT_EQ(chart->ChartOptions().Disp3d, !was3d);
   EXPECT_EQ(form->Action(A::Chart3d)->isChecked(), !was3d);
+  EXPECT_EQ(form->Action(A::FloorContoured)->isEnabled(), !was3d && !chart->ChartOptions().UseCells);
   form->Execute(A::ChartLegendBottom);
   EXPECT_EQ(chart->ChartOptions().LegendPos, 32);
   EXPECT_TRUE(form->Action(A::ChartLegendBottom)->isChecked());
   form->Execute(A::LayerDataType);
-  EXPECT_EQ(chart->toggles, 1);
+  EXPECT_FALSE(form->GridSet()->GetLayer(1).Numeric());
+  EXPECT_FALSE(form->Action(A::LayerContoured)->isEnabled()) << "a categorical layer has no contours";
 
-  EXPECT_EQ(chart->refreshes, 5);
   EXPECT_TRUE(chart->Changed());  // its title names a layer
   EXPECT_TRUE(form->GridSet()->FModified);
+}
+
+// A reopened window keeps the title its map-set file gives it, although the stored defaults
+// let titles follow the layer.
+TEST_F(MainFormTest, AReopenedChartKeepsItsOwnTitle) {
+  TChartOptions defaults;
+  ASSERT_TRUE(defaults.TitleLayer);
+  TWindowFactories factories;
+  FillWindowFactories(factories);
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  OpenLayerWindow(*form->GridSet(), 2);
+  auto* chart = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
+  ASSERT_NE(chart, nullptr);
+  chart->ChartOptions().TitleLayer = false;
+  chart->SetTitle(QStringLiteral("Clay content, 2019"));
+  chart->RefreshChart();
+  const QString file = Path("Titled.ogs");
+  host.prompts.fileResults.push_back(host::FileDialogResult{{file}, 1});
+  ASSERT_TRUE(form->SaveMapSetAs());
+
+  form->OpenMapSet(file);
+  ASSERT_EQ(form->ChildWindows().size(), 1);
+  auto* reopened = qobject_cast<TSurfaceChartForm*>(form->ChildWindows().front()->widget());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->Title(), "Clay content, 2019");
+  EXPECT_EQ(reopened->Chart()->GetModel().header.text, "Clay content, 2019");
+  EXPECT_EQ(reopened->windowTitle(), "Layer : Clay");
 }
 
 TEST_F(MainFormTest, ToolsGoToEveryWindowAndCheckTheActiveOnes) {

@@ -63,8 +63,15 @@ class FakeChart final : public QWidget, public IChartWindow {
     s.ChartOptions.Assign(&options_);
     return s;
   }
+  TMapSetWindow Entry() const override {
+    TMapSetWindow entry;
+    entry.Handle = const_cast<FakeChart*>(this);
+    entry.Caption = windowTitle();
+    entry.Changed = changed;
+    entry.State = State();
+    return entry;
+  }
   TChartOptions& ChartOptions() override { return options_; }
-  bool Changed() const override { return changed; }
   void SetChanged(bool value) override { changed = value; }
   bool CloseQuery() override {
     if (!changed) return true;
@@ -83,13 +90,10 @@ class FakeChart final : public QWidget, public IChartWindow {
     SaveChangesAnswer = answer == host::Answer::Yes ? 1 : 2;
     return true;
   }
-  void RefreshChart() override { ++refreshes; }
-  void ToggleDataType() override { ++toggles; }
+  void Command(TChartCommand command, bool checked) override { commands.append({command, checked}); }
   int Tool() const override { return tool; }
   void SetTool(int value) override { tool = value; }
-  void ResetView() override { ++resets; }
   void SavePicture(const QString& fileName, int format) override { pictures.append({fileName, format}); }
-  bool ShowShadingManager() override { return shadingChanges; }
   void BuildOverlayMenu(QMenu* menu) override {
     menu->clear();
     menu->addAction(QStringLiteral("&None"));
@@ -102,11 +106,8 @@ class FakeChart final : public QWidget, public IChartWindow {
   }
 
   bool changed = false;
-  int refreshes = 0;
-  int toggles = 0;
+  QList<QPair<TChartCommand, bool>> commands;
   int tool = 0;
-  int resets = 0;
-  bool shadingChanges = false;
   QList<QPair<QString, int>> pictures;
 
  protected:
@@ -140,6 +141,17 @@ class FakeGraph final : public QWidget, public IGraphWindow {
   }
   TGraphOptions& Options() override { return options_; }
   void RefreshGraph() override { ++refreshes; }
+  void SetLayer(int index) override { state_.Layer = index; }
+  void SetSecondLayer(int index) override { state_.SecondLayer = index; }
+  void SetHeaderText(const QString& text) override { state_.HeaderText = text; }
+  void SetFooterText(const QString& text) override { state_.FooterText = text; }
+  void BuildHistogram(int layer) override {
+    state_.Layer = layer;
+    ++histograms;
+  }
+  double Slope() const override { return slope; }
+  double Intercept() const override { return intercept; }
+  double RSquared() const override { return rSquared; }
   void ResetGraphView() override { ++resets; }
   int Tool() const override { return tool; }
   void SetTool(int value) override { tool = value; }
@@ -149,6 +161,8 @@ class FakeGraph final : public QWidget, public IGraphWindow {
   int resets = 0;
   int tool = 0;
   int pictures = 0;
+  int histograms = 0;
+  double slope = 0, intercept = 0, rSquared = 0;
 
  private:
   TGridSet* set_;

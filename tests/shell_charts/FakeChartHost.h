@@ -1,6 +1,6 @@
 #pragma once
 // A main window for chart windows under test: one checkable action per command (triggers
-// counted), the status bar text, a data-inspection list and the chart windows it is told of.
+// counted), the requests to recompute its commands (counted), the status bar text, a data-inspection list and the chart windows it is told of.
 
 #include <QAction>
 #include <QStringList>
@@ -50,6 +50,7 @@ class FakeChartHost final : public IChartWindowHost {
   ~FakeChartHost() override { InstallChartWindowHost(previous_); }
 
   QAction* ChartAction(TChartCommand command) override { return actions_[std::size_t(command)].get(); }
+  void UpdateActions() override { ++updates; }
   void SetStatusText(const QString& text) override { statusTexts << text; }
   IDataInspection* DataInspection() override { return &inspection; }
   std::vector<TSurfaceChartForm*> ChartWindows() const override { return windows; }
@@ -59,6 +60,7 @@ class FakeChartHost final : public IChartWindowHost {
   FakeDataInspection inspection;
   QStringList statusTexts;
   std::vector<int> triggered;
+  int updates = 0;  // times a window asked the main window to follow its view
   std::vector<TSurfaceChartForm*> windows;  // front first
 
  private:

@@ -1,0 +1,66 @@
+#include "shell/layers/LayerEdits.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "mapsets/io/TextHelpers.h"
+#include "mapsets/model/GridSet.h"
+
+namespace quorvan {
+
+int GridLookup(const TGridSet& set, const QString& name) {
+  for (int i = set.LayerCount(); i >= 1; --i)
+    if (SameIgnoringAsciiCase(set.GetLayer(i).Name(), name)) return i;
+  return 0;
+}
+
+QString CloneLayerName(const TGridSet& set, const QString& name) {
+  static const QRegularExpression trailingNumber(QStringLiteral("\\((\\d+)\\)$"));
+  const QString stem = QStringLiteral("Copy of ") + name;
+  long long largest = 0;
+  for (int i = 1; i <= set.LayerCount(); ++i) {
+    const QString& other = set.GetLayer(i).Name();
+    if (other == name || !other.contains(stem, Qt::CaseInsensitive)) continue;
+    const QRegularExpressionMatch match = trailingNumber.match(other);
+    bool ok = false;
+    const long long n = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    if (ok) largest = std::max(largest, n);
+  }
+  return stem + QStringLiteral("(%1)").arg(largest + 1);
+}
+
+QString RenameProblem(const TGridSet& set, int layer, const QString& name) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("A layer needs a name.");
+  if (HasReservedNameCharacter(name))
+    return QStringLiteral("\"%1\" cannot name a layer: layer names cannot contain the characters ' , ( ) or ~.")
+        .arg(name);
+  for (int i = 1; i <= set.LayerCount(); ++i)
+    if (i != layer && SameIgnoringAsciiCase(set.GetLayer(i).Name(), name))
+      return QStringLiteral("There is already a layer named \"%1\".").arg(set.GetLayer(i).Name());
+  return {};
+}
+
+QString DeleteNamesText(const QStringList& names) {
+  QString text;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (i > 0 && !text.endsWith(QLatin1String("\r\n"))) text += QLatin1Char(',');
+    text += names[i];
+    if ((i + 1) % 5 == 0 && i + 1 < names.size()) text += QLatin1String(",\r\n");
+  }
+  return text;
+}
+
+TChartAfterDelete ChartAfterDelete(int layer, int overlay, int deleted) {
+  if (layer == deleted) return {TChartFate::Close, layer, overlay};
+  const int shifted = deleted < layer ? layer - 1 : layer;
+  if (overlay == deleted) return {TChartFate::DropOverlay, shifted, 0};
+  return {TChartFate::Keep, shifted, deleted < overlay ? overlay - 1 : overlay};
+}
+
+TGraphAfterDelete GraphAfterDelete(int layer, int secondLayer, bool usesSecond, int deleted) {
+  if (layer == deleted || (usesSecond && secondLayer == deleted)) return {true, layer, secondLayer};
+  return {false, deleted < layer ? layer - 1 : layer,
+          usesSecond && deleted < secondLayer ? secondLayer - 1 : secondLayer};
+}
+
+}  // namespace quorvan

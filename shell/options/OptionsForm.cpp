@@ -1,0 +1,1499 @@
+#include "shell/options/OptionsForm.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "mapsets/model/GridSet.h"
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "mapsets/options/RegistryValues.h"
+#include "mapsets/options/SharedFileDialogs.h"
+#include "mapsets/options/ShowHelpTopic.h"
+#include "mapsets/options/Unicalc.h"
+#include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/SelectUnitForm.h"
+#include "platform/host/Services.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/PrintfText.h"
+#include "shell/charts/ChartCommands.h"
+#include "shell/charts/SurfaceChartForm.h"
+#include "shell/options/ColorPanel.h"
+#include "shell/options/LayerDataModel.h"
+#include "shell/options/LayerPageTexts.h"
+#include "shell/options/LayerUnitsConversion.h"
+#include "shell/options/SampleEdit.h"
+#include "shell/options/StyleSelector.h"
+
+namespace quorvan {
+namespace {
+
+const QStringList kBorderStyles = {QStringLiteral("None"),       QStringLiteral("3D Out"),    QStringLiteral("3D In"),
+                                   QStringLiteral("Shadow"),     QStringLiteral("Plain"),     QStringLiteral("Etched In"),
+                                   QStringLiteral("Etched Out"), QStringLiteral("Frame In"),  QStringLiteral("Frame Out"),
+                                   QStringLiteral("Bevel")};
+// LegendPosComboBox's items Right, Left, Top, Bottom and the options' legend positions.
+constexpr int kLegendPositions[] = {1, 2, 16, 32};
+const QString kAuto = QStringLiteral("<auto>");
+const QString kNone = QStringLiteral("<None>");
+constexpr int kLogoSide = 100;
+
+QString Printf(const char* format, std::initializer_list<PrintfArg> args) {
+  return QString::fromStdString(FormatPrintf(format, std::span<const PrintfArg>(args.begin(), args.size())));
+}
+
+QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+QSpinBox* SpinEdit(const char* name, int minimum, int maximum, int step, QWidget* parent) {
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(QString::fromLatin1(name));
+  spin->setRange(minimum, maximum);
+  spin->setSingleStep(step);
+  return spin;
+}
+
+QComboBox* BorderCombo(const char* name, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->addItems(kBorderStyles);
+  return combo;
+}
+
+QLineEdit* ReadOnlyText(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setReadOnly(true);
+  return edit;
+}
+
+QWidget* Page(const char* name, QTabWidget* tabs, const QString& caption) {
+  auto* page = new QWidget(tabs);
+  page->setObjectName(QString::fromLatin1(name));
+  tabs->addTab(page, caption);
+  return page;
+}
+
+// A mesh filter as typed: a number gives its whole part, anything else 1; a filter is at least 1.
+int MeshFilter(const QString& text) {
+  double value = 0;
+  if (!ParseDouble(text.trimmed().toStdString(), value)) return 1;
+  return int(std::clamp(std::trunc(value), 1.0, 32767.0));
+}
+
+// The classes of a histogram as typed: a positive whole number, anything else 0 (automatic).
+int HistogramClasses(const QString& text) {
+  int value = 0;
+  return ParseInt(text.trimmed().toStdString(), value) && value > 0 ? value : 0;
+}
+
+// A number as the user types it: the program's form (full stop) or the user's locale's.
+bool ReadNumber(const QString& text, double& value) {
+  if (ParseDouble(text.toStdString(), value)) return true;
+  bool ok = false;
+  const double local = QLocale().toDouble(text.trimmed(), &ok);
+  if (ok && std::isfinite(local)) value = local;
+  return ok && std::isfinite(local);
+}
+
+void SetIndex(QComboBox* combo, int index) { combo->setCurrentIndex(std::clamp(index, 0, combo->count() - 1)); }
+
+void SetPageVisible(QTabWidget* tabs, QWidget* page, bool visible) {
+  tabs->setTabVisible(tabs->indexOf(page), visible);
+}
+
+bool PageVisible(const QTabWidget* tabs, const QWidget* page) { return tabs->isTabVisible(tabs->indexOf(page)); }
+
+// The logo's size on the report page and here: the longer side 100, proportions kept.
+QSize LogoSize(const QSize& picture) {
+  if (picture.height() >= picture.width())
+    return {int(std::lround(double(kLogoSide) * picture.width() / picture.height())), kLogoSide};
+  return {kLogoSide, int(std::lround(double(kLogoSide) * picture.height() / picture.width()))};
+}
+
+}  // namespace
+
+// --- Creation ---
+
+TOptionsForm::TOptionsForm(QWidget* parent, TProgramOptions& options, TDisplayWindows windows)
+    : QDialog(parent), FProgramOptions(options), FWindows(std::move(windows)) {
+  setObjectName(QStringLiteral("OptionsForm"));
+  setWindowTitle(QStringLiteral("Default Options"));
+  FOptions = std::make_unique<TProgramOptions>();
+
+  OptionsPageControl = new QTabWidget(this);
+  OptionsPageControl->setObjectName(QStringLiteral("OptionsPageControl"));
+  CreateGeneralTab();
+  CreateMapTab();
+  CreateGraphTab();
+  CreateReportTab();
+  CreateAnalysisTab();
+
+  ApplyButton = Button("ApplyButton", QStringLiteral("&Apply"), this);
+  OkButton = Button("OkButton", QStringLiteral("&OK"), this);
+  OkButton->setDefault(true);
+  CancelButton = Button("CancelButton", QStringLiteral("&Cancel"), this);
+  HelpButton = Button("HelpButton", QStringLiteral("&Help"), this);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  for (QPushButton* b : {ApplyButton, OkButton, CancelButton, HelpButton}) bottom->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(OptionsPageControl, 1);
+  layout->addLayout(bottom);
+
+  connect(OkButton, &QPushButton::clicked, this, &TOptionsForm::OkButtonClick);
+  connect(ApplyButton, &QPushButton::clicked, this, &TOptionsForm::ApplyButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(HelpButton, &QPushButton::clicked, this, &TOptionsForm::HelpButtonClick);
+
+  SetHelpContexts();
+  UseAsChartDefaultsButton->hide();
+  UseAsGraphDefaultsButton->hide();
+  for (QWidget* page : {ValuesPage, DataPage, StatisticsPage, EquationPage, SourcePage, UnitsPage})
+    SetPageVisible(ChartPageControl, page, false);
+  ApplyButton->hide();
+  const bool children = (FWindows.Charts && !FWindows.Charts().empty()) || (FWindows.Graphs && !FWindows.Graphs().empty());
+  ApplyToChartsButton->setEnabled(children);
+  ApplyToGraphsButton->setEnabled(children);
+  OptionsToControls();
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+void TOptionsForm::CreateGeneralTab() {
+  GeneralTab = Page("GeneralTab", OptionsPageControl, QStringLiteral("General"));
+  QuickStartBox = new QGroupBox(QStringLiteral("Quick Start"), GeneralTab);
+  QuickStartBox->setObjectName(QStringLiteral("QuickStartBox"));
+  QuickStartOptions = new QButtonGroup(this);
+  QuickStartOptions->setObjectName(QStringLiteral("QuickStartOptions"));
+  auto* quick = new QVBoxLayout(QuickStartBox);
+  const QString items[] = {QStringLiteral("&Create new map set"), QStringLiteral("&Open last map set"),
+                           QStringLiteral("Open &existing map set"), QStringLiteral("&Start with blank screen")};
+  for (int i = 0; i < 4; ++i) {
+    auto* radio = new QRadioButton(items[i], QuickStartBox);
+    QuickStartOptions->addButton(radio, i);
+    quick->addWidget(radio);
+  }
+  DispQuickStartCheckBox = CheckBox("DispQuickStartCheckBox", QStringLiteral("Display Quick Start"), GeneralTab);
+  DispSplashScreenCheckBox = CheckBox("DispSplashScreenCheckBox", QStringLiteral("Display Splash Screen"), GeneralTab);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("Default Units"), GeneralTab);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  DistanceUnitsComboBox = new QComboBox(GroupBox1);
+  DistanceUnitsComboBox->setObjectName(QStringLiteral("DistanceUnitsComboBox"));
+  AreaUnitsComboBox = new QComboBox(GroupBox1);
+  AreaUnitsComboBox->setObjectName(QStringLiteral("AreaUnitsComboBox"));
+  for (QComboBox* combo : {DistanceUnitsComboBox, AreaUnitsComboBox}) {
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMinimumContentsLength(16);
+  }
+  auto* units = new QFormLayout(GroupBox1);
+  units->addRow(QStringLiteral("Distance Units :"), DistanceUnitsComboBox);
+  units->addRow(QStringLiteral("Area Units :"), AreaUnitsComboBox);
+
+  auto* layout = new QGridLayout(GeneralTab);
+  layout->addWidget(QuickStartBox, 0, 0, 3, 1);
+  layout->addWidget(DispQuickStartCheckBox, 0, 1);
+  layout->addWidget(DispSplashScreenCheckBox, 1, 1);
+  layout->addWidget(GroupBox1, 3, 0, 1, 2);
+  layout->setRowStretch(4, 1);
+}
+
+void TOptionsForm::CreateMapTab() {
+  MapTab = Page("MapTab", OptionsPageControl, QStringLiteral("Map"));
+  ChartPageControl = new QTabWidget(MapTab);
+  ChartPageControl->setObjectName(QStringLiteral("ChartPageControl"));
+  ChartPageControl->setUsesScrollButtons(false);
+  ChartPageControl->tabBar()->setExpanding(false);
+  ApplyToChartsButton = Button("ApplyToChartsButton", QStringLiteral("Apply to Open Maps"), MapTab);
+  UseAsChartDefaultsButton = Button("UseAsChartDefaultsButton", QStringLiteral("Use As Map Defaults"), MapTab);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ApplyToChartsButton);
+  buttons->addWidget(UseAsChartDefaultsButton);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(MapTab);
+  layout->addWidget(ChartPageControl, 1);
+  layout->addLayout(buttons);
+
+  // Display
+  DisplayPage = Page("DisplayPage", ChartPageControl, QStringLiteral("Display"));
+  Disp3DCheckBox = CheckBox("Disp3DCheckBox", QStringLiteral("3-D View"), DisplayPage);
+  SurfaceContouredCheckBox = CheckBox("SurfaceContouredCheckBox", QStringLiteral("Layer Contour"), DisplayPage);
+  SurfaceLinesCheckBox = CheckBox("SurfaceLinesCheckBox", QStringLiteral("Layer Contour Lines"), DisplayPage);
+  IsMeshedCheckBox = CheckBox("IsMeshedCheckBox", QStringLiteral("X-Y Mesh"), DisplayPage);
+  FloorContouredCheckBox = CheckBox("FloorContouredCheckBox", QStringLiteral("Floor Contour"), DisplayPage);
+  FloorLinesCheckBox = CheckBox("FloorLinesCheckBox", QStringLiteral("Floor Contour Lines"), DisplayPage);
+  CeilingContouredCheckBox = CheckBox("CeilingContouredCheckBox", QStringLiteral("Ceiling Contour"), DisplayPage);
+  CeilingLinesCheckBox = CheckBox("CeilingLinesCheckBox", QStringLiteral("Ceiling Contour Lines"), DisplayPage);
+  UseCellsCheckBox = CheckBox("UseCellsCheckBox", QStringLiteral("Use Cells"), DisplayPage);
+  Xrot3dSpinEdit = SpinEdit("Xrot3dSpinEdit", 0, 90, 5, DisplayPage);
+  Zrot3dSpinEdit = SpinEdit("Zrot3dSpinEdit", 0, 355, 5, DisplayPage);
+  MeshGroupBox = new QGroupBox(QStringLiteral("X-Y Mesh Options"), DisplayPage);
+  MeshGroupBox->setObjectName(QStringLiteral("MeshGroupBox"));
+  ChkRowMeshShowing = CheckBox("ChkRowMeshShowing", QStringLiteral("Show Rows"), MeshGroupBox);
+  chkColMeshShowing = CheckBox("chkColMeshShowing", QStringLiteral("Show Columns"), MeshGroupBox);
+  txtRowMeshFilter = new QLineEdit(MeshGroupBox);
+  txtRowMeshFilter->setObjectName(QStringLiteral("txtRowMeshFilter"));
+  txtColMeshFilter = new QLineEdit(MeshGroupBox);
+  txtColMeshFilter->setObjectName(QStringLiteral("txtColMeshFilter"));
+  for (QLineEdit* edit : {txtRowMeshFilter, txtColMeshFilter}) edit->setMaximumWidth(60);
+  auto* mesh = new QGridLayout(MeshGroupBox);
+  mesh->addWidget(ChkRowMeshShowing, 0, 0);
+  mesh->addWidget(new QLabel(QStringLiteral("Show Every"), MeshGroupBox), 0, 1);
+  mesh->addWidget(txtRowMeshFilter, 0, 2);
+  mesh->addWidget(new QLabel(QStringLiteral("Rows"), MeshGroupBox), 0, 3);
+  mesh->addWidget(chkColMeshShowing, 1, 0);
+  mesh->addWidget(new QLabel(QStringLiteral("Show Every"), MeshGroupBox), 1, 1);
+  mesh->addWidget(txtColMeshFilter, 1, 2);
+  mesh->addWidget(new QLabel(QStringLiteral("Columns"), MeshGroupBox), 1, 3);
+  auto* display = new QGridLayout(DisplayPage);
+  display->addWidget(Disp3DCheckBox, 0, 0);
+  display->addWidget(SurfaceContouredCheckBox, 1, 0);
+  display->addWidget(SurfaceLinesCheckBox, 2, 0);
+  display->addWidget(IsMeshedCheckBox, 3, 0);
+  display->addWidget(UseCellsCheckBox, 4, 0);
+  display->addWidget(FloorContouredCheckBox, 0, 1);
+  display->addWidget(FloorLinesCheckBox, 1, 1);
+  display->addWidget(CeilingContouredCheckBox, 2, 1);
+  display->addWidget(CeilingLinesCheckBox, 3, 1);
+  auto* rotations = new QFormLayout;
+  rotations->addRow(QStringLiteral("3D Tilt"), Xrot3dSpinEdit);
+  rotations->addRow(QStringLiteral("3D Rotate"), Zrot3dSpinEdit);
+  display->addLayout(rotations, 0, 2, 3, 1);
+  display->addWidget(MeshGroupBox, 5, 0, 1, 3);
+  display->setRowStretch(6, 1);
+
+  // Title
+  TitlePage = Page("TitlePage", ChartPageControl, QStringLiteral("Title"));
+  TitleEdit = new TSampleEdit(QString(), TitlePage);
+  TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
+  TitleButton = Button("TitleButton", QStringLiteral("&Font"), TitlePage);
+  TitleColorButton = Button("TitleColorButton", QStringLiteral("C&olor"), TitlePage);
+  TitleCheckBox = CheckBox("TitleCheckBox", QStringLiteral("&Show title"), TitlePage);
+  TitleLayerCheckBox = CheckBox("TitleLayerCheckBox", QStringLiteral("Use default"), TitlePage);
+  GroupBox2 = new QGroupBox(QStringLiteral("Border"), TitlePage);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  TitleComboBox = BorderCombo("TitleComboBox", GroupBox2);
+  TitleSpinEdit = SpinEdit("TitleSpinEdit", 1, 9, 1, GroupBox2);
+  auto* titleBorder = new QFormLayout(GroupBox2);
+  titleBorder->addRow(QStringLiteral("Style"), TitleComboBox);
+  titleBorder->addRow(QStringLiteral("Width"), TitleSpinEdit);
+  auto* title = new QGridLayout(TitlePage);
+  title->addWidget(TitleEdit, 0, 0, 1, 3);
+  title->addWidget(TitleButton, 1, 0);
+  title->addWidget(TitleColorButton, 1, 1);
+  title->addWidget(TitleCheckBox, 2, 0);
+  title->addWidget(TitleLayerCheckBox, 2, 1);
+  title->addWidget(GroupBox2, 3, 0, 1, 2);
+  title->setColumnStretch(2, 1);
+  title->setRowStretch(4, 1);
+
+  // Legend
+  LegendPage = Page("LegendPage", ChartPageControl, QStringLiteral("Legend"));
+  LegendEdit = new TSampleEdit(QStringLiteral("Sample Legend Text"), LegendPage);
+  LegendEdit->setObjectName(QStringLiteral("LegendEdit"));
+  LegendEdit->setReadOnly(true);
+  LegendFontButton = Button("LegendFontButton", QStringLiteral("&Font"), LegendPage);
+  LegendColorButton = Button("LegendColorButton", QStringLiteral("C&olor"), LegendPage);
+  LegendCheckBox = CheckBox("LegendCheckBox", QStringLiteral("&Show Legend"), LegendPage);
+  UnitsCheckBox = CheckBox("UnitsCheckBox", QStringLiteral("Show Units"), LegendPage);
+  LegendPosComboBox = new QComboBox(LegendPage);
+  LegendPosComboBox->setObjectName(QStringLiteral("LegendPosComboBox"));
+  LegendPosComboBox->addItems({QStringLiteral("Right"), QStringLiteral("Left"), QStringLiteral("Top"),
+                               QStringLiteral("Bottom")});
+  auto* legendBorderBox = new QGroupBox(QStringLiteral("Border"), LegendPage);
+  LegendComboBox = BorderCombo("LegendComboBox", legendBorderBox);
+  LegendSpinEdit = SpinEdit("LegendSpinEdit", 1, 9, 1, legendBorderBox);
+  auto* legendBorder = new QFormLayout(legendBorderBox);
+  legendBorder->addRow(QStringLiteral("Style"), LegendComboBox);
+  legendBorder->addRow(QStringLiteral("Width"), LegendSpinEdit);
+  auto* legend = new QGridLayout(LegendPage);
+  legend->addWidget(LegendEdit, 0, 0, 1, 3);
+  legend->addWidget(LegendFontButton, 1, 0);
+  legend->addWidget(LegendColorButton, 1, 1);
+  legend->addWidget(LegendCheckBox, 2, 0);
+  legend->addWidget(UnitsCheckBox, 2, 1);
+  auto* position = new QFormLayout;
+  position->addRow(QStringLiteral("Position"), LegendPosComboBox);
+  legend->addLayout(position, 3, 0, 1, 2);
+  legend->addWidget(legendBorderBox, 4, 0, 1, 2);
+  legend->setColumnStretch(2, 1);
+  legend->setRowStretch(5, 1);
+
+  // Plot Cube
+  PlotCubePage = Page("PlotCubePage", ChartPageControl, QStringLiteral("Plot Cube"));
+  GroupBox5 = new QGroupBox(QStringLiteral("Scale"), PlotCubePage);
+  GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+  ZDefScaleCheckBox = CheckBox("ZDefScaleCheckBox", QStringLiteral("Use default scale"), GroupBox5);
+  ZMinEdit = new QLineEdit(GroupBox5);
+  ZMinEdit->setObjectName(QStringLiteral("ZMinEdit"));
+  ZMaxEdit = new QLineEdit(GroupBox5);
+  ZMaxEdit->setObjectName(QStringLiteral("ZMaxEdit"));
+  auto* scale = new QFormLayout(GroupBox5);
+  scale->addRow(ZDefScaleCheckBox);
+  scale->addRow(QStringLiteral("Min"), ZMinEdit);
+  scale->addRow(QStringLiteral("Max"), ZMaxEdit);
+  ZColorButton = new TColorPanel(QStringLiteral("Cube Color"), PlotCubePage);
+  ZColorButton->setObjectName(QStringLiteral("ZColorButton"));
+  ZIntColorButton = new TColorPanel(QStringLiteral("Cube Interior"), PlotCubePage);
+  ZIntColorButton->setObjectName(QStringLiteral("ZIntColorButton"));
+  ChartBackgroundButton = new TColorPanel(QStringLiteral("Background Color"), PlotCubePage);
+  ChartBackgroundButton->setObjectName(QStringLiteral("ChartBackgroundButton"));
+  ZSizeSpinEdit = SpinEdit("ZSizeSpinEdit", 10, 200, 10, PlotCubePage);
+  ZGridCheckBox = CheckBox("ZGridCheckBox", QStringLiteral("Show Grid Lines"), PlotCubePage);
+  ZUnitsCheckBox = CheckBox("ZUnitsCheckBox", QStringLiteral("Show Units"), PlotCubePage);
+  auto* cube = new QGridLayout(PlotCubePage);
+  cube->addWidget(GroupBox5, 0, 0, 4, 1);
+  cube->addWidget(ZColorButton, 0, 1);
+  cube->addWidget(ZIntColorButton, 1, 1);
+  cube->addWidget(ChartBackgroundButton, 2, 1);
+  auto* size = new QFormLayout;
+  size->addRow(QStringLiteral("Font Size"), ZSizeSpinEdit);
+  cube->addLayout(size, 4, 0);
+  cube->addWidget(ZGridCheckBox, 5, 0);
+  cube->addWidget(ZUnitsCheckBox, 6, 0);
+  cube->setRowStretch(7, 1);
+
+  // Units
+  UnitsPage = Page("UnitsPage", ChartPageControl, QStringLiteral("Units"));
+  auto* explanation = new QLabel(QStringLiteral("To convert the current units to another unit, enter the units to "
+                                                "convert to and press the 'Convert' button"),
+                                 UnitsPage);
+  explanation->setWordWrap(true);
+  CurrentUnitsText = ReadOnlyText("CurrentUnitsText", UnitsPage);
+  UnitsEdit = new QLineEdit(UnitsPage);
+  UnitsEdit->setObjectName(QStringLiteral("UnitsEdit"));
+  UnitsButton = Button("UnitsButton", QStringLiteral("..."), UnitsPage);
+  UnitsButton->setToolTip(QStringLiteral("Lookup unit"));
+  UnitsButton->setMaximumWidth(32);
+  ConvertButton = Button("ConvertButton", QStringLiteral("&Convert"), UnitsPage);
+  auto* units = new QGridLayout(UnitsPage);
+  units->addWidget(explanation, 0, 0, 1, 3);
+  units->addWidget(new QLabel(QStringLiteral("Current units:"), UnitsPage), 1, 0);
+  units->addWidget(CurrentUnitsText, 1, 1);
+  units->addWidget(new QLabel(QStringLiteral("Convert to:"), UnitsPage), 2, 0);
+  units->addWidget(UnitsEdit, 2, 1);
+  units->addWidget(UnitsButton, 2, 2);
+  units->addWidget(ConvertButton, 3, 1, Qt::AlignLeft);
+  units->setRowStretch(4, 1);
+
+  // Values
+  ValuesPage = Page("ValuesPage", ChartPageControl, QStringLiteral("Values"));
+  ValuesGrid = new QTableWidget(0, 4, ValuesPage);
+  ValuesGrid->setObjectName(QStringLiteral("ValuesGrid"));
+  ValuesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ValuesGrid->verticalHeader()->hide();
+  ValuesGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  (new QVBoxLayout(ValuesPage))->addWidget(ValuesGrid);
+
+  // Data
+  DataPage = Page("DataPage", ChartPageControl, QStringLiteral("Data"));
+  DataGrid = new QTableView(DataPage);
+  DataGrid->setObjectName(QStringLiteral("DataGrid"));
+  DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DataGrid->setWordWrap(false);
+  // Fixed sections: nothing measures the cells of a big layer.
+  DataGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  DataGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  DataGrid->horizontalHeader()->setDefaultSectionSize(72);
+  DataGrid->verticalHeader()->setDefaultSectionSize(DataGrid->fontMetrics().height() + 6);
+  (new QVBoxLayout(DataPage))->addWidget(DataGrid);
+
+  // Statistics
+  StatisticsPage = Page("StatisticsPage", ChartPageControl, QStringLiteral("Statistics"));
+  auto* statistics = new QFormLayout(StatisticsPage);
+  const std::pair<QLineEdit**, const char*> stats[] = {
+      {&StatMin, "Minimum:"},         {&StatMax, "Maximum:"},  {&StatRange, "Range:"},      {&StatMean, "Mean:"},
+      {&StatMedian, "Median:"},       {&StatStdDev, "Std. Dev.:"}, {&StatVar, "Variance:"}, {&StatArea, "Gridded Area:"}};
+  const char* statNames[] = {"StatMin", "StatMax", "StatRange", "StatMean", "StatMedian", "StatStdDev", "StatVar",
+                             "StatArea"};
+  for (std::size_t i = 0; i < std::size(stats); ++i) {
+    *stats[i].first = ReadOnlyText(statNames[i], StatisticsPage);
+    statistics->addRow(QString::fromLatin1(stats[i].second), *stats[i].first);
+  }
+
+  // Equation
+  EquationPage = Page("EquationPage", ChartPageControl, QStringLiteral("Equation"));
+  EquationEdit = new QPlainTextEdit(EquationPage);
+  EquationEdit->setObjectName(QStringLiteral("EquationEdit"));
+  EquationEdit->setReadOnly(true);
+  auto* equation = new QVBoxLayout(EquationPage);
+  equation->addWidget(new QLabel(QStringLiteral("The following equation was used to build this layer"), EquationPage));
+  equation->addWidget(EquationEdit, 1);
+
+  // Source
+  SourcePage = Page("SourcePage", ChartPageControl, QStringLiteral("Source"));
+  auto* source = new QFormLayout(SourcePage);
+  FileNameLabel = ReadOnlyText("FileNameLabel", SourcePage);
+  BoundaryLabel = ReadOnlyText("BoundaryLabel", SourcePage);
+  CellSizeLabel = ReadOnlyText("CellSizeLabel", SourcePage);
+  GridSizeLabel = ReadOnlyText("GridSizeLabel", SourcePage);
+  LowerLeftLabel = ReadOnlyText("LowerLeftLabel", SourcePage);
+  source->addRow(QStringLiteral("File name"), FileNameLabel);
+  source->addRow(QStringLiteral("Boundary"), BoundaryLabel);
+  source->addRow(QStringLiteral("Cell Size"), CellSizeLabel);
+  source->addRow(QStringLiteral("Grid Size"), GridSizeLabel);
+  source->addRow(QStringLiteral("Lower Left"), LowerLeftLabel);
+
+  connect(TitleButton, &QPushButton::clicked, this, [this] { ChooseFont(TitleEdit, false); });
+  connect(TitleColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(TitleEdit); });
+  connect(LegendFontButton, &QPushButton::clicked, this, [this] { ChooseFont(LegendEdit, false); });
+  connect(LegendColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(LegendEdit); });
+  for (TColorPanel* panel : {ZColorButton, ZIntColorButton, ChartBackgroundButton})
+    connect(panel, &QPushButton::clicked, this, [this, panel] { ColorSelect(panel); });
+  connect(TitleLayerCheckBox, &QCheckBox::toggled, this, &TOptionsForm::TitleLayerCheckBoxClick);
+  connect(ZDefScaleCheckBox, &QCheckBox::toggled, this, &TOptionsForm::ZDefScaleCheckBoxClick);
+  connect(IsMeshedCheckBox, &QCheckBox::clicked, this, &TOptionsForm::IsMeshedCheckBoxClick);
+  connect(UseCellsCheckBox, &QCheckBox::clicked, this, &TOptionsForm::UseCellsCheckBoxClick);
+  connect(ApplyToChartsButton, &QPushButton::clicked, this, &TOptionsForm::ApplyToChartsButtonClick);
+  connect(UseAsChartDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::UseAsChartDefaultsButtonClick);
+  connect(UnitsButton, &QPushButton::clicked, this, &TOptionsForm::UnitsButtonClick);
+  connect(ConvertButton, &QPushButton::clicked, this, &TOptionsForm::ConvertButtonClick);
+}
+
+void TOptionsForm::CreateGraphTab() {
+  GraphTab = Page("GraphTab", OptionsPageControl, QStringLiteral("Graph"));
+  GraphPageControl = new QTabWidget(GraphTab);
+  GraphPageControl->setObjectName(QStringLiteral("GraphPageControl"));
+  ApplyToGraphsButton = Button("ApplyToGraphsButton", QStringLiteral("Apply to Open Graphs"), GraphTab);
+  UseAsGraphDefaultsButton = Button("UseAsGraphDefaultsButton", QStringLiteral("Use As Graph Defaults"), GraphTab);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ApplyToGraphsButton);
+  buttons->addWidget(UseAsGraphDefaultsButton);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(GraphTab);
+  layout->addWidget(GraphPageControl, 1);
+  layout->addLayout(buttons);
+
+  // Scatter
+  ScatterPage = Page("ScatterPage", GraphPageControl, QStringLiteral("Scatter"));
+  SymbolStylesBox = new QGroupBox(QStringLiteral("Symbols"), ScatterPage);
+  SymbolStylesBox->setObjectName(QStringLiteral("SymbolStylesBox"));
+  SymbolColorButton = new TColorPanel(QStringLiteral("Color"), SymbolStylesBox);
+  SymbolColorButton->setObjectName(QStringLiteral("SymbolColorButton"));
+  SymbolStyleSelector = new TStyleSelector(TStyleSelector::TKind::Symbol, SymbolStylesBox);
+  SymbolStyleSelector->setObjectName(QStringLiteral("SymbolStyleSelector"));
+  SymbolSizeBox = SpinEdit("SymbolSizeBox", 0, 20, 1, SymbolStylesBox);
+  auto* symbols = new QFormLayout(SymbolStylesBox);
+  symbols->addRow(QStringLiteral("Style"), SymbolStyleSelector);
+  symbols->addRow(QStringLiteral("Size"), SymbolSizeBox);
+  symbols->addRow(SymbolColorButton);
+  LineGroupBox = new QGroupBox(QStringLiteral("Regression Line"), ScatterPage);
+  LineGroupBox->setObjectName(QStringLiteral("LineGroupBox"));
+  LineColorButton = new TColorPanel(QStringLiteral("Color"), LineGroupBox);
+  LineColorButton->setObjectName(QStringLiteral("LineColorButton"));
+  LineSizeBox = SpinEdit("LineSizeBox", 0, 20, 1, LineGroupBox);
+  LineStyleSelector = new QComboBox(LineGroupBox);
+  LineStyleSelector->setObjectName(QStringLiteral("LineStyleSelector"));
+  LineStyleSelector->addItems({QStringLiteral("None"), QStringLiteral("Solid"), QStringLiteral("Long Dash"),
+                               QStringLiteral("Dotted"), QStringLiteral("Short Dash"),
+                               QStringLiteral("Long Short Long Dash"), QStringLiteral("Dash Dot")});
+  LineStyleSelector->hide();
+  auto* line = new QFormLayout(LineGroupBox);
+  line->addRow(QStringLiteral("Width"), LineSizeBox);
+  line->addRow(LineColorButton);
+  RegressionCheckBox = CheckBox("RegressionCheckBox", QStringLiteral("Show Regression Line"), ScatterPage);
+  auto* scatter = new QGridLayout(ScatterPage);
+  scatter->addWidget(SymbolStylesBox, 0, 0);
+  scatter->addWidget(LineGroupBox, 0, 1);
+  scatter->addWidget(RegressionCheckBox, 1, 0, 1, 2);
+  scatter->setRowStretch(2, 1);
+
+  // Histogram
+  HistogramPage = Page("HistogramPage", GraphPageControl, QStringLiteral("Histogram"));
+  PatternStylesBox = new QGroupBox(QStringLiteral("Fill"), HistogramPage);
+  PatternStylesBox->setObjectName(QStringLiteral("PatternStylesBox"));
+  PatternColorButton = new TColorPanel(QStringLiteral("Color"), PatternStylesBox);
+  PatternColorButton->setObjectName(QStringLiteral("PatternColorButton"));
+  PatternStyleSelector = new TStyleSelector(TStyleSelector::TKind::Pattern, PatternStylesBox);
+  PatternStyleSelector->setObjectName(QStringLiteral("PatternStyleSelector"));
+  auto* pattern = new QFormLayout(PatternStylesBox);
+  pattern->addRow(QStringLiteral("Pattern"), PatternStyleSelector);
+  pattern->addRow(PatternColorButton);
+  HistogramGroupBox = new QGroupBox(QStringLiteral("Histogram Type"), HistogramPage);
+  HistogramGroupBox->setObjectName(QStringLiteral("HistogramGroupBox"));
+  HBarsBtn = new QRadioButton(QStringLiteral("Bars"), HistogramGroupBox);
+  HBarsBtn->setObjectName(QStringLiteral("HBarsBtn"));
+  HAreaBtn = new QRadioButton(QStringLiteral("Area"), HistogramGroupBox);
+  HAreaBtn->setObjectName(QStringLiteral("HAreaBtn"));
+  NumRangeSelector = new QComboBox(HistogramGroupBox);
+  NumRangeSelector->setObjectName(QStringLiteral("NumRangeSelector"));
+  NumRangeSelector->setEditable(true);
+  NumRangeSelector->setInsertPolicy(QComboBox::NoInsert);
+  NumRangeSelector->addItems({kAuto, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                              QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("40"),
+                              QStringLiteral("50")});
+  auto* type = new QFormLayout(HistogramGroupBox);
+  type->addRow(HBarsBtn);
+  type->addRow(HAreaBtn);
+  type->addRow(QStringLiteral("Number of classes"), NumRangeSelector);
+  chkStdDev = CheckBox("chkStdDev", QStringLiteral("Show Standard Deviation Lines"), HistogramPage);
+  auto* histogram = new QGridLayout(HistogramPage);
+  histogram->addWidget(PatternStylesBox, 0, 0);
+  histogram->addWidget(HistogramGroupBox, 0, 1);
+  histogram->addWidget(chkStdDev, 1, 0, 1, 2);
+  histogram->setRowStretch(2, 1);
+
+  // Title and Footer
+  auto textPage = [this](const char* pageName, const QString& caption, TSampleEdit*& edit, const char* editName,
+                         QPushButton*& font, const char* fontName, QPushButton*& color, const char* colorName,
+                         QCheckBox*& show, const char* showName, const QString& showCaption, QCheckBox*& automatic,
+                         const char* automaticName, QComboBox*& border, const char* borderName, QSpinBox*& width,
+                         const char* widthName) {
+    QWidget* page = Page(pageName, GraphPageControl, caption);
+    edit = new TSampleEdit(QString(), page);
+    edit->setObjectName(QString::fromLatin1(editName));
+    font = Button(fontName, QStringLiteral("&Font"), page);
+    color = Button(colorName, QStringLiteral("C&olor"), page);
+    show = CheckBox(showName, showCaption, page);
+    automatic = CheckBox(automaticName, QStringLiteral("Use default"), page);
+    auto* borderBox = new QGroupBox(QStringLiteral("Border"), page);
+    border = BorderCombo(borderName, borderBox);
+    width = SpinEdit(widthName, 1, 9, 1, borderBox);
+    auto* borderLayout = new QFormLayout(borderBox);
+    borderLayout->addRow(QStringLiteral("Style"), border);
+    borderLayout->addRow(QStringLiteral("Width"), width);
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(edit, 0, 0, 1, 3);
+    grid->addWidget(font, 1, 0);
+    grid->addWidget(color, 1, 1);
+    grid->addWidget(show, 2, 0);
+    grid->addWidget(automatic, 2, 1);
+    grid->addWidget(borderBox, 3, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(4, 1);
+    return page;
+  };
+  GraphTitlePage = textPage("GraphTitlePage", QStringLiteral("Title"), GraphTitleEdit, "GraphTitleEdit",
+                            GraphTitleButton, "GraphTitleButton", GraphTitleColorButton, "GraphTitleColorButton",
+                            GraphTitleCheckBox, "GraphTitleCheckBox", QStringLiteral("&Show title"),
+                            GraphTitleDefaultCheckBox, "GraphTitleDefaultCheckBox", GraphTitleComboBox,
+                            "GraphTitleComboBox", GraphTitleSpinEdit, "GraphTitleSpinEdit");
+  GraphFooterPage = textPage("GraphFooterPage", QStringLiteral("Footer"), GraphFooterEdit, "GraphFooterEdit",
+                             GraphFooterButton, "GraphFooterButton", GraphFooterColorButton, "GraphFooterColorButton",
+                             GraphFooterCheckBox, "GraphFooterCheckBox", QStringLiteral("&Show footer"),
+                             GraphFooterDefaultCheckBox, "GraphFooterDefaultCheckBox", GraphFooterComboBox,
+                             "GraphFooterComboBox", GraphFooterSpinEdit, "GraphFooterSpinEdit");
+
+  // Axes
+  AxesPage = Page("AxesPage", GraphPageControl, QStringLiteral("Axes"));
+  GroupBox7 = new QGroupBox(QStringLiteral("Colors"), AxesPage);
+  GroupBox7->setObjectName(QStringLiteral("GroupBox7"));
+  GraphColorButton = new TColorPanel(QStringLiteral("Axes Color"), GroupBox7);
+  GraphColorButton->setObjectName(QStringLiteral("GraphColorButton"));
+  GraphColorIntButton = new TColorPanel(QStringLiteral("Plot Interior"), GroupBox7);
+  GraphColorIntButton->setObjectName(QStringLiteral("GraphColorIntButton"));
+  GraphBackgroundButton = new TColorPanel(QStringLiteral("Plot Background"), GroupBox7);
+  GraphBackgroundButton->setObjectName(QStringLiteral("GraphBackgroundButton"));
+  auto* colors = new QVBoxLayout(GroupBox7);
+  for (TColorPanel* panel : {GraphColorButton, GraphColorIntButton, GraphBackgroundButton}) colors->addWidget(panel);
+  GroupBox8 = new QGroupBox(QStringLiteral("Axes"), AxesPage);
+  GroupBox8->setObjectName(QStringLiteral("GroupBox8"));
+  GraphGridCheckBox = CheckBox("GraphGridCheckBox", QStringLiteral("Show Grid Lines"), GroupBox8);
+  GraphUnitsCheckBox = CheckBox("GraphUnitsCheckBox", QStringLiteral("Show Units"), GroupBox8);
+  GraphUnitsCheckBox->hide();
+  GraphAxisEdit = new TSampleEdit(QStringLiteral("sample"), GroupBox8);
+  GraphAxisEdit->setObjectName(QStringLiteral("GraphAxisEdit"));
+  GraphAxisEdit->setReadOnly(true);
+  Button1 = Button("Button1", QStringLiteral("Change Font ..."), GroupBox8);
+  auto* axes = new QVBoxLayout(GroupBox8);
+  axes->addWidget(GraphGridCheckBox);
+  axes->addWidget(GraphAxisEdit);
+  axes->addWidget(Button1);
+  auto* axesLayout = new QGridLayout(AxesPage);
+  axesLayout->addWidget(GroupBox7, 0, 0);
+  axesLayout->addWidget(GroupBox8, 0, 1);
+  axesLayout->setRowStretch(1, 1);
+
+  connect(GraphTitleButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphTitleEdit, false); });
+  connect(GraphTitleColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(GraphTitleEdit); });
+  connect(GraphFooterButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphFooterEdit, false); });
+  connect(GraphFooterColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(GraphFooterEdit); });
+  connect(Button1, &QPushButton::clicked, this, [this] { ChooseFont(GraphAxisEdit, true); });
+  for (TColorPanel* panel : {SymbolColorButton, LineColorButton, PatternColorButton, GraphColorButton,
+                             GraphColorIntButton, GraphBackgroundButton})
+    connect(panel, &QPushButton::clicked, this, [this, panel] { ColorSelect(panel); });
+  connect(GraphTitleDefaultCheckBox, &QCheckBox::toggled, this, &TOptionsForm::GraphTitleDefaultCheckBoxClick);
+  connect(GraphFooterDefaultCheckBox, &QCheckBox::toggled, this, &TOptionsForm::GraphFooterDefaultCheckBoxClick);
+  connect(RegressionCheckBox, &QCheckBox::toggled, this, [this] {
+    if (GraphFooterDefaultCheckBox->isChecked()) GraphFooterDefaultCheckBoxClick();
+  });
+  connect(ApplyToGraphsButton, &QPushButton::clicked, this, &TOptionsForm::ApplyToGraphsButtonClick);
+  connect(UseAsGraphDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::UseAsGraphDefaultsButtonClick);
+}
+
+void TOptionsForm::CreateReportTab() {
+  ReportTab = Page("ReportTab", OptionsPageControl, QStringLiteral("Report"));
+  HeaderTextLeft = new QPlainTextEdit(ReportTab);
+  HeaderTextLeft->setObjectName(QStringLiteral("HeaderTextLeft"));
+  HeaderTextRight = new QPlainTextEdit(ReportTab);
+  HeaderTextRight->setObjectName(QStringLiteral("HeaderTextRight"));
+  QTextOption right = HeaderTextRight->document()->defaultTextOption();
+  right.setAlignment(Qt::AlignRight);
+  HeaderTextRight->document()->setDefaultTextOption(right);
+  HeaderLeftFontButton = Button("HeaderLeftFontButton", QStringLiteral("Font"), ReportTab);
+  HeaderRightFontButton = Button("HeaderRightFontButton", QStringLiteral("Font"), ReportTab);
+  ImagePanel = new QGroupBox(QStringLiteral("Header Logo"), ReportTab);
+  ImagePanel->setObjectName(QStringLiteral("ImagePanel"));
+  LogoImage = new QLabel(kNone, ImagePanel);
+  LogoImage->setObjectName(QStringLiteral("LogoImage"));
+  LogoImage->setAlignment(Qt::AlignCenter);
+  LogoImage->setMinimumSize(kLogoSide, kLogoSide);
+  btnLoad = Button("btnLoad", QStringLiteral("Load"), ImagePanel);
+  btnLoad->setToolTip(QStringLiteral("Load Logo From Disk"));
+  btnClear = Button("btnClear", QStringLiteral("Clear"), ImagePanel);
+  btnClear->setToolTip(QStringLiteral("Clear Logo"));
+  auto* logo = new QGridLayout(ImagePanel);
+  logo->addWidget(LogoImage, 0, 0, 1, 2);
+  logo->addWidget(btnLoad, 1, 0);
+  logo->addWidget(btnClear, 1, 1);
+  HeaderCheckBox = CheckBox("HeaderCheckBox", QStringLiteral("Show Header"), ReportTab);
+  FooterCheckBox = CheckBox("FooterCheckBox", QStringLiteral("Show Footer"), ReportTab);
+  DateCheckBox = CheckBox("DateCheckBox", QStringLiteral("Date"), ReportTab);
+  GridSetCheckBox = CheckBox("GridSetCheckBox", QStringLiteral("Map Set Name"), ReportTab);
+  PageNumCheckBox = CheckBox("PageNumCheckBox", QStringLiteral("Page Num"), ReportTab);
+
+  auto* layout = new QGridLayout(ReportTab);
+  layout->addWidget(HeaderCheckBox, 0, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Header Left Text"), ReportTab), 1, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Header Right Text"), ReportTab), 1, 2);
+  layout->addWidget(HeaderTextLeft, 2, 0);
+  layout->addWidget(ImagePanel, 2, 1);
+  layout->addWidget(HeaderTextRight, 2, 2);
+  layout->addWidget(HeaderLeftFontButton, 3, 0, Qt::AlignLeft);
+  layout->addWidget(HeaderRightFontButton, 3, 2, Qt::AlignRight);
+  auto* footer = new QHBoxLayout;
+  for (QCheckBox* box : {FooterCheckBox, DateCheckBox, GridSetCheckBox, PageNumCheckBox}) footer->addWidget(box);
+  footer->addStretch();
+  layout->addLayout(footer, 4, 0, 1, 3);
+  layout->setRowStretch(5, 1);
+
+  connect(HeaderLeftFontButton, &QPushButton::clicked, this, [this] {
+    if (const std::optional<QString> text = host::Prompts().PickFont(FontToString(FOptions->Report().HeaderLeftFont));
+        text && StringToFont(*text, FOptions->Report().HeaderLeftFont))
+      HeaderTextLeft->setFont(FOptions->Report().HeaderLeftFont.font);
+  });
+  connect(HeaderRightFontButton, &QPushButton::clicked, this, [this] {
+    if (const std::optional<QString> text = host::Prompts().PickFont(FontToString(FOptions->Report().HeaderRightFont));
+        text && StringToFont(*text, FOptions->Report().HeaderRightFont))
+      HeaderTextRight->setFont(FOptions->Report().HeaderRightFont.font);
+  });
+  connect(btnLoad, &QPushButton::clicked, this, &TOptionsForm::btnLoadClick);
+  connect(btnClear, &QPushButton::clicked, this, &TOptionsForm::btnClearClick);
+  connect(HeaderCheckBox, &QCheckBox::toggled, this, &TOptionsForm::HeaderCheckBoxClick);
+  connect(FooterCheckBox, &QCheckBox::toggled, this, &TOptionsForm::FooterCheckBoxClick);
+}
+
+void TOptionsForm::CreateAnalysisTab() {
+  AnalysisTab = Page("AnalysisTab", OptionsPageControl, QStringLiteral("Analysis"));
+  CheckBoxQE = CheckBox("CheckBoxQE", QStringLiteral("Quick execute analysis statements"), AnalysisTab);
+  CheckBoxWksp = CheckBox("CheckBoxWksp", QStringLiteral("Display analysis results in Workspace window"), AnalysisTab);
+  CheckBoxMacro = CheckBox("CheckBoxMacro", QStringLiteral("Enable Macro Creation"), AnalysisTab);
+  auto* layout = new QVBoxLayout(AnalysisTab);
+  for (QCheckBox* box : {CheckBoxQE, CheckBoxWksp, CheckBoxMacro}) layout->addWidget(box);
+  layout->addStretch();
+}
+
+void TOptionsForm::SetHelpContexts() {
+  const std::pair<QWidget*, int> contexts[] = {
+      {QuickStartBox, 145},        {GroupBox1, 146},         {Disp3DCheckBox, 147},
+      {SurfaceContouredCheckBox, 148}, {SurfaceLinesCheckBox, 148}, {IsMeshedCheckBox, 149},
+      {FloorContouredCheckBox, 150}, {FloorLinesCheckBox, 150}, {CeilingContouredCheckBox, 150},
+      {CeilingLinesCheckBox, 150}, {UseCellsCheckBox, 151},  {Xrot3dSpinEdit, 152},
+      {Zrot3dSpinEdit, 152},       {TitleEdit, 153},         {TitleCheckBox, 154},
+      {TitleButton, 155},          {TitleColorButton, 156},  {GroupBox2, 157},
+      {LegendFontButton, 158},     {LegendColorButton, 159}, {LegendCheckBox, 160},
+      {LegendPosComboBox, 161},    {UnitsCheckBox, 162},     {GroupBox5, 163},
+      {ZGridCheckBox, 164},        {ZUnitsCheckBox, 165},    {ZColorButton, 166},
+      {ZIntColorButton, 166},      {ChartBackgroundButton, 166}, {ZSizeSpinEdit, 167},
+      {SymbolStylesBox, 168},      {LineGroupBox, 169},      {RegressionCheckBox, 170},
+      {PatternStylesBox, 171},     {HistogramGroupBox, 172}, {GraphTitleEdit, 173},
+      {GraphTitleCheckBox, 174},   {GraphTitleButton, 175},  {GraphTitleColorButton, 176},
+      {GraphFooterEdit, 177},      {GraphFooterCheckBox, 178}, {GraphFooterButton, 179},
+      {GraphFooterColorButton, 180}, {GroupBox7, 181},       {Button1, 182},
+      {GraphGridCheckBox, 183},    {HeaderTextLeft, 184},    {HeaderTextRight, 184},
+      {HeaderCheckBox, 184},       {HeaderLeftFontButton, 185}, {HeaderRightFontButton, 185},
+      {btnLoad, 186},              {btnClear, 186},          {FooterCheckBox, 187},
+      {DateCheckBox, 187},         {PageNumCheckBox, 187},   {GridSetCheckBox, 187},
+      {CheckBoxQE, 188},           {CheckBoxWksp, 189},      {CheckBoxMacro, 190},
+      {ApplyToChartsButton, 191},  {UseAsChartDefaultsButton, 192}, {ApplyToGraphsButton, 193},
+      {TitleLayerCheckBox, 195},   {UseAsGraphDefaultsButton, 196}, {ConvertButton, 197},
+      {MeshGroupBox, 199}};
+  for (const auto& [widget, context] : contexts) widget->setProperty("HelpContext", context);
+}
+
+// --- Modes ---
+
+void TOptionsForm::ShowForChart(TSurfaceChartForm& window) {
+  FMode = TMode::Chart;
+  FChart = &window;
+  FLayer = window.CurrentLayer();
+  FOptions->Chart().Assign(&window.ChartOptions());
+  OptionsToControls();
+  setWindowTitle(QStringLiteral("Map Properties - ") + window.CurrentLayerName());
+  if (FLayer) FillLayerPages(*FLayer);
+
+  ZDefScaleCheckBox->setChecked(window.ZDefaultScale());
+  ShowPlotCubeRange();
+  ZDefScaleCheckBoxClick();
+  TitleLayerCheckBoxClick();
+  for (QWidget* page : {DataPage, SourcePage, UnitsPage}) SetPageVisible(ChartPageControl, page, true);
+  ApplyButton->show();
+  UseAsChartDefaultsButton->show();
+  OptionsPageControl->setCurrentWidget(MapTab);
+  OptionsPageControl->tabBar()->hide();
+  CurrentUnitsText->setText(FLayer ? FLayer->Units() : QString());
+}
+
+void TOptionsForm::ShowForGraph(IGraphWindow& window) {
+  FMode = TMode::Graph;
+  FGraph = &window;
+  setWindowTitle(QStringLiteral("Graph Properties - ") + window.Widget()->windowTitle());
+  FOptions->Graph().Assign(&window.Options());
+  OptionsToControls();
+  const TGraphWindowState state = window.State();
+  GraphTitleEdit->setText(state.HeaderText);
+  GraphFooterEdit->setText(state.FooterText);
+  GraphTitleDefaultCheckBoxClick();
+  GraphFooterDefaultCheckBoxClick();
+  OptionsPageControl->setCurrentWidget(GraphTab);
+  OptionsPageControl->tabBar()->hide();
+  ApplyButton->show();
+  UseAsGraphDefaultsButton->show();
+  GraphPageControl->setCurrentWidget(state.Kind == int(TGraphKind::Histogram) ? HistogramPage : ScatterPage);
+}
+
+void TOptionsForm::ShowForReport() {
+  FReportOnly = true;
+  OptionsPageControl->setCurrentWidget(ReportTab);
+  OptionsPageControl->tabBar()->hide();
+}
+
+TSurfaceChartForm* TOptionsForm::Chart() const { return FChart.data(); }
+
+void TOptionsForm::FillLayerPages(const TGrid& layer) {
+  const bool numeric = layer.Numeric();
+  SetPageVisible(ChartPageControl, StatisticsPage, numeric);
+  SetPageVisible(ChartPageControl, ValuesPage, !numeric);
+  if (numeric) {
+    FillStatistics(layer);
+  } else {
+    const std::vector<TValueRow> rows = CategoryValueRows(layer);
+    ValuesGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Value"), QStringLiteral("Count"), GetAreaUnitsName(), QStringLiteral("% Area")});
+    ValuesGrid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+      const QString cells[] = {rows[r].Value, rows[r].Count, rows[r].Area, rows[r].Share};
+      for (int c = 0; c < 4; ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ValuesGrid->setItem(r, c, item);
+      }
+    }
+  }
+
+  const TGridSet& set = layer.GridSet();
+  const TLayerSourceTexts source = LayerSourceTexts(layer);
+  const auto shortened = [](QLineEdit* box, const QString& text) {
+    box->setText(box->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(box->width(), 240) - 8));
+    box->setToolTip(text);
+  };
+  shortened(FileNameLabel, layer.SourceFileName());
+  shortened(BoundaryLabel, set.FBoundaryFile);
+  CellSizeLabel->setText(source.CellSize);
+  GridSizeLabel->setText(source.GridSize);
+  LowerLeftLabel->setText(source.LowerLeft);
+  const bool history = !layer.History().isEmpty();
+  SetPageVisible(ChartPageControl, EquationPage, history);
+  if (history) {
+    EquationEdit->setPlainText(layer.History().join(QLatin1Char('\n')));
+    FileNameLabel->setText(QStringLiteral("< Equation >"));
+  }
+
+  if (!FDataModel) {
+    FDataModel = new TLayerDataModel(set, layer, this);
+    DataGrid->setModel(FDataModel);
+  } else {
+    FDataModel->CellsChanged();
+  }
+}
+
+void TOptionsForm::FillStatistics(const TGrid& layer) {
+  const TLayerStatisticsTexts s = LayerStatisticsTexts(layer);
+  StatMin->setText(s.Min);
+  StatMax->setText(s.Max);
+  StatRange->setText(s.Range);
+  StatMean->setText(s.Mean);
+  StatMedian->setText(s.Median);
+  StatStdDev->setText(s.StdDev);
+  StatVar->setText(s.Var);
+  StatArea->setText(s.Area);
+}
+
+void TOptionsForm::ShowPlotCubeRange() {
+  if (!Chart()) return;
+  ZMinEdit->setText(Printf("%.4g", {Chart()->ZMin()}));
+  ZMaxEdit->setText(Printf("%.4g", {Chart()->ZMax()}));
+}
+
+// --- The mapping ---
+
+void TOptionsForm::OptionsToControls() {
+  const TGeneralOptions& g = FOptions->General();
+  QAbstractButton* quick = QuickStartOptions->button(g.QuickStartWith);
+  (quick ? quick : QuickStartOptions->button(3))->setChecked(true);
+  DispQuickStartCheckBox->setChecked(g.DispQuickStart);
+  DispSplashScreenCheckBox->setChecked(g.DispSplashScreen);
+  DistanceUnitsComboBox->setCurrentText(FOptions->DistUnits());
+  AreaUnitsComboBox->setCurrentText(FOptions->AreaUnits());
+
+  // The mesh group follows the options as they are, not the rules of a click.
+  const TChartOptions& c = FOptions->Chart();
+  Disp3DCheckBox->setChecked(c.Disp3d);
+  SurfaceContouredCheckBox->setChecked(c.SurfaceContoured);
+  SurfaceLinesCheckBox->setChecked(c.SurfaceLines);
+  FloorContouredCheckBox->setChecked(c.FloorContoured);
+  FloorLinesCheckBox->setChecked(c.FloorLines);
+  CeilingContouredCheckBox->setChecked(c.CeilingContoured);
+  CeilingLinesCheckBox->setChecked(c.CeilingLines);
+  IsMeshedCheckBox->setChecked(c.IsMeshed);
+  ChkRowMeshShowing->setChecked(c.IsRowMeshed);
+  chkColMeshShowing->setChecked(c.IsColMeshed);
+  UseCellsCheckBox->setChecked(c.UseCells);
+  txtRowMeshFilter->setText(QString::number(c.RowMeshFilter));
+  txtColMeshFilter->setText(QString::number(c.ColMeshFilter));
+  MeshGroupBox->setEnabled(!c.UseCells);
+  Xrot3dSpinEdit->setValue(int(std::lround(c.Xrot3d)));
+  Zrot3dSpinEdit->setValue(int(std::lround(c.Zrot3d)));
+  TitleEdit->SetSampleFont(c.TitleFont);
+  TitleEdit->SetBackground(c.TitleBackground);
+  TitleCheckBox->setChecked(c.ShowTitle);
+  TitleLayerCheckBox->setChecked(c.TitleLayer);
+  SetIndex(TitleComboBox, c.TitleBorder);
+  TitleSpinEdit->setValue(c.TitleBorderWidth);
+  LegendEdit->SetSampleFont(c.LegendFont);
+  LegendEdit->SetBackground(c.LegendBackground);
+  UnitsCheckBox->setChecked(c.LegendUnits);
+  LegendCheckBox->setChecked(c.ShowLegend);
+  const int* position = std::find(std::begin(kLegendPositions), std::end(kLegendPositions), c.LegendPos);
+  LegendPosComboBox->setCurrentIndex(position == std::end(kLegendPositions) ? 0 : int(position - kLegendPositions));
+  SetIndex(LegendComboBox, c.LegendBorder);
+  LegendSpinEdit->setValue(c.LegendBorderWidth);
+  ZSizeSpinEdit->setValue(c.ZSize);
+  ZUnitsCheckBox->setChecked(c.ZUnits);
+  ZGridCheckBox->setChecked(c.ZGrid);
+  ZColorButton->SetColor(c.ZColor);
+  ZIntColorButton->SetColor(c.ZIntColor);
+  ChartBackgroundButton->SetColor(c.ChartBackground);
+
+  const TGraphOptions& o = FOptions->Graph();
+  PatternColorButton->SetColor(o.PatternColor);
+  SymbolColorButton->SetColor(o.SymbolColor);
+  PatternStyleSelector->SelectStyle(o.PatternType);
+  SymbolStyleSelector->SelectStyle(o.SymbolType);
+  SymbolSizeBox->setValue(o.SymbolSize);
+  HBarsBtn->setChecked(o.UseBarsForHist);
+  HAreaBtn->setChecked(!o.UseBarsForHist);
+  NumRangeSelector->setCurrentText(o.NumHistRanges > 0 ? QString::number(o.NumHistRanges) : kAuto);
+  RegressionCheckBox->setChecked(o.ShowRegression);
+  chkStdDev->setChecked(o.StdDevLines);
+  GraphTitleCheckBox->setChecked(o.ShowTitle);
+  GraphTitleDefaultCheckBox->setChecked(o.TitleDefault);
+  SetIndex(GraphTitleComboBox, o.TitleBorder);
+  GraphTitleSpinEdit->setValue(o.TitleBorderWidth);
+  GraphTitleEdit->SetBackground(o.TitleBackground);
+  GraphTitleEdit->SetSampleFont(o.TitleFont);
+  GraphFooterCheckBox->setChecked(o.ShowFooter);
+  GraphFooterDefaultCheckBox->setChecked(o.FooterDefault);
+  SetIndex(GraphFooterComboBox, o.FooterBorder);
+  GraphFooterSpinEdit->setValue(o.FooterBorderWidth);
+  GraphFooterEdit->SetBackground(o.FooterBackground);
+  GraphFooterEdit->SetSampleFont(o.FooterFont);
+  GraphColorButton->SetColor(o.AxisColor);
+  GraphColorIntButton->SetColor(o.GraphColor);
+  GraphBackgroundButton->SetColor(o.GraphBackground);
+  LineColorButton->SetColor(o.LineColor);
+  SetIndex(LineStyleSelector, o.LineStyle - 1);
+  LineSizeBox->setValue(o.LineSize);
+  GraphUnitsCheckBox->setChecked(o.GraphUnits);
+  GraphGridCheckBox->setChecked(o.GraphGrid);
+  GraphAxisEdit->SetSampleFont(o.AxisFont);
+
+  const TReportOptions& r = FOptions->Report();
+  HeaderTextLeft->setPlainText(r.HeaderLeft);
+  HeaderTextRight->setPlainText(r.HeaderRight);
+  HeaderTextLeft->setFont(r.HeaderLeftFont.font);
+  HeaderTextRight->setFont(r.HeaderRightFont.font);
+  FooterCheckBox->setChecked(r.ShowFooter);
+  HeaderCheckBox->setChecked(r.ShowHeader);
+  DateCheckBox->setChecked(r.ShowDate);
+  GridSetCheckBox->setChecked(r.ShowGridSet);
+  PageNumCheckBox->setChecked(r.ShowPageNum);
+
+  const TAnalysisOptions& a = FOptions->Analysis();
+  CheckBoxQE->setChecked(a.QuickExecute);
+  CheckBoxWksp->setChecked(a.UseWorkspace);
+  CheckBoxMacro->setChecked(a.EnableMacro);
+
+  HeaderCheckBoxClick();
+  FooterCheckBoxClick();
+  TitleLayerCheckBoxClick();
+  GraphTitleDefaultCheckBoxClick();
+  GraphFooterDefaultCheckBoxClick();
+  ZDefScaleCheckBoxClick();
+}
+
+void TOptionsForm::ControlsToOptions() {
+  TGeneralOptions& g = FOptions->General();
+  g.QuickStartWith = QuickStartOptions->checkedId() < 0 ? 3 : QuickStartOptions->checkedId();
+  g.DispQuickStart = DispQuickStartCheckBox->isChecked();
+  g.DispSplashScreen = DispSplashScreenCheckBox->isChecked();
+  FOptions->SetDistUnits(DistanceUnitsComboBox->currentText());
+  FOptions->SetAreaUnits(AreaUnitsComboBox->currentText());
+
+  TChartOptions& c = FOptions->Chart();
+  c.Disp3d = Disp3DCheckBox->isChecked();
+  c.SurfaceContoured = SurfaceContouredCheckBox->isChecked();
+  c.SurfaceLines = SurfaceLinesCheckBox->isChecked();
+  c.FloorContoured = FloorContouredCheckBox->isChecked();
+  c.FloorLines = FloorLinesCheckBox->isChecked();
+  c.CeilingContoured = CeilingContouredCheckBox->isChecked();
+  c.CeilingLines = CeilingLinesCheckBox->isChecked();
+  c.IsMeshed = IsMeshedCheckBox->isChecked();
+  c.IsRowMeshed = ChkRowMeshShowing->isChecked();
+  c.IsColMeshed = chkColMeshShowing->isChecked();
+  c.UseCells = UseCellsCheckBox->isChecked();
+  c.RowMeshFilter = MeshFilter(txtRowMeshFilter->text());
+  c.ColMeshFilter = MeshFilter(txtColMeshFilter->text());
+  c.Xrot3d = Xrot3dSpinEdit->value();
+  c.Yrot3d = 0;
+  c.Zrot3d = Zrot3dSpinEdit->value();
+  c.TitleFont = TitleEdit->SampleFont();
+  c.TitleBackground = TitleEdit->Background();
+  c.ShowTitle = TitleCheckBox->isChecked();
+  c.TitleLayer = TitleLayerCheckBox->isChecked();
+  c.TitleBorder = TitleComboBox->currentIndex();
+  c.TitleBorderWidth = TitleSpinEdit->value();
+  c.LegendFont = LegendEdit->SampleFont();
+  c.LegendBackground = LegendEdit->Background();
+  c.LegendUnits = UnitsCheckBox->isChecked();
+  c.ShowLegend = LegendCheckBox->isChecked();
+  c.LegendPos = kLegendPositions[std::clamp(LegendPosComboBox->currentIndex(), 0, 3)];
+  c.LegendBorder = LegendComboBox->currentIndex();
+  c.LegendBorderWidth = LegendSpinEdit->value();
+  c.ZSize = ZSizeSpinEdit->value();
+  c.ZUnits = ZUnitsCheckBox->isChecked();
+  c.ZGrid = ZGridCheckBox->isChecked();
+  c.ZColor = ZColorButton->Color();
+  c.ZIntColor = ZIntColorButton->Color();
+  c.ChartBackground = ChartBackgroundButton->Color();
+
+  TGraphOptions& o = FOptions->Graph();
+  o.PatternColor = PatternColorButton->Color();
+  o.SymbolColor = SymbolColorButton->Color();
+  o.PatternType = PatternStyleSelector->Style();
+  o.SymbolType = SymbolStyleSelector->Style();
+  o.SymbolSize = SymbolSizeBox->value();
+  o.UseBarsForHist = HBarsBtn->isChecked();
+  o.NumHistRanges = HistogramClasses(NumRangeSelector->currentText());
+  o.ShowRegression = RegressionCheckBox->isChecked();
+  o.StdDevLines = chkStdDev->isChecked();
+  o.ShowTitle = GraphTitleCheckBox->isChecked();
+  o.TitleDefault = GraphTitleDefaultCheckBox->isChecked();
+  o.TitleBorder = GraphTitleComboBox->currentIndex();
+  o.TitleBorderWidth = GraphTitleSpinEdit->value();
+  o.TitleBackground = GraphTitleEdit->Background();
+  o.TitleFont = GraphTitleEdit->SampleFont();
+  o.ShowFooter = GraphFooterCheckBox->isChecked();
+  o.FooterDefault = GraphFooterDefaultCheckBox->isChecked();
+  o.FooterBorder = GraphFooterComboBox->currentIndex();
+  o.FooterBorderWidth = GraphFooterSpinEdit->value();
+  o.FooterBackground = GraphFooterEdit->Background();
+  o.FooterFont = GraphFooterEdit->SampleFont();
+  o.AxisColor = GraphColorButton->Color();
+  o.GraphColor = GraphColorIntButton->Color();
+  o.GraphBackground = GraphBackgroundButton->Color();
+  o.LineColor = LineColorButton->Color();
+  o.LineStyle = LineStyleSelector->currentIndex() + 1;
+  o.LineSize = LineSizeBox->value();
+  o.GraphUnits = GraphUnitsCheckBox->isChecked();
+  o.GraphGrid = GraphGridCheckBox->isChecked();
+  o.AxisFont = GraphAxisEdit->SampleFont();
+  o.AxisFont.color = 0;
+
+  TReportOptions& r = FOptions->Report();
+  r.HeaderLeft = HeaderTextLeft->toPlainText();
+  r.HeaderRight = HeaderTextRight->toPlainText();
+  r.ShowFooter = FooterCheckBox->isChecked();
+  r.ShowHeader = HeaderCheckBox->isChecked();
+  r.ShowDate = DateCheckBox->isChecked();
+  r.ShowGridSet = GridSetCheckBox->isChecked();
+  r.ShowPageNum = PageNumCheckBox->isChecked();
+
+  TAnalysisOptions& a = FOptions->Analysis();
+  a.QuickExecute = CheckBoxQE->isChecked();
+  a.UseWorkspace = CheckBoxWksp->isChecked();
+  a.EnableMacro = CheckBoxMacro->isChecked();
+}
+
+// --- Checking and applying ---
+
+bool TOptionsForm::ReadZRange(double& zMin, double& zMax) {
+  for (QLineEdit* edit : {ZMinEdit, ZMaxEdit}) {
+    double& value = edit == ZMinEdit ? zMin : zMax;
+    if (ReadNumber(edit->text(), value)) continue;
+    ShowErrorBox(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()), ProgramTitle);
+    ChartPageControl->setCurrentWidget(PlotCubePage);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+  }
+  return true;
+}
+
+bool TOptionsForm::CheckEdits(bool units) {
+  if (units && FMode == TMode::Defaults && !FReportOnly) {
+    const std::pair<QComboBox*, const char*> checks[] = {
+        {DistanceUnitsComboBox, " ? meters"}, {AreaUnitsComboBox, " ? meters^2"}};
+    for (const auto& [combo, target] : checks) {
+      if (UnitsFactor(combo->currentText() + QLatin1String(target))) continue;
+      host::Prompts().ShowInfo(combo == DistanceUnitsComboBox ? QStringLiteral("Invalid default distance unit")
+                                                              : QStringLiteral("Invalid default area unit"),
+                               ProgramTitle);
+      OptionsPageControl->setCurrentWidget(GeneralTab);
+      combo->setFocus();
+      return false;
+    }
+  }
+  double zMin = 0, zMax = 0;
+  return FMode != TMode::Chart || ZDefScaleCheckBox->isChecked() || ReadZRange(zMin, zMax);
+}
+
+void TOptionsForm::ApplyToChart(TSurfaceChartForm& window, bool withZRange, double zMin, double zMax) {
+  if (TGridSet* set = window.GridSet()) set->FModified = true;
+  if (withZRange) {
+    window.SetZDefaultScale(ZDefScaleCheckBox->isChecked());
+    if (!ZDefScaleCheckBox->isChecked()) {
+      window.SetZMin(zMin);
+      window.SetZMax(zMax);
+    }
+  }
+  window.ChartOptions().Assign(&FOptions->Chart());
+}
+
+void TOptionsForm::ApplyEdits() {
+  ControlsToOptions();
+  switch (FMode) {
+    case TMode::Chart: {
+      TSurfaceChartForm* window = Chart();
+      if (!window) return;
+      double zMin = window->ZMin(), zMax = window->ZMax();
+      if (!ZDefScaleCheckBox->isChecked()) ReadZRange(zMin, zMax);
+      ApplyToChart(*window, true, zMin, zMax);
+      window->SetTitle(TitleEdit->text());
+      window->RefreshChart();
+      ShowPlotCubeRange();
+      break;
+    }
+    case TMode::Graph:
+      if (TGridSet* set = FGraph->GridSet()) set->FModified = true;
+      FGraph->SetHeaderText(GraphTitleEdit->text());
+      FGraph->SetFooterText(GraphFooterEdit->text());
+      FGraph->Options().Assign(&FOptions->Graph());
+      FGraph->RefreshGraph();
+      break;
+    case TMode::Defaults:
+      FProgramOptions.Assign(FOptions.get());
+      FProgramOptions.SaveToRegistry();
+      break;
+  }
+}
+
+void TOptionsForm::OkButtonClick() {
+  if (!CheckEdits(true)) return;
+  ApplyEdits();
+  accept();
+}
+
+void TOptionsForm::ApplyButtonClick() {
+  if (FMode == TMode::Defaults || !CheckEdits(false)) return;
+  ApplyEdits();
+}
+
+void TOptionsForm::ApplyToChartsButtonClick() {
+  if (!CheckEdits(false) || !FWindows.Charts) return;
+  ControlsToOptions();
+  double zMin = 0, zMax = 0;
+  const bool ownRange = Chart() && !ZDefScaleCheckBox->isChecked();
+  if (ownRange) ReadZRange(zMin, zMax);
+  for (TSurfaceChartForm* window : FWindows.Charts()) {
+    const bool sameLayer = Chart() && FLayer && window->CurrentLayer() == FLayer;
+    ApplyToChart(*window, sameLayer, zMin, zMax);
+    window->RefreshChart();
+  }
+  ShowPlotCubeRange();
+}
+
+void TOptionsForm::ApplyToGraphsButtonClick() {
+  if (!FWindows.Graphs) return;
+  ControlsToOptions();
+  for (IGraphWindow* graph : FWindows.Graphs()) {
+    if (TGridSet* set = graph->GridSet()) set->FModified = true;
+    graph->Options().Assign(&FOptions->Graph());
+    const TGraphWindowState state = graph->State();
+    if (state.Kind == int(TGraphKind::Histogram)) graph->BuildHistogram(state.Layer);
+    graph->RefreshGraph();
+  }
+}
+
+void TOptionsForm::UseAsChartDefaultsButtonClick() {
+  ControlsToOptions();
+  FOptions->Chart().SaveToRegistry();
+  FProgramOptions.Chart().Assign(&FOptions->Chart());
+}
+
+void TOptionsForm::UseAsGraphDefaultsButtonClick() {
+  ControlsToOptions();
+  FOptions->Graph().SaveToRegistry();
+  FProgramOptions.Graph().Assign(&FOptions->Graph());
+}
+
+// --- Units ---
+
+void TOptionsForm::ConvertButtonClick() {
+  if (FMode != TMode::Chart || !FLayer) return;
+  const QString from = CurrentUnitsText->text();
+  const QString to = UnitsEdit->text();
+  const std::optional<TUnitsConversion> conversion = LayerUnitsConversion(from, to);
+  if (!conversion) {
+    ShowErrorBox(QStringLiteral("Invalid units"), ProgramTitle);
+    return;
+  }
+  if (host::Prompts().Message(ConversionQuestion(from, to, *conversion), QStringLiteral("Confirm"),
+                              host::MessageIcon::Question, host::Buttons::YesNo) != host::Answer::Yes)
+    return;
+  ConvertLayerValues(*FLayer, *conversion, to);
+  CurrentUnitsText->setText(to);
+  UnitsEdit->clear();
+  if (TSurfaceChartForm* window = Chart()) {
+    window->SetZDefaultScale(true);
+    const int overlay = window->OverlayIndex();
+    window->ShowLayer(window->LayerIndex());
+    if (overlay > 0) window->ShowOverlay(overlay);
+    ZDefScaleCheckBox->setChecked(true);
+    ShowPlotCubeRange();
+  }
+  FillLayerPages(*FLayer);
+}
+
+void TOptionsForm::UnitsButtonClick() {
+  TSelectUnitForm picker(this);
+  if (picker.exec() == QDialog::Accepted) UnitsEdit->insert(picker.SelectedUnit());
+}
+
+// --- Colours, fonts, the logo ---
+
+void TOptionsForm::ColorSelect(TColorPanel* panel) {
+  if (const std::optional<quint32> color = host::Prompts().PickColor(quint32(panel->Color())))
+    panel->SetColor(TColor(*color));
+}
+
+void TOptionsForm::ChooseBackground(TSampleEdit* sample) {
+  if (const std::optional<quint32> color = host::Prompts().PickColor(quint32(sample->Background())))
+    sample->SetBackground(TColor(*color));
+}
+
+void TOptionsForm::ChooseFont(TSampleEdit* sample, bool plain) {
+  const std::optional<QString> text = host::Prompts().PickFont(FontToString(sample->SampleFont()));
+  TFont font = sample->SampleFont();
+  if (!text || !StringToFont(*text, font)) return;
+  if (plain) {
+    // The axis text has no colour or effects of its own.
+    font.color = 0;
+    font.font.setUnderline(false);
+    font.font.setStrikeOut(false);
+  }
+  sample->SetSampleFont(font);
+}
+
+void TOptionsForm::btnLoadClick() {
+  TFileDialog& dialog = SharedFileDialogs().OpenPictureDialog;
+  if (!dialog.Execute()) return;
+  FOptions->Report().LogoFileName = dialog.FileName();
+  ShowLogo();
+}
+
+void TOptionsForm::btnClearClick() {
+  FOptions->Report().LogoFileName.clear();
+  ShowLogo();
+}
+
+void TOptionsForm::ShowLogo() {
+  const QString& file = FOptions->Report().LogoFileName;
+  LogoImage->setPixmap(QPixmap());
+  LogoImage->setText(kNone);
+  LogoImage->setToolTip(QString());
+  if (file.isEmpty()) return;
+  QImageReader reader(file);
+  const QImage picture = reader.read();
+  if (picture.isNull()) {
+    host::Prompts().Message(QStringLiteral("The logo picture \"%1\" cannot be read: %2")
+                                .arg(QFileInfo(file).fileName(), reader.errorString()),
+                            ProgramTitle, host::MessageIcon::Warning, host::Buttons::Ok);
+    return;
+  }
+  if (picture.width() == 0) return;
+  const QSize size = LogoSize(picture.size());
+  LogoImage->setPixmap(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  LogoImage->setToolTip(file);
+}
+
+// --- Enabling ---
+
+void TOptionsForm::HeaderCheckBoxClick() {
+  const bool on = HeaderCheckBox->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{HeaderTextLeft, HeaderTextRight, HeaderLeftFontButton,
+                                                    HeaderRightFontButton, btnLoad, btnClear})
+    w->setEnabled(on);
+}
+
+void TOptionsForm::FooterCheckBoxClick() {
+  const bool on = FooterCheckBox->isChecked();
+  for (QCheckBox* box : {DateCheckBox, GridSetCheckBox, PageNumCheckBox}) box->setEnabled(on);
+}
+
+QString TOptionsForm::AutomaticChartTitle() const {
+  const TSurfaceChartForm* window = Chart();
+  if (!window || !window->CurrentLayer()) return QString();
+  const TGrid* overlay = window->OverlayLayer();
+  return overlay ? overlay->Name() + QStringLiteral(" over ") + window->CurrentLayerName() : window->CurrentLayerName();
+}
+
+void TOptionsForm::TitleLayerCheckBoxClick() {
+  if (FMode != TMode::Chart) {
+    TitleEdit->setText(QStringLiteral("Sample Map Title"));
+    TitleEdit->setReadOnly(true);
+    return;
+  }
+  const bool automatic = TitleLayerCheckBox->isChecked();
+  TitleEdit->setReadOnly(automatic);
+  if (automatic)
+    TitleEdit->setText(AutomaticChartTitle());
+  else if (Chart())
+    TitleEdit->setText(Chart()->Title() == AutomaticText ? AutomaticChartTitle() : Chart()->Title());
+}
+
+QString TOptionsForm::AutomaticGraphTitle() const {
+  if (!FGraph || !FGraph->GridSet()) return QString();
+  const TGraphWindowState state = FGraph->State();
+  const TGridSet& set = *FGraph->GridSet();
+  const auto name = [&set](int i) { return i >= 1 && i <= set.LayerCount() ? set.GetLayer(i).Name() : QString(); };
+  switch (TGraphKind(state.Kind)) {
+    case TGraphKind::ScatterPlot:
+      return QStringLiteral("Graph of ") + name(state.SecondLayer) + QStringLiteral(" vs ") + name(state.Layer);
+    case TGraphKind::Histogram: return QStringLiteral("Histogram of ") + name(state.Layer);
+    case TGraphKind::Variogram: return QStringLiteral("Variogram of ") + name(state.Layer);
+  }
+  return QString();
+}
+
+QString TOptionsForm::AutomaticGraphFooter() const {
+  if (!FGraph || FGraph->State().Kind != int(TGraphKind::ScatterPlot) || !RegressionCheckBox->isChecked())
+    return QString();
+  const double slope = FGraph->Slope();
+  return Printf(slope >= 0 ? "Regression Equation: y = %.2g + %.2g * x (R^2 = %.2g%%)"
+                           : "Regression Equation: y = %.2g - %.2g * x (R^2 = %.2g%%)",
+                {FGraph->Intercept(), std::abs(slope), FGraph->RSquared() * 100});
+}
+
+void TOptionsForm::GraphTitleDefaultCheckBoxClick() {
+  if (FMode != TMode::Graph) {
+    GraphTitleEdit->setText(QStringLiteral("Sample Graph Title"));
+    GraphTitleEdit->setReadOnly(true);
+    return;
+  }
+  const bool automatic = GraphTitleDefaultCheckBox->isChecked();
+  GraphTitleEdit->setReadOnly(automatic);
+  const QString header = FGraph->State().HeaderText;
+  GraphTitleEdit->setText(automatic || header == AutomaticText ? AutomaticGraphTitle() : header);
+}
+
+void TOptionsForm::GraphFooterDefaultCheckBoxClick() {
+  if (FMode != TMode::Graph) {
+    GraphFooterEdit->setText(QStringLiteral("Sample Graph Footer"));
+    GraphFooterEdit->setReadOnly(true);
+    return;
+  }
+  const bool automatic = GraphFooterDefaultCheckBox->isChecked();
+  GraphFooterEdit->setReadOnly(automatic);
+  const QString footer = FGraph->State().FooterText;
+  GraphFooterEdit->setText(automatic || footer == AutomaticText ? AutomaticGraphFooter() : footer);
+}
+
+void TOptionsForm::ZDefScaleCheckBoxClick() {
+  const bool chart = FMode == TMode::Chart;
+  ZDefScaleCheckBox->setEnabled(chart);
+  const bool own = chart && !ZDefScaleCheckBox->isChecked();
+  ZMinEdit->setEnabled(own);
+  ZMaxEdit->setEnabled(own);
+}
+
+void TOptionsForm::IsMeshedCheckBoxClick() {
+  const bool on = IsMeshedCheckBox->isChecked() && !UseCellsCheckBox->isChecked();
+  MeshGroupBox->setEnabled(on);
+  ChkRowMeshShowing->setChecked(on);
+  chkColMeshShowing->setChecked(on);
+  if (on) {
+    txtRowMeshFilter->setText(QString::number(FOptions->Chart().RowMeshFilter));
+    txtColMeshFilter->setText(QString::number(FOptions->Chart().ColMeshFilter));
+  }
+}
+
+void TOptionsForm::UseCellsCheckBoxClick() { IsMeshedCheckBoxClick(); }
+
+// --- Showing, help, closing ---
+
+void TOptionsForm::FormShow() {
+  for (const auto& [combo, category] : {std::pair{DistanceUnitsComboBox, "LENGTH"}, std::pair{AreaUnitsComboBox, "AREA"}}) {
+    QList<TUnitItem> units;
+    ListUnitsOfCategory(QString::fromLatin1(category), units);
+    const QString current = combo->currentText();
+    combo->clear();
+    for (const TUnitItem& unit : units) combo->addItem(unit.text.section(QLatin1Char(','), 0, 0).trimmed());
+    combo->setCurrentText(current);
+  }
+  ShowLogo();
+  RestorePages();
+  if (!PageVisible(ChartPageControl, ChartPageControl->currentWidget())) ChartPageControl->setCurrentWidget(DisplayPage);
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  RestoreFormPosition(this);
+  FormShow();
+}
+
+int TOptionsForm::HelpTopic() const {
+  const QWidget* tab = OptionsPageControl->currentWidget();
+  const bool chart = FMode == TMode::Chart;
+  if (tab == GeneralTab) return 19;
+  if (tab == ReportTab) return 29;
+  if (tab == MapTab) {
+    const QWidget* page = ChartPageControl->currentWidget();
+    if (page == DisplayPage) return chart ? 12 : 21;
+    if (page == TitlePage) return chart ? 13 : 22;
+    if (page == PlotCubePage) return chart ? 15 : 23;
+    if (page == LegendPage) return 14;
+    if (page == UnitsPage) return 16;
+    if (page == DataPage) return 17;
+    if (page == StatisticsPage || page == EquationPage || page == SourcePage) return 18;
+    return 0;
+  }
+  if (tab == GraphTab) {
+    const QWidget* page = GraphPageControl->currentWidget();
+    if (page == ScatterPage) return 24;
+    if (page == HistogramPage) return 25;
+    if (page == GraphTitlePage) return 26;
+    if (page == GraphFooterPage) return 27;
+    if (page == AxesPage) return 28;
+  }
+  return 0;
+}
+
+void TOptionsForm::HelpButtonClick() {
+  if (const int topic = HelpTopic(); topic > 0) ShowHelpTopic(topic);
+}
+
+void TOptionsForm::RestorePages() {
+  const QString key = objectName();
+  if (FMode == TMode::Defaults && !FReportOnly)
+    OptionsPageControl->setCurrentIndex(
+        std::clamp(ReadRegInteger(key, QStringLiteral("OptionsPage"), 0), 0, OptionsPageControl->count() - 1));
+  if (FMode != TMode::Graph)
+    ChartPageControl->setCurrentIndex(
+        std::clamp(ReadRegInteger(key, QStringLiteral("ChartPage"), 0), 0, ChartPageControl->count() - 1));
+  if (FMode != TMode::Graph)
+    GraphPageControl->setCurrentIndex(
+        std::clamp(ReadRegInteger(key, QStringLiteral("GraphPage"), 0), 0, GraphPageControl->count() - 1));
+}
+
+void TOptionsForm::SavePages() const {
+  const QString key = objectName();
+  if (FMode == TMode::Defaults && !FReportOnly) WriteRegInteger(key, QStringLiteral("OptionsPage"), OptionsPageControl->currentIndex());
+  WriteRegInteger(key, QStringLiteral("ChartPage"), ChartPageControl->currentIndex());
+  WriteRegInteger(key, QStringLiteral("GraphPage"), GraphPageControl->currentIndex());
+}
+
+void TOptionsForm::done(int result) {
+  SaveFormPosition(this);
+  SavePages();
+  QDialog::done(result);
+}
+
+void ShowOptionsDialog(QWidget* owner, TProgramOptions& options, TSurfaceChartForm* chart, IGraphWindow* graph,
+                       const TDisplayWindows& windows) {
+  TOptionsForm form(owner, options, windows);
+  if (chart)
+    form.ShowForChart(*chart);
+  else if (graph)
+    form.ShowForGraph(*graph);
+  const QPointer<TSurfaceChartForm> window = chart;
+  form.exec();
+  if (window) MarkChartChanged(*window);
+}
+
+void ShowReportOptionsDialog(QWidget* owner, TProgramOptions& options) {
+  TOptionsForm form(owner, options, TDisplayWindows{});
+  form.ShowForReport();
+  form.exec();
+}
+
+void InstallOptionsDialog(TWindowFactories& factories) {
+  factories.ReportOptionsDialog = ShowReportOptionsDialog;
+  factories.OptionsDialog = [](QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph,
+                               const TDisplayWindows& windows) {
+    ShowOptionsDialog(owner, options, chart ? qobject_cast<TSurfaceChartForm*>(chart->Widget()) : nullptr, graph,
+                      windows);
+  };
+}
+
+}  // namespace quorvan
