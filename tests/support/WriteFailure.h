@@ -10,18 +10,8 @@
 //    pages): the writes after creation fail with ENOSPC, as on a full disk. Where the system
 //    offers no private mount namespace this way is left out, and the test says so.
 //
-// A control suite adds it with one test, naming the files a run writes into `folder`:
-//
-//   TEST(SlopeWriteFailure, OldResultsSurvive) {
-//     test::TempFolder inputs;   // input maps written here beforehand, never by `run`
-//     WriteMap(inputs / "elev.v", 60, 60, cells);
-//     test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
-//       CSlopeXCtrl* object = new CSlopeXCtrl;    // or module.Invoke(...) through qv-invoke
-//       DispatchDriver control(ComPtr<IDispatch>::Share(object));
-//       ... Rows, Columns, inputs, ForMap = (folder / "out.v").string() ...
-//       return control.Call("Slope").ToInt32();
-//     });
-//   }
+// Every control of the family runs it through one table of cases, one a control, in
+// tests/controls/write_failure: a control that lands joins by the case the table holds for it.
 //
 // `run` is called in child processes only: once without limits (it must answer 0 or 1 and
 // write every named file), then under each failure. It writes nothing but the control's
