@@ -456,10 +456,33 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   if (ReadFully(in, 0, header.Bytes(), kHeaderBytes, got) && fd_ < 0) header_ = header;
 
   const std::int64_t size = inInfo.st_size;
-  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[1 << 20]);
-  bool ok = block != nullptr;
-  if (!ok) ReportLibraryError(2, "Varray::CopyVFile", 1, "");
-  for (std::int64_t offset = 0; ok && offset < size;) {
+  // The kernel copies without bringing the bytes through this process where the file system
+  // lets it; where it cannot (another file system, an old kernel), the bytes come through.
+  std::int64_t copied = 0;
+  bool ok = true;
+  while (copied < size) {
+    loff_t inOffset = copied, outOffset = copied;
+    const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset, static_cast<std::size_t>(size - copied), 0);
+    if (n > 0) {
+      copied += n;
+      continue;
+    }
+    if (n < 0 && copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+      break;
+    if (n == 0)
+      ReportLibraryError(14, "Varray::CopyVFile", 1, "the file ends early", from);
+    else
+      ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
+    ok = false;
+    break;
+  }
+  std::unique_ptr<unsigned char[]> block;
+  if (ok && copied < size) {
+    block.reset(new (std::nothrow) unsigned char[1 << 20]);
+    ok = block != nullptr;
+    if (!ok) ReportLibraryError(2, "Varray::CopyVFile", 1, "");
+  }
+  for (std::int64_t offset = copied; ok && offset < size;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size - offset, 1 << 20));
     if (!ReadFully(in, offset, block.get(), want, got)) {
       ReportLibraryError(14, "Varray::CopyVFile", 1, errno ? Reason(errno) : "the file ends early", from);
