@@ -299,6 +299,13 @@ float* Varray::CellAddress(int row, int column, const char* context) {
   return data + static_cast<std::size_t>(row - hotFirstRow_) * columns_ + column;
 }
 
+float Varray::StoredOtherValue(double value) {
+  // NaN fails both comparisons; infinities and values a float cannot hold are missing.
+  if (!(value >= -3.4028234663852886e38 && value <= 3.4028234663852886e38)) return kNullCell32;
+  if (IsNullCell(value)) return kNullCell32;
+  return static_cast<float>(value);
+}
+
 bool Varray::GetRow(int row, float* cells) {
   const float* first = CellAddress(row, 0, "Varray::GetCell");
   if (!first) return false;
@@ -309,7 +316,15 @@ bool Varray::GetRow(int row, float* cells) {
 bool Varray::SetRow(int row, const float* cells) {
   float* first = CellAddress(row, 0, "Varray::SetCell");
   if (!first) return false;
-  for (int column = 0; column < columns_; ++column) first[column] = StoredValue(cells[column]);
+  // A row of plain values (below 2^127, not below the float range) is stored as it is: the test
+  // runs over the whole row without a branch, and only a row holding others goes cell by cell.
+  bool plain = true;
+  for (int column = 0; column < columns_; ++column)
+    plain &= cells[column] < 1.7014118346046923e38f && cells[column] >= -FLT_MAX;
+  if (plain)
+    std::memcpy(first, cells, static_cast<std::size_t>(columns_) * sizeof(float));
+  else
+    for (int column = 0; column < columns_; ++column) first[column] = StoredValue(cells[column]);
   *hotDirty_ = 1;
   header_.SetModified(true);
   return true;
