@@ -168,11 +168,15 @@ inline void ExpectResultsSurviveWriteFailure(const std::vector<std::string>& res
     EXPECT_EQ(findings, "") << "files limited to " << bytes << " bytes";
   }
 
-  // A full disk: the result files are made, and writing their cells fails part-way.
-  std::set<std::uintmax_t> freePages{0, 1, 2, pages / 2, pages > 1 ? pages - 2 : 0, pages > 0 ? pages - 1 : 0};
+  // A full disk: the result files are made, and writing their cells fails part-way. A run of
+  // several results may put one in place before it writes the next, which frees the old one's
+  // pages: the most it is left is what it needs less one, counting every page it may so free.
+  const std::uintmax_t freed = (results.size() - 1) * ((OldBytes("x").size() + 64 + kPage - 1) / kPage);
+  const std::uintmax_t most = pages > freed + 1 ? pages - 1 - freed : 0;
+  std::set<std::uintmax_t> freePages{0, 1, 2, pages / 2, most > 0 ? most - 1 : 0, most};
   const std::uintmax_t oldPages = results.size() * ((OldBytes("x").size() + 64 + kPage - 1) / kPage + 1);
   for (const std::uintmax_t free : freePages) {
-    if (pages == 0 || free >= pages) continue;
+    if (pages == 0 || free > most) continue;
     const fs::path folder = work / ("full" + std::to_string(folderNumber++));
     fs::create_directory(folder);
     const std::string findings = InChild([&] {
