@@ -18,8 +18,7 @@
 //                                                               0.44 s (0.31 s), 36 MB
 //   Command=6 (MEDIAN)                                          4.9 s (4.0 s), 19 MB
 //   r.stats.zonal ... method=median                             0.49 s (0.39 s), 36 MB
-//     (its median comes from a histogram of whole-number cover values; Composite's is that
-//     of the distinct values, which it counts)
+//     (Composite's MEDIAN counts the distinct values of each zone: millions on this DEM)
 // Before the sums per zone, AVERAGE took 5.3 s.
 #include <benchmark/benchmark.h>
 
