@@ -9,6 +9,17 @@
 // BM_CompositeFiveZones is the comparison with GRASS: a continuous 4000 x 4000 DEM over five
 // zones, AVERAGE against r.stats.zonal method=average and MEDIAN against method=median, each
 // timed as a whole process against qv-invoke.
+// Whole processes on the same maps (written as .v files and as raw float rows that GRASS 8.2
+// imports with r.in.bin), /usr/bin/time, wall (user + sys) and peak memory, on the shared
+// 8-core machine under a load average of about 46:
+//   qv-invoke KLYN.KLYNCompositeXCtrl.1 Rows=4000 Columns=4000 ForMap=out.v
+//       TemplateMap=zones.v DataMap=dem.v Command=0 Composite   0.62 s (0.39 s), 6 MB
+//   r.stats.zonal base=zones cover=dem method=average output=zonal
+//                                                               0.44 s (0.31 s), 36 MB
+//   Command=6 (MEDIAN)                                          4.9 s (4.0 s), 19 MB
+//   r.stats.zonal ... method=median                             0.49 s (0.39 s), 36 MB
+//     (Composite's MEDIAN counts the distinct values of each zone: millions on this DEM)
+// Before the sums per zone, AVERAGE took 5.3 s.
 #include <benchmark/benchmark.h>
 
 #include <bit>

@@ -7,6 +7,16 @@
 // r.mapcalc "out = a + b * 2", and ten maps all on the stack before nine PLUS against the sum
 // of ten rasters in r.mapcalc, timed (and their peak memory taken) as whole processes against
 // qv-invoke.
+// Whole processes on the same maps (written as .v files and as raw float rows that GRASS 8.2
+// imports with r.in.bin), /usr/bin/time, wall (user + sys) and peak memory, on the shared
+// 8-core machine under a load average of about 46:
+//   qv-invoke KLYN.KLYNComputeXCtrl.1 Rows=4000 Columns=4000 ForMap=out.v DatabasePath=.
+//       OperandMap=a.v OperandMap=b.v Constant=2 Operation=2 Operation=0 Compute
+//                                                               0.54 s (0.35 s), 8 MB
+//   r.mapcalc "out = a + b * 2"                                 1.63 s (0.83 s), 37 MB
+//   ten OperandMap, nine Operation=0 (PLUS)                     1.37 s (0.92 s), 23 MB
+//   r.mapcalc "out = m0 + m1 + ... + m9"                        4.08 s (3.36 s), 38 MB
+// Before the blocks of rows, a + b * 2 held every map whole: 187 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

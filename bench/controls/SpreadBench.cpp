@@ -4,8 +4,19 @@
 // whole run is timed (creating the result, reading the inputs, spreading, writing);
 // throughput is cells per second (items_per_second).
 //
-// The peer is GRASS's r.cost over the same friction as a raster (r.cost -k input=friction
-// output=cost start_coordinates=... max_cost=0), timed as a whole process against qv-invoke.
+// The peer is GRASS's r.cost over the same friction as a raster, eight neighbours as Spread
+// steps (no -k), timed as a whole process against qv-invoke.
+// Whole processes on the same maps (written as .v files and as raw float rows that GRASS 8.2
+// imports with r.in.bin), /usr/bin/time, wall (user + sys) and peak memory, on the shared
+// 8-core machine under a load average of about 46:
+//   qv-invoke KLYN.KLYNSpreadXCtrl.1 Rows=4000 Columns=4000 ForMap=out.v
+//       FrictionMap=friction15.v "AddStartPoint(2000,2000,1)" To=32767 Scale=30 MapName=Cost
+//       Spread                                                  6.5 s (4.7 s), 256 MB
+//   r.cost input=friction15 output=cost start_coordinates=2000.5,1999.5 max_cost=0
+//                                                               33.9 s (27.3 s), 343 MB
+//   the same over friction 1: qv-invoke 4.3 s (3.2 s), r.cost 35.5 s (20.3 s); without a
+//   friction map qv-invoke takes 3.7 s (2.3 s), 192 MB.
+// Before cells were settled cheapest first, the ring sweep took about 199 s over friction 1 to 5.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

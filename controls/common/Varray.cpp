@@ -299,6 +299,13 @@ float* Varray::CellAddress(int row, int column, const char* context) {
   return data + static_cast<std::size_t>(row - hotFirstRow_) * columns_ + column;
 }
 
+float Varray::StoredOtherValue(double value) {
+  // NaN fails both comparisons; infinities and values a float cannot hold are missing.
+  if (!(value >= -3.4028234663852886e38 && value <= 3.4028234663852886e38)) return kNullCell32;
+  if (IsNullCell(value)) return kNullCell32;
+  return static_cast<float>(value);
+}
+
 bool Varray::GetRow(int row, float* cells) {
   const float* first = CellAddress(row, 0, "Varray::GetCell");
   if (!first) return false;
@@ -309,7 +316,15 @@ bool Varray::GetRow(int row, float* cells) {
 bool Varray::SetRow(int row, const float* cells) {
   float* first = CellAddress(row, 0, "Varray::SetCell");
   if (!first) return false;
-  for (int column = 0; column < columns_; ++column) first[column] = StoredValue(cells[column]);
+  // A row of plain values (below 2^127, not below the float range) is stored as it is: the test
+  // runs over the whole row without a branch, and only a row holding others goes cell by cell.
+  bool plain = true;
+  for (int column = 0; column < columns_; ++column)
+    plain &= cells[column] < 1.7014118346046923e38f && cells[column] >= -FLT_MAX;
+  if (plain)
+    std::memcpy(first, cells, static_cast<std::size_t>(columns_) * sizeof(float));
+  else
+    for (int column = 0; column < columns_; ++column) first[column] = StoredValue(cells[column]);
   *hotDirty_ = 1;
   header_.SetModified(true);
   return true;
@@ -456,10 +471,33 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   if (ReadFully(in, 0, header.Bytes(), kHeaderBytes, got) && fd_ < 0) header_ = header;
 
   const std::int64_t size = inInfo.st_size;
-  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[1 << 20]);
-  bool ok = block != nullptr;
-  if (!ok) ReportLibraryError(2, "Varray::CopyVFile", 1, "");
-  for (std::int64_t offset = 0; ok && offset < size;) {
+  // The kernel copies without bringing the bytes through this process where the file system
+  // lets it; where it cannot (another file system, an old kernel), the bytes come through.
+  std::int64_t copied = 0;
+  bool ok = true;
+  while (copied < size) {
+    loff_t inOffset = copied, outOffset = copied;
+    const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset, static_cast<std::size_t>(size - copied), 0);
+    if (n > 0) {
+      copied += n;
+      continue;
+    }
+    if (n < 0 && copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+      break;
+    if (n == 0)
+      ReportLibraryError(14, "Varray::CopyVFile", 1, "the file ends early", from);
+    else
+      ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
+    ok = false;
+    break;
+  }
+  std::unique_ptr<unsigned char[]> block;
+  if (ok && copied < size) {
+    block.reset(new (std::nothrow) unsigned char[1 << 20]);
+    ok = block != nullptr;
+    if (!ok) ReportLibraryError(2, "Varray::CopyVFile", 1, "");
+  }
+  for (std::int64_t offset = copied; ok && offset < size;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size - offset, 1 << 20));
     if (!ReadFully(in, offset, block.get(), want, got)) {
       ReportLibraryError(14, "Varray::CopyVFile", 1, errno ? Reason(errno) : "the file ends early", from);

@@ -98,15 +98,15 @@ class Varray {
   const VFileHeader& Header() const { return header_; }
 
   static float StoredValue(double value) {
-    // Below 2^127 and not below the float range: a value as it is, the common case.
-    if (value < 1.7014118346046923e38 && value >= -3.4028234663852886e38) return static_cast<float>(value);
-    // NaN fails both comparisons; infinities and values a float cannot hold are missing.
-    if (!(value >= -3.4028234663852886e38 && value <= 3.4028234663852886e38)) return kNullCell32;
-    if (IsNullCell(value)) return kNullCell32;
-    return static_cast<float>(value);
+    // Below 2^127 and not below the float range: a value as it is, the common case, kept small
+    // enough to be inlined into every sweep.
+    if (value < 1.7014118346046923e38 && value >= -3.4028234663852886e38) [[likely]]
+      return static_cast<float>(value);
+    return StoredOtherValue(value);
   }
 
  protected:
+  static float StoredOtherValue(double value);
   // The cache limit of the next OpenVFile (at least two tiles are always cached).
   void LimitCache(std::size_t bytes) { cacheBytes_ = bytes; }
 

@@ -346,32 +346,47 @@ void Composite::CollectSums(Varray& result, ZonePairs& zones, std::vector<double
     double maximum = -kFloatMax, minimum = kFloatMax;
   };
   std::vector<Sums> sums;
-  // visit(zone, data) for every cell where both are present.
+  // Only a present value can be ignored; ignoring the null value (the default) ignores nothing
+  // more than the null cells already left out.
+  const bool ignores = !IsNullCell(ignoring_);
+  std::vector<float> zoneRow(static_cast<std::size_t>(columns_)), dataRow(zoneRow.size());
+  // visit(zone index, data) for every cell where both are present, row by row; template values
+  // come in runs, so the zone of the last one is kept.
   const auto everyCell = [&](auto visit) {
     for (int row = 0; row < rows_; ++row) {
       ProgressMark();
+      if (!result.GetRow(row, zoneRow.data()) || !data_->GetRow(row, dataRow.data())) return;
+      std::uint32_t lastBits = 0, lastZone = 0;
+      bool haveLast = false;
       for (int column = 0; column < columns_; ++column) {
-        const float zone = result.GetCell(row, column);
-        const float data = data_->GetCell(row, column);
-        if (!IsNullCell(zone) && !IsNullCell(data)) visit(zone, double(data));
+        const float zone = zoneRow[static_cast<std::size_t>(column)];
+        const float data = dataRow[static_cast<std::size_t>(column)];
+        if (IsNullCell(zone) || IsNullCell(data)) continue;
+        std::uint32_t bits;
+        std::memcpy(&bits, &zone, sizeof bits);
+        if (!haveLast || bits != lastBits) {
+          lastBits = bits;
+          lastZone = zones.CountZone(zone);
+          haveLast = true;
+        }
+        visit(lastZone, double(data));
       }
     }
   };
-  everyCell([&](float zone, double d) {
-    const std::uint32_t z = zones.CountZone(zone);
+  everyCell([&](std::uint32_t z, double d) {
     if (z >= sums.size()) sums.resize(z + 1);
     Sums& s = sums[z];
     if (s.maximum <= d) s.maximum = d;
     if (s.minimum >= d) s.minimum = d;
-    if (NearlyEqual(d, ignoring_)) return;
+    if (ignores && NearlyEqual(d, ignoring_)) return;
     s.sum += d;
     s.n += 1;
   });
   if (command_ == CompositeSTDEV || command_ == CompositeCOFFVAR) {
     // Every zone met again is found again: no new one can be made now.
-    everyCell([&](float zone, double d) {
-      if (NearlyEqual(d, ignoring_)) return;
-      Sums& s = sums[zones.CountZone(zone)];
+    everyCell([&](std::uint32_t z, double d) {
+      if (ignores && NearlyEqual(d, ignoring_)) return;
+      Sums& s = sums[z];
       const double deviation = d - s.sum / s.n;
       s.squares += deviation * deviation;
     });
@@ -408,10 +423,12 @@ void Composite::WriteZones(Varray& result, const ZonePairs& pairs, const std::ve
   bool haveLast = false;
   bool keep = false;
   double value = NullCellValue;
+  std::vector<float> zoneRow(static_cast<std::size_t>(columns_));
   for (int row = 0; row < rows_; ++row) {
     ProgressMark();
+    if (!result.GetRow(row, zoneRow.data())) break;
     for (int column = 0; column < columns_; ++column) {
-      const float zone = result.GetCell(row, column);
+      const float zone = zoneRow[static_cast<std::size_t>(column)];
       if (IsNullCell(zone)) continue;
       std::uint32_t bits;
       std::memcpy(&bits, &zone, sizeof bits);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "mapsets/io/InOutError.h"
@@ -637,6 +638,38 @@ TEST_F(MapSetFileTest, AFileThatCannotBeWrittenIsReported) {
   }
   EXPECT_TRUE(set.FModified);
   EXPECT_EQ(host.progress.closes, 1);
+}
+
+// A set whose layers do not cover its grid (made before the geometry changed, as the wizard
+// once left them), or whose grid the reader would refuse, is not saved: nothing is written
+// past a layer's cells, and the file on disk stays as it was.
+TEST_F(MapSetFileTest, ASetThatCouldNotBeReadBackIsNotSaved) {
+  const struct {
+    const char* name;
+    std::function<void(TGridSet&)> change;
+    const char* message;
+  } cases[] = {
+      {"more columns", [](TGridSet& s) { s.FColumns += 3; }, "holds 3 x 2 cells, not the 6 x 2 of its map set"},
+      {"more rows", [](TGridSet& s) { s.FRows += 1; }, "holds 3 x 2 cells, not the 3 x 3 of its map set"},
+      {"no cell size", [](TGridSet& s) { s.FCellSize = 0; }, "the cell size 0 is not above 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridSet set;
+    BuildSmallSet(set, Path("kept.ogs"));
+    WriteAll(set.FFileName, "previous");
+    c.change(set);
+    set.FModified = true;
+    try {
+      SaveMapSet(set);
+      ADD_FAILURE() << "saved";
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadAll(set.FFileName), "previous");
+    EXPECT_TRUE(set.FModified);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.ogs"});
+  }
 }
 
 }  // namespace

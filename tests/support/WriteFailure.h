@@ -10,18 +10,8 @@
 //    pages): the writes after creation fail with ENOSPC, as on a full disk. Where the system
 //    offers no private mount namespace this way is left out, and the test says so.
 //
-// A control suite adds it with one test, naming the files a run writes into `folder`:
-//
-//   TEST(SlopeWriteFailure, OldResultsSurvive) {
-//     test::TempFolder inputs;   // input maps written here beforehand, never by `run`
-//     WriteMap(inputs / "elev.v", 60, 60, cells);
-//     test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
-//       CSlopeXCtrl* object = new CSlopeXCtrl;    // or module.Invoke(...) through qv-invoke
-//       DispatchDriver control(ComPtr<IDispatch>::Share(object));
-//       ... Rows, Columns, inputs, ForMap = (folder / "out.v").string() ...
-//       return control.Call("Slope").ToInt32();
-//     });
-//   }
+// Every control of the family runs it through one table of cases, one a control, in
+// tests/controls/write_failure: a control that lands joins by the case the table holds for it.
 //
 // `run` is called in child processes only: once without limits (it must answer 0 or 1 and
 // write every named file), then under each failure. It writes nothing but the control's
@@ -178,11 +168,15 @@ inline void ExpectResultsSurviveWriteFailure(const std::vector<std::string>& res
     EXPECT_EQ(findings, "") << "files limited to " << bytes << " bytes";
   }
 
-  // A full disk: the result files are made, and writing their cells fails part-way.
-  std::set<std::uintmax_t> freePages{0, 1, 2, pages / 2, pages > 1 ? pages - 2 : 0, pages > 0 ? pages - 1 : 0};
+  // A full disk: the result files are made, and writing their cells fails part-way. A run of
+  // several results may put one in place before it writes the next, which frees the old one's
+  // pages: the most it is left is what it needs less one, counting every page it may so free.
+  const std::uintmax_t freed = (results.size() - 1) * ((OldBytes("x").size() + 64 + kPage - 1) / kPage);
+  const std::uintmax_t most = pages > freed + 1 ? pages - 1 - freed : 0;
+  std::set<std::uintmax_t> freePages{0, 1, 2, pages / 2, most > 0 ? most - 1 : 0, most};
   const std::uintmax_t oldPages = results.size() * ((OldBytes("x").size() + 64 + kPage - 1) / kPage + 1);
   for (const std::uintmax_t free : freePages) {
-    if (pages == 0 || free >= pages) continue;
+    if (pages == 0 || free > most) continue;
     const fs::path folder = work / ("full" + std::to_string(folderNumber++));
     fs::create_directory(folder);
     const std::string findings = InChild([&] {
