@@ -1,9 +1,15 @@
-# The README's two commands.
+# The README's commands. `make run` builds the optimised program in $(BUILD); `make test` builds
+# the tests under AddressSanitizer and UndefinedBehaviorSanitizer in $(TEST_BUILD) and runs
+# them; `make fuzz` builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each one
+# $(FUZZ_SECONDS) seconds over its seeds.
 BUILD ?= build
+TEST_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
 SAMPLE := data/sample/Sample.ogs
 
-.PHONY: run test deps configure build
+.PHONY: run test fuzz deps configure build
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
@@ -12,8 +18,16 @@ run: build
 	fi
 	exec $(BUILD)/shell/quorvan $(SAMPLE)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+test: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DQV_SANITIZE=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQV_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+	bash scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 deps:
 	bash scripts/install-deps
