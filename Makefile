@@ -1,10 +1,9 @@
 # The README's commands. `make run` builds the optimised program in $(BUILD); `make test` builds
-# the tests under AddressSanitizer and UndefinedBehaviorSanitizer in $(TEST_BUILD) and runs
-# them; `make fuzz` builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each one
-# $(FUZZ_SECONDS) seconds over its seeds.
+# everything with clang under AddressSanitizer and UndefinedBehaviorSanitizer in $(TEST_BUILD)
+# and runs the tests; `make fuzz` runs each fuzz target of that build $(FUZZ_SECONDS) seconds
+# over its seeds.
 BUILD ?= build
 TEST_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 SAMPLE := data/sample/Sample.ogs
@@ -18,16 +17,18 @@ run: build
 	fi
 	exec $(BUILD)/shell/quorvan $(SAMPLE)
 
+# One clang build under both sanitizers serves the suite and the fuzz targets.
+SANITIZED := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON
+
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DQV_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -G Ninja $(SANITIZED)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQV_FUZZ=ON \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
-	bash scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
+	cmake -S . -B $(TEST_BUILD) -G Ninja $(SANITIZED)
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target fuzz
+	bash scripts/run-fuzzers $(TEST_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 deps:
 	bash scripts/install-deps
