@@ -17,11 +17,12 @@ namespace quorvan::fuzz {
 
 inline constexpr std::string_view kPartSeparator = "\n--8<--\n";
 
-// Made (mode 0700) on first use and removed when the process exits normally.
+// Made (mode 0700) on first use and removed when the process exits normally; never destroyed
+// before that removal.
 inline const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string path = (std::filesystem::temp_directory_path() / "qv-fuzz-XXXXXX").string();
-    if (!mkdtemp(path.data())) {
+  static const std::string* folder = [] {
+    auto* path = new std::string((std::filesystem::temp_directory_path() / "qv-fuzz-XXXXXX").string());
+    if (!mkdtemp(path->data())) {
       std::perror("mkdtemp");
       std::abort();
     }
@@ -31,7 +32,7 @@ inline const std::string& Folder() {
     });
     return path;
   }();
-  return folder;
+  return *folder;
 }
 
 // Replaces Folder()/name with Bytes; the file's path.
