@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/GridMath.h"
 #include "mapsets/model/Grid.h"
@@ -47,10 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetCurrentGridSet(&set);
 
   const QString equation = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-  bool ok = false;
-  TVariable result;
-  Evaluate(equation, QString(), ok, result, false);
-  Evaluate(equation, QStringLiteral("m"), ok, result, true);
+  // Arithmetic faults throw std::runtime_error for the caller to report: the one way out.
+  for (bool convert : {false, true}) {
+    bool ok = false;
+    TVariable result;
+    try {
+      Evaluate(equation, convert ? QStringLiteral("m") : QString(), ok, result, convert);
+    } catch (const std::runtime_error&) {
+    }
+  }
   SetCurrentGridSet(nullptr);
   return 0;
 }
