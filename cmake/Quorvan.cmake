@@ -8,7 +8,8 @@ function(qv_add_test target)
   # Where tests find shipped data files and built modules.
   target_compile_definitions(${target} PRIVATE
     QUORVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORVAN_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} TEST_PREFIX "${T_PREFIX}." DISCOVERY_MODE PRE_TEST)
+  # Listing the cases starts the program: slower under the sanitizers and on a busy machine.
+  gtest_discover_tests(${target} TEST_PREFIX "${T_PREFIX}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 endfunction()
 
 # qv_add_bench(<target> SOURCES <files...> LIBS <targets...>)

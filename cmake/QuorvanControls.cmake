@@ -19,8 +19,12 @@ function(qv_add_automation_module target)
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS "${version_script}")
-  target_link_options(${target} PRIVATE
-    "LINKER:--version-script=${version_script}" "LINKER:--no-undefined")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${version_script}")
+  # clang's sanitizer runtimes live in the executable that loads the module, so a sanitized
+  # module has undefined symbols by design.
+  if(NOT (QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
   if(NOT M_NO_REGISTER)
     set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/modules")
     add_custom_command(TARGET ${target} POST_BUILD

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "engine/Functions.h"
@@ -420,7 +421,9 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
     host::Prompts().ShowInfo(QStringLiteral("Invalid Equation"));
     return;
   }
-  if (!convertUnits) return;
+  // A text (an operation's failure) is shown, never stored: it has no units to convert, and
+  // it may still carry those of the operation's first argument.
+  if (!convertUnits || std::holds_alternative<QString>(result.FValue)) return;
   if (!units.isEmpty() && !result.FUnits.isEmpty() && units != result.FUnits) {
     const QString from = result.FUnits;
     if (const auto factor = UnitsFactor(from + " ? " + units)) {

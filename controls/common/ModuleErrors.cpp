@@ -23,7 +23,7 @@ void CopyField(char (&field)[N], std::string_view text, std::size_t max) {
   std::size_t n = text.size() < max ? text.size() : max;
   if (n < text.size())
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data pointer
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string_view VFileHeader::Text(int offset, int size) const {
 
 void VFileHeader::PutText(int offset, int size, std::string_view text) {
   std::memset(bytes_.data() + offset, 0, size);
-  std::memcpy(bytes_.data() + offset, text.data(), text.size() < size_t(size) ? text.size() : size);
+  const std::size_t n = text.size() < size_t(size) ? text.size() : size;
+  if (n > 0) std::memcpy(bytes_.data() + offset, text.data(), n);  // an empty view may have no data pointer
 }
 
 }  // namespace quorvan

@@ -1,0 +1,62 @@
+// Equations through the engine's parser and evaluator, on a map set of 3 x 2 cells with
+// numeric, categorical and empty layers (the layers the engine tests use).
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/GridMath.h"
+#include "mapsets/model/Grid.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
+#include "platform/host/fakes/FakeHost.h"
+
+namespace {
+
+using namespace quorvan;
+
+void AddLayer(TGridSet& set, const char* name, const char* units, std::initializer_list<double> cells,
+              const QStringList& labels = {}) {
+  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+  layer.SetName(QString::fromLatin1(name));
+  layer.SetUnits(QString::fromLatin1(units));
+  layer.SetNumeric(labels.isEmpty());
+  layer.Labels() = labels;
+  auto it = cells.begin();
+  for (int c = 1; c <= set.FColumns; ++c)
+    for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = *it++;
+  layer.CalculateStatistics();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr double N = NullCellValue;
+  host::FakeHost host;
+  TGridSet set;
+  set.FColumns = 3;
+  set.FRows = 2;
+  set.FCellSize = 10;
+  AddLayer(set, "Elev", "ft", {1, 2, 3, 4, 5, N});
+  AddLayer(set, "Depth", "m", {4, 9, 16, 25, N, 36});
+  AddLayer(set, "Soil", "", {0, 1, 0, 1, 0, N}, {QStringLiteral("Clay"), QStringLiteral("Sand")});
+  AddLayer(set, "Empty", "", {N, N, N, N, N, N});
+  AddLayer(set, "Zero", "", {1, 0, 2, 2, N, 1});
+  SetCurrentGridSet(&set);
+
+  const QString equation = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  // Arithmetic faults throw std::runtime_error for the caller to report: the one way out.
+  for (bool convert : {false, true}) {
+    bool ok = false;
+    TVariable result;
+    try {
+      Evaluate(equation, convert ? QStringLiteral("m") : QString(), ok, result, convert);
+    } catch (const std::runtime_error&) {
+    }
+  }
+  SetCurrentGridSet(nullptr);
+  return 0;
+}
