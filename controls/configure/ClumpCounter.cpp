@@ -6,49 +6,31 @@ namespace quorvan {
 
 ClumpCounter::ClumpCounter(std::int32_t columns, std::int32_t groups)
     : columns_(columns),
-      aboveLabels_(std::size_t(columns) + 2, -1),
-      currentLabels_(std::size_t(columns) + 2, -1),
-      parent_(2 * std::size_t(columns) + 2),
-      compact_(parent_.size(), -1),
+      aboveLabels_(std::size_t(columns), -1),
+      currentLabels_(std::size_t(columns), -1),
+      compact_(2 * std::size_t(columns), -1),
       clumps_(std::size_t(groups), 0) {}
 
 void ClumpCounter::AddRow(const std::int32_t* above, const std::int32_t* current) {
-  const std::int32_t* up = aboveLabels_.data() + 1;
-  std::int32_t* here = currentLabels_.data() + 1;
-  std::int32_t next = aboveCount_;
-  for (std::int32_t c = 0; c < columns_; ++c) {
-    const std::int32_t group = current[c];
-    if (group < 0) {
-      here[c] = -1;
-      continue;
-    }
-    std::int32_t label = current[c - 1] == group ? here[c - 1] : -1;
-    for (std::int32_t d = -1; d <= 1; ++d) {
-      if (above[c + d] != group) continue;
-      if (label < 0)
-        label = up[c + d];
-      else if (Union(label, up[c + d]))
-        --clumps_[group];
-    }
-    if (label < 0) {
-      label = next++;
-      parent_[label] = label;
-      ++clumps_[group];
-    }
-    here[c] = label;
-  }
+  std::int32_t* here = currentLabels_.data();
+  LabelClumpRow(
+      columns_, ClumpConnection::Diagonal, aboveLabels_.data(), here, forest_,
+      [current](std::int32_t c) { return current[c] >= 0; },
+      [current](std::int32_t c) { return current[c - 1] == current[c]; },
+      [above, current](std::int32_t c, int d) { return above[c + d] == current[c]; },
+      [this, current](std::int32_t c) { ++clumps_[current[c]]; },
+      [this, current](std::int32_t c) { --clumps_[current[c]]; });
 
   // The labels this row still uses, renumbered from 0: the next row starts a fresh forest.
   std::int32_t count = 0;
   for (std::int32_t c = 0; c < columns_; ++c) {
     if (here[c] < 0) continue;
-    const std::int32_t root = Find(here[c]);
+    const std::int32_t root = forest_.Find(here[c]);
     if (compact_[root] < 0) compact_[root] = count++;
     here[c] = compact_[root];
   }
-  for (std::int32_t label = 0; label < next; ++label) compact_[label] = -1;
-  for (std::int32_t label = 0; label < count; ++label) parent_[label] = label;
-  aboveCount_ = count;
+  for (std::int32_t label = 0; label < forest_.Count(); ++label) compact_[label] = -1;
+  forest_.Restart(count);
   std::swap(aboveLabels_, currentLabels_);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/common/ClumpLabels.h"
+
 namespace quorvan {
 
 class ClumpCounter {
@@ -22,31 +24,11 @@ class ClumpCounter {
   const std::vector<std::int64_t>& Clumps() const { return clumps_; }
 
  private:
-  std::int32_t Find(std::int32_t label) {
-    while (parent_[label] != label) {
-      parent_[label] = parent_[parent_[label]];
-      label = parent_[label];
-    }
-    return label;
-  }
-  // Joins the clumps of two labels; true when they were apart.
-  bool Union(std::int32_t a, std::int32_t b) {
-    a = Find(a);
-    b = Find(b);
-    if (a == b) return false;
-    if (a < b)
-      parent_[b] = a;
-    else
-      parent_[a] = b;
-    return true;
-  }
-
   std::int32_t columns_;
-  std::vector<std::int32_t> aboveLabels_;    // per column + 1: the clump label, or -1
+  std::vector<std::int32_t> aboveLabels_;    // per column: the clump label, or -1
   std::vector<std::int32_t> currentLabels_;
-  std::vector<std::int32_t> parent_;         // labels of the row above first, then new ones
+  ClumpForest forest_;                       // labels of the row above first, then new ones
   std::vector<std::int32_t> compact_;        // per label: its number in the next row, or -1
-  std::int32_t aboveCount_ = 0;              // labels the row above uses: 0 .. aboveCount_-1
   std::vector<std::int64_t> clumps_;
 };
 

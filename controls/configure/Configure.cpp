@@ -13,7 +13,7 @@
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
 #include "controls/configure/ClumpCounter.h"
-#include "controls/configure/ValueGroups.h"
+#include "controls/common/ValueGroups.h"
 #include "platform/text/PrintfText.h"
 
 namespace quorvan {

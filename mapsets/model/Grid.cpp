@@ -67,6 +67,11 @@ double TGrid::SortedValue(int i) const {
   return FSortedValues[std::size_t(i - 1)];
 }
 
+const std::vector<double>& TGrid::SortedValues() const {
+  if (!FSortedValid) BuildSortedValues();
+  return FSortedValues;
+}
+
 const std::vector<double>& TGrid::DistinctValues() const {
   if (!FSortedValid) BuildSortedValues();
   if (!FDistinctValid) {

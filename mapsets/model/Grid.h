@@ -38,6 +38,8 @@ class TGrid {
   // (std::out_of_range outside).
   int ValueCount() const;
   double SortedValue(int i) const;
+  // The whole cache, for searches over it.
+  const std::vector<double>& SortedValues() const;
   // The distinct values among them, ascending; built on first use, dropped with the cache.
   const std::vector<double>& DistinctValues() const;
 

@@ -1,7 +1,8 @@
 #pragma once
 // What every control suite needs: its module registered into a class registry of the test's
-// own and driven from outside through qv-invoke, the records of a control's error stack, and
-// a member table checked against the ids a host relies on. Suites made with
+// own and driven from outside through qv-invoke, the records of a control's error stack (from
+// its ErrorStack object, or straight from the module's stack in process), the code a put or a
+// call raises, and a member table checked against the ids a host relies on. Suites made with
 // qv_add_control_test get QV_MODULE (the module under test), QV_REGSVR and QV_INVOKE.
 
 #include <gtest/gtest.h>
@@ -9,11 +10,15 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/ControlShell.h"
+#include "controls/common/ErrorRecord.h"
+#include "controls/common/ModuleErrors.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/DispatchTable.h"
@@ -28,12 +33,20 @@ class RegisteredModule {
 #ifdef QV_MODULE
   RegisteredModule() : RegisteredModule(QV_MODULE) {}
 #endif
-  explicit RegisteredModule(const std::string& modulePath) {
+  explicit RegisteredModule(const std::string& modulePath) : RegisteredModule(std::vector<std::string>{modulePath}) {}
+  // Several modules into the one registry.
+  explicit RegisteredModule(const std::vector<std::string>& modulePaths) {
 #ifdef QV_REGSVR
-    const ProcessResult r = RunProcess({QV_REGSVR, "-s", modulePath}, {registry_.EnvEntry()});
-    registered_ = r.exitCode == 0;
-    error_ = r.err;
+    registered_ = true;
+    for (const std::string& path : modulePaths) {
+      const ProcessResult r = RunProcess({QV_REGSVR, "-s", path}, {registry_.EnvEntry()});
+      if (r.exitCode != 0) {
+        registered_ = false;
+        error_ += path + ": " + r.err;
+      }
+    }
 #else
+    (void)modulePaths;
     error_ = "the suite was not made with qv_add_control_test";
 #endif
   }
@@ -100,6 +113,56 @@ inline std::vector<std::string> PopErrors(const automation::DispatchDriver& cont
   return PopErrors(stack);
 }
 
+// One record of the module's own stack, as the code under test in this process left it.
+struct PoppedRecord {
+  bool fatal;
+  std::string context;
+  std::string message;
+  std::string text;  // the form PopError hands out, "Fatal Error: context (message (ext))"
+};
+
+// Pops every record of this process's module stack, newest first; the stack is empty afterwards.
+inline std::vector<PoppedRecord> PopModuleRecords() {
+  std::vector<PoppedRecord> records;
+  while (const ErrorRecord* r = PopErrorRecord())
+    records.push_back({r->fatal != 0, std::string(FieldText(r->context)), std::string(FieldText(r->message)),
+                       FormatErrorRecord(*r)});
+  return records;
+}
+
+// The same, as the texts PopError hands out.
+inline std::vector<std::string> PopModuleErrors() {
+  std::vector<std::string> texts;
+  for (const PoppedRecord& r : PopModuleRecords()) texts.push_back(r.text);
+  return texts;
+}
+
+// What a member answered: kOk, or the code it raised (a member's own code inside a kException)
+// with its description.
+struct Outcome {
+  automation::SCODE code = automation::kOk;
+  std::string description;
+  bool operator==(const Outcome&) const = default;
+};
+
+inline Outcome InvokeOutcome(const automation::DispatchDriver& control, automation::DispId id, unsigned flags,
+                             std::vector<automation::Variant> args = {}) {
+  automation::ExcepInfo excep;
+  const automation::SCODE s = control.Invoke(id, flags, args, nullptr, &excep);
+  if (s == automation::kException) return {excep.scode, excep.description};
+  return {s, {}};
+}
+
+// The code a put raises; kOk when the value was taken.
+inline automation::SCODE PutCode(const automation::DispatchDriver& control, automation::DispId id,
+                                 automation::Variant value) {
+  return InvokeOutcome(control, id, automation::kInvokePropertyPut, {std::move(value)}).code;
+}
+inline automation::SCODE PutCode(const automation::DispatchDriver& control, std::string_view name,
+                                 automation::Variant value) {
+  return PutCode(control, control.IdOf(name), std::move(value));
+}
+
 struct MemberSpec {
   automation::DispId id;
   const char* name;
@@ -125,6 +188,34 @@ void ExpectMembers(const automation::DispatchTable<T>& table, std::initializer_l
   }
   if (count) {
     EXPECT_EQ(table.Members().size(), *count);
+  }
+}
+
+// A method's (or an indexed property's) parameter types, in order.
+template <class T>
+void ExpectParams(const automation::DispatchTable<T>& table, automation::DispId id,
+                  std::initializer_list<automation::VarType> want) {
+  const auto* member = table.Find(id);
+  ASSERT_TRUE(member) << "no member at id " << id;
+  ASSERT_EQ(member->params.size(), want.size()) << member->name;
+  std::size_t i = 0;
+  for (const automation::VarType type : want) {
+    EXPECT_EQ(member->params[i].type, type) << member->name << ", parameter " << i;
+    ++i;
+  }
+}
+
+struct ValueSpec {
+  automation::DispId id;
+  automation::Variant value;
+};
+
+// Each property reads back with the wanted type and value (a fresh control's defaults).
+inline void ExpectValues(const automation::DispatchDriver& control, std::initializer_list<ValueSpec> want) {
+  for (const ValueSpec& w : want) {
+    const automation::Variant value = control.Get(w.id);
+    EXPECT_EQ(value.Type(), w.value.Type()) << "id " << w.id;
+    EXPECT_EQ(value.Display(), w.value.Display()) << "id " << w.id;
   }
 }
 

@@ -4,41 +4,39 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/ControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/controls/analyze/AnalyzeMaps.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-using quorvan::test::RunProcess;
 
 class AnalyzeModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_ANALYZE_MODULE}, {registry_.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(module_.Registered());
     WriteFourMaps(folder_.Path());
   }
 
   quorvan::test::ProcessResult Invoke(std::vector<std::string> actions) {
-    std::vector<std::string> args{QV_INVOKE, "KLYN.KLYNAnalyzeXCtrl.1", "Rows=2", "Columns=3",
+    std::vector<std::string> args{"Rows=2", "Columns=3",
                                   "ForMap=" + Result().string()};
     args.insert(args.end(), actions.begin(), actions.end());
-    return RunProcess(args, {registry_.EnvEntry()});
+    return module_.Invoke("KLYN.KLYNAnalyzeXCtrl.1", args);
   }
   std::string Map(const char* name) const { return (folder_ / name).string(); }
   fs::path Result() const { return folder_ / "outtemp.v"; }
 
-  quorvan::test::ScopedClassRegistry registry_;
+  quorvan::test::RegisteredModule module_;
   quorvan::test::TempFolder folder_;
 };
 
 TEST_F(AnalyzeModule, RegistersTheControlAndItsPage) {
-  const automation::ClassRegistry classes(registry_.Path());
   const auto& ids = controls::analyze::kModule;
+  module_.ExpectRegistered(ids);
+  const automation::ClassRegistry classes(module_.Registry().Path());
   const auto control = classes.FindClass(ids.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNAnalyzeXCtrl.1");

@@ -15,6 +15,7 @@
 #include "controls/common/ModuleErrors.h"
 #include "platform/text/NumberText.h"
 #include "tests/controls/analyze/AnalyzeMaps.h"
+#include "tests/support/ControlFixture.h"
 
 namespace quorvan {
 namespace {
@@ -47,8 +48,7 @@ class AnalyzeOperation : public ::testing::Test {
   std::vector<float> ReadResult() const { return ReadMap(Result(), kRows, kColumns); }
   static std::vector<std::string> Records() {
     std::vector<std::string> texts;
-    while (const ErrorRecord* record = PopErrorRecord())
-      texts.push_back(std::string(FieldText(record->context)) + ": " + std::string(FieldText(record->message)));
+    for (const auto& r : test::PopModuleRecords()) texts.push_back(r.context + ": " + r.message);
     return texts;
   }
   // A record's text as Records gives it: the message is cut to its field.

@@ -7,6 +7,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/controls/analyze/AnalyzeMaps.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,18 +42,8 @@ class AnalyzeControl : public ::testing::Test {
   }
   std::uint32_t Run() { return static_cast<std::uint32_t>(control_.Call(ids::Analyze).ToInt32()); }
   std::uint32_t ResetMapList() { return static_cast<std::uint32_t>(control_.Call(ids::ResetMapList).ToInt32()); }
-  SCODE PutCode(DispId id, Variant value) {
-    std::vector<Variant> args{std::move(value)};
-    ExcepInfo excep;
-    const SCODE s = control_.Invoke(id, kInvokePropertyPut, args, nullptr, &excep);
-    return s == kException ? excep.scode : s;
-  }
-  std::vector<std::string> Records() {
-    std::vector<std::string> texts;
-    DispatchDriver stack(ComPtr<IDispatch>::Share(control_.Get(ids::ErrorStack).ToObject()));
-    for (Variant text; stack.Call("PopError", {Variant::Ref(&text)}).ToInt32() == 0;) texts.push_back(text.ToText());
-    return texts;
-  }
+  SCODE PutCode(DispId id, Variant value) { return test::PutCode(control_, id, std::move(value)); }
+  std::vector<std::string> Records() { return test::PopErrors(control_, ids::ErrorStack); }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
   fs::path Result() const { return folder_ / "result.v"; }
 
@@ -62,46 +53,28 @@ class AnalyzeControl : public ::testing::Test {
 };
 
 TEST_F(AnalyzeControl, MembersAndDefaults) {
+  constexpr auto P = MemberKind::Property;
+  constexpr auto M = MemberKind::Method;
   const auto& table = CAnalyzeXCtrl::Table();
-  EXPECT_TRUE(table.IsConsistent());
-  const struct {
-    DispId id;
-    const char* name;
-    VarType type;
-    Variant initial;
-  } properties[] = {{5, "Command", VarType::Int32, Variant(std::int32_t{0})},
-                    {6, "Mask", VarType::Text, Variant(std::string())},
-                    {7, "Ignoring", VarType::Float, Variant(0.0f)},
-                    {8, "MinStatCount", VarType::Int32, Variant(std::int32_t{1})}};
-  for (const auto& w : properties) {
-    SCOPED_TRACE(w.name);
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member);
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, MemberKind::Property);
-    EXPECT_EQ(member->type, w.type);
-    EXPECT_EQ(control_.Get(w.id).Display(), w.initial.Display());
-  }
-  const struct {
-    DispId id;
-    const char* name;
-    std::vector<VarType> params;
-  } methods[] = {{9, "Analyze", {}},
-                 {12, "AddMap", {VarType::Text}},
-                 {13, "AddWeightedMap", {VarType::Text, VarType::Float}},
-                 {14, "ResetMapList", {}}};
-  for (const auto& w : methods) {
-    SCOPED_TRACE(w.name);
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member);
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, MemberKind::Method);
-    EXPECT_EQ(member->type, VarType::Int32);
-    ASSERT_EQ(member->params.size(), w.params.size());
-    for (std::size_t i = 0; i < w.params.size(); ++i) EXPECT_EQ(member->params[i].type, w.params[i]);
-  }
-  EXPECT_EQ(table.Find(ids::AnalyzeA)->name, "AnalyzeA");
-  EXPECT_EQ(table.Members().size(), 15u);
+  test::ExpectMembers(table,
+                      {{5, "Command", P, VarType::Int32},
+                       {6, "Mask", P, VarType::Text},
+                       {7, "Ignoring", P, VarType::Float},
+                       {8, "MinStatCount", P, VarType::Int32},
+                       {9, "Analyze", M, VarType::Int32},
+                       {12, "AddMap", M, VarType::Int32},
+                       {13, "AddWeightedMap", M, VarType::Int32},
+                       {14, "ResetMapList", M, VarType::Int32},
+                       {ids::AnalyzeA, "AnalyzeA", M, VarType::Empty}},
+                      15);
+  test::ExpectValues(control_, {{5, Variant(std::int32_t{0})},
+                                {6, Variant(std::string())},
+                                {7, Variant(0.0f)},
+                                {8, Variant(std::int32_t{1})}});
+  test::ExpectParams(table, 9, {});
+  test::ExpectParams(table, 12, {VarType::Text});
+  test::ExpectParams(table, 13, {VarType::Text, VarType::Float});
+  test::ExpectParams(table, 14, {});
 }
 
 TEST_F(AnalyzeControl, SettersAndReset) {

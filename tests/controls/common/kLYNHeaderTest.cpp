@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/common/ErrorStackXCtrl.h"
+#include "tests/support/ControlFixture.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/TextTokenReader.h"
 
@@ -38,14 +38,6 @@ class TextStream {
   std::string text_;
   std::FILE* file_ = nullptr;
 };
-
-std::vector<std::string> PopAll() {
-  std::vector<std::string> texts;
-  CErrorStackXCtrl stack;
-  std::optional<std::string> text;
-  while (stack.PopError(&text) == 0) texts.push_back(*text);
-  return texts;
-}
 
 const std::string kHeader =
     "MAPNAME Elevation\n"
@@ -85,7 +77,7 @@ TEST_F(HeaderTest, AnyOtherFirstTokenIsReported) {
     kLYNHeader header;
     EXPECT_FALSE(header.DetectHeader(in.get())) << text;
     EXPECT_EQ(in.NextToken(), "7") << "the stream stays after the first line";
-    EXPECT_EQ(PopAll(), std::vector<std::string>{
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{
                             "Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be first name of kLYN header ())"})
         << text;
   }
@@ -127,7 +119,7 @@ TEST_F(HeaderTest, SeparatorsNamesAndLongLines) {
   TextStream in(text);
   kLYNHeader header;
   ASSERT_TRUE(header.DetectHeader(in.get()));
-  ASSERT_TRUE(header.ReadHeader(in.get())) << PopAll().front();
+  ASSERT_TRUE(header.ReadHeader(in.get())) << test::PopModuleErrors().front();
   EXPECT_EQ(header.GetMapName(), longName.substr(0, 49));
   EXPECT_EQ(header.GetColumns(), 10);
   EXPECT_EQ(header.GetRows(), 2);
@@ -164,7 +156,7 @@ TEST_F(HeaderTest, UnexpectedTokensStopTheReadingWithTheTokenNamed) {
     kLYNHeader header;
     ASSERT_TRUE(header.DetectHeader(in.get())) << c.to;
     EXPECT_FALSE(header.ReadHeader(in.get())) << c.to;
-    EXPECT_EQ(PopAll(), std::vector<std::string>{" Error     : kLYNHeader::ReadHeader (Token read from import file "
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{" Error     : kLYNHeader::ReadHeader (Token read from import file "
                                                  "header not expected (" + c.extension + "))"})
         << c.to;
   }

@@ -4,43 +4,41 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/ControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/support/MapFiles.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-using quorvan::test::RunProcess;
 
 class CompositeModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_COMPOSITE_MODULE}, {registry_.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(module_.Registered());
     WriteMap(folder_ / "zones.v", 2, 4, {1, 1, 1, 2, 2, 2, N, 7});
     WriteMap(folder_ / "data.v", 2, 4, {1, 1, 4, 3, 5, 3, 9, N});
   }
 
   quorvan::test::ProcessResult Invoke(std::vector<std::string> actions) {
-    std::vector<std::string> args{QV_INVOKE, "KLYN.KLYNCompositeXCtrl.1", "Rows=2", "Columns=4",
+    std::vector<std::string> args{"Rows=2", "Columns=4",
                                   "TemplateMap=" + (folder_ / "zones.v").string(),
                                   "DataMap=" + (folder_ / "data.v").string(),
                                   "ForMap=" + Result().string()};
     args.insert(args.end(), actions.begin(), actions.end());
-    return RunProcess(args, {registry_.EnvEntry()});
+    return module_.Invoke("KLYN.KLYNCompositeXCtrl.1", args);
   }
   fs::path Result() const { return folder_ / "result.v"; }
 
-  quorvan::test::ScopedClassRegistry registry_;
+  quorvan::test::RegisteredModule module_;
   quorvan::test::TempFolder folder_;
 };
 
 TEST_F(CompositeModule, RegistersTheControlAndItsPage) {
-  const automation::ClassRegistry classes(registry_.Path());
   const auto& ids = controls::composite::kModule;
+  module_.ExpectRegistered(ids);
+  const automation::ClassRegistry classes(module_.Registry().Path());
   const auto control = classes.FindClass(ids.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNCompositeXCtrl.1");

@@ -11,23 +11,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "controls/common/ErrorStackXCtrl.h"
 #include "controls/common/ModuleErrors.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-
-// Every record on the module's stack, newest first; the stack is empty afterwards.
-std::vector<std::string> PopAll() {
-  std::vector<std::string> texts;
-  CErrorStackXCtrl stack;
-  std::optional<std::string> text;
-  while (stack.PopError(&text) == 0) texts.push_back(*text);
-  return texts;
-}
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -172,7 +163,7 @@ TEST_F(CompositeRun, EveryStatistic) {
     Composite op(c.rows, c.columns);
     ASSERT_TRUE(Hand(op, c.command, c.ignoring));
     ASSERT_TRUE(op.ExecuteComposite());
-    EXPECT_EQ(PopAll(), std::vector<std::string>{});
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{});
     ExpectCells(ReadMap(Path("result.v"), c.rows, c.columns), c.expected, c.name);
   }
 }
@@ -245,7 +236,7 @@ TEST_F(CompositeRun, Labels) {
   WriteMap(Path("data.v"), 2, 4, kData);
   Composite op(2, 4);
   EXPECT_FALSE(op.GetLabel(0));
-  EXPECT_EQ(PopAll(), std::vector<std::string>{
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{
                           "Fatal Error: Composite::GetLabel (Must call \"ExecuteComposite\" before calling "
                           "\"GetLabel\" ())"});
 
@@ -260,7 +251,7 @@ TEST_F(CompositeRun, Labels) {
     EXPECT_FALSE(op.GetLabel(100));
     EXPECT_FALSE(op.GetLabel(-1));
   }
-  EXPECT_EQ(PopAll(), std::vector<std::string>{});
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{});
 }
 
 TEST_F(CompositeRun, Refusals) {
@@ -270,7 +261,7 @@ TEST_F(CompositeRun, Refusals) {
 
   {
     Composite op(0, 4);
-    EXPECT_EQ(PopAll(),
+    EXPECT_EQ(test::PopModuleErrors(),
               std::vector<std::string>{
                   "Fatal Error: Composite::Composite (Rows and Columns must be greater than zero ())"});
   }
@@ -315,7 +306,7 @@ TEST_F(CompositeRun, Refusals) {
     if (handed) {
       EXPECT_FALSE(op.ExecuteComposite());
     }
-    EXPECT_EQ(PopAll(), c.records);
+    EXPECT_EQ(test::PopModuleErrors(), c.records);
     // Neither the template nor an earlier result is touched, and nothing is left beside them.
     EXPECT_EQ(FileBytes(Path("template.v")), template_);
     EXPECT_EQ(FileBytes(Path("result.v")), result);

@@ -7,6 +7,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 
 namespace quorvan {
@@ -42,20 +43,13 @@ class CompositeControl : public ::testing::Test {
   std::uint32_t Run() { return static_cast<std::uint32_t>(control_.Call(ids::Composite).ToInt32()); }
   // The code a member raised, with its description.
   std::pair<std::uint32_t, std::string> Refusal(DispId id, unsigned flags, std::vector<Variant> args) {
-    ExcepInfo excep;
-    const SCODE s = control_.Invoke(id, flags, args, nullptr, &excep);
-    return {static_cast<std::uint32_t>(s == kException ? excep.scode : s), excep.description};
+    const test::Outcome outcome = test::InvokeOutcome(control_, id, flags, std::move(args));
+    return {static_cast<std::uint32_t>(outcome.code), outcome.description};
   }
   std::pair<std::uint32_t, std::string> LabelRefusal() {
     return Refusal(ids::Label, kInvokePropertyGet, {Variant(std::int16_t{0})});
   }
-  std::vector<std::string> Records() {
-    std::vector<std::string> texts;
-    DispatchDriver stack(ComPtr<IDispatch>::Share(control_.Get(ids::ErrorStack).ToObject()));
-    for (Variant text; stack.Call("PopError", {Variant::Ref(&text)}).ToInt32() == 0;)
-      texts.push_back(text.ToText());
-    return texts;
-  }
+  std::vector<std::string> Records() { return test::PopErrors(control_, ids::ErrorStack); }
   fs::path Result() const { return root_ / "result.v"; }
 
   fs::path root_;
@@ -64,30 +58,16 @@ class CompositeControl : public ::testing::Test {
 };
 
 TEST_F(CompositeControl, OwnMembers) {
-  const auto& table = CCompositeXCtrl::Table();
-  EXPECT_TRUE(table.IsConsistent());
-  const struct {
-    DispId id;
-    const char* name;
-    MemberKind kind;
-    VarType type;
-  } want[] = {{5, "TemplateMap", MemberKind::Property, VarType::Text},
-              {6, "DataMap", MemberKind::Property, VarType::Text},
-              {7, "Command", MemberKind::Property, VarType::Int32},
-              {8, "Ignoring", MemberKind::Property, VarType::Float},
-              {9, "Composite", MemberKind::Method, VarType::Int32},
-              {10, "CompositeA", MemberKind::Method, VarType::Int32},
-              {12, "Label", MemberKind::Property, VarType::Text}};
-  for (const auto& w : want) {
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member) << w.name;
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, w.kind) << w.name;
-    EXPECT_EQ(member->type, w.type) << w.name;
-  }
-  ASSERT_EQ(table.Find(ids::Label)->params.size(), 1u);
-  EXPECT_EQ(table.Find(ids::Label)->params[0].type, VarType::Int16);
-  EXPECT_EQ(table.Members().size(), 13u);
+  test::ExpectMembers(CCompositeXCtrl::Table(),
+                      {{5, "TemplateMap", MemberKind::Property, VarType::Text},
+                       {6, "DataMap", MemberKind::Property, VarType::Text},
+                       {7, "Command", MemberKind::Property, VarType::Int32},
+                       {8, "Ignoring", MemberKind::Property, VarType::Float},
+                       {9, "Composite", MemberKind::Method, VarType::Int32},
+                       {10, "CompositeA", MemberKind::Method, VarType::Int32},
+                       {12, "Label", MemberKind::Property, VarType::Text}},
+                      13);
+  test::ExpectParams(CCompositeXCtrl::Table(), ids::Label, {VarType::Int16});
 }
 
 TEST_F(CompositeControl, DefaultsAndRefusals) {

@@ -7,6 +7,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 
 namespace quorvan {
@@ -42,13 +43,7 @@ class ComputeControl : public ::testing::Test {
   void PushMap(const char* name) { control_.Put(ids::OperandMap, Variant((root_ / name).string())); }
   void PushOperation(std::int32_t code) { control_.Put(ids::Operation, Variant(code)); }
   std::int32_t Run() { return control_.Call(ids::Compute).ToInt32(); }
-  std::vector<std::string> Records() {
-    std::vector<std::string> texts;
-    DispatchDriver stack(ComPtr<IDispatch>::Share(control_.Get(ids::ErrorStack).ToObject()));
-    for (Variant text; stack.Call("PopError", {Variant::Ref(&text)}).ToInt32() == 0;)
-      texts.push_back(text.ToText());
-    return texts;
-  }
+  std::vector<std::string> Records() { return test::PopErrors(control_, ids::ErrorStack); }
   fs::path Result() const { return root_ / "result.v"; }
 
   fs::path root_;
@@ -57,27 +52,14 @@ class ComputeControl : public ::testing::Test {
 };
 
 TEST_F(ComputeControl, OwnMembers) {
-  const auto& table = CComputeXCtrl::Table();
-  EXPECT_TRUE(table.IsConsistent());
-  const struct {
-    DispId id;
-    const char* name;
-    MemberKind kind;
-    VarType type;
-  } want[] = {{5, "DatabasePath", MemberKind::Property, VarType::Text},
-              {6, "Operation", MemberKind::Property, VarType::Int32},
-              {7, "OperandMap", MemberKind::Property, VarType::Text},
-              {8, "Constant", MemberKind::Property, VarType::Float},
-              {9, "Compute", MemberKind::Method, VarType::Int32},
-              {12, "ResetOperationStack", MemberKind::Method, VarType::Int32}};
-  for (const auto& w : want) {
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member) << w.name;
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, w.kind) << w.name;
-    EXPECT_EQ(member->type, w.type) << w.name;
-  }
-  EXPECT_EQ(table.Members().size(), 13u);
+  test::ExpectMembers(CComputeXCtrl::Table(),
+                      {{5, "DatabasePath", MemberKind::Property, VarType::Text},
+                       {6, "Operation", MemberKind::Property, VarType::Int32},
+                       {7, "OperandMap", MemberKind::Property, VarType::Text},
+                       {8, "Constant", MemberKind::Property, VarType::Float},
+                       {9, "Compute", MemberKind::Method, VarType::Int32},
+                       {12, "ResetOperationStack", MemberKind::Method, VarType::Int32}},
+                      13);
 }
 
 TEST_F(ComputeControl, PutsAppendItemsThatGetsDoNotShow) {

@@ -3,31 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/ControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/controls/configure/ConfigureMaps.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-using quorvan::test::RunProcess;
 
 class ConfigureModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_CONFIGURE_MODULE}, {registry_.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(module_.Registered());
   }
 
-  quorvan::test::ScopedClassRegistry registry_;
+  quorvan::test::RegisteredModule module_;
   quorvan::test::TempFolder folder_;
 };
 
 TEST_F(ConfigureModule, RegistersTheControlAndItsPage) {
-  const automation::ClassRegistry classes(registry_.Path());
   const auto& ids = controls::configure::kModule;
+  module_.ExpectRegistered(ids);
+  const automation::ClassRegistry classes(module_.Registry().Path());
   const auto control = classes.FindClass(ids.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.kLYNConfigureXCtrl.1");
@@ -49,10 +47,9 @@ TEST_F(ConfigureModule, RunsThroughInvoke) {
                                        1, 1, 1, 0, 7});
   const std::string out = (folder_ / "outtemp.v").string();
   const std::string report = (folder_ / "shape.txt").string();
-  const auto run = RunProcess({QV_INVOKE, "KLYN.kLYNConfigureXCtrl.1", "Rows=3", "Columns=5",
-                               "ConfigureMap=" + (folder_ / "temp1.v").string(), "Mode=4", "ReportMode=2",
-                               "Scale=3.28084", "ForMap=" + out, "ToFile=" + report, "Configure"},
-                              {registry_.EnvEntry()});
+  const auto run = module_.Invoke("KLYN.kLYNConfigureXCtrl.1",
+                                  {"Rows=3", "Columns=5", "ConfigureMap=" + (folder_ / "temp1.v").string(), "Mode=4",
+                                   "ReportMode=2", "Scale=3.28084", "ForMap=" + out, "ToFile=" + report, "Configure"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Configure -> 0x00000000\n");
   const auto cells = ReadMap(out, 3, 5);
@@ -68,9 +65,9 @@ TEST_F(ConfigureModule, RunsThroughInvoke) {
             "  1.00      8      16      40        8    66.37       1     1.00   1.00\n"
             "  7.00      2       8      16        2    66.37       0     2.00  -1.00\n");
 
-  const auto refused = RunProcess({QV_INVOKE, "KLYN.kLYNConfigureXCtrl.1", "Rows=3", "Columns=5",
-                                   "ConfigureMap=" + (folder_ / "temp1.v").string(), "Configure"},
-                                  {registry_.EnvEntry()});
+  const auto refused = module_.Invoke("KLYN.kLYNConfigureXCtrl.1",
+                                      {"Rows=3", "Columns=5", "ConfigureMap=" + (folder_ / "temp1.v").string(),
+                                       "Configure"});
   EXPECT_EQ(refused.out, "Configure -> 0x8004000E\n");
 }
 

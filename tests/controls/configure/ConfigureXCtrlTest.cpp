@@ -10,6 +10,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/controls/configure/ConfigureMaps.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,52 +41,26 @@ class ConfigureControl : public ::testing::Test {
     control_.Put(ids::ToFile, Variant(Path("report.txt")));
   }
   std::int32_t Run() { return control_.Call(ids::Configure).ToInt32(); }
-  std::vector<std::string> Records() {
-    std::vector<std::string> texts;
-    DispatchDriver stack(ComPtr<IDispatch>::Share(control_.Get(ids::ErrorStack).ToObject()));
-    for (Variant text; stack.Call("PopError", {Variant::Ref(&text)}).ToInt32() == 0;)
-      texts.push_back(text.ToText());
-    return texts;
-  }
+  std::vector<std::string> Records() { return test::PopErrors(control_, ids::ErrorStack); }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
-  SCODE PutCode(DispId id, Variant value) {
-    try {
-      control_.Put(id, std::move(value));
-    } catch (const AutomationError& e) {
-      return e.Code();
-    }
-    return 0;
-  }
+  SCODE PutCode(DispId id, Variant value) { return test::PutCode(control_, id, std::move(value)); }
 
   test::TempFolder folder_;
   DispatchDriver control_;
 };
 
 TEST_F(ConfigureControl, OwnMembers) {
-  const auto& table = CConfigureXCtrl::Table();
-  EXPECT_TRUE(table.IsConsistent());
-  const struct {
-    DispId id;
-    const char* name;
-    MemberKind kind;
-    VarType type;
-  } want[] = {{4, "ConfigureMap", MemberKind::Property, VarType::Text},
-              {5, "ForMap", MemberKind::Property, VarType::Text},
-              {6, "Mode", MemberKind::Property, VarType::Int32},
-              {7, "Scale", MemberKind::Property, VarType::Float},
-              {8, "ReportMode", MemberKind::Property, VarType::Int32},
-              {9, "ToFile", MemberKind::Property, VarType::Text},
-              {10, "Configure", MemberKind::Method, VarType::Int32},
-              {11, "ConfigureA", MemberKind::Method, VarType::Int32},
-              {12, "CancelA", MemberKind::Method, VarType::Int32}};
-  for (const auto& w : want) {
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member) << w.name;
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, w.kind) << w.name;
-    EXPECT_EQ(member->type, w.type) << w.name;
-  }
-  EXPECT_EQ(table.Members().size(), 13u);
+  test::ExpectMembers(CConfigureXCtrl::Table(),
+                      {{4, "ConfigureMap", MemberKind::Property, VarType::Text},
+                       {5, "ForMap", MemberKind::Property, VarType::Text},
+                       {6, "Mode", MemberKind::Property, VarType::Int32},
+                       {7, "Scale", MemberKind::Property, VarType::Float},
+                       {8, "ReportMode", MemberKind::Property, VarType::Int32},
+                       {9, "ToFile", MemberKind::Property, VarType::Text},
+                       {10, "Configure", MemberKind::Method, VarType::Int32},
+                       {11, "ConfigureA", MemberKind::Method, VarType::Int32},
+                       {12, "CancelA", MemberKind::Method, VarType::Int32}},
+                      13);
 }
 
 TEST_F(ConfigureControl, DefaultsAndRefusals) {

@@ -7,40 +7,33 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/ClassRegistry.h"
 #include "controls/common/ControlIds.h"
-#include "tests/support/VFileBytes.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VFileBytes.h"
 
 namespace quorvan {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RunProcess;
 
 class ImportModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_IMPORT_MODULE}, {registry.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
-  test::ProcessResult Invoke(std::vector<std::string> args) {
-    args.insert(args.begin(), {QV_INVOKE, "KLYN.KLYNImportXCtrl.1"});
-    return RunProcess(args, {registry.EnvEntry()});
-  }
+  void SetUp() override { ASSERT_TRUE(module.Registered()); }
+  test::ProcessResult Invoke(const std::vector<std::string>& args) { return module.Invoke("KLYN.KLYNImportXCtrl.1", args); }
   fs::path Write(const std::string& name, const std::string& text) {
     const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
-  test::ScopedClassRegistry registry;
+  test::RegisteredModule module;
   test::TempFolder folder;
 };
 
 TEST_F(ImportModuleTest, RegisteredUnderItsOwnIdentifiers) {
-  const automation::ClassRegistry classes(registry.Path());
+  module.ExpectRegistered(controls::import::kModule);
+  const automation::ClassRegistry classes(module.Registry().Path());
   const auto control = classes.FindClass(controls::import::kModule.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNImportXCtrl.1");

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "controls/common/ErrorStackXCtrl.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/import/ImportXCtrl.h"
 #include "platform/automation/DispatchDriver.h"
-#include "tests/support/VFileBytes.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VFileBytes.h"
 
 namespace quorvan {
 namespace {
@@ -27,14 +27,6 @@ using test::kNullBits;
 using test::VFileBytes;
 
 constexpr double N = NullCellValue;  // a null cell in a table of expected cells
-
-std::vector<std::string> PopAll() {
-  std::vector<std::string> texts;
-  CErrorStackXCtrl stack;
-  std::optional<std::string> text;
-  while (stack.PopError(&text) == 0) texts.push_back(*text);
-  return texts;
-}
 
 void ExpectCells(const VFileBytes& map, const std::vector<double>& expected, const std::string& what) {
   ASSERT_EQ(std::size_t(map.Rows()) * map.Columns(), expected.size()) << what;
@@ -118,7 +110,7 @@ TEST_F(ImportTest, BareFileWithHeaderTakesItsGridOrientationAndNullValue) {
     ASSERT_EQ(Run(WithOrientation(c.orientation) + "1 2\n3 -1\n5 6\n", ImportBARE,
                   {{"MapName", Variant("Elev")}, {"Origin", Variant(c.orientation[0] == 'M')}}),
               0)
-        << PopAll().front();
+        << test::PopModuleErrors().front();
     const VFileBytes map(out);
     ExpectCells(map, c.cells, c.orientation);
     EXPECT_EQ(map.Title(), "Elev");
@@ -140,7 +132,7 @@ TEST_F(ImportTest, BareFileWithHeaderTakesItsGridOrientationAndNullValue) {
     EXPECT_EQ(Float("URXCoordinate"), 12);
     EXPECT_EQ(Float("URYCoordinate"), 23);
     EXPECT_EQ(Float("CellSize"), 1);
-    EXPECT_TRUE(PopAll().empty());
+    EXPECT_TRUE(test::PopModuleErrors().empty());
   }
 }
 
@@ -150,7 +142,7 @@ TEST_F(ImportTest, BareFileWithoutHeaderFillsTheGivenGrid) {
   ASSERT_EQ(Run("1 2\r\n3,4\t5\r\n\r\n6 not-read\n", ImportBARE,
                 {{"Rows", Variant(std::int16_t{2})}, {"Columns", Variant(std::int16_t{3})}}),
             0)
-      << PopAll().front();
+      << test::PopModuleErrors().front();
   ExpectCells(VFileBytes(out), {4, 5, 6, 1, 2, 3}, "origin at the bottom");
 
   ASSERT_EQ(Run("1 2 3 4 5 6", ImportBARE,
@@ -167,7 +159,7 @@ TEST_F(ImportTest, BareFileWithoutHeaderFillsTheGivenGrid) {
     line += std::to_string(column * 0.25 - 100) + "   ";
   }
   ASSERT_EQ(Run(line, ImportBARE, {{"Rows", Variant(std::int16_t{1})}, {"Columns", Variant(std::int16_t{3000})}}), 0)
-      << PopAll().front();
+      << test::PopModuleErrors().front();
   ExpectCells(VFileBytes(out), cells, "one long line");
 }
 
@@ -175,7 +167,7 @@ TEST_F(ImportTest, HeaderDimensionsMustAgreeWithTheGivenOnes) {
   EXPECT_EQ(Run(WithOrientation("MATRIX") + "1 2 3 4 5 6\n", ImportBARE,
                 {{"Rows", Variant(std::int16_t{10})}, {"Columns", Variant(std::int16_t{2})}}),
             controls::scode_ExecutionFailure);
-  EXPECT_EQ(PopAll(), std::vector<std::string>{"Fatal Error: Import::DoBare (Grid attributes do not match (Number of "
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::DoBare (Grid attributes do not match (Number of "
                                                "columns and rows are different))"});
   ExpectNoResult("dimensions differ");
   EXPECT_EQ(Int("Rows"), 10);
@@ -202,7 +194,7 @@ TEST_F(ImportTest, EsriGridReadsTopRowFirstAndNoDataOnlyWhenNamed) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(kEsri + c.sixth + "1 -9999 3\n4 5 6\n", ImportGRID, {{"NullValue", Variant(c.nullValue)}}), 0)
-        << c.sixth << PopAll().front();
+        << c.sixth << test::PopModuleErrors().front();
     const VFileBytes map(out);
     ExpectCells(map, c.cells, c.sixth);
     EXPECT_EQ(map.LLX(), 100.5);
@@ -221,7 +213,7 @@ TEST_F(ImportTest, NumbersAndMessagesIgnoreADecimalCommaLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
   const SCODE result = Run(kEsri + "1.5 -2.25 3e2 4 5 6\n", ImportGRID, {{"CellSize", Variant(0.75f)}});
-  const std::vector<std::string> records = PopAll();
+  const std::vector<std::string> records = test::PopModuleErrors();
   std::setlocale(LC_ALL, previous.c_str());
   EXPECT_EQ(result, 1);
   ExpectCells(VFileBytes(out), {1.5, -2.25, 300, 4, 5, 6}, "decimal comma locale");
@@ -233,7 +225,7 @@ TEST_F(ImportTest, CornersAndCellSizeThatDisagreeOnlyWarn) {
   EXPECT_EQ(Run(kEsri + "1 2 3 4 5 6\n", ImportGRID,
                 {{"LLXCoordinate", Variant(5.0f)}, {"CellSize", Variant(2.0f)}, {"LLYCoordinate", Variant(-7.0f)}}),
             1);
-  EXPECT_EQ(PopAll(),
+  EXPECT_EQ(test::PopModuleErrors(),
             (std::vector<std::string>{
                 " Error     : Import::DoGridASCII (Grid attributes do not match (Cell sizes do not match (2.000000, "
                 "0.500000)))",
@@ -249,7 +241,7 @@ TEST_F(ImportTest, CornersAndCellSizeThatDisagreeOnlyWarn) {
   EXPECT_EQ(Run(WithOrientation("MATRIX") + "1 2 3 4 5 6\n", ImportBARE,
                 {{"LLYCoordinate", Variant(21.5f)}, {"URXCoordinate", Variant(99.0f)}}),
             1);
-  EXPECT_EQ(PopAll(), std::vector<std::string>{" Error     : Import::DoBare (Grid attributes do not match (LLCORNER "
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{" Error     : Import::DoBare (Grid attributes do not match (LLCORNER "
                                                "Y-coordinates do not match (21.500000, 20.000000)))"});
   EXPECT_EQ(Float("URXCoordinate"), 12);
 }
@@ -258,7 +250,7 @@ TEST_F(ImportTest, SurferGridFillsTheBottomRowFirst) {
   ASSERT_EQ(Run("DSAA\n3 2\n0 20\n-5 5.5\n1 6\n1 2 3\n\n4 5 1.70141e38\n", ImportSURFER,
                 {{"NullValue", Variant(1.70141e38f)}}),
             0)
-      << PopAll().front();
+      << test::PopModuleErrors().front();
   const VFileBytes map(out);
   ExpectCells(map, {4, 5, N, 1, 2, 3}, "surfer");
   EXPECT_EQ(map.LLX(), 0);
@@ -327,7 +319,7 @@ TEST_F(ImportTest, MalformedFilesGiveOneClearRecordAndNoResult) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.text, c.format, c.properties), controls::scode_ExecutionFailure) << c.text.substr(0, 60);
-    const std::vector<std::string> records = PopAll();
+    const std::vector<std::string> records = test::PopModuleErrors();
     ASSERT_FALSE(records.empty()) << c.text.substr(0, 60);
     EXPECT_EQ(records.front().substr(0, c.record.size()), c.record) << c.text.substr(0, 60);
     ExpectNoResult(c.text.substr(0, 60));
@@ -357,19 +349,19 @@ TEST_F(ImportTest, SourceFileAndPropertyRefusals) {
     control.Put("FromFile", Variant(from.string()));
     EXPECT_EQ(control.Call("Import").ToInt32(), code) << from;
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_TRUE(PopAll().empty());
+    EXPECT_TRUE(test::PopModuleErrors().empty());
   }
 
   control.Put("FromFile", Variant(Write("in.txt", "1").string()));
   control.Put("ForMap", Variant(std::string()));
   EXPECT_EQ(control.Call("Import").ToInt32(), controls::scode_ExecutionFailure);
-  EXPECT_EQ(PopAll(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Result map not identified ())"});
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Result map not identified ())"});
 
   control.Put("ForMap", Variant((folder / "no" / "out.v").string()));
   control.Put("Rows", Variant(std::int16_t{1}));
   control.Put("Columns", Variant(std::int16_t{1}));
   EXPECT_EQ(control.Call("Import").ToInt32(), controls::scode_ExecutionFailure);
-  EXPECT_EQ(PopAll().front(), "Fatal Error: Import::ExecuteImport (Can't open the result map (" +
+  EXPECT_EQ(test::PopModuleErrors().front(), "Fatal Error: Import::ExecuteImport (Can't open the result map (" +
                                   (folder / "no" / "out.v").string() + "))");
 
   // Refused values keep the old ones.
@@ -393,7 +385,7 @@ TEST_F(ImportTest, ResetRestoresTheDefaults) {
   Run("1", ImportSURFER,
       {{"MapName", Variant("m")}, {"NullValue", Variant(1.0f)}, {"Origin", Variant(false)},
        {"CellSize", Variant(3.0f)}, {"LLXCoordinate", Variant(1.0f)}, {"URYCoordinate", Variant(2.0f)}});
-  PopAll();
+  test::PopModuleErrors();
   Face()->ResetState();
   EXPECT_EQ(Int("Rows"), -1);
   EXPECT_EQ(Int("Columns"), -1);
@@ -416,7 +408,7 @@ TEST(ImportOperationTest, UnknownFormatMissingStreamAndTheHeadersName) {
     Import op;
     op.SetForMap(out.string());
     EXPECT_FALSE(op.ExecuteImport());
-    EXPECT_EQ(PopAll(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Source file not identified ())"});
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Source file not identified ())"});
   }
   std::ofstream(folder / "in.txt") << WithOrientation("MATRIX") << "1 2 3 4 5 6\n";
   for (std::int32_t format : {3, -1}) {
@@ -426,7 +418,7 @@ TEST(ImportOperationTest, UnknownFormatMissingStreamAndTheHeadersName) {
     op.SetFile(file);
     op.SetFormat(format);
     EXPECT_FALSE(op.ExecuteImport());
-    EXPECT_EQ(PopAll(), std::vector<std::string>{"Fatal Error: Import::Import (An unknown format keyword was set ())"});
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::Import (An unknown format keyword was set ())"});
     std::fclose(file);
   }
   // No name handed over: the header's name becomes the title.
@@ -435,7 +427,7 @@ TEST(ImportOperationTest, UnknownFormatMissingStreamAndTheHeadersName) {
   op.SetForMap(out.string());
   op.SetFile(file);
   op.SetCellSize(0);
-  ASSERT_TRUE(op.ExecuteImport()) << PopAll().front();
+  ASSERT_TRUE(op.ExecuteImport()) << test::PopModuleErrors().front();
   std::fclose(file);
   EXPECT_EQ(VFileBytes(out).Title(), "Ignored");
   EXPECT_EQ(op.GetRows(), 3);

@@ -1,6 +1,5 @@
 #pragma once
-// Files for the Point tests beside the shared map helpers: points files as text and the
-// module's error records as texts.
+// Files for the Point tests beside the shared map helpers: points files as text.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/common/ModuleErrors.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/VFileBytes.h"
 
@@ -22,11 +21,6 @@ inline void WriteText(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// Every record of the module's stack, newest first, as its text form; the stack is emptied.
-inline std::vector<std::string> PopRecords() {
-  std::vector<std::string> texts;
-  while (const ErrorRecord* record = PopErrorRecord()) texts.push_back(FormatErrorRecord(*record));
-  return texts;
-}
+using test::PopModuleErrors;
 
 }  // namespace quorvan::testing

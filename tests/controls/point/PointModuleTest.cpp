@@ -4,40 +4,36 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/ControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/controls/point/PointFiles.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-using quorvan::test::RunProcess;
 
 class PointModule : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_POINT_MODULE}, {registry_.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  void SetUp() override { ASSERT_TRUE(module_.Registered()); }
 
   // qv-invoke on the Point control for a 3 x 4 result map.
   quorvan::test::ProcessResult Invoke(std::vector<std::string> actions) {
-    std::vector<std::string> args{QV_INVOKE, "KLYN.KLYNPointXCtrl.1", "Rows=3", "Columns=4",
-                                  "NumberOfRows=3", "NumberOfColumns=4", "ForMap=" + Result().string()};
+    std::vector<std::string> args{"Rows=3", "Columns=4", "NumberOfRows=3", "NumberOfColumns=4",
+                                  "ForMap=" + Result().string()};
     args.insert(args.end(), actions.begin(), actions.end());
-    return RunProcess(args, {registry_.EnvEntry()});
+    return module_.Invoke("KLYN.KLYNPointXCtrl.1", args);
   }
   fs::path Result() const { return folder_ / "result.v"; }
 
-  quorvan::test::ScopedClassRegistry registry_;
+  quorvan::test::RegisteredModule module_;
   quorvan::test::TempFolder folder_;
 };
 
 TEST_F(PointModule, RegistersTheControlAndItsPage) {
-  const automation::ClassRegistry classes(registry_.Path());
   const auto& ids = controls::point::kModule;
+  module_.ExpectRegistered(ids);
+  const automation::ClassRegistry classes(module_.Registry().Path());
   const auto control = classes.FindClass(ids.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNPointXCtrl.1");

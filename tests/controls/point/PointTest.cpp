@@ -97,7 +97,7 @@ TEST_F(PointOperation, OriginFlipsFileRowsFromTheBottom) {
   top.origin = 0;
   ASSERT_TRUE(RunFile("3 0 7.5\n", top));
   ExpectCells(Cells(), Expected(top, {{0, 3, 7.5}}), "origin clear");
-  EXPECT_TRUE(PopRecords().empty());
+  EXPECT_TRUE(PopModuleErrors().empty());
 }
 
 TEST_F(PointOperation, LinesSplitOnBlanksCommasAndTabs) {
@@ -116,7 +116,7 @@ TEST_F(PointOperation, LinesSplitOnBlanksCommasAndTabs) {
       {"1 2 35e-1\n", "an exponent"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(RunFile(c.text, s)) << c.what << ": " << ::testing::PrintToString(PopRecords());
+    ASSERT_TRUE(RunFile(c.text, s)) << c.what << ": " << ::testing::PrintToString(PopModuleErrors());
     ExpectCells(Cells(), Expected(s, {{2, 1, 3.5}}), c.what);
   }
 }
@@ -206,7 +206,7 @@ TEST_F(PointOperation, APointOutsideTheMapFailsAndKeepsTheOldResult) {
   for (const auto& c : cases) {
     s.rowOffset = c.rowOffset;
     EXPECT_FALSE(RunFile(c.text, s)) << c.text;
-    EXPECT_EQ(PopRecords(), std::vector<std::string>{c.record});
+    EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{c.record});
     ExpectCells(Cells(), std::vector<double>(50, 8), c.text);
   }
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // points.txt, result.v: nothing staged left
@@ -241,7 +241,7 @@ TEST_F(PointOperation, MalformedLinesAreRefusedWithTheirPlace) {
     EXPECT_FALSE(RunFile(c.text)) << c.text;
     const std::string want = "Fatal Error: Point::ReadPointRecord (Uninterpretable data in the points file at row/column " +
                              std::string(c.where) + " (" + c.token + "))";
-    EXPECT_EQ(PopRecords(), std::vector<std::string>{want}) << c.text;
+    EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{want}) << c.text;
     ExpectCells(Cells(), std::vector<double>(50, 8), c.text);
   }
 }
@@ -278,7 +278,7 @@ TEST_F(PointOperation, AFailingStreamIsAReadError) {
   FilePtr file(fopencookie(&source, "r", {&FailingSource::Read, nullptr, &FailingSource::Seek, nullptr}));
   ASSERT_TRUE(file);
   EXPECT_FALSE(Make(Settings{}, file.get())->ExecutePoint());
-  EXPECT_EQ(PopRecords(),
+  EXPECT_EQ(PopModuleErrors(),
             std::vector<std::string>{"Fatal Error: Point::ReadPointRecord (Error reading the points file ())"});
   EXPECT_FALSE(fs::exists(Result()));
 }
@@ -334,12 +334,12 @@ TEST_F(PointOperation, AHeaderReplacesTheSettings) {
   Settings matrix;  // origin set: MATRIX clears it
   ASSERT_TRUE(RunFile(Header("MATRIX") + "0 0 1.5\n", matrix));
   ExpectCells(Cells(), Expected(matrix, {{0, 0, 1.5}}), "matrix");
-  EXPECT_TRUE(PopRecords().empty());
+  EXPECT_TRUE(PopModuleErrors().empty());
 }
 
 TEST_F(PointOperation, LinesAfterAHeaderCountFromTheFileStart) {
   EXPECT_FALSE(RunFile(Header("MATRIX") + "0 0 1\n0 x 1\n"));
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{"Fatal Error: Point::ReadPointRecord (Uninterpretable data in the "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::ReadPointRecord (Uninterpretable data in the "
                                                    "points file at row/column 11/2 (x))"});
 }
 
@@ -347,12 +347,12 @@ TEST_F(PointOperation, ABadHeaderEndsTheRun) {
   std::string misspelt = Header("CARTESIAN");
   misspelt.replace(misspelt.find("NROWS"), 5, "NROWZ");
   EXPECT_FALSE(RunFile(misspelt + "0 0 1\n"));
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{" Error     : kLYNHeader::ReadHeader (Token read from import file "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : kLYNHeader::ReadHeader (Token read from import file "
                                                    "header not expected (NROWZ))"});
   EXPECT_FALSE(fs::exists(Result()));
 
   EXPECT_FALSE(RunFile("mapname x\n0 0 1\n"));
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{"Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be "
                                                    "first name of kLYN header ())"});
   EXPECT_FALSE(fs::exists(Result()));
 }
@@ -364,7 +364,7 @@ TEST_F(PointOperation, PointListIsTakenNewestFirst) {
   ASSERT_TRUE(op->PushPoint(2, 2, 5));
   ASSERT_TRUE(op->PushPoint(-32768, 0, 5)) << "no row value is special";
   EXPECT_FALSE(op->ExecutePoint());
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column -32768/0 (value = "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column -32768/0 (value = "
                                                    "5.000000) lies outside the map ())"});
 
   op = Make(s, nullptr);
@@ -385,7 +385,7 @@ TEST_F(PointOperation, OntoAnExistingMap) {
 
   ASSERT_TRUE(RunFile("1 0 9\n", s));
   ExpectCells(Cells(s), {1, 9, N, 4, 5, 6}, "explicitly");
-  EXPECT_TRUE(PopRecords().empty());
+  EXPECT_TRUE(PopModuleErrors().empty());
 
   s.method = PointSUMMING;
   ASSERT_TRUE(RunFile("0 1 1e34\n1 1 10\n", s));
@@ -394,7 +394,7 @@ TEST_F(PointOperation, OntoAnExistingMap) {
   s.method = PointCOUNTING;
   ASSERT_TRUE(RunFile("1 1 0\n1 1 0\n", s));
   ExpectCells(Cells(s), {1, 2, N, 6, 5, 6}, "counting");
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{" Error     : Point::ExecutePoint (Caller should confirm that "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::ExecutePoint (Caller should confirm that "
                                                    "COUNTING is compatible with the \"On\" map ())"});
   ExpectCells(ReadMap(on, 3, 2), {1, 2, N, 4, 5, 6}, "the on map is read only");
 }
@@ -418,13 +418,13 @@ TEST_F(PointOperation, AnOnMapOfOtherDimensionsFails) {
   Settings s;
   s.onMap = on.string();
   EXPECT_FALSE(RunFile("0 0 1\n", s));
-  EXPECT_EQ(PopRecords(),
+  EXPECT_EQ(PopModuleErrors(),
             std::vector<std::string>{"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"});
   ExpectCells(Cells(), std::vector<double>(50, 8), "kept");
 
   s.onMap = (folder_ / "missing.v").string();
   EXPECT_FALSE(RunFile("0 0 1\n", s));
-  ASSERT_EQ(PopRecords().size(), 1u);
+  ASSERT_EQ(PopModuleErrors().size(), 1u);
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 3u);  // on.v, points.txt, result.v
 }
 
@@ -434,7 +434,7 @@ TEST_F(PointOperation, SourcesAndDimensions) {
   op->SetRows(10);
   op->SetColumns(5);
   EXPECT_FALSE(op->ExecutePoint());
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Caller must identify a "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Caller must identify a "
                                                    "\"Points\" file, or push points into the map ())"});
   EXPECT_FALSE(fs::exists(Result()));
 
@@ -443,18 +443,18 @@ TEST_F(PointOperation, SourcesAndDimensions) {
   empty.rows = 0;
   empty.columns = 0;
   EXPECT_FALSE(RunFile("0 0 1\n", empty));
-  EXPECT_EQ(PopRecords(),
+  EXPECT_EQ(PopModuleErrors(),
             std::vector<std::string>{"Fatal Error: Varray::Varray (Rows and Columns must be greater than zero ())"});
 
   op = std::make_unique<Point>(10, 5);
   EXPECT_FALSE(op->SetMethod(4));
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{"Fatal Error: Point::SetMethod (Function received a bad value "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::SetMethod (Function received a bad value "
                                                    "for argument Method 4 ())"});
   ASSERT_TRUE(op->MakePointList());
   op->SetRows(2);
   op->SetColumns(2);
   EXPECT_FALSE(op->ExecutePoint()) << "no ForMap";
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Failed to create file  ())"});
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Failed to create file  ())"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/controls/point/PointFiles.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
@@ -40,11 +41,8 @@ class PointControl : public ::testing::Test {
     return control_.Call(ids::AddPoint, {Variant(row), Variant(column), Variant(value)}).ToInt32();
   }
   // The SCODE a put raises (0 when accepted) and its description.
-  std::pair<SCODE, std::string> PutCode(DispId id, Variant value) {
-    ExcepInfo excep;
-    std::vector<Variant> args{std::move(value)};
-    const SCODE result = control_.Invoke(id, kInvokePropertyPut, args, nullptr, &excep);
-    return {result == kException ? excep.scode : result, excep.description};
+  test::Outcome PutCode(DispId id, Variant value) {
+    return test::InvokeOutcome(control_, id, kInvokePropertyPut, {std::move(value)});
   }
   fs::path Result() const { return folder_ / "result.v"; }
 
@@ -54,50 +52,44 @@ class PointControl : public ::testing::Test {
 };
 
 TEST_F(PointControl, MembersAndDefaults) {
-  const auto& table = CPointXCtrl::Table();
-  EXPECT_TRUE(table.IsConsistent());
-  const struct {
-    DispId id;
-    const char* name;
-    VarType type;
-    Variant initial;
-  } want[] = {
-      {5, "OnMap", VarType::Text, Variant("")},
-      {6, "PointList", VarType::Bool, Variant(false)},
-      {7, "FromFile", VarType::Text, Variant("")},
-      {8, "Method", VarType::Int32, Variant(std::int32_t{0})},
-      {9, "RowOffset", VarType::Int16, Variant(std::int16_t{0})},
-      {10, "ColumnOffset", VarType::Int16, Variant(std::int16_t{0})},
-      {11, "NullValue", VarType::Float, Variant(3.4e38f)},
-      {12, "Origin", VarType::Bool, Variant(true)},
-      {13, "LLXcoordinate", VarType::Float, Variant(0.0f)},
-      {14, "LLYcoordinate", VarType::Float, Variant(0.0f)},
-      {15, "URXcoordinate", VarType::Float, Variant(0.0f)},
-      {16, "URYcoordinate", VarType::Float, Variant(0.0f)},
-      {17, "CellSize", VarType::Float, Variant(0.0f)},
-      {18, "NumberOfRows", VarType::Int16, Variant(std::int16_t{0})},
-      {19, "NumberOfColumns", VarType::Int16, Variant(std::int16_t{0})},
-      {20, "ZeroRelative", VarType::Bool, Variant(true)},
-  };
-  for (const auto& w : want) {
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member) << w.name;
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, MemberKind::Property) << w.name;
-    EXPECT_EQ(member->type, w.type) << w.name;
-    const Variant value = control_.Get(w.id);
-    EXPECT_EQ(value.Type(), w.type) << w.name;
-    EXPECT_EQ(value.Display(), w.initial.Display()) << w.name;
-  }
-  const auto* addPoint = table.Find(24);
-  ASSERT_TRUE(addPoint);
-  EXPECT_EQ(addPoint->name, "AddPoint");
-  ASSERT_EQ(addPoint->params.size(), 3u);
-  EXPECT_EQ(addPoint->params[0].type, VarType::Int16);
-  EXPECT_EQ(addPoint->params[1].type, VarType::Int16);
-  EXPECT_EQ(addPoint->params[2].type, VarType::Float);
-  for (DispId id : {21, 22, 23}) EXPECT_TRUE(table.Find(id)) << id;
-  EXPECT_EQ(table.Members().size(), 25u);
+  constexpr auto P = MemberKind::Property;
+  test::ExpectMembers(CPointXCtrl::Table(),
+                      {{5, "OnMap", P, VarType::Text},
+                       {6, "PointList", P, VarType::Bool},
+                       {7, "FromFile", P, VarType::Text},
+                       {8, "Method", P, VarType::Int32},
+                       {9, "RowOffset", P, VarType::Int16},
+                       {10, "ColumnOffset", P, VarType::Int16},
+                       {11, "NullValue", P, VarType::Float},
+                       {12, "Origin", P, VarType::Bool},
+                       {13, "LLXcoordinate", P, VarType::Float},
+                       {14, "LLYcoordinate", P, VarType::Float},
+                       {15, "URXcoordinate", P, VarType::Float},
+                       {16, "URYcoordinate", P, VarType::Float},
+                       {17, "CellSize", P, VarType::Float},
+                       {18, "NumberOfRows", P, VarType::Int16},
+                       {19, "NumberOfColumns", P, VarType::Int16},
+                       {20, "ZeroRelative", P, VarType::Bool},
+                       {24, "AddPoint", MemberKind::Method, VarType::Empty}},
+                      25);
+  test::ExpectValues(control_, {{5, Variant("")},
+                                {6, Variant(false)},
+                                {7, Variant("")},
+                                {8, Variant(std::int32_t{0})},
+                                {9, Variant(std::int16_t{0})},
+                                {10, Variant(std::int16_t{0})},
+                                {11, Variant(3.4e38f)},
+                                {12, Variant(true)},
+                                {13, Variant(0.0f)},
+                                {14, Variant(0.0f)},
+                                {15, Variant(0.0f)},
+                                {16, Variant(0.0f)},
+                                {17, Variant(0.0f)},
+                                {18, Variant(std::int16_t{0})},
+                                {19, Variant(std::int16_t{0})},
+                                {20, Variant(true)}});
+  test::ExpectParams(CPointXCtrl::Table(), 24, {VarType::Int16, VarType::Int16, VarType::Float});
+  for (DispId id : {21, 22, 23}) EXPECT_TRUE(CPointXCtrl::Table().Find(id)) << id;
   EXPECT_EQ(control_.Call(ids::PointA).ToInt32(), 0);
   EXPECT_EQ(control_.Call(ids::CancelA).ToInt32(), 0);
 }
@@ -116,15 +108,15 @@ TEST_F(PointControl, SettersRefuseBadValues) {
       {ids::RowOffset, Variant(std::int16_t{-5}), kOk},
       {ids::NumberOfRows, Variant(std::int16_t{-1}), kOk},
   };
-  for (const auto& c : cases) EXPECT_EQ(PutCode(c.id, c.value).first, c.code) << c.id << " " << c.value.Display();
+  for (const auto& c : cases) EXPECT_EQ(PutCode(c.id, c.value).code, c.code) << c.id << " " << c.value.Display();
   EXPECT_EQ(control_.Get(ids::Rows).ToInt32(), -1);
   EXPECT_EQ(control_.Get(ids::Method).ToInt32(), 3);
 
-  EXPECT_EQ(PutCode(ids::FromFile, Variant("points.txt")).first, kOk);
+  EXPECT_EQ(PutCode(ids::FromFile, Variant("points.txt")).code, kOk);
   control_.Put(ids::PointList, Variant(true));
   const auto refused = PutCode(ids::FromFile, Variant("other.txt"));
-  EXPECT_EQ(refused.first, kSetNotPermitted);
-  EXPECT_EQ(refused.second, "Should not define FromFile when adding a list of points.");
+  EXPECT_EQ(refused.code, kSetNotPermitted);
+  EXPECT_EQ(refused.description, "Should not define FromFile when adding a list of points.");
   EXPECT_EQ(control_.Get(ids::FromFile).ToText(), "points.txt");
 }
 
@@ -151,7 +143,7 @@ TEST_F(PointControl, RunsOverAPointsFile) {
   control_.Put(ids::Origin, Variant(false));
   EXPECT_EQ(Run(), 0);
   ExpectCells(ReadMap(Result(), 4, 3), {1.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, "origin at the top");
-  EXPECT_TRUE(PopRecords().empty()) << "each run starts from an empty stack";
+  EXPECT_TRUE(PopModuleErrors().empty()) << "each run starts from an empty stack";
 }
 
 TEST_F(PointControl, FileErrorsGiveTheirCodes) {
@@ -170,7 +162,7 @@ TEST_F(PointControl, FileErrorsGiveTheirCodes) {
   for (const auto& c : cases) {
     control_.Put(ids::FromFile, Variant(c.path));
     EXPECT_EQ(Run(), c.code) << c.path;
-    EXPECT_EQ(PopRecords(), std::vector<std::string>{"Fatal Error: CPointXCtrl::Point (Failed to open file " +
+    EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: CPointXCtrl::Point (Failed to open file " +
                                                      c.path + " ())"});
   }
   EXPECT_FALSE(fs::exists(Result()));
@@ -185,7 +177,7 @@ TEST_F(PointControl, AddPointMakesTheOperation) {
   EXPECT_EQ(Add(2, 2, 1), 0);
   EXPECT_EQ(Add(2, 2, 5), 0);
   EXPECT_EQ(Add(0, 1, 3), 0);
-  EXPECT_EQ(PutCode(ids::FromFile, Variant("points.txt")).first, kSetNotPermitted);
+  EXPECT_EQ(PutCode(ids::FromFile, Variant("points.txt")).code, kSetNotPermitted);
   EXPECT_EQ(Run(), 0);
   ExpectCells(ReadMap(Result(), 4, 3), {0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, "newest first");
 
@@ -195,7 +187,7 @@ TEST_F(PointControl, AddPointMakesTheOperation) {
 
   EXPECT_EQ(Add(4, 0, 1), 0);
   EXPECT_EQ(Run(), controls::scode_ExecutionFailure);
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column 4/0 (value = "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column 4/0 (value = "
                                                    "1.000000) lies outside the map ())"});
 }
 
@@ -207,7 +199,7 @@ TEST_F(PointControl, AWarningAloneStillSucceeds) {
   EXPECT_EQ(Add(1, 1, 9), 0);
   EXPECT_EQ(Run(), 0);
   ExpectCells(ReadMap(Result(), 4, 3), {2, 2, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2}, "counted onto the map");
-  EXPECT_EQ(PopRecords(), std::vector<std::string>{" Error     : Point::ExecutePoint (Caller should confirm that "
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::ExecutePoint (Caller should confirm that "
                                                    "COUNTING is compatible with the \"On\" map ())"});
 
   control_.Put(ids::NumberOfRows, Variant(std::int16_t{5}));

@@ -4,41 +4,39 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/ControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/support/MapFiles.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::testing;
-using quorvan::test::RunProcess;
 
 class ScanModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto r = RunProcess({QV_REGSVR, "-s", QV_SCAN_MODULE}, {registry_.EnvEntry()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(module_.Registered());
     WriteMap(folder_ / "elevation.v", 3, 3, {3, 1, 4, 1, 5, 9, 2, 6, N});
     WriteMap(folder_ / "around.v", 3, 3, {1, 1, 0, 1, 1, 0, 0, 0, 1});
   }
 
   quorvan::test::ProcessResult Invoke(std::vector<std::string> actions) {
-    std::vector<std::string> args{QV_INVOKE, "KLYN.KLYNScanXCtrl.1", "Rows=3", "Columns=3",
+    std::vector<std::string> args{"Rows=3", "Columns=3",
                                   "ScanMap=" + (folder_ / "elevation.v").string(), "ForMap=" + Result().string()};
     args.insert(args.end(), actions.begin(), actions.end());
-    return RunProcess(args, {registry_.EnvEntry()});
+    return module_.Invoke("KLYN.KLYNScanXCtrl.1", args);
   }
   std::filesystem::path Result() const { return folder_ / "result.v"; }
 
-  quorvan::test::ScopedClassRegistry registry_;
+  quorvan::test::RegisteredModule module_;
   quorvan::test::TempFolder folder_;
 };
 
 TEST_F(ScanModule, RegistersTheControlAndItsPage) {
-  const automation::ClassRegistry classes(registry_.Path());
   const auto& ids = controls::scan::kModule;
+  module_.ExpectRegistered(ids);
+  const automation::ClassRegistry classes(module_.Registry().Path());
   const auto control = classes.FindClass(ids.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNScanXCtrl.1");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/common/ModuleErrors.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -251,12 +252,11 @@ TEST_F(ScanOperation, AnUnknownModeStopsTheSweep) {
   // stops the sweep, and the cells after it keep the 0 they were created with.
   const auto cells = Run({1, 4, {N, 5, 5, 3}, 12, true, 1, 5});
   ExpectCells(cells, {N, 5, 0, 0}, "stopped");
-  const ErrorRecord* record = PopErrorRecord();
-  ASSERT_TRUE(record);
-  EXPECT_STREQ(record->context, "Scan::DoScan");
-  EXPECT_STREQ(record->message, "Invalid Operation sent to Scan");
-  EXPECT_EQ(record->fatal, 1);
-  EXPECT_EQ(PopErrorRecord(), nullptr);
+  const auto records = test::PopModuleRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].context, "Scan::DoScan");
+  EXPECT_EQ(records[0].message, "Invalid Operation sent to Scan");
+  EXPECT_TRUE(records[0].fatal);
 }
 
 TEST_F(ScanOperation, SetterFailures) {
@@ -295,21 +295,21 @@ TEST_F(ScanOperation, SetterFailures) {
     ClearModuleErrors();
     Scan op(2, 2);
     EXPECT_FALSE(c.step(op, folder_));
-    const ErrorRecord* record = PopErrorRecord();
-    ASSERT_TRUE(record);
-    EXPECT_STREQ(record->context, c.context);
-    EXPECT_EQ(std::string(record->message).rfind(c.message, 0), 0u) << record->message;
-    EXPECT_EQ(record->fatal, 1);
+    const auto records = test::PopModuleRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].context, c.context);
+    EXPECT_EQ(records[0].message.rfind(c.message, 0), 0u) << records[0].message;
+    EXPECT_TRUE(records[0].fatal);
   }
   ExpectCells(ReadMap(folder_ / "scan.v", 2, 2), {1, 2, 3, 4}, "the scan map is intact");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "no"));
 
   ClearModuleErrors();
   Scan noRows(0, 3);
-  const ErrorRecord* record = PopErrorRecord();
-  ASSERT_TRUE(record);
-  EXPECT_STREQ(record->context, "Scan::Scan");
-  EXPECT_STREQ(record->message, "Rows and Columns must be greater than zero");
+  const auto records = test::PopModuleRecords();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0].context, "Scan::Scan");
+  EXPECT_EQ(records[0].message, "Rows and Columns must be greater than zero");
 }
 
 TEST_F(ScanOperation, ResultReplacesForMapOnlyAfterTheSweep) {

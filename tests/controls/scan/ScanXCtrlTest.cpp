@@ -7,6 +7,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,18 +35,8 @@ class ScanControl : public ::testing::Test {
     control_.Put(ids::ForMap, Variant((folder_ / "result.v").string()));
   }
   std::uint32_t Run() { return static_cast<std::uint32_t>(control_.Call(ids::Scan).ToInt32()); }
-  SCODE PutCode(DispId id, Variant value) {
-    std::vector<Variant> args{std::move(value)};
-    ExcepInfo excep;
-    const SCODE s = control_.Invoke(id, kInvokePropertyPut, args, nullptr, &excep);
-    return s == kException ? excep.scode : s;
-  }
-  std::vector<std::string> Records() {
-    std::vector<std::string> texts;
-    DispatchDriver stack(ComPtr<IDispatch>::Share(control_.Get(ids::ErrorStack).ToObject()));
-    for (Variant text; stack.Call("PopError", {Variant::Ref(&text)}).ToInt32() == 0;) texts.push_back(text.ToText());
-    return texts;
-  }
+  SCODE PutCode(DispId id, Variant value) { return test::PutCode(control_, id, std::move(value)); }
+  std::vector<std::string> Records() { return test::PopErrors(control_, ids::ErrorStack); }
 
   test::TempFolder folder_;
   CScanXCtrl* object_ = nullptr;
@@ -53,30 +44,22 @@ class ScanControl : public ::testing::Test {
 };
 
 TEST_F(ScanControl, MembersAndDefaults) {
-  const auto& table = CScanXCtrl::Table();
-  EXPECT_TRUE(table.IsConsistent());
-  const struct {
-    DispId id;
-    const char* name;
-    VarType type;
-    Variant initial;
-  } want[] = {{5, "ScanMap", VarType::Text, Variant(std::string())},
-              {6, "Mode", VarType::Int32, Variant(std::int32_t{0})},
-              {7, "Shape", VarType::Int32, Variant(std::int32_t{0})},
-              {8, "Within", VarType::Int16, Variant(std::int16_t{1})},
-              {9, "ScannerMap", VarType::Text, Variant(std::string())},
-              {10, "Ignoring", VarType::Float, Variant(0.0f)}};
-  for (const auto& w : want) {
-    SCOPED_TRACE(w.name);
-    const auto* member = table.Find(w.id);
-    ASSERT_TRUE(member);
-    EXPECT_EQ(member->name, w.name);
-    EXPECT_EQ(member->kind, MemberKind::Property);
-    EXPECT_EQ(member->type, w.type);
-    EXPECT_EQ(control_.Get(w.id).Display(), w.initial.Display());
-  }
-  EXPECT_EQ(table.Find(ids::Scan)->name, "Scan");
-  EXPECT_EQ(table.Members().size(), 14u);
+  constexpr auto P = MemberKind::Property;
+  test::ExpectMembers(CScanXCtrl::Table(),
+                      {{5, "ScanMap", P, VarType::Text},
+                       {6, "Mode", P, VarType::Int32},
+                       {7, "Shape", P, VarType::Int32},
+                       {8, "Within", P, VarType::Int16},
+                       {9, "ScannerMap", P, VarType::Text},
+                       {10, "Ignoring", P, VarType::Float},
+                       {ids::Scan, "Scan", MemberKind::Method, VarType::Empty}},
+                      14);
+  test::ExpectValues(control_, {{5, Variant(std::string())},
+                                {6, Variant(std::int32_t{0})},
+                                {7, Variant(std::int32_t{0})},
+                                {8, Variant(std::int16_t{1})},
+                                {9, Variant(std::string())},
+                                {10, Variant(0.0f)}});
 }
 
 TEST_F(ScanControl, SettersRefuseOutOfRangeValuesAndKeepTheOld) {

@@ -6,22 +6,15 @@
 #include "platform/automation/ClassLoader.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/controls/shell/TestControl.h"
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ControlFixture.h"
 
 using namespace quorvan::automation;
-using quorvan::test::RunProcess;
 
 namespace {
 
 class ShellModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* module : {QV_TEST_CONTROL_A, QV_TEST_CONTROL_B}) {
-      const auto r = RunProcess({QV_REGSVR, "-s", module}, {registry.EnvEntry()});
-      ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(modules.Registered()); }
   DispatchDriver Create(const char* progId) {
     SCODE s = kOk;
     DispatchDriver d(CreateDispatch(progId, &s));
@@ -29,20 +22,25 @@ class ShellModuleTest : public ::testing::Test {
     return d;
   }
   quorvan::test::ProcessResult Invoke(std::vector<std::string> args) {
-    args.insert(args.begin(), QV_INVOKE);
-    return RunProcess(args, {registry.EnvEntry()});
+    if (args.empty()) return quorvan::test::RunProcess({QV_INVOKE}, {modules.Registry().EnvEntry()});
+    const std::string classOrProgId = args.front();
+    args.erase(args.begin());
+    return modules.Invoke(classOrProgId, args);
   }
   static DispatchDriver StackOf(const DispatchDriver& control) {
     return DispatchDriver(ComPtr<IDispatch>::Share(control.Get("ErrorStack").ToObject()));
   }
 
-  quorvan::test::ScopedClassRegistry registry;
+  // Module A (the suite's own) and module B in one registry.
+  quorvan::test::RegisteredModule modules{std::vector<std::string>{QV_MODULE, QV_TEST_CONTROL_B}};
 };
 
 }  // namespace
 
 TEST_F(ShellModuleTest, RegistrationWritesTheControlAndItsPage) {
-  const ClassRegistry classes(registry.Path());
+  modules.ExpectRegistered(shell_test::kModules[0]);
+  modules.ExpectRegistered(shell_test::kModules[1]);
+  const ClassRegistry classes(modules.Registry().Path());
   const auto control = classes.FindClass(shell_test::kModules[0].control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "QuorvanTest.TestXCtrlA.1");

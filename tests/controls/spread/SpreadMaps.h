@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/common/ErrorRecord.h"
-#include "controls/common/ModuleErrors.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 
 namespace quorvan::spread_test {
@@ -18,9 +17,8 @@ inline constexpr double R = 1.4142135623730951;  // a diagonal step
 // Pops every record, newest first, as "context|message|fatal".
 inline std::vector<std::string> DrainRecords() {
   std::vector<std::string> records;
-  while (const ErrorRecord* record = PopErrorRecord())
-    records.push_back(std::string(FieldText(record->context)) + "|" + std::string(FieldText(record->message)) + "|" +
-                      std::to_string(record->fatal));
+  for (const auto& r : test::PopModuleRecords())
+    records.push_back(r.context + "|" + r.message + "|" + std::to_string(int(r.fatal)));
   return records;
 }
 

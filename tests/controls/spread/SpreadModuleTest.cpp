@@ -6,29 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "controls/common/ControlIds.h"
 #include "tests/controls/spread/SpreadMaps.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 using namespace quorvan::spread_test;
-using quorvan::test::RunProcess;
 
 namespace {
 
 TEST(SpreadModule, RunsThroughQvInvoke) {
-  quorvan::test::ScopedClassRegistry registry;
-  const auto registered = RunProcess({QV_REGSVR, "-s", QV_SPREAD_MODULE}, {registry.EnvEntry()});
-  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  const quorvan::test::RegisteredModule module;
+  ASSERT_TRUE(module.Registered());
+  module.ExpectRegistered(quorvan::controls::spread::kModule);
 
   quorvan::test::TempFolder folder;
   WriteMap(folder / "start.v", 3, 3, {0, 0, 0, 0, 0, 0, 5, 0, 0});
   WriteMap(folder / "friction.v", 3, 3, {1, 1, 1, 2, 0, 1, 1, 1, 1});
-  const auto run = RunProcess({QV_INVOKE, "KLYN.KLYNSpreadXCtrl.1", "Rows=3", "Columns=3",
-                               "ForMap=" + (folder / "out.v").string(),
-                               "StarterMap=" + (folder / "start.v").string(),
-                               "FrictionMap=" + (folder / "friction.v").string(), "To=9", "MapName=Cost",
-                               "Spread", "Label(1)?", "Label(100)?", "Label(101)?"},
-                              {registry.EnvEntry()});
+  const auto run = module.Invoke("KLYN.KLYNSpreadXCtrl.1",
+                                 {"Rows=3", "Columns=3", "ForMap=" + (folder / "out.v").string(),
+                                  "StarterMap=" + (folder / "start.v").string(),
+                                  "FrictionMap=" + (folder / "friction.v").string(), "To=9", "MapName=Cost",
+                                  "Spread", "Label(1)?", "Label(100)?", "Label(101)?"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "Spread -> 0x00000000\n"
@@ -43,11 +42,10 @@ TEST(SpreadModule, RunsThroughQvInvoke) {
               "through qv-invoke");
 
   // A missing friction map: the run fails and the stack says why.
-  const auto missing = RunProcess({QV_INVOKE, "KLYN.KLYNSpreadXCtrl.1", "Rows=3", "Columns=3",
-                                   "ForMap=" + (folder / "out.v").string(),
-                                   "StarterMap=" + (folder / "start.v").string(),
-                                   "FrictionMap=" + (folder / "gone.v").string(), "Spread"},
-                                  {registry.EnvEntry()});
+  const auto missing = module.Invoke("KLYN.KLYNSpreadXCtrl.1",
+                                     {"Rows=3", "Columns=3", "ForMap=" + (folder / "out.v").string(),
+                                      "StarterMap=" + (folder / "start.v").string(),
+                                      "FrictionMap=" + (folder / "gone.v").string(), "Spread"});
   EXPECT_EQ(missing.exitCode, 0) << missing.err;
   EXPECT_EQ(missing.out, "Spread -> 0x80040004\nFatal Error: Varray::OpenVFile (Failed to open file " +
                              (folder / "gone.v").string() + " ())\n");

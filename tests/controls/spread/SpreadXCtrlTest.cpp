@@ -10,6 +10,7 @@
 #include "controls/spread/SpreadXCtrl.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/controls/spread/SpreadMaps.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 using namespace quorvan;
@@ -38,14 +39,7 @@ class SpreadXCtrlTest : public ::testing::Test {
   }
   std::string Out() const { return (folder / "out.v").string(); }
   SCODE Run() { return spread.Call("Spread").ToInt32(); }
-  SCODE Refusal(const char* property, Variant value) {
-    try {
-      spread.Put(property, std::move(value));
-    } catch (const AutomationError& e) {
-      return e.Code();
-    }
-    return kOk;
-  }
+  SCODE Refusal(const char* property, Variant value) { return test::PutCode(spread, property, std::move(value)); }
   Variant Label(int index) { return spread.Get("Label", {Variant(static_cast<std::int16_t>(index))}); }
 
   test::TempFolder folder;

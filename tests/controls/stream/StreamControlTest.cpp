@@ -8,10 +8,9 @@
 
 #include "controls/stream/Stream.h"
 #include "controls/stream/StreamXCtrl.h"
-#include "platform/automation/ClassRegistry.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/controls/stream/StreamMaps.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
@@ -41,12 +40,7 @@ class StreamControl : public ::testing::Test {
   }
   void TearDown() override { ClearModuleErrors(); }
 
-  SCODE PutCode(std::string_view name, Variant value) {
-    std::vector<Variant> args{std::move(value)};
-    ExcepInfo excep;
-    const SCODE s = control.Invoke(control.IdOf(name), kInvokePropertyPut, args, nullptr, &excep);
-    return s == kException ? excep.scode : s;
-  }
+  SCODE PutCode(std::string_view name, Variant value) { return test::PutCode(control, name, std::move(value)); }
   SCODE Run() { return control.Call("Stream").ToInt32(); }
   SCODE AddStarterCell(int row, int column, float value = 1) {
     return control
@@ -68,26 +62,29 @@ class StreamControl : public ::testing::Test {
 };
 
 TEST_F(StreamControl, MembersAndDispatchIds) {
-  const std::pair<const char*, DispId> members[] = {{"Rows", 1},
-                                                    {"Columns", 2},
-                                                    {"Scale", 3},
-                                                    {"StarterMap", 4},
-                                                    {"SurfaceMap", 5},
-                                                    {"Type", 6},
-                                                    {"Mode", 7},
-                                                    {"Hill", 8},
-                                                    {"Across", 9},
-                                                    {"Completely", 10},
-                                                    {"ForMap", 11},
-                                                    {"ErrorStack", 12},
-                                                    {"Stream", 13},
-                                                    {"StreamA", 14},
-                                                    {"CancelA", 15},
-                                                    {"AddStarterCell", 16},
-                                                    {"ResetStarterCells", 17},
-                                                    {"AboutBox", -552}};
-  for (auto [name, id] : members) EXPECT_EQ(control.IdOf(name), id) << name;
-  EXPECT_TRUE(CStreamXCtrl::Table().IsConsistent());
+  constexpr auto P = MemberKind::Property;
+  constexpr auto M = MemberKind::Method;
+  constexpr auto any = VarType::Empty;
+  test::ExpectMembers(CStreamXCtrl::Table(),
+                      {{1, "Rows", P, any},
+                       {2, "Columns", P, any},
+                       {3, "Scale", P, any},
+                       {4, "StarterMap", P, any},
+                       {5, "SurfaceMap", P, any},
+                       {6, "Type", P, any},
+                       {7, "Mode", P, any},
+                       {8, "Hill", P, any},
+                       {9, "Across", P, any},
+                       {10, "Completely", P, any},
+                       {11, "ForMap", P, any},
+                       {12, "ErrorStack", P, any},
+                       {13, "Stream", M, any},
+                       {14, "StreamA", M, any},
+                       {15, "CancelA", M, any},
+                       {16, "AddStarterCell", M, any},
+                       {17, "ResetStarterCells", M, any},
+                       {-552, "AboutBox", M, any}},
+                      18);
   EXPECT_EQ(control.Call("StreamA").ToInt32(), 0);
   EXPECT_EQ(control.Call("CancelA").ToInt32(), 0);
 }
@@ -137,20 +134,20 @@ TEST_F(StreamControl, ResultCodesOfTheRun) {
   // A start cell outside the map.
   EXPECT_EQ(AddStarterCell(-1, 0), 0);
   EXPECT_EQ(Run(), controls::scode_IllegalMapDimension);
-  auto records = PopAll();
+  auto records = PopModuleRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].context, "Stream::PushStartCell");
   control.Call("ResetStarterCells");
 
   EXPECT_EQ(AddStarterCell(1, 0), 0);
   EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(PopAll().empty());
+  EXPECT_TRUE(PopModuleRecords().empty());
   ExpectGrid(ReadMap(folder / "result.v", 3, 5), {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, 5);
 
   // The surface cannot be opened.
   control.Put("SurfaceMap", Variant((folder / "missing.v").string()));
   EXPECT_EQ(Run(), controls::scode_InitializationFailure);
-  records = PopAll();
+  records = PopModuleRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].context, "Varray::OpenVFile");
 }
@@ -162,7 +159,7 @@ TEST_F(StreamControl, ScaleLeftAtZeroFailsTheConstruction) {
   control.Put("ForMap", Variant((folder / "result.v").string()));
   AddStarterCell(1, 0);
   EXPECT_EQ(Run(), controls::scode_ConstructionFailure);
-  const auto records = PopAll();
+  const auto records = PopModuleRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].context, "Stream::Stream");
 }
@@ -171,7 +168,7 @@ TEST_F(StreamControl, TheListTakesPrecedenceOverAStarterMapAndSurvivesRuns) {
   Ready();
   control.Put("StarterMap", Variant((folder / "no starter map.v").string()));
   EXPECT_EQ(Run(), controls::scode_InitializationFailure);  // starter-map mode, the map missing
-  PopAll();
+  PopModuleRecords();
   EXPECT_EQ(AddStarterCell(1, 0), 0);
   for (int run = 0; run < 2; ++run) {
     std::filesystem::remove(folder / "result.v");
@@ -202,7 +199,7 @@ TEST_F(StreamControl, ErrorsDuringTheRunShowTheFalseBoxAndReturn1) {
   AddStarterCell(1, 0);
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(site.messages, std::vector<std::string>{"FALSE"});
-  const auto records = PopAll();
+  const auto records = PopModuleRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].context, "Stream::ExecuteStream");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);  // nothing left over
@@ -237,10 +234,10 @@ TEST_F(StreamControl, PropertyPage) {
 }
 
 TEST(StreamModule, DrivenThroughQvInvoke) {
-  test::ScopedClassRegistry registry;
-  const auto registered = test::RunProcess({QV_REGSVR, "-s", QV_STREAM_MODULE}, {registry.EnvEntry()});
-  ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  const ClassRegistry classes(registry.Path());
+  const test::RegisteredModule module;
+  ASSERT_TRUE(module.Registered());
+  module.ExpectRegistered(ids::kModule);
+  const ClassRegistry classes(module.Registry().Path());
   const auto control = classes.FindClass(ids::kModule.control);
   ASSERT_TRUE(control);
   EXPECT_EQ(control->progId, "KLYN.KLYNStreamXCtrl.1");
@@ -256,15 +253,13 @@ TEST(StreamModule, DrivenThroughQvInvoke) {
   const auto result = folder / "result.v";
   WriteMap(surface, 3, 5, kSurface);
   auto invoke = [&](std::vector<std::string> actions) {
-    std::vector<std::string> args{QV_INVOKE,
-                                  "KLYN.KLYNStreamXCtrl.1",
-                                  "Rows=3",
+    std::vector<std::string> args{"Rows=3",
                                   "Columns=5",
                                   "Scale=30",
                                   "SurfaceMap=" + surface.string(),
                                   "ForMap=" + result.string()};
     args.insert(args.end(), actions.begin(), actions.end());
-    return test::RunProcess(args, {registry.EnvEntry()});
+    return module.Invoke("KLYN.KLYNStreamXCtrl.1", args);
   };
 
   auto r = invoke({"Type=1", "AddStarterCell(1,0,1)", "Stream"});

@@ -1,5 +1,5 @@
 #pragma once
-// Maps of the Stream tests compared as grids, and the records left on the module's error stack.
+// Maps of the Stream tests compared as grids.
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/common/ErrorRecord.h"
-#include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 
 namespace quorvan::stream_test {
 
+using test::PopModuleRecords;
 using testing::N;
 using testing::ReadMap;
 using testing::WriteMap;
@@ -35,21 +35,6 @@ inline void ExpectGrid(const std::vector<float>& actual, const std::vector<doubl
   for (std::size_t i = 0; i < expected.size(); ++i)
     same = same && (IsNullCell(expected[i]) ? IsNullCell(got[i]) : got[i] == expected[i]);
   EXPECT_TRUE(same) << "expected\n" << GridText(expected, columns) << "got\n" << GridText(got, columns);
-}
-
-struct PoppedRecord {
-  bool fatal;
-  std::string context;
-  std::string message;
-};
-
-// Every record on the module's stack, newest first; the stack is empty afterwards.
-inline std::vector<PoppedRecord> PopAll() {
-  std::vector<PoppedRecord> records;
-  while (const ErrorRecord* r = PopErrorRecord())
-    records.push_back(
-        {r->fatal != 0, std::string(FieldText(r->context)), std::string(FieldText(r->message))});
-  return records;
 }
 
 }  // namespace quorvan::stream_test

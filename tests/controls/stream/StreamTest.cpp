@@ -210,7 +210,7 @@ TEST_F(StreamRun, Fixtures) {
       ASSERT_TRUE(HandOver(stream, c));
       ASSERT_TRUE(stream.ExecuteStream());
     }
-    EXPECT_TRUE(PopAll().empty());
+    EXPECT_TRUE(PopModuleRecords().empty());
     ExpectGrid(ReadMap(Result(), c.rows, c.columns), c.expected, c.columns);
   }
 }
@@ -229,7 +229,7 @@ TEST_F(StreamRun, DiagonalFallsCountOverTheirLength) {
 TEST_F(StreamRun, ConstructionChecks) {
   for (auto [rows, columns, scale] : {std::tuple{0, 4, 1.0}, {4, -1, 1.0}, {4, 4, 0.0}, {4, 4, -2.0}}) {
     Stream stream(rows, columns, scale);
-    const auto records = PopAll();
+    const auto records = PopModuleRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].context, "Stream::Stream");
     EXPECT_EQ(records[0].message, "Rows and Columns must be greater than zero");
@@ -243,7 +243,7 @@ TEST_F(StreamRun, AStartCellOutsideTheMapIsRefused) {
   ASSERT_TRUE(stream.SetSurfaceMap(Surface().string()));
   for (auto [row, column] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 4}}) {
     EXPECT_FALSE(stream.PushStartCell(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), 1));
-    const auto records = PopAll();
+    const auto records = PopModuleRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].context, "Stream::PushStartCell");
     EXPECT_FALSE(records[0].fatal);
@@ -264,24 +264,24 @@ TEST_F(StreamRun, HandOverChecks) {
   EXPECT_FALSE(stream.SetMode(3));
   EXPECT_FALSE(stream.SetMode(-1));
   EXPECT_FALSE(stream.SetHill(2));
-  EXPECT_EQ(PopAll().size(), 4u);
+  EXPECT_EQ(PopModuleRecords().size(), 4u);
   EXPECT_TRUE(stream.SetAcross(-7) && stream.SetCompletely(5));
 
   EXPECT_FALSE(stream.SetSurfaceMap((folder / "missing.v").string()));
-  auto records = PopAll();
+  auto records = PopModuleRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].context, "Varray::OpenVFile");
 
   Stream other(4, 4, 1);  // the file has 3 rows
   EXPECT_FALSE(other.SetSurfaceMap(Surface().string()));
   EXPECT_FALSE(other.SetStarterMap(Surface().string()));
-  records = PopAll();
+  records = PopModuleRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].message, "Dimensions in file header don't match VArray");
 
   EXPECT_FALSE(stream.SetForMap((folder / "no such folder" / "result.v").string()));
   EXPECT_FALSE(stream.SetForMap(""));
-  records = PopAll();
+  records = PopModuleRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].context, "Stream::SetForMap");
 }
@@ -295,13 +295,13 @@ TEST_F(StreamRun, ExecuteNeedsASurfaceAndStarters) {
     ASSERT_TRUE(noSurface.SetForMap(Result().string()));
     EXPECT_FALSE(noSurface.ExecuteStream());
   }
-  auto records = PopAll();
+  auto records = PopModuleRecords();
   {
     Stream noStarters(3, 4, 1);  // neither a starter map nor a start cell
     ASSERT_TRUE(noStarters.SetSurfaceMap(Surface().string()) && noStarters.SetForMap(Result().string()));
     EXPECT_FALSE(noStarters.ExecuteStream());
   }
-  const auto more = PopAll();
+  const auto more = PopModuleRecords();
   records.insert(records.end(), more.begin(), more.end());
   ASSERT_EQ(records.size(), 2u);
   for (const auto& r : records) {
@@ -326,7 +326,7 @@ TEST_F(StreamRun, TheResultMayReplaceItsInputs) {
       ASSERT_TRUE(stream.SetStarterMap(Starter().string()));
       ASSERT_TRUE(stream.ExecuteStream());
     }
-    EXPECT_TRUE(PopAll().empty());
+    EXPECT_TRUE(PopModuleRecords().empty());
     ExpectGrid(ReadMap(onto, 3, 5), {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, 5);
   }
 }
@@ -342,7 +342,7 @@ TEST_F(StreamRun, LongPathsAcrossManyTiles) {
     ASSERT_TRUE(HandOver(stream, c));
     ASSERT_TRUE(stream.ExecuteStream());
   }
-  EXPECT_TRUE(PopAll().empty());
+  EXPECT_TRUE(PopModuleRecords().empty());
   ExpectGrid(ReadMap(Result(), kSize, kSize), Chebyshev(kSize, kSize, {{0, 0}}), kSize);
 }
 

@@ -1,4 +1,4 @@
-#include "controls/configure/ValueGroups.h"
+#include "controls/common/ValueGroups.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,0 +1,122 @@
+#include "controls/slice/Slice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/common/ModuleErrors.h"
+#include "controls/common/NumericHelpers.h"
+#include "controls/common/OperationMaps.h"
+
+namespace quorvan {
+namespace {
+
+constexpr ErrorTableEntry kSliceEntries[] = {
+    {Slice::kNotReady, "SliceMap File and ForMap File must be set before calling ExecuteSlice"},
+    {Slice::kBadLevels, "Levels must be at least 1"},
+    {Slice::kBadMode, "Invalid Mode sent to Slice"},
+    {Slice::kBadRange, "LowValue %g is greater than HighValue %g"},
+    {0, nullptr},
+};
+const ErrorTable kSliceTable{&Command::BaseErrorTable(), kSliceEntries};
+
+}  // namespace
+
+Slice::Slice(std::int32_t rows, std::int32_t columns) : rows_(rows), columns_(columns) {
+  if (rows <= 0 || columns <= 0) ReportError(16, "Slice::Slice", 1, "");
+}
+
+Slice::~Slice() = default;
+
+const ErrorTable& Slice::GetErrorTable() const { return kSliceTable; }
+
+bool Slice::SetSliceMap(std::string_view path) {
+  map_ = OpenInputMap(rows_, columns_, path);
+  return map_ != nullptr;
+}
+
+bool Slice::SetForMap(std::string_view path) {
+  result_ = std::make_unique<ResultMap>(rows_, columns_);
+  return result_->Create(path, "Slice::SetForMap");
+}
+
+bool Slice::SetLevels(std::int32_t levels) {
+  if (levels < 1) {
+    ReportError(kBadLevels, "Slice::SetLevels", 1, "");
+    return false;
+  }
+  levels_ = levels;
+  return true;
+}
+
+bool Slice::SetLowValue(std::optional<double> low) {
+  low_ = low;
+  return true;
+}
+
+bool Slice::SetHighValue(std::optional<double> high) {
+  high_ = high;
+  return true;
+}
+
+bool Slice::SetMode(std::int32_t mode) {
+  if (mode != SliceZEROFILL && mode != SliceCOMPLETELY) {
+    ReportError(kBadMode, "Slice::SetMode", 1, "");
+    return false;
+  }
+  mode_ = mode;
+  return true;
+}
+
+bool Slice::ExecuteSlice() {
+  if (!map_ || !result_ || !result_->Made()) {
+    ReportError(kNotReady, "Slice::ExecuteSlice", 1, "");
+    return false;
+  }
+  StartProgress("\nSlice Working");
+  double low = low_.value_or(0), high = high_.value_or(0);
+  bool anyCell = true;
+  if (!low_ || !high_) {
+    double smallest = NullCellValue, largest = -NullCellValue;
+    for (std::int32_t row = 0; row < rows_; ++row)
+      for (std::int32_t column = 0; column < columns_; ++column) {
+        const double value = map_->GetCell(row, column);
+        if (IsNullCell(value)) continue;
+        if (value < smallest) smallest = value;
+        if (value > largest) largest = value;
+      }
+    anyCell = largest >= smallest;
+    if (!low_) low = smallest;
+    if (!high_) high = largest;
+  }
+  // A map of nulls only has no range to slice: it stays all null.
+  if (anyCell && low > high) {
+    ReportError(kBadRange, "Slice::ExecuteSlice", 1, "", low, high);
+    return false;
+  }
+
+  const double perLevel = high > low ? levels_ / (high - low) : 0;
+  const double below = mode_ == SliceCOMPLETELY ? 1 : 0;
+  const double above = mode_ == SliceCOMPLETELY ? levels_ : 0;
+  Varray& out = result_->Grid();
+  for (std::int32_t row = 0; row < rows_; ++row) {
+    for (std::int32_t column = 0; column < columns_; ++column) {
+      const double value = map_->GetCell(row, column);
+      double level;
+      if (IsNullCell(value))
+        level = NullCellValue;
+      else if (value < low)
+        level = below;
+      else if (value > high)
+        level = above;
+      else
+        level = std::min(std::floor((value - low) * perLevel) + 1, double(levels_));
+      out.SetCell(level, row, column);
+    }
+    ProgressMark();
+  }
+  ProgressLineEnd();
+  map_.reset();
+  return result_->Commit("Slice::ExecuteSlice");
+}
+
+}  // namespace quorvan

@@ -1,0 +1,148 @@
+#include "platform/charts/Chart2D.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/charts/Chart2DRenderer.h"
+#include "platform/charts/ChartPicture.h"
+
+namespace quorvan::charts {
+
+Chart2D::Chart2D(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Chart2DModel& Chart2D::Model() {
+  Changed();
+  return model_;
+}
+
+void Chart2D::Changed() {
+  dirty_ = true;
+  if (!batched_) update();
+}
+
+void Chart2D::SetBatched(bool on) {
+  if (batched_ == on) return;
+  batched_ = on;
+  if (!on && dirty_) update();
+}
+
+void Chart2D::ResetView() { Model().view = {0, 0, 0, 0}; }
+
+QPointF Chart2D::DataToPixel(double x, double y) const {
+  return LayoutChart2D(model_, QRectF(rect()), this).ToPixel(x, y);
+}
+
+QRectF Chart2D::PlotArea() const { return LayoutChart2D(model_, QRectF(rect()), this).plot; }
+
+void Chart2D::ShowDataRange(double x0, double y0, double x1, double y1) {
+  double xlo, xhi, ylo, yhi;
+  model_.FullXRange(xlo, xhi);
+  model_.FullYRange(ylo, yhi);
+  auto part = [](double v, double lo, double hi) { return int(std::lround((v - lo) / (hi - lo) * 10000.0)); };
+  std::array<int, 4> view{part(std::min(x0, x1), xlo, xhi), part(std::min(y0, y1), ylo, yhi),
+                          part(std::max(x0, x1), xlo, xhi), part(std::max(y0, y1), ylo, yhi)};
+  if (view[2] <= view[0] || view[3] <= view[1]) return;  // narrower than the view can hold
+  Model().view = view;
+}
+
+void Chart2D::CallAction(int code, const QPoint& point) {
+  switch (code) {
+    case StartModify:
+      start_ = point;
+      startView_ = model_.view;
+      modifying_ = true;
+      break;
+    case EndModify:
+      modifying_ = false;
+      break;
+    case Scale:
+    case Translate: {
+      if (!modifying_) break;
+      const std::array<int, 4> now = model_.view;
+      model_.view = startView_;
+      const Chart2DLayout l = LayoutChart2D(model_, QRectF(rect()), this);
+      model_.view = now;
+      double x0 = l.xLo, x1 = l.xHi, y0 = l.yLo, y1 = l.yHi;
+      if (code == Scale) {
+        const double k = std::pow(2.0, (point.y() - start_.y()) / 100.0);  // up enlarges
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        x0 = cx + (x0 - cx) * k;
+        x1 = cx + (x1 - cx) * k;
+        y0 = cy + (y0 - cy) * k;
+        y1 = cy + (y1 - cy) * k;
+      } else {
+        const QPointF a = l.ToData(start_), b = l.ToData(point);
+        const double dx = a.x() - b.x(), dy = a.y() - b.y();
+        x0 += dx;
+        x1 += dx;
+        y0 += dy;
+        y1 += dy;
+      }
+      ShowDataRange(x0, y0, x1, y1);
+      break;
+    }
+    case ZoomStart:
+      zooming_ = true;
+      zoomStart_ = zoomEnd_ = point;
+      update();
+      break;
+    case ZoomUpdate:
+      if (!zooming_) break;
+      zoomEnd_ = point;
+      update();
+      break;
+    case ZoomEnd: {
+      if (!zooming_) break;
+      zooming_ = false;
+      update();
+      const QRect box = QRect(zoomStart_, point).normalized();
+      if (box.width() < 3 || box.height() < 3) break;
+      const Chart2DLayout l = LayoutChart2D(model_, QRectF(rect()), this);
+      const QPointF a = l.ToData(box.topLeft()), b = l.ToData(box.bottomRight());
+      ShowDataRange(a.x(), b.y(), b.x(), a.y());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Chart2D::Render(QPainter& painter, const QRectF& bounds) const { RenderChart2D(painter, bounds, model_); }
+
+bool Chart2D::SavePicture(const QString& fileName, PictureFormat format, int quality, QString* error) const {
+  const QSize size = width() >= 16 && height() >= 16 ? this->size() : QSize(640, 480);
+  return SaveChartPicture(
+      fileName, format, size, quality, [this](QPainter& p, const QRectF& bounds) { Render(p, bounds); }, error);
+}
+
+void Chart2D::paintEvent(QPaintEvent*) {
+  const QSize pixels = size() * devicePixelRatioF();
+  if (dirty_ || drawing_.size() != pixels) {
+    drawing_ = QImage(pixels, QImage::Format_RGB32);
+    drawing_.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&drawing_);
+    RenderChart2D(painter, QRectF(rect()), model_);
+    dirty_ = false;
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, drawing_);
+  emit repainted(&painter);
+  if (zooming_) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(zoomStart_, zoomEnd_).normalized());
+  }
+}
+
+void Chart2D::mousePressEvent(QMouseEvent* event) { emit mouseDown(event); }
+void Chart2D::mouseMoveEvent(QMouseEvent* event) { emit mouseMove(event); }
+void Chart2D::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(event); }
+void Chart2D::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClick(event); }
+void Chart2D::keyPressEvent(QKeyEvent* event) { emit keyDown(event); }
+
+}  // namespace quorvan::charts

@@ -1,0 +1,31 @@
+#pragma once
+// Drawing helpers both charts use: framed text boxes, axis ticks and their numbers.
+
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+#include <vector>
+
+#include "platform/charts/ChartTypes.h"
+
+namespace quorvan::charts {
+
+// Room the box needs for its text, padding and border, measured on Device (the screen when
+// null). An empty or hidden text needs none.
+QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device);
+
+// Background, border and the text centred in Rect.
+void DrawTextBox(QPainter& painter, const QRectF& rect, const ChartText& box);
+
+// The frame of Type, Width pixels wide, just inside Rect.
+void DrawBorder(QPainter& painter, const QRectF& rect, BorderType type, int width);
+
+// Round tick values covering [Min, Max] with at most about MaxCount ticks; the step is 1, 2 or
+// 5 times a power of ten. Empty for an empty or non-finite range.
+std::vector<double> NiceTicks(double min, double max, int maxCount);
+
+// A tick's number: %g with up to 6 significant digits, with the step's precision so that
+// 0.30000000000000004 reads 0.3.
+QString TickText(double value, double step);
+
+}  // namespace quorvan::charts

@@ -1,0 +1,53 @@
+#include "platform/charts/ChartPicture.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace quorvan::charts {
+namespace {
+
+bool Fail(QString* error, const QString& text) {
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
+
+bool SaveChartPicture(const QString& fileName, PictureFormat format, const QSize& size, int quality,
+                      const ChartPainter& paint, QString* error) {
+  const QSize pictureSize = size.isValid() && !size.isEmpty() ? size : QSize(640, 480);
+  const QRectF bounds(QPointF(0, 0), pictureSize);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+
+  if (format == PictureFormat::Metafile || format == PictureFormat::EnhancedMetafile) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(pictureSize);
+    svg.setViewBox(bounds);
+    svg.setResolution(96);
+    QPainter painter;
+    if (!painter.begin(&svg)) return Fail(error, QStringLiteral("Cannot draw the picture \"%1\".").arg(fileName));
+    paint(painter, bounds);
+    painter.end();
+  } else {
+    QImage image(pictureSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      paint(painter, bounds);
+    }
+    const char* kind = format == PictureFormat::Jpeg ? "jpeg" : format == PictureFormat::Bitmap ? "bmp" : "png";
+    QImageWriter writer(&file, kind);
+    if (format == PictureFormat::Jpeg) writer.setQuality(quality);
+    if (!writer.write(image))
+      return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, writer.errorString()));
+  }
+  if (!file.commit()) return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+  return true;
+}
+
+}  // namespace quorvan::charts

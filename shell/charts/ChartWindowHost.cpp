@@ -1,0 +1,50 @@
+#include "shell/charts/ChartWindowHost.h"
+
+#include <algorithm>
+
+namespace quorvan {
+namespace {
+
+std::vector<TSurfaceChartForm*>& Live() {
+  static std::vector<TSurfaceChartForm*> live;
+  return live;
+}
+
+class StandInHost final : public IChartWindowHost {
+ public:
+  QAction* ChartAction(TChartCommand) override { return nullptr; }
+  void SetStatusText(const QString&) override {}
+  IDataInspection* DataInspection() override { return nullptr; }
+  std::vector<TSurfaceChartForm*> ChartWindows() const override {
+    return {Live().rbegin(), Live().rend()};
+  }
+};
+
+IChartWindowHost& StandIn() {
+  static StandInHost standIn;
+  return standIn;
+}
+
+IChartWindowHost*& Installed() {
+  static IChartWindowHost* installed = &StandIn();
+  return installed;
+}
+
+}  // namespace
+
+IChartWindowHost& ChartWindowHost() { return *Installed(); }
+
+IChartWindowHost* InstallChartWindowHost(IChartWindowHost* host) {
+  IChartWindowHost* previous = Installed();
+  Installed() = host ? host : &StandIn();
+  return previous;
+}
+
+const std::vector<TSurfaceChartForm*>& LiveChartWindows() { return Live(); }
+
+namespace detail {
+void AddLiveChartWindow(TSurfaceChartForm* window) { Live().push_back(window); }
+void RemoveLiveChartWindow(TSurfaceChartForm* window) { std::erase(Live(), window); }
+}  // namespace detail
+
+}  // namespace quorvan

@@ -1,0 +1,82 @@
+#pragma once
+// The main window as a layer chart window sees it: the commands it checks, enables and
+// offers in its pop-up menu, the status bar, the data-inspection window and the other chart
+// windows. The main window installs its own; until it does, a stand-in offers no command,
+// drops status texts, has no data-inspection window and lists the chart windows that exist,
+// newest first.
+
+#include <QString>
+#include <vector>
+
+class QAction;
+
+namespace quorvan {
+
+class TSurfaceChartForm;
+
+// The main-window commands that act on chart windows.
+enum class TChartCommand {
+  Chart3d,              // "&3d"
+  LayerContoured,       // layer "&Contoured"
+  LayerContourLines,    // layer "Contour &Lines"
+  LayerMesh,            // "X-Y &Mesh"
+  FloorContoured,       // floor "&Contoured"
+  FloorContourLines,    // floor "Contour &Lines"
+  CeilingContoured,     // ceiling "&Contoured"
+  CeilingContourLines,  // ceiling "Contour &Lines"
+  LayerUseCells,        // "&Use Cells"
+  LegendNone,           // legend "&None"
+  LegendRight,
+  LegendLeft,
+  LegendTop,
+  LegendBottom,
+  ResetView,       // "&Reset View"
+  CopyView,        // "&Copy View"
+  DataType,        // "&DataType"
+  Properties,      // "&Properties..."
+  ShadingManager,  // "&Shading Manager..."
+  SavePictureAs,   // "Save Picture &As..."
+  CloseMap,        // "Clo&se Map"
+};
+inline constexpr int ChartCommandCount = int(TChartCommand::CloseMap) + 1;
+
+// The data-inspection window, as chart windows fill it: a caption over rows of a caption, a
+// value and units.
+class IDataInspection {
+ public:
+  virtual ~IDataInspection() = default;
+  virtual bool IsShown() const = 0;
+  virtual int RowCount() const = 0;
+  virtual void ClearRows() = 0;
+  // A row with empty value and units.
+  virtual void AddRow(const QString& caption) = 0;
+  virtual QString RowValue(int row) const = 0;  // rows from 0
+  virtual void SetRow(int row, const QString& value, const QString& units) = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+  virtual void ShowWindow() = 0;
+};
+
+class IChartWindowHost {
+ public:
+  virtual ~IChartWindowHost() = default;
+  // The main window's action for Command; null when it has none.
+  virtual QAction* ChartAction(TChartCommand command) = 0;
+  virtual void SetStatusText(const QString& text) = 0;
+  // Null when there is no data-inspection window.
+  virtual IDataInspection* DataInspection() = 0;
+  // The open chart windows, front first.
+  virtual std::vector<TSurfaceChartForm*> ChartWindows() const = 0;
+};
+
+IChartWindowHost& ChartWindowHost();
+
+// Every chart window while it exists, in the order they were made (the stand-in's list).
+const std::vector<TSurfaceChartForm*>& LiveChartWindows();
+namespace detail {
+void AddLiveChartWindow(TSurfaceChartForm* window);
+void RemoveLiveChartWindow(TSurfaceChartForm* window);
+}  // namespace detail
+// Installs Host (null: the stand-in); returns what was installed before.
+IChartWindowHost* InstallChartWindowHost(IChartWindowHost* host);
+
+}  // namespace quorvan

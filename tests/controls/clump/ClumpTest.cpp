@@ -1,0 +1,105 @@
+// The Clump control: hand-numbered clumps of small maps in both connections, its refusals and
+// failures, and a run through qv-invoke.
+
+#include "controls/clump/ClumpXCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/InProcessControl.h"
+
+namespace quorvan {
+namespace {
+
+using namespace automation;
+using namespace quorvan::testing;
+namespace ids = controls::clump;
+
+// An L of 5s whose foot touches a lone 5 at a corner only; the 0s around it meet at a corner
+// too; a null in the corner.
+const std::vector<double> kLShape = {5, 5, 0, 0,  //
+                                     5, 0, 0, 7,  //
+                                     5, 5, 0, 7,  //
+                                     0, 0, 5, N};
+
+class ClumpControl : public test::InProcessControl<CClumpXCtrl> {};
+
+TEST_F(ClumpControl, NumbersClumpsInReadingOrder) {
+  const struct {
+    const char* what;
+    int rows, columns;
+    std::vector<double> cells;
+    std::int32_t mode;
+    float at;
+    std::vector<double> want;
+  } cases[] = {
+      {"L shape, diagonally", 4, 4, kLShape, ClumpDIAGONALLY, 1,
+       {1, 1, 2, 2,  //
+        1, 2, 2, 3,  //
+        1, 1, 2, 3,  //
+        2, 2, 1, N}},
+      {"L shape, orthogonally", 4, 4, kLShape, ClumpORTHOGONALLY, 10,
+       {10, 10, 11, 11,  //
+        10, 11, 11, 12,  //
+        10, 10, 11, 12,  //
+        13, 13, 14, N}},
+      // The right arm of the U starts a clump of its own that the bottom row joins to the left
+      // arm: the 9s after it still get the next number.
+      {"U joined late", 3, 4, {1, 0, 1, 9, 1, 0, 1, 9, 1, 1, 1, 9}, ClumpORTHOGONALLY, 1,
+       {1, 2, 1, 3, 1, 2, 1, 3, 1, 1, 1, 3}},
+      {"nearly equal cells are one value", 1, 4, {1, 1.000001, 2, 2.000001}, ClumpDIAGONALLY, 0, {0, 0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Prepare(c.rows, c.columns);
+    control_.Put(ids::OldMap, Variant(Map("old.v", c.rows, c.columns, c.cells)));
+    control_.Put(ids::At, Variant(c.at));
+    control_.Put(ids::Mode, Variant(c.mode));
+    ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Records());
+    ExpectCells(Result(c.rows, c.columns), c.want, c.what);
+    EXPECT_EQ(control_.Get(ids::Mode).ToInt32(), c.mode);
+  }
+}
+
+TEST_F(ClumpControl, DefaultsAndRefusals) {
+  EXPECT_EQ(control_.Get(ids::At).ToFloat(), 1.0f);
+  EXPECT_EQ(control_.Get(ids::Mode).ToInt32(), ClumpDIAGONALLY);
+  EXPECT_EQ(Put(ids::Mode, Variant(std::int32_t{2})), kInvalidPropertyValue);
+  EXPECT_EQ(Put(ids::Mode, Variant(std::int32_t{-1})), kInvalidPropertyValue);
+  EXPECT_EQ(control_.Get(ids::Mode).ToInt32(), ClumpDIAGONALLY);
+  EXPECT_EQ(Run(), controls::scode_IllegalMapDimension);
+}
+
+TEST_F(ClumpControl, FailuresLeaveRecordsAndNoResult) {
+  ExpectBadInputsRefused(4, 4, [this](const std::string& map) { control_.Put(ids::OldMap, Variant(map)); });
+  SetUp();
+  Prepare(4, 4);
+  ExpectExecutionFailure(
+      "Fatal Error: Clump::ExecuteClump (OldMap File and ForMap File must be set before calling ExecuteClump ())");
+}
+
+TEST_F(ClumpControl, ResultMayReplaceItsInput) {
+  Prepare(1, 3);
+  const std::string map = Map("out.v", 1, 3, {4, 4, 8});
+  control_.Put(ids::OldMap, Variant(map));
+  ASSERT_EQ(Run(), 0);
+  ExpectCells(Result(1, 3), {1, 1, 2}, "in place");
+}
+
+TEST(ClumpModule, RunsThroughInvoke) {
+  test::RegisteredModule module;
+  ASSERT_TRUE(module.Registered());
+  module.ExpectRegistered(ids::kModule);
+  test::TempFolder folder;
+  WriteMap(folder / "old.v", 4, 4, kLShape);
+  const auto run = module.Invoke("KLYN.KLYNClumpXCtrl.1",
+                                 {"Rows=4", "Columns=4", "OldMap=" + (folder / "old.v").string(),
+                                  "ForMap=" + (folder / "out.v").string(), "Mode=1", "At=10", "Clump", "Mode?"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "Clump -> 0x00000000\nMode = 1\n");
+  ExpectCells(ReadMap(folder / "out.v", 4, 4), {10, 10, 11, 11, 10, 11, 11, 12, 10, 10, 11, 12, 13, 13, 14, N},
+              "orthogonally from 10");
+}
+
+}  // namespace
+}  // namespace quorvan
