@@ -19,6 +19,7 @@
 
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/RegistryValues.h"
+#include "mapsets/ui/FormSettings.h"
 #include "platform/host/Services.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScrFile.h"
@@ -140,6 +141,7 @@ TFormScripting::TFormScripting(QWidget* parent)
   setObjectName(QStringLiteral("FormScripting"));
   setWindowTitle(QStringLiteral("Map Analysis"));
   resize(700, 360);
+  RestoreFormBounds(this);
 
   auto* central = new QWidget(this);
   NameLabel = new QLabel(FScript.Name, central);
@@ -547,6 +549,7 @@ void TFormScripting::Paste1Click() {
 void TFormScripting::closeEvent(QCloseEvent* event) {
   TakeColumnWidths();
   KeepScriptRows(FScript, FRunner->StartRow());
+  SaveFormBounds(this);
   event->accept();
   if (OnTerminate) OnTerminate();
 }

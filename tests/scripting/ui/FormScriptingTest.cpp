@@ -248,11 +248,13 @@ TEST_F(FormScriptingTest, ClosingKeepsTheRowsForTheNextWindowUntilAMapSetIsMade)
     form->InsertScriptRow(Step("SIZE", "SIZE(Zones,A)"));
     form->InsertScriptRow(Step("SLOPE", "SLOPE(Elev,FITTED,B)"));
     form->Model()->SetCleanUp(2, true);
+    form->resize(640, 300);
     form->close();
     EXPECT_TRUE(terminated);
   }
   {
     auto form = MakeWindow();
+    EXPECT_EQ(form->size(), QSize(640, 300)) << "the size is kept between sessions";
     ASSERT_EQ(form->Script().RowCount(), 2);
     EXPECT_TRUE(form->Script().Row(2).CleanUp);
     EXPECT_EQ(form->Model()->rowCount(), 2);
