@@ -28,17 +28,23 @@ class THeadlessHost final : public IScriptRunHost, public ITutorialOutput {
 
 constexpr int kSteps = 20;
 
+// A result of Side x Side cells, all different.
+TVariable MapOfSide(int side) {
+  TMatrixDouble cells(side + 1, side + 1);
+  double x = 0;
+  for (double& cell : cells.Cells()) cell = (x += 0.37);
+  TVariable map;
+  map.SetCells(std::move(cells));
+  return map;
+}
+
 // Arguments: the map's side; every third step's map is temporary.
 void BM_RunnerOverheadPerStep(benchmark::State& state) {
   const int side = int(state.range(0));
   TGridSet set;
   set.FColumns = side;
   set.FRows = side;
-  TMatrixDouble cells(side + 1, side + 1);
-  double x = 0;
-  for (double& cell : cells.Cells()) cell = (x += 0.37);
-  TVariable operationResult;
-  operationResult.SetCells(std::move(cells));
+  const TVariable operationResult = MapOfSide(side);
 
   TScript script;
   for (int i = 0; i < kSteps; ++i) {
@@ -78,11 +84,7 @@ void BM_StoreResultAsLayer(benchmark::State& state) {
   TGridSet set;
   set.FColumns = side;
   set.FRows = side;
-  TMatrixDouble cells(side + 1, side + 1);
-  double x = 0;
-  for (double& cell : cells.Cells()) cell = (x += 0.37);
-  TVariable result;
-  result.SetCells(std::move(cells));
+  TVariable result = MapOfSide(side);
   const QStringList history{QStringLiteral("SCAN(Elevation,AVERAGE,0.0,1,CIRCLE,,Map)")};
   StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"), 0);
   for (auto _ : state) StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"), 1);

@@ -152,7 +152,8 @@ void TScriptRunner::ExecuteStep(int row) {
 }
 
 TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
-  const TFileStamp before = TFileStamp::Of(step.FileName);
+  const bool fileCommand = IsFileResultCommand(step.Command);
+  const TFileStamp before = fileCommand ? TFileStamp::Of(step.FileName) : TFileStamp();
   TVariable result;
   bool ok = false;
   auto failed = [&](const QString& message) {
@@ -174,7 +175,7 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   }
   FHost.ProcessEvents();
   try {
-    if (IsFileResultCommand(step.Command)) {
+    if (fileCommand) {
       if (step.Command == QLatin1String("EXPORT")) {
         Ask(step.FileName + QStringLiteral(" Exported."), host::MessageIcon::Information, host::Buttons::Ok);
         return TOutcome::Done;
