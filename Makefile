@@ -6,11 +6,11 @@ SAMPLE := data/sample/Sample.ogs
 .PHONY: run test deps configure build
 
 run: build
-	@if [ -x $(BUILD)/shell/quorvan ]; then \
-	  exec $(BUILD)/shell/quorvan $(SAMPLE); \
-	else \
-	  echo "Built everything; the program window is not part of the build yet."; \
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "There is no display to open the program's window on: set DISPLAY, or run under xvfb-run."; \
+	  exit 1; \
 	fi
+	exec $(BUILD)/shell/quorvan $(SAMPLE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

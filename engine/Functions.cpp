@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/GridMath.h"
+#include "engine/OperationDispatch.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
@@ -162,12 +163,8 @@ void RunStatistic(int code, const TVariable& a, TVariable& result) {
   }
 }
 
-void NotAvailable(int code, std::span<TVariable>, TVariable&) {
-  Fail(QStringLiteral("The %1 operation is not available").arg(FunctionNames()[code]));
-}
-
 TOperationDispatch& Dispatch() {
-  static TOperationDispatch dispatch = NotAvailable;
+  static TOperationDispatch dispatch = RunMapOperation;
   return dispatch;
 }
 
@@ -224,7 +221,7 @@ void RunOperation(int code, std::span<TVariable> arguments, TVariable& result) {
 
 TOperationDispatch SetOperationDispatch(TOperationDispatch dispatch) {
   TOperationDispatch previous = std::move(Dispatch());
-  Dispatch() = dispatch ? std::move(dispatch) : TOperationDispatch(NotAvailable);
+  Dispatch() = dispatch ? std::move(dispatch) : TOperationDispatch(RunMapOperation);
   return previous;
 }
 

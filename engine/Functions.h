@@ -33,8 +33,8 @@ void RunOperation(int code, std::span<TVariable> arguments, TVariable& result);
 // Runs map operation Code (37-66) on Arguments into Result; failures throw.
 using TOperationDispatch = std::function<void(int code, std::span<TVariable> arguments, TVariable& result)>;
 
-// Installs the dispatch of the map operations and returns the one it replaces. Until one is
-// installed each operation throws that it is not available.
+// Installs another dispatch of the map operations (a test's) and returns the one it replaces;
+// nullptr goes back to the analysis controls (RunMapOperation, OperationDispatch.h).
 TOperationDispatch SetOperationDispatch(TOperationDispatch dispatch);
 
 }  // namespace quorvan

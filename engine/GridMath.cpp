@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Functions.h"
+#include "engine/MapOperations.h"
 #include "engine/Operators.h"
 #include "mapsets/model/Grid.h"
 #include "mapsets/options/Unicalc.h"
@@ -145,13 +146,7 @@ class Parser {
       for (int i = 1; i <= set->LayerCount(); ++i) {
         const TGrid& layer = set->GetLayer(i);
         if (text.compare("'" + layer.Name() + "'", Qt::CaseInsensitive) != 0) continue;
-        TMatrixDouble cells;
-        CopyMatrixDouble(cells, layer.Cells());
-        value.SetCells(std::move(cells));
-        value.FNumeric = layer.Numeric();
-        value.FUnits = layer.Units();
-        value.FName = layer.Name();
-        value.FLabels = layer.Labels();
+        LoadLayer(layer, value);
         return;
       }
     }

@@ -16,8 +16,10 @@ TGridSet* CurrentGridSet();
 
 // Evaluates Equation into Result. OK is false when the equation is invalid ("Invalid
 // Equation" shown) or, with ConvertUnits, when its units do not convert into Units
-// ("Incompatible units" shown). Arithmetic and operation failures throw std::runtime_error
-// (or the operation's own exception) to the caller, which reports them.
+// ("Incompatible units" shown). Arithmetic faults throw std::runtime_error to the caller,
+// which reports them. A map operation that cannot run or fails leaves its reason as Result's
+// text; what else an operation leaves in Result (a report file, a warning) is told in
+// OperationDispatch.h.
 void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable& result, bool convertUnits);
 
 }  // namespace quorvan

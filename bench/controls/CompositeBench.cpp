@@ -3,8 +3,12 @@
 // of continuous values, as a yield map gives (neighbours close, a few thousand pairs a zone
 // once nearly equal values merge); and 16 M distinct values scattered over [1, 4) (some 13 M
 // pairs, every cell a search of a list too big for any cache: the worst case). Throughput is
-// cells per second (items_per_second); each run copies the template, counts the pairs and
-// writes the result.
+// cells per second (items_per_second); each run copies the template, counts the pairs (sums
+// per zone for the statistics that need no distinct values) and writes the result.
+//
+// BM_CompositeFiveZones is the comparison with GRASS: a continuous 4000 x 4000 DEM over five
+// zones, AVERAGE against r.stats.zonal method=average and MEDIAN against method=median, each
+// timed as a whole process against qv-invoke.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -22,7 +26,7 @@ namespace {
 
 constexpr int kRows = 4000;
 constexpr int kColumns = 4000;
-enum DataKind { kClasses, kSurface, kScattered };
+enum DataKind { kClasses, kSurface, kScattered, kDemFiveZones };
 
 template <class Cell>
 bool WriteMap(const std::string& path, Cell cell) {
@@ -43,10 +47,12 @@ void BM_Composite(benchmark::State& state) {
   const std::string data = (folder / "data.v").string();
   const std::string result = (folder / "result.v").string();
   const bool written =
-      WriteMap(zones, [](int row, int column) { return (row / 200) * 20 + column / 200; }) &&
+      WriteMap(zones, [kind](int row, int column) {
+        return kind == kDemFiveZones ? (row / 800) : (row / 200) * 20 + column / 200;
+      }) &&
       WriteMap(data, [kind](int row, int column) {
         if (kind == kClasses) return double((row * 7 + column * 3) % 50);
-        if (kind == kSurface)
+        if (kind == kSurface || kind == kDemFiveZones)
           return 150 + 60 * std::sin(row / 310.0) * std::cos(column / 470.0) + column * 0.001;
         // An odd multiplier permutes the 24-bit cell numbers; each names one float from 1 up.
         const std::uint32_t index = (std::uint32_t(row * kColumns + column) * 2654435761u) & 0xFFFFFFu;
@@ -75,6 +81,14 @@ BENCHMARK(BM_Composite)
     ->Args({kSurface, CompositeMEDIAN})
     ->Args({kScattered, CompositeAVERAGE})
     ->Args({kScattered, CompositeMEDIAN})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_CompositeFiveZones(benchmark::State& state) { BM_Composite(state); }
+BENCHMARK(BM_CompositeFiveZones)
+    ->ArgNames({"data", "command"})
+    ->Args({kDemFiveZones, CompositeAVERAGE})
+    ->Args({kDemFiveZones, CompositeMEDIAN})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

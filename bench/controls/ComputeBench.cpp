@@ -1,12 +1,18 @@
-// "A B PLUS C TIMES 2 RAISEDTO" over three 4000 x 4000 maps, through the KLYNCOMPUTEX module
-// as a host drives it: created by ProgID, properties put by name, the list pushed item by
-// item, the run method called. Throughput is result cells per second (items_per_second);
-// each run makes three intermediate maps and copies the last to ForMap.
+// Lists over 4000 x 4000 maps through the KLYNCOMPUTEX module as a host drives it: created by
+// ProgID, properties put by name, the list pushed item by item, the run method called. The
+// whole list is evaluated block by block of rows, with no intermediate file. Throughput is
+// result cells per second (items_per_second).
+//
+// BM_ComputeOperands is the comparison with GRASS: "A B 2 TIMES PLUS" (a + b * 2) against
+// r.mapcalc "out = a + b * 2", and ten maps all on the stack before nine PLUS against the sum
+// of ten rasters in r.mapcalc, timed (and their peak memory taken) as whole processes against
+// qv-invoke.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/Varray.h"
@@ -47,24 +53,31 @@ bool WriteMap(const std::string& path, double scale) {
   return !HasErrors();
 }
 
-void BM_ComputeThroughModule(benchmark::State& state) {
+// The control by ProgID with the grid and ForMap set; none (the benchmark skipped) when it
+// cannot be made.
+DispatchDriver MakeControl(benchmark::State& state, const Folder& folder) {
   setenv("QUORVAN_CLASS_REGISTRY", QV_BUILD_CLASS_REGISTRY, 1);
+  SCODE created = kOk;
+  DispatchDriver control(CreateDispatch("KLYN.KLYNComputeXCtrl.1", &created));
+  if (!control) {
+    state.SkipWithError(("the Compute control could not be created: " + LastLoadError()).c_str());
+    return control;
+  }
+  control.Put("Rows", Variant(std::int16_t{kRows}));
+  control.Put("Columns", Variant(std::int16_t{kColumns}));
+  control.Put("ForMap", Variant(folder.Path("out.v")));
+  return control;
+}
+
+void BM_ComputeThroughModule(benchmark::State& state) {
   Folder folder;
   for (const char* name : {"A.v", "B.v", "C.v"})
     if (!WriteMap(folder.Path(name), name[0] == 'C' ? 0.01 : 1)) {
       state.SkipWithError("the input maps could not be written");
       return;
     }
-  SCODE created = kOk;
-  DispatchDriver control(CreateDispatch("KLYN.KLYNComputeXCtrl.1", &created));
-  if (!control) {
-    state.SkipWithError(("the Compute control could not be created: " + LastLoadError()).c_str());
-    return;
-  }
-  control.Put("Rows", Variant(std::int16_t{kRows}));
-  control.Put("Columns", Variant(std::int16_t{kColumns}));
-  control.Put("DatabasePath", Variant(folder.Path("")));
-  control.Put("ForMap", Variant(folder.Path("out.v")));
+  DispatchDriver control = MakeControl(state, folder);
+  if (!control) return;
   control.Put("OperandMap", Variant(folder.Path("A.v")));
   control.Put("OperandMap", Variant(folder.Path("B.v")));
   control.Put("Operation", Variant(std::int32_t{0}));  // PLUS
@@ -83,6 +96,39 @@ void BM_ComputeThroughModule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t{kRows} * kColumns);
 }
 BENCHMARK(BM_ComputeThroughModule)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ComputeOperands(benchmark::State& state) {
+  const auto operands = static_cast<int>(state.range(0));
+  Folder folder;
+  std::vector<std::string> maps;
+  for (int i = 0; i < operands; ++i) {
+    maps.push_back(folder.Path(("M" + std::to_string(i) + ".v").c_str()));
+    if (!WriteMap(maps.back(), 1.0 + i)) {
+      state.SkipWithError("the input maps could not be written");
+      return;
+    }
+  }
+  DispatchDriver control = MakeControl(state, folder);
+  if (!control) return;
+  if (operands == 2) {  // a + b * 2
+    control.Put("OperandMap", Variant(maps[0]));
+    control.Put("OperandMap", Variant(maps[1]));
+    control.Put("Constant", Variant(2.0f));
+    control.Put("Operation", Variant(std::int32_t{2}));  // TIMES
+    control.Put("Operation", Variant(std::int32_t{0}));  // PLUS
+  } else {  // every map on the stack, then the sums
+    for (const std::string& map : maps) control.Put("OperandMap", Variant(map));
+    for (int i = 1; i < operands; ++i) control.Put("Operation", Variant(std::int32_t{0}));
+  }
+  for (auto _ : state) {
+    if (control.Call("Compute").ToInt32() != 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{kRows} * kColumns);
+}
+BENCHMARK(BM_ComputeOperands)->ArgName("operands")->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quorvan

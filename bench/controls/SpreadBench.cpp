@@ -1,7 +1,11 @@
 // Spread over a 4000 x 4000 map from one start point in the middle, with the limit beyond
-// every distance so that the whole map is reached: without a friction map, and with a friction
-// map that varies from cell to cell. The whole run is timed (creating the result, reading the
-// inputs, spreading, writing); throughput is cells per second (items_per_second).
+// every distance (To 32767) so that the whole map is reached: without a friction map, with a
+// friction map of 1 everywhere, and with one that varies from 1 to 5 from cell to cell. The
+// whole run is timed (creating the result, reading the inputs, spreading, writing);
+// throughput is cells per second (items_per_second).
+//
+// The peer is GRASS's r.cost over the same friction as a raster (r.cost -k input=friction
+// output=cost start_coordinates=... max_cost=0), timed as a whole process against qv-invoke.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -35,17 +39,21 @@ class TempFolder {
   std::filesystem::path dir_;
 };
 
-void WriteFriction(const std::string& path) {
+enum Friction { kNone, kOne, kOneToFive };
+
+void WriteFriction(const std::string& path, Friction friction) {
   Varray grid(kRows, kColumns);
   grid.OpenVFile(path, V_CREATE);
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) grid.SetCell(1.0 + ((row * 7 + column * 13) % 5) * 0.5, row, column);
+    for (int column = 0; column < kColumns; ++column)
+      grid.SetCell(friction == kOne ? 1.0 : 1.0 + (row * 7 + column * 13) % 5, row, column);
   grid.CloseVFile();
 }
 
-void RunSpread(benchmark::State& state, bool withFriction) {
+void RunSpread(benchmark::State& state, Friction friction) {
   TempFolder folder;
-  if (withFriction) WriteFriction(folder.Path("friction.v"));
+  const bool withFriction = friction != kNone;
+  if (withFriction) WriteFriction(folder.Path("friction.v"), friction);
   ClearModuleErrors();
   for (auto _ : state) {
     Spread spread(kRows, kColumns);
@@ -63,11 +71,14 @@ void RunSpread(benchmark::State& state, bool withFriction) {
   if (HasErrors()) state.SkipWithError("the spread reported errors");
 }
 
-void BM_SpreadOpenMap(benchmark::State& state) { RunSpread(state, false); }
+void BM_SpreadOpenMap(benchmark::State& state) { RunSpread(state, kNone); }
 BENCHMARK(BM_SpreadOpenMap)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_SpreadWithFriction(benchmark::State& state) { RunSpread(state, true); }
-BENCHMARK(BM_SpreadWithFriction)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_SpreadFrictionOne(benchmark::State& state) { RunSpread(state, kOne); }
+BENCHMARK(BM_SpreadFrictionOne)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SpreadFrictionOneToFive(benchmark::State& state) { RunSpread(state, kOneToFive); }
+BENCHMARK(BM_SpreadFrictionOneToFive)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace quorvan

@@ -4,10 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cmath>
 
 #include "mapsets/io/MapSetFile.h"
-#include "mapsets/model/NullCell.h"
+#include "tests/support/BigMapSet.h"
 
 namespace quorvan {
 namespace {
@@ -15,23 +14,7 @@ namespace {
 constexpr int kSide = 2000;
 constexpr int kLayers = 5;
 
-// Values of two decimals, as surveys and most results hold them, with a few null cells.
-void FillSet(TGridSet& set) {
-  set.FOriginLat = 41.5;
-  set.FOriginLon = -96.2;
-  set.FColumns = kSide;
-  set.FRows = kSide;
-  set.FCellSize = 2;
-  for (int i = 1; i <= kLayers; ++i) {
-    TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
-    layer.SetName(QStringLiteral("Layer %1").arg(i));
-    for (int c = 1; c <= kSide; ++c)
-      for (int r = 1; r <= kSide; ++r)
-        layer.Cells()[c][r] = (c * 7 + r * 13 + i) % 997 == 0
-                                  ? NullCellValue
-                                  : std::round((100 * i + 50 * std::sin(c * 0.01) * std::cos(r * 0.013)) * 100) / 100;
-  }
-}
+void FillSet(TGridSet& set) { test::FillBigMapSet(set, kSide, kLayers); }
 
 const QString& SavedFile() {
   static QTemporaryDir dir;

@@ -8,6 +8,7 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/common/OperationMaps.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
 #include "platform/text/NumberText.h"
@@ -30,13 +31,6 @@ constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kNameParts[kAnalyzeStatistics] = {
     "MEAN.",    "VARIANCE.", "STDDEV.", "SKEW.",   "KURTOSIS.", "MINIMUM.",  "MAXIMUM.", "RANGE.",
     "COEFFVAR.", "MEDIAN.",  "AVGDEV.", "MEDDEV.", "MAJORITY.", "MINORITY.", "VARIETY.",
-};
-
-// The input maps sweep in step, row by row: two tiles each keep them hot, however large the
-// map, so memory stays flat with many maps and fifteen results.
-class SweptGrid : public Varray {
- public:
-  SweptGrid(std::int32_t rows, std::int32_t columns) : Varray(rows, columns) { LimitCache(0); }
 };
 
 bool UsesMedian(std::int32_t command) {

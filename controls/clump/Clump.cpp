@@ -55,18 +55,17 @@ bool Clump::ExecuteClump() {
     return false;
   }
   StartProgress("\nClump Working");
-  MapClumps clumps;
-  clumps.Find(*old_, rows_, columns_,
-              mode_ == ClumpORTHOGONALLY ? ClumpConnection::Orthogonal : ClumpConnection::Diagonal);
+  MapClumps clumps(rows_, columns_,
+                   mode_ == ClumpORTHOGONALLY ? ClumpConnection::Orthogonal : ClumpConnection::Diagonal);
+  clumps.Find(*old_);
   old_.reset();
   if (HasErrors()) return false;
   Varray& out = result_->Grid();
-  const std::int32_t* number = clumps.Numbers().data();
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column, ++number)
-      out.SetCell(*number < 0 ? NullCellValue : at_ + *number, row, column);
+  clumps.ForEachRow([&](std::int32_t row, const std::int32_t* numbers) {
+    for (std::int32_t column = 0; column < columns_; ++column)
+      out.SetCell(numbers[column] < 0 ? NullCellValue : at_ + numbers[column], row, column);
     ProgressMark();
-  }
+  });
   ProgressLineEnd();
   return result_->Commit("Clump::ExecuteClump");
 }

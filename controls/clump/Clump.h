@@ -3,10 +3,10 @@
 //
 // A clump is a region of touching cells whose values are equal (NearlyEqual, as the library
 // compares cells): DIAGONALLY joins a cell to all eight neighbours, ORTHOGONALLY only to the
-// four that share a side. Clumps are found by union-find labelling in one pass over the map
-// (labels resolved in a second pass over memory) and numbered in reading order of their first
-// cells, row 0 first, each row from column 0: the first clump gets `At`, the next At + 1, and
-// so on. Null cells belong to no clump and stay null.
+// four that share a side. Clumps are found by union-find labelling in one sweep of the map and
+// numbered in reading order of their first cells, row 0 first, each row from column 0: the
+// first clump gets `At`, the next At + 1, and so on. Null cells belong to no clump and stay
+// null.
 //
 // Contract: the setters return false with a fatal record when a map cannot be opened as this
 // map (Varray codes 10, 12, 13) or on a mode outside ClumpMode (code 21). ExecuteClump refuses

@@ -7,6 +7,7 @@
 // are handed out in reading order, ordering clumps by their roots orders them by their first
 // cell.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,9 @@ enum class ClumpConnection { Diagonal, Orthogonal };
 class ClumpForest {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(parent_.size()); }
+
+  // Room for this many labels without moving the forest.
+  void Reserve(std::size_t labels) { parent_.reserve(labels); }
 
   // A new label, a clump of its own.
   std::int32_t Add() {
@@ -82,7 +86,7 @@ void LabelClumpRow(std::int32_t columns, ClumpConnection connection, const std::
       const int last = c + reach >= columns ? 0 : reach;
       for (int d = first; d <= last; ++d) {
         const std::int32_t up = above[c + d];
-        if (up < 0 || !joinsAbove(c, d)) continue;
+        if (up < 0 || up == label || !joinsAbove(c, d)) continue;
         if (label < 0)
           label = up;
         else if (forest.Union(label, up))

@@ -28,7 +28,12 @@ InputTextFile OpenInputText(const std::string& path, automation::SCODE& error) {
     if (!cause) cause = errno;
     ::close(fd);
     error = automation::FileErrorCode(cause);
+    return file;
   }
+  // A UTF-8 byte-order mark, as some editors write one, is no part of the text.
+  unsigned char start[3] = {};
+  const std::size_t got = std::fread(start, 1, sizeof start, file.get());
+  if (!(got == 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF)) std::fseek(file.get(), 0, SEEK_SET);
   return file;
 }
 

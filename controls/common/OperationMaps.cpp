@@ -5,7 +5,7 @@
 namespace quorvan {
 
 std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path) {
-  auto map = std::make_unique<Varray>(rows, columns);
+  std::unique_ptr<Varray> map = std::make_unique<SweptGrid>(rows, columns);
   if (!map->OpenVFile(path, V_OPEN) || HasErrors()) return nullptr;
   return map;
 }
@@ -22,7 +22,7 @@ bool ResultMap::Create(std::string_view destination, std::string_view context) {
     staged_.reset();
     return false;
   }
-  grid_ = std::make_unique<Varray>(rows_, columns_);
+  grid_ = std::make_unique<SweptGrid>(rows_, columns_);
   if (grid_->OpenVFile(staged_->Path(), V_CREATE) && !HasErrors()) return true;
   grid_.reset();
   staged_.reset();

@@ -17,8 +17,11 @@
 
 namespace quorvan {
 
-// The map at `path`, open for reading, or null when it cannot be opened as a map of these
-// dimensions.
+// A map swept in file order (two tiles kept however large it is).
+using SweptGrid = SweptVarray;
+
+// The map at `path`, open for sweeping in file order, or null when it cannot be opened as a
+// map of these dimensions.
 std::unique_ptr<Varray> OpenInputMap(std::int32_t rows, std::int32_t columns, std::string_view path);
 
 class ResultMap {

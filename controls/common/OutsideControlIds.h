@@ -40,6 +40,19 @@ enum Members : DispId {
   OpenMap = 22,    // method
   Cell = 24,       // indexed property (row, column): single precision
 };
+
+// Whole rows of the open map in one call, for hosts that move whole maps: through Cell every
+// cell would cost a dispatch. Rows count from 0 at the top, as Cell's do; a row is Columns
+// floats, so Count rows are Count x Columns floats, row after row. Read nulls come back as the
+// null value (3.4e38); written values are stored as Cell stores them. kOk; kInvalidArg when no
+// map is open or the rows are not all inside it; kFail when the file failed, with the records
+// on the control's error stack.
+class IVarrayRows : public automation::IUnknown {
+ public:
+  static constexpr Guid kIid = MakeGuid("{3D6F0B52-8A41-4C7E-9E15-2B7C4A9D0E68}");
+  virtual SCODE ReadRows(std::int32_t firstRow, std::int32_t count, float* cells) = 0;
+  virtual SCODE WriteRows(std::int32_t firstRow, std::int32_t count, const float* cells) = 0;
+};
 }  // namespace varray
 
 // The MapInfo grid converter.
@@ -528,6 +541,9 @@ enum Members : DispId {
   NumberOfArrayRows = 7,
   NumberOfArrayColumns = 8,
   Tabulate = 9,  // the run method
+  // The map to tabulate, handed over as Describe's is (a .v file); the hosts' table names no
+  // input, so this id is the control's own.
+  TabulateMap = 10,
 };
 }  // namespace tabulate
 

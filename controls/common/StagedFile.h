@@ -3,10 +3,16 @@
 // that a failed run leaves whatever the destination held before.
 //
 // Contract: the constructor makes a new, empty sibling file (O_EXCL, so nothing already there
-// is followed or overwritten); Made() says whether it could. Commit() renames it over the
-// destination; a staged file not committed is removed when the object goes. Nothing is
-// reported: callers name the failure in their own terms.
+// is followed or overwritten); Made() says whether it could, and Failure() why not. A
+// destination that exists must be a regular file that may be written (a read-only file is
+// refused, as opening it for writing would be); a symbolic link is written through: the file
+// is staged in its target's folder and replaces the target, the link stays. The staged name
+// stays within the folder's name limit however long the destination's name. Commit() renames
+// it over the destination, keeping the replaced file's permissions; CommitAll() commits a set
+// of files together or none of them. A staged file not committed is removed when the object
+// goes. Nothing is reported: callers name the failure in their own terms.
 
+#include <span>
 #include <string>
 
 namespace quorvan {
@@ -21,11 +27,24 @@ class StagedFile {
   bool Made() const { return !path_.empty(); }
   const std::string& Path() const { return path_; }  // where to write
   const std::string& Destination() const { return destination_; }
+  // Why the file could not be staged or committed, in the system's words; empty otherwise.
+  const std::string& Failure() const { return failure_; }
   bool Commit();
 
+  // Renames every staged file over its destination, or leaves every destination as it was:
+  // a failure part-way puts back what the destinations already replaced held.
+  static bool CommitAll(std::span<StagedFile* const> files);
+
  private:
+  std::string Sibling(const char* tag);  // a new empty file beside the target
+  void Restore();                             // puts the replaced target back
+
   std::string destination_;
+  std::string target_;  // the file replaced: the destination, or what its links lead to
   std::string path_;
+  std::string backup_;  // the replaced target while a set is committed
+  std::string failure_;
+  unsigned mode_ = 0;   // the permissions of the file replaced; 0 when there is none
   bool committed_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "controls/common/ModuleErrors.h"
 #include "platform/text/NumberText.h"
@@ -23,12 +24,16 @@ constexpr int kNoRow = -(1 << 20);
 
 std::string PathText(std::string_view path) { return std::string(path); }
 
+// The system's words for an error number, for the extension of a record.
+std::string Reason(int error) { return error != 0 ? std::system_category().message(error) : std::string(); }
+
 bool ReadFully(int fd, std::int64_t offset, void* data, std::size_t size, std::size_t& got) {
   got = 0;
   auto* bytes = static_cast<unsigned char*>(data);
   while (got < size) {
     const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = 0;  // the file ends early: no system error
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
@@ -41,6 +46,7 @@ bool WriteFully(int fd, std::int64_t offset, const void* data, std::size_t size)
   while (done < size) {
     const ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -72,11 +78,33 @@ std::int64_t Varray::TileOffset(int tile) const {
   return kHeaderBytes + static_cast<std::int64_t>(tile) * static_cast<std::int64_t>(tileCells_) * 4;
 }
 
-void Varray::ReportOnce(int code, const char* context, std::string_view argument) {
+void Varray::ReportOnce(int code, const char* context, std::string_view argument, std::string_view reason) {
   // A failing disk or a truncated file would otherwise add a record for every tile.
   if (reported_ & (1u << code)) return;
   reported_ |= 1u << code;
-  ReportLibraryError(code, context, 1, "", argument);
+  ReportLibraryError(code, context, 1, reason, argument);
+}
+
+void Varray::WriteFailure(const char* context, int error) {
+  writeFailed_ = true;
+  ReportOnce(15, context, path_, Reason(error));
+}
+
+// An existing map is opened for reading; the first write asks for writing on the same file.
+bool Varray::EnsureWritable(const char* context) {
+  if (writable_) return true;
+  if (writeFailed_) return false;
+  const std::string self = "/proc/self/fd/" + FormatInt(fd_);
+  int fd = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    WriteFailure(context, errno);
+    return false;
+  }
+  ::close(fd_);
+  fd_ = fd;
+  writable_ = true;
+  return true;
 }
 
 void Varray::ReportMisuse(const char* context, std::string_view what, std::string_view value) {
@@ -93,6 +121,8 @@ bool Varray::OpenVFile(std::string_view path, std::int32_t option) {
     option = V_OPEN;
   }
   reported_ = 0;
+  writeFailed_ = false;
+  changed_ = false;
   rowsPerTile_ = columns_ < 500 ? 50 : 25;
   tileCells_ = static_cast<std::size_t>(columns_) * rowsPerTile_;
   tileCount_ = (rows_ - 1) / rowsPerTile_ + 1;
@@ -106,27 +136,27 @@ bool Varray::OpenVFile(std::string_view path, std::int32_t option) {
   if (option == V_CREATE) {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-      ReportLibraryError(12, "Varray::OpenVFile", 1, "", name);
+      ReportLibraryError(12, "Varray::OpenVFile", 1, Reason(errno), name);
       return false;
     }
     header_ = VFileHeader::NewFile(static_cast<std::int16_t>(rows_), static_cast<std::int16_t>(columns_));
     // Every cell starts at 0: the file is extended with zeros rather than written twice.
     if (!WriteFully(fd, 0, header_.Bytes(), kHeaderBytes) ||
         ::ftruncate(fd, static_cast<off_t>(TileOffset(tileCount_))) != 0) {
-      ReportLibraryError(15, "Varray::OpenVFile", 1, "", name);
+      ReportLibraryError(15, "Varray::OpenVFile", 1, Reason(errno), name);
       ::close(fd);
       return false;
     }
   } else {
-    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      ReportLibraryError(13, "Varray::OpenVFile", 1, "", name);
+      ReportLibraryError(13, "Varray::OpenVFile", 1, Reason(errno), name);
       return false;
     }
     VFileHeader header;
     std::size_t got = 0;
     if (!ReadFully(fd, 0, header.Bytes(), kHeaderBytes, got)) {
-      ReportLibraryError(14, "Varray::OpenVFile", 1, "", name);
+      ReportLibraryError(14, "Varray::OpenVFile", 1, errno ? Reason(errno) : "the file ends early", name);
       ::close(fd);
       return false;
     }
@@ -149,6 +179,8 @@ bool Varray::OpenVFile(std::string_view path, std::int32_t option) {
     return false;
   }
   fd_ = fd;
+  writable_ = option == V_CREATE;
+  changed_ = option == V_CREATE;  // a new file's header is written when it closes
   path_ = name;
   tileData_.assign(tileCount_, nullptr);
   tileDirty_.assign(tileCount_, 0);
@@ -231,9 +263,11 @@ bool Varray::ReadTile(int tile, float* buffer) {
 }
 
 bool Varray::WriteTileCells(int tile, const float* cells) {
+  changed_ = true;
+  if (!EnsureWritable("Varray::WriteTile")) return false;
   tileZero_[tile] = 0;
   if (WriteFully(fd_, TileOffset(tile), cells, tileCells_ * 4)) return true;
-  ReportOnce(15, "Varray::WriteTile", path_);
+  WriteFailure("Varray::WriteTile", errno);
   return false;
 }
 
@@ -279,10 +313,10 @@ float Varray::SetCellSlow(float stored, int row, int column) {
   return stored;
 }
 
-void Varray::Fill(double value) {
+bool Varray::Fill(double value) {
   if (fd_ < 0) {
     ReportMisuse("Varray::Fill", "file", "not open");
-    return;
+    return false;
   }
   // Exactly 0 clears the cells bytewise (so -0 is stored as 0); a value no float can hold is
   // missing, like everywhere else in the file.
@@ -294,13 +328,18 @@ void Varray::Fill(double value) {
   }
   float* filled = ResidentTile(0);
   std::fill(filled, filled + tileCells_, cell);
+  bool written = true;
   for (int tile = 0; tile < tileCount_; ++tile) {
     if (tileData_[tile] && tileData_[tile] != filled)
       std::fill(tileData_[tile], tileData_[tile] + tileCells_, cell);
     tileDirty_[tile] = 0;
-    if (!WriteTileCells(tile, filled)) break;
+    if (!WriteTileCells(tile, filled)) {
+      written = false;
+      break;
+    }
   }
   header_.SetModified(true);
+  return written;
 }
 
 void Varray::ComputeStatistics() {
@@ -351,13 +390,26 @@ void Varray::CloseVFile() {
     path_.clear();
     return;
   }
-  header_.SetScratch(0);
   FlushTiles();
-  ComputeStatistics();
+  // A map that was only read is left as it was, header and all.
+  if (changed_) {
+    header_.SetScratch(0);
+    ComputeStatistics();
+  }
   ForgetTiles();
-  if (!WriteFully(fd_, 0, header_.Bytes(), kHeaderBytes)) ReportOnce(15, "Varray::CloseVFile", path_);
-  if (::close(fd_) != 0) ReportOnce(15, "Varray::CloseVFile", path_);
+  if (changed_ && EnsureWritable("Varray::CloseVFile") && !WriteFully(fd_, 0, header_.Bytes(), kHeaderBytes))
+    WriteFailure("Varray::CloseVFile", errno);
+  if (::close(fd_) != 0 && writable_) WriteFailure("Varray::CloseVFile", errno);
   fd_ = -1;
+  writable_ = false;
+  path_.clear();
+}
+
+void Varray::AbandonVFile() {
+  ForgetTiles();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  writable_ = false;
   path_.clear();
 }
 
@@ -367,7 +419,7 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   const std::string to = PathText(destination);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    ReportLibraryError(13, "Varray::CopyVFile", 1, "", from);
+    ReportLibraryError(13, "Varray::CopyVFile", 1, Reason(errno), from);
     return false;
   }
   struct stat inInfo {};
@@ -379,7 +431,7 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   }
   const int out = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
-    ReportLibraryError(12, "Varray::CopyVFile", 1, "", to);
+    ReportLibraryError(12, "Varray::CopyVFile", 1, Reason(errno), to);
     ::close(in);
     return false;
   }
@@ -394,47 +446,54 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   for (std::int64_t offset = 0; ok && offset < size;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size - offset, 1 << 20));
     if (!ReadFully(in, offset, block.get(), want, got)) {
-      ReportLibraryError(14, "Varray::CopyVFile", 1, "", from);
+      ReportLibraryError(14, "Varray::CopyVFile", 1, errno ? Reason(errno) : "the file ends early", from);
       ok = false;
     } else if (!WriteFully(out, offset, block.get(), want)) {
-      ReportLibraryError(15, "Varray::CopyVFile", 1, "", to);
+      ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
       ok = false;
     }
     offset += static_cast<std::int64_t>(want);
   }
   ::close(in);
   if (::close(out) != 0 && ok) {
-    ReportLibraryError(15, "Varray::CopyVFile", 1, "", to);
+    ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
     ok = false;
   }
   return ok;
 }
 
 bool Varray::SetMapTitle(std::string_view text) {
+  changed_ = true;
   header_.SetTitle(text);
   return true;
 }
 bool Varray::SetUnits(std::string_view text) {
+  changed_ = true;
   header_.SetUnits(text);
   return true;
 }
 bool Varray::SetCellSize(double value) {
+  changed_ = true;
   header_.SetCellSize(value);
   return true;
 }
 bool Varray::SetLLX(double value) {
+  changed_ = true;
   header_.SetLLX(value);
   return true;
 }
 bool Varray::SetLLY(double value) {
+  changed_ = true;
   header_.SetLLY(value);
   return true;
 }
 bool Varray::SetURX(double value) {
+  changed_ = true;
   header_.SetURX(value);
   return true;
 }
 bool Varray::SetURY(double value) {
+  changed_ = true;
   header_.SetURY(value);
   return true;
 }

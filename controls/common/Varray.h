@@ -5,9 +5,12 @@
 //
 // Contract: OpenVFile returns false when the file cannot be made or read as this map; every
 // failure goes onto the module's error stack (ReportLibraryError, base codes 2, 3, 10 to 16,
-// fatal except code 3), including failed writes, which surface at the latest when the file is
-// closed, so callers check HasErrors after CloseVFile. Cells are cached in memory by tile, up
-// to 64 MiB a map (a 4000 x 4000 map stays whole), and reach the file when a tile leaves the
+// fatal except code 3, with the system's reason as the extension), including failed writes,
+// which surface at the latest when the file is closed: WriteFailed() then says so, whatever
+// else the stack holds, and a result must not be committed. An existing map (V_OPEN) is
+// opened for reading only and becomes writable on its first write, so read-only input maps
+// can be read and reading never changes a file. Cells are cached in memory by tile, up to
+// 64 MiB a map (a 4000 x 4000 map stays whole), and reach the file when a tile leaves the
 // cache or the file closes; closing a written file recomputes the header's statistics.
 
 #include <cstdint>
@@ -41,6 +44,9 @@ class Varray {
   bool OpenVFile(std::string_view path, std::int32_t option);
   // Writes every cached cell, the statistics when cells were written, and the header.
   void CloseVFile();
+  // Closes the file writing nothing more: for a result that is thrown away, which so costs
+  // nothing however large it was declared.
+  void AbandonVFile();
   // Copies a whole file byte for byte; refuses (false, nothing reported) a destination that
   // is the source itself, by any name.
   bool CopyVFile(std::string_view source, std::string_view destination);
@@ -66,8 +72,11 @@ class Varray {
   bool InBounds(int row, int column) const {
     return row >= 0 && column >= 0 && row < rows_ && column < columns_;
   }
-  // Sets every cell of the file, surplus rows of the last tile included (no null mapping).
-  void Fill(double value);
+  // Sets every cell of the file, surplus rows of the last tile included (no null mapping);
+  // false when the file could not be written.
+  bool Fill(double value);
+  // A write, flush or close of the file failed since it was opened (kept after closing).
+  bool WriteFailed() const { return writeFailed_; }
 
   // Header fields: kept in memory, written when the file closes.
   bool SetMapTitle(std::string_view text);
@@ -109,14 +118,19 @@ class Varray {
   void ComputeStatistics();
   void ForgetTiles();
   bool WriteTileCells(int tile, const float* cells);
+  bool EnsureWritable(const char* context);
+  void WriteFailure(const char* context, int error);
   std::int64_t TileOffset(int tile) const;
-  void ReportOnce(int code, const char* context, std::string_view argument);
+  void ReportOnce(int code, const char* context, std::string_view argument, std::string_view reason = {});
   void ReportMisuse(const char* context, std::string_view what, std::string_view value);
 
   std::int32_t rows_;
   std::int32_t columns_;
   bool valid_ = false;
   int fd_ = -1;
+  bool writable_ = false;     // opened for writing (created, or upgraded by a first write)
+  bool changed_ = false;      // cells or header written since opening
+  bool writeFailed_ = false;  // a write, flush or close failed since opening
   std::string path_;
   VFileHeader header_;
 
@@ -140,6 +154,13 @@ class Varray {
   unsigned char* hotDirty_ = nullptr;
 
   std::uint32_t reported_ = 0;  // codes already reported for this file
+};
+
+// A map read or written once in file order: it keeps two tiles in memory whatever its size, so
+// that a sweep over many maps takes little memory.
+class SweptVarray : public Varray {
+ public:
+  SweptVarray(std::int32_t rows, std::int32_t columns) : Varray(rows, columns) { LimitCache(0); }
 };
 
 }  // namespace quorvan

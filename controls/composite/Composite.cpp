@@ -47,6 +47,19 @@ constexpr CommandNames kCommandNames[kCompositeCommandCount] = {
 
 bool IsCommand(std::int32_t command) { return command >= 0 && command < kCompositeCommandCount; }
 
+// These take each cell's data value as it is, so they need no table of the distinct values;
+// only a zone's distinct values were nearly equal ones, which the table counts as the first of
+// them, do they differ from it (by less than the tolerance of NearlyEqual).
+bool UsesRunningSums(std::int32_t command) {
+  switch (command) {
+    case CompositeAVERAGE: case CompositeTOTAL: case CompositeMAXIMUM: case CompositeMINIMUM:
+    case CompositeSTDEV: case CompositeCOFFVAR: case CompositeDEVIATION:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error);
@@ -291,10 +304,15 @@ bool Composite::Run() {
       return false;
     }
     ZonePairs pairs;
-    CollectPairs(result, pairs);
-    pairs.Finish();
     std::vector<double> results;
-    ComputeZones(pairs, results);
+    if (UsesRunningSums(command_)) {
+      CollectSums(result, pairs, results);
+      pairs.Finish();
+    } else {
+      CollectPairs(result, pairs);
+      pairs.Finish();
+      ComputeZones(pairs, results);
+    }
     WriteZones(result, pairs, results);
     result.CloseVFile();
   }
@@ -315,6 +333,64 @@ void Composite::CollectPairs(Varray& result, ZonePairs& pairs) {
       const float data = data_->GetCell(row, column);
       if (IsNullCell(zone) || IsNullCell(data)) continue;
       pairs.Count(zone, data);
+    }
+  }
+}
+
+// Per zone: the count and sum of the data values not ignored, their extremes (ignored values
+// count there, as in the table's path), and for the spreads a second pass of squared
+// deviations about the mean, so that no root is taken of a cancelled difference.
+void Composite::CollectSums(Varray& result, ZonePairs& zones, std::vector<double>& results) {
+  struct Sums {
+    double n = 0, sum = 0, squares = 0;
+    double maximum = -kFloatMax, minimum = kFloatMax;
+  };
+  std::vector<Sums> sums;
+  // visit(zone, data) for every cell where both are present.
+  const auto everyCell = [&](auto visit) {
+    for (int row = 0; row < rows_; ++row) {
+      ProgressMark();
+      for (int column = 0; column < columns_; ++column) {
+        const float zone = result.GetCell(row, column);
+        const float data = data_->GetCell(row, column);
+        if (!IsNullCell(zone) && !IsNullCell(data)) visit(zone, double(data));
+      }
+    }
+  };
+  everyCell([&](float zone, double d) {
+    const std::uint32_t z = zones.CountZone(zone);
+    if (z >= sums.size()) sums.resize(z + 1);
+    Sums& s = sums[z];
+    if (s.maximum <= d) s.maximum = d;
+    if (s.minimum >= d) s.minimum = d;
+    if (NearlyEqual(d, ignoring_)) return;
+    s.sum += d;
+    s.n += 1;
+  });
+  if (command_ == CompositeSTDEV || command_ == CompositeCOFFVAR) {
+    // Every zone met again is found again: no new one can be made now.
+    everyCell([&](float zone, double d) {
+      if (NearlyEqual(d, ignoring_)) return;
+      Sums& s = sums[zones.CountZone(zone)];
+      const double deviation = d - s.sum / s.n;
+      s.squares += deviation * deviation;
+    });
+  }
+  results.resize(sums.size());
+  for (std::size_t z = 0; z < sums.size(); ++z) {
+    const Sums& s = sums[z];
+    const double mean = s.n > 0 ? s.sum / s.n : 0;
+    const double deviation = s.n > 0 ? std::sqrt(s.squares / s.n) : 0;
+    switch (command_) {
+      case CompositeAVERAGE: results[z] = mean; break;
+      case CompositeTOTAL: results[z] = s.sum; break;
+      case CompositeMAXIMUM: results[z] = s.maximum; break;
+      case CompositeMINIMUM: results[z] = s.minimum; break;
+      case CompositeSTDEV: results[z] = deviation; break;
+      // A zero mean has no ratio; the zone gets 0, as an empty one does.
+      case CompositeCOFFVAR: results[z] = s.n > 0 && mean != 0 ? 100 * deviation / mean : 0; break;
+      case CompositeDEVIATION: results[z] = zones.ZoneValue(z) - mean; break;
+      default: results[z] = NullCellValue; break;
     }
   }
 }

@@ -84,6 +84,8 @@ class Composite : public Command {
  private:
   bool Run();
   void CollectPairs(Varray& result, ZonePairs& pairs);
+  // The statistics that need no distinct values, from running sums per zone.
+  void CollectSums(Varray& result, ZonePairs& zones, std::vector<double>& results);
   void ComputeZones(const ZonePairs& pairs, std::vector<double>& results) const;
   void WriteZones(Varray& result, const ZonePairs& pairs, const std::vector<double>& results) const;
 

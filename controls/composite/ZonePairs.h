@@ -46,6 +46,10 @@ class ZonePairs {
     cached.generation = generation_;
   }
 
+  // The zone of a template value, made when there is none, without a pair: for statistics that
+  // need no distinct data values. Not to be mixed with Count in one run.
+  std::uint32_t CountZone(float zone) { return ZoneFor(zone); }
+
   // Ends the counting and lists the pairs by zone.
   void Finish();
 

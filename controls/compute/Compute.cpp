@@ -1,10 +1,8 @@
 #include "controls/compute/Compute.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 
 #include "controls/common/ModuleErrors.h"
@@ -153,52 +151,43 @@ void VisitBinary(std::int32_t code, V&& visit) {
   }
 }
 
-// A binary operand: a map's cell, or a constant used as given (no null test).
-struct Operand {
-  Varray* map;
-  double constant;
-};
+// Rows evaluated together: the stack holds one float block of this many rows per map value.
+constexpr int kBlockRows = 64;
+
+// A value of a block: a map's cells as floats, as an intermediate map would hold them.
+using Block = std::vector<float>;
 
 template <class Op>
-bool SweepUnary(Varray& in, Varray& out, int rows, int columns) {
+bool SweepUnary(const float* in, float* out, std::size_t cells) {
   bool illegal = false;
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column) {
-      const double a = in.GetCell(row, column);
-      out.SetCell(IsNullCell(a) ? kNull : Op::Apply(a, illegal), row, column);
-    }
+  for (std::size_t i = 0; i < cells; ++i) {
+    const double a = in[i];
+    out[i] = IsNullCell(a) ? Varray::kNullCell32 : Varray::StoredValue(Op::Apply(a, illegal));
+  }
   return illegal;
 }
 
+// Map with map, or map with a constant used as given (no null test) on either side.
 template <class Op>
-bool SweepBinary(const Operand& a, const Operand& b, Varray& out, int rows, int columns) {
+bool SweepBinary(const float* a, const float* b, int constantSide, double constant, float* out, std::size_t cells) {
   bool illegal = false;
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column) {
-      double x = a.constant;
-      double y = b.constant;
-      if (a.map) x = a.map->GetCell(row, column);
-      if (b.map) y = b.map->GetCell(row, column);
-      const bool null = (a.map && IsNullCell(x)) || (b.map && IsNullCell(y));
-      out.SetCell(null ? kNull : Op::Apply(x, y, illegal), row, column);
-    }
+  for (std::size_t i = 0; i < cells; ++i) {
+    const double x = constantSide == 0 ? constant : a[i];
+    const double y = constantSide == 1 ? constant : b[i];
+    const bool null = (constantSide != 0 && IsNullCell(x)) || (constantSide != 1 && IsNullCell(y));
+    out[i] = null ? Varray::kNullCell32 : Varray::StoredValue(Op::Apply(x, y, illegal));
+  }
   return illegal;
 }
 
 }  // namespace
 
 Compute::Compute(std::int32_t rows, std::int32_t columns)
-    : rows_(rows), columns_(columns), input_(sizeof(Item)), evaluation_(sizeof(Item)) {
+    : rows_(rows), columns_(columns), input_(sizeof(Item)) {
   if (rows <= 0 || columns <= 0) ReportError(16, "Compute::Compute", 1, "");
 }
 
-Compute::~Compute() {
-  Item item{};
-  while (evaluation_.PopBlock(&item, sizeof item)) FreeItem(item);
-  for (std::int32_t number = intermediates_; number >= 1; --number)
-    ::unlink(IntermediatePath(number).c_str());
-  if (!workFolder_.empty()) ::rmdir(workFolder_.c_str());
-}
+Compute::~Compute() = default;
 
 const ErrorTable& Compute::GetErrorTable() const { return kComputeTable; }
 
@@ -213,7 +202,7 @@ bool Compute::SetForMap(std::string_view path) {
 }
 
 bool Compute::PushItem(const ComputeInput& input) {
-  Item item{input.kind, input.code, input.constant, -1, nullptr};
+  Item item{input.kind, input.code, input.constant, -1};
   if (input.kind == ComputeInput::Map) {
     item.path = static_cast<std::int32_t>(paths_.size());
     paths_.push_back(input.path);
@@ -221,127 +210,53 @@ bool Compute::PushItem(const ComputeInput& input) {
   return input_.PushBlock(&item, sizeof item);
 }
 
-std::string Compute::IntermediatePath(std::int32_t number) const {
-  std::string digits = FormatInt(number);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return workFolder_ + "/Temp." + digits;
-}
-
-void Compute::FreeItem(Item& item) {
-  delete item.map;  // closes the file
-  item.map = nullptr;
-}
-
-bool Compute::PushMap(std::int32_t path, Varray* map) {
-  Item item{ComputeInput::Map, 0, 0.0, path, map};
-  if (evaluation_.PushBlock(&item, sizeof item)) return true;
-  FreeItem(item);
-  return false;
-}
-
-bool Compute::PushConstant(double value) {
-  const Item item{ComputeInput::Constant, 0, value, -1, nullptr};
-  return evaluation_.PushBlock(&item, sizeof item);
-}
-
-Varray* Compute::CreateIntermediate(std::int32_t& path, const char* context) {
-  if (workFolder_.empty()) {
-    std::error_code error;
-    std::string base = databasePath_;
-    if (base.empty()) base = std::filesystem::temp_directory_path(error).string();
-    if (base.empty()) base = "/tmp";
-    std::string pattern = base + "/qv-compute-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      ReportError(12, context, 1, "", base + "/qv-compute-XXXXXX");
-      return nullptr;
-    }
-    workFolder_ = pattern;
-  }
-  auto* map = new (std::nothrow) Varray(rows_, columns_);
-  if (!map) {
-    ReportError(2, context, 1, "");
-    return nullptr;
-  }
-  ++intermediates_;
-  std::string name = IntermediatePath(intermediates_);
-  if (!map->OpenVFile(name, V_CREATE)) {
-    delete map;
-    return nullptr;
-  }
-  path = static_cast<std::int32_t>(paths_.size());
-  paths_.push_back(std::move(name));
-  return map;
-}
-
 bool Compute::DoUnary(std::int32_t code) {
-  Item a{};
-  if (!evaluation_.PopBlock(&a, sizeof a)) {
+  if (stack_.empty()) {
     ReportError(kUnaryOperands, "Compute::DoUnary", 1, "");
     return false;
   }
+  Value& a = stack_.back();
   if (!a.map) {
-    double result = a.constant;
-    VisitUnary(code, [&](auto op) { result = decltype(op)::Apply(a.constant, illegalCall_); });
-    return PushConstant(result);
+    VisitUnary(code, [&](auto op) { a.constant = decltype(op)::Apply(a.constant, illegalCall_); });
+    return true;
   }
-  std::int32_t path = -1;
-  Varray* out = CreateIntermediate(path, "Compute::DoUnary");
-  if (!out) {
-    FreeItem(a);
-    return false;
-  }
-  VisitUnary(code, [&](auto op) {
-    if (SweepUnary<decltype(op)>(*a.map, *out, rows_, columns_)) illegalCall_ = true;
-  });
-  FreeItem(a);
-  return PushMap(path, out);
+  program_.push_back({Step::Unary, code, -1, -1, 0.0});
+  a.load = -1;
+  return true;
 }
 
 bool Compute::DoBinary(std::int32_t code) {
-  Item b{};
-  Item a{};
-  if (!evaluation_.PopBlock(&b, sizeof b)) {
+  if (stack_.size() < 2) {
     ReportError(kBinaryOperands, "Compute::DoBinary", 1, "");
     return false;
   }
-  if (!evaluation_.PopBlock(&a, sizeof a)) {
-    FreeItem(b);
-    ReportError(kBinaryOperands, "Compute::DoBinary", 1, "");
-    return false;
-  }
+  const Value b = stack_.back();
+  stack_.pop_back();
+  Value& a = stack_.back();
   if (!a.map && !b.map) {
     double result = kNull;
-    VisitBinary(code, [&](auto op) {
-      result = decltype(op)::Apply(a.constant, b.constant, illegalCall_);
-    });
-    return PushConstant(result);
+    VisitBinary(code, [&](auto op) { result = decltype(op)::Apply(a.constant, b.constant, illegalCall_); });
+    a.constant = result;
+    return true;
   }
-  std::int32_t path = -1;
-  Varray* out = CreateIntermediate(path, "Compute::DoBinary");
-  if (out) {
-    const Operand left{a.map, a.constant};
-    const Operand right{b.map, b.constant};
-    VisitBinary(code, [&](auto op) {
-      if (SweepBinary<decltype(op)>(left, right, *out, rows_, columns_)) illegalCall_ = true;
-    });
-  }
-  FreeItem(a);
-  FreeItem(b);
-  return out && PushMap(path, out);
+  const int constantSide = a.map ? (b.map ? -1 : 1) : 0;
+  program_.push_back({Step::Binary, code, -1, constantSide, a.map ? b.constant : a.constant});
+  a = Value{true, 0.0, -1};
+  return true;
 }
 
+// Runs through the list as the evaluation will: opens each map, folds the constants and
+// checks every operator's operands, reporting what fails in list order. The cells are
+// computed afterwards, block by block.
 bool Compute::Evaluate() {
-  if (evaluation_.PageCount() == 0) {
-    evaluation_.NewStack();
-    if (evaluation_.PageCount() == 0) return false;  // reported by the stack
-  }
+  std::size_t maps = 0;
   Item item{};
   while (!input_.IsEmpty()) {
     if (!input_.DequeueBlock(&item, sizeof item)) break;
     ProgressMark();
     switch (item.kind) {
       case ComputeInput::Constant:
-        if (!PushConstant(item.constant)) return false;
+        stack_.push_back({false, item.constant, -1});
         break;
       case ComputeInput::Map: {
         const std::optional<std::string>& path = paths_[item.path];
@@ -349,16 +264,12 @@ bool Compute::Evaluate() {
           ReportError(kNullPath, "", 1, "");
           return false;
         }
-        auto* map = new (std::nothrow) Varray(rows_, columns_);
-        if (!map) {
-          ReportError(2, "Compute::ExecuteCompute", 1, "");
-          return false;
-        }
-        if (!map->OpenVFile(*path, V_OPEN)) {
-          delete map;
-          return false;
-        }
-        if (!PushMap(item.path, map)) return false;
+        auto map = std::make_unique<SweptVarray>(rows_, columns_);
+        if (!map->OpenVFile(*path, V_OPEN)) return false;
+        maps_.push_back(std::move(map));
+        const auto index = static_cast<std::int32_t>(maps_.size()) - 1;
+        program_.push_back({Step::Load, 0, index, -1, 0.0});
+        stack_.push_back({true, 0.0, index});
         break;
       }
       default: {
@@ -373,6 +284,9 @@ bool Compute::Evaluate() {
         break;
       }
     }
+    maps = 0;
+    for (const Value& v : stack_) maps += v.map ? 1 : 0;
+    depth_ = std::max(depth_, maps);
   }
   ProgressLineEnd();
   return true;
@@ -384,56 +298,94 @@ bool Compute::ExecuteCompute() {
     return false;
   }
   if (!Evaluate()) return false;
-  if (illegalCall_) ReportWarning(kIllegalCall, "Compute", 0, "");
-
-  Item result{};
-  if (!evaluation_.PopBlock(&result, sizeof result)) {
+  if (stack_.empty()) {
     ReportError(kNotReady, "Compute::ExecuteCompute", 1, "");
     return false;
   }
-  if (!evaluation_.IsEmpty()) {
+  if (stack_.size() > 1) {
     // A list such as "A B" names two results; writing one of them would hide the mistake.
-    int left = 1;
-    Item extra{};
-    while (evaluation_.PopBlock(&extra, sizeof extra)) {
-      FreeItem(extra);
-      ++left;
-    }
-    FreeItem(result);
-    ReportError(kItemsLeft, "Compute::ExecuteCompute", 1, "", left);
+    if (illegalCall_) ReportWarning(kIllegalCall, "Compute", 0, "");
+    ReportError(kItemsLeft, "Compute::ExecuteCompute", 1, "", static_cast<int>(stack_.size()));
     return false;
   }
-  const bool written = WriteResult(result);
-  FreeItem(result);
-  return written && !HasErrors();
+  return WriteResult(stack_.back()) && !HasErrors();
 }
 
-bool Compute::WriteResult(Item& result) {
+// The program over every block of rows, each block's result written as it is made.
+bool Compute::WriteBlocks(Varray& out) {
+  const std::size_t blockCells = static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(columns_);
+  std::vector<Block> values(std::max<std::size_t>(depth_, 1), Block(blockCells));
+  for (int first = 0; first < rows_; first += kBlockRows) {
+    const int rows = std::min(kBlockRows, rows_ - first);
+    const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_);
+    std::size_t top = 0;  // map values on the stack
+    for (const Step& step : program_) {
+      switch (step.kind) {
+        case Step::Load: {
+          Varray& map = *maps_[static_cast<std::size_t>(step.map)];
+          float* cell = values[top++].data();
+          for (int row = first; row < first + rows; ++row)
+            for (int column = 0; column < columns_; ++column) *cell++ = map.GetCell(row, column);
+          break;
+        }
+        case Step::Unary: {
+          float* a = values[top - 1].data();
+          VisitUnary(step.code, [&](auto op) {
+            if (SweepUnary<decltype(op)>(a, a, cells)) illegalCall_ = true;
+          });
+          break;
+        }
+        case Step::Binary: {
+          const bool twoMaps = step.constantSide < 0;
+          float* a = values[top - (twoMaps ? 2 : 1)].data();
+          const float* b = twoMaps ? values[top - 1].data() : a;
+          VisitBinary(step.code, [&](auto op) {
+            if (SweepBinary<decltype(op)>(a, b, step.constantSide, step.constant, a, cells)) illegalCall_ = true;
+          });
+          if (twoMaps) --top;
+          break;
+        }
+      }
+    }
+    if (HasErrors()) return false;  // an input tile that could not be read
+    const float* cell = values[0].data();
+    for (int row = first; row < first + rows; ++row)
+      for (int column = 0; column < columns_; ++column) out.SetCell(*cell++, row, column);
+  }
+  return true;
+}
+
+bool Compute::WriteResult(const Value& result) {
   const std::string& destination = forMap_;
   StagedFile staged(destination);
   if (!staged.Made()) {
-    ReportError(12, "Compute::ExecuteCompute", 1, "", destination);
+    ReportError(12, "Compute::ExecuteCompute", 1, staged.Failure(), destination);
     return false;
   }
   bool ok = false;
   {
-    Varray out(rows_, columns_);
-    if (out.OpenVFile(staged.Path(), V_CREATE)) {
+    SweptVarray out(rows_, columns_);
+    if (result.load >= 0) {
+      // The list is one map: the result is that file, header and all.
+      maps_[static_cast<std::size_t>(result.load)]->CloseVFile();
+      ok = out.CopyVFile(*paths_[static_cast<std::size_t>(result.load)], staged.Path());
+    } else if (out.OpenVFile(staged.Path(), V_CREATE)) {
       if (!result.map) {
         for (int row = 0; row < rows_; ++row)
           for (int column = 0; column < columns_; ++column) out.SetCell(result.constant, row, column);
-        out.CloseVFile();
         ok = true;
       } else {
-        FreeItem(result);  // closing writes the intermediate whole, with its statistics
-        out.CloseVFile();
-        ok = Varray(rows_, columns_).CopyVFile(*paths_[result.path], staged.Path());
+        ok = WriteBlocks(out);
       }
+      out.CloseVFile();
+      ok = ok && !out.WriteFailed();
     }
   }
+  // The warning of an illegal call stays under a failure, which is what the host shows.
+  if (ok && illegalCall_) ReportWarning(kIllegalCall, "Compute", 0, "");
   ok = ok && !HasErrors();
   if (ok && !staged.Commit()) {
-    ReportError(15, "Compute::ExecuteCompute", 1, "", destination);
+    ReportError(15, "Compute::ExecuteCompute", 1, staged.Failure(), destination);
     ok = false;
   }
   return ok;

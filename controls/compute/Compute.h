@@ -6,16 +6,18 @@
 // among them a list that leaves more than one value (code 25) and an operator code outside the
 // enumeration (code 26). An illegal function call (division by zero, a logarithm of 0, ...)
 // makes the cell or constant null and leaves one warning (code 24) at the end of the run.
-// Intermediate maps live in a private folder (mkdtemp inside DatabasePath, or inside the
-// system's temporary folder when DatabasePath is empty), which the destructor removes with
-// them. ForMap is written through a temporary file beside it and renamed into place, so a
-// failed run leaves it as it was.
+// The whole list is evaluated over blocks of rows, each intermediate value rounded to a
+// float cell as an intermediate map would store it, so no intermediate file is written and
+// memory does not grow with the number of operands. ForMap is written through a temporary
+// file beside it and renamed into place, so a failed run leaves it as it was.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <memory>
 
 #include "controls/common/Command.h"
 #include "controls/common/Estack.h"
@@ -85,8 +87,7 @@ class Compute : public Command {
 
   const ErrorTable& GetErrorTable() const override;
 
-  // The folder in which the private folder of intermediates is made; empty: the system's
-  // temporary folder.
+  // Where intermediates were once kept; taken and not needed, as none is written.
   bool SetDatabasePath(std::string_view path);
   bool SetForMap(std::string_view path);
   // Appends one entry to the input queue, in list order.
@@ -94,38 +95,48 @@ class Compute : public Command {
 
   bool ExecuteCompute();
 
-  // The private folder of this run's intermediates; empty until the first one is made.
-  const std::string& WorkFolder() const { return workFolder_; }
-
  private:
-  // One block of the input queue and of the evaluation stack.
+  // One block of the input queue.
   struct Item {
     std::int32_t kind;  // a ComputeInput::Kind
     std::int32_t code;
     double constant;
     std::int32_t path;  // index into paths_; -1 for none
-    Varray* map;        // owned while the item is on the evaluation stack
+  };
+
+  // One step of the evaluation of a block over a stack of map values; constants are folded
+  // into the steps that take them.
+  struct Step {
+    enum Kind : std::int32_t { Load, Unary, Binary } kind;
+    std::int32_t code;   // the operator
+    std::int32_t map;    // Load: the index into maps_
+    // Binary: which operand is a constant (-1 none, 0 the left, 1 the right) and its value.
+    std::int32_t constantSide;
+    double constant;
+  };
+  // An entry of the stack the list builds: a constant, or a map value of the program.
+  struct Value {
+    bool map;
+    double constant;
+    std::int32_t load;  // a map loaded as it is: its index into maps_; else -1
   };
 
   bool Evaluate();
   bool DoUnary(std::int32_t code);
   bool DoBinary(std::int32_t code);
-  bool PushMap(std::int32_t path, Varray* map);
-  bool PushConstant(double value);
-  Varray* CreateIntermediate(std::int32_t& path, const char* context);
-  bool WriteResult(Item& result);
-  static void FreeItem(Item& item);
-  std::string IntermediatePath(std::int32_t number) const;
+  bool WriteResult(const Value& result);
+  bool WriteBlocks(Varray& out);
 
   std::int32_t rows_;
   std::int32_t columns_;
   Estack input_;
-  Estack evaluation_;
   std::string databasePath_;
   std::string forMap_;
   std::vector<std::optional<std::string>> paths_;  // items refer to their path by index
-  std::string workFolder_;
-  std::int32_t intermediates_ = 0;  // made so far; named Temp.001, Temp.002, ...
+  std::vector<std::unique_ptr<Varray>> maps_;      // the operand maps, open, in list order
+  std::vector<Value> stack_;
+  std::vector<Step> program_;
+  std::size_t depth_ = 0;  // the most map values on the stack at once
   bool illegalCall_ = false;
 };
 

@@ -1,12 +1,11 @@
 #include "controls/configure/Configure.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <span>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
@@ -22,6 +21,7 @@ namespace {
 constexpr ErrorTableEntry kConfigureEntries[] = {
     {Configure::kReportOnlyWithMap, "Cannot call REPORT ONLY and FOR (filename)"},
     {Configure::kPathNotOpened, "Path could not be opened"},
+    {Configure::kNotReady, "ConfigureMap and, unless only a report is made, ForMap must be set"},
     {0, nullptr},
 };
 const ErrorTable kConfigureTable{&Command::BaseErrorTable(), kConfigureEntries};
@@ -70,17 +70,13 @@ double MeasureOf(const ConfigureRecord& record, std::int32_t mode) {
   }
 }
 
-// A file staged for the destination, or none where opening the destination for writing would
-// fail: a folder, a file that may not be written, a folder where no file can be made.
-std::unique_ptr<StagedFile> StageFor(std::string_view destination) {
-  const std::string path(destination);
-  struct stat status {};
-  if (path.empty() ||
-      (::stat(path.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || ::access(path.c_str(), W_OK) != 0)))
-    return nullptr;
-  auto staged = std::make_unique<StagedFile>(path);
-  if (!staged->Made()) return nullptr;
-  return staged;
+// A file staged for the destination; none, with the reason, where the destination cannot be
+// written (a folder, a read-only file, a folder where no file can be made).
+std::unique_ptr<StagedFile> StageFor(std::string_view destination, std::string& failure) {
+  auto staged = std::make_unique<StagedFile>(std::string(destination));
+  if (staged->Made()) return staged;
+  failure = staged->Failure();
+  return nullptr;
 }
 
 }  // namespace
@@ -103,9 +99,10 @@ bool Configure::SetReport(std::int32_t reportMode, std::optional<std::string_vie
   reportOnly_ = !map_;
   report_ = reportMode != ConfigureMAPONLY;
   if (!report_) return true;
-  if (path) reportFile_ = StageFor(*path);
+  std::string failure;
+  if (path) reportFile_ = StageFor(*path, failure);
   if (!reportFile_) {
-    ReportError(kPathNotOpened, "Configure::SetReport", 1, "");
+    ReportError(kPathNotOpened, "Configure::SetReport", 1, failure);
     return false;
   }
   return true;
@@ -121,9 +118,10 @@ bool Configure::SetConfigureMap(std::string_view path) {
 }
 
 bool Configure::SetForMap(std::string_view path) {
-  resultFile_ = StageFor(path);
+  std::string failure;
+  resultFile_ = StageFor(path, failure);
   if (!resultFile_) {
-    ReportError(12, "Configure::SetForMap", 1, "", path);
+    ReportError(12, "Configure::SetForMap", 1, failure, path);
     return false;
   }
   result_ = std::make_unique<Varray>(rows_, columns_);
@@ -141,7 +139,10 @@ bool Configure::SetMode(std::int32_t mode) {
 }
 
 bool Configure::ExecuteConfigure() {
-  if ((map_ && !result_) || !input_) return false;
+  if ((map_ && !result_) || !input_) {
+    ReportError(kNotReady, "ExecuteConfigure", 1, "");
+    return false;
+  }
   if (reportOnly_ && result_) {
     ReportError(kReportOnlyWithMap, "ExecuteConfigure", 1, "");
     return false;
@@ -233,16 +234,55 @@ void Configure::WriteResultMap(ValueGroups& groups) {
   }
 }
 
+// The Part's column widths, each widened where a value needs it, so that neighbouring numbers
+// never run together and every one reads back; the headings move with their columns.
 std::string Configure::ReportText() const {
-  std::string text = FormatPrintf("\n\nResult of Configure on %s\n", std::array<PrintfArg, 1>{mapName_});
-  text += "  MAP    EDGE          OCTAGONAL        CONVEXITY\n";
-  text += " VALUE  CELLS   SIDES    SIDES    CELLS    INDEX   HOLES  FRAGMTS  EULER\n";
+  constexpr std::size_t kColumns = 9;
+  static constexpr const char* kFormats[kColumns] = {"%.2f", "%d", "%d", "%d", "%d", "%.2f", "%d", "%.2f", "%.2f"};
+  static constexpr std::size_t kWidths[kColumns] = {6, 7, 8, 8, 9, 9, 8, 9, 7};
+  struct Heading {
+    const char* text;
+    std::size_t end;     // where the Part's heading line ends it
+    std::size_t column;  // the column it heads
+  };
+  static constexpr Heading kFirstLine[] = {{"MAP", 5, 0}, {"EDGE", 13, 1}, {"OCTAGONAL", 32, 3}, {"CONVEXITY", 49, 5}};
+  static constexpr Heading kSecondLine[] = {{"VALUE", 6, 0},  {"CELLS", 13, 1}, {"SIDES", 21, 2},
+                                            {"SIDES", 30, 3},  {"CELLS", 39, 4}, {"INDEX", 48, 5},
+                                            {"HOLES", 56, 6},  {"FRAGMTS", 65, 7}, {"EULER", 72, 8}};
+
+  std::vector<std::array<std::string, kColumns>> lines;
+  std::array<std::size_t, kColumns> widths{};
+  std::copy(std::begin(kWidths), std::end(kWidths), widths.begin());
   for (const ConfigureRecord& r : records_) {
     const double euler = static_cast<double>(r.holes) - (r.fragments - 1);
-    const std::array<PrintfArg, 9> fields{r.value,      r.edgeCells,  r.sides,
-                                          r.octagonalSides, r.edgeCells + r.interiorCells, r.convexity,
-                                          r.holes,      r.fragments,  euler};
-    text += FormatPrintf("%6.2f%7d%8d%8d%9d%9.2f%8d%9.2f%7.2f\n", fields);
+    const std::array<PrintfArg, kColumns> fields{r.value,      r.edgeCells, r.sides,
+                                                 r.octagonalSides, r.edgeCells + r.interiorCells, r.convexity,
+                                                 r.holes,      r.fragments, euler};
+    std::array<std::string, kColumns>& line = lines.emplace_back();
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      line[c] = FormatPrintf(kFormats[c], std::span<const PrintfArg>(&fields[c], 1));
+      widths[c] = std::max(widths[c], line[c].size() + (c == 0 ? 0 : 1));
+    }
+  }
+  auto heading = [&](std::span<const Heading> headings) {
+    std::string text;
+    for (const Heading& h : headings) {
+      std::size_t end = h.end;
+      for (std::size_t c = 0; c <= h.column; ++c) end += widths[c] - kWidths[c];
+      text.append(end - text.size() - std::strlen(h.text), ' ');
+      text += h.text;
+    }
+    return text + "\n";
+  };
+  std::string text = FormatPrintf("\n\nResult of Configure on %s\n", std::array<PrintfArg, 1>{mapName_});
+  text += heading(kFirstLine);
+  text += heading(kSecondLine);
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      text.append(widths[c] - line[c].size(), ' ');
+      text += line[c];
+    }
+    text += '\n';
   }
   return text;
 }
@@ -256,20 +296,22 @@ bool Configure::WriteReport() {
   return written;
 }
 
-// Closes the maps and renames the result and the report over their destinations.
+// Closes the maps and renames the result and the report over their destinations, both or
+// neither.
 bool Configure::PutInPlace() {
   input_.reset();
+  std::vector<StagedFile*> files;
   if (result_) {
     result_->CloseVFile();
+    const bool written = !result_->WriteFailed();
     result_.reset();
-    if (HasErrors()) return false;
-    if (!resultFile_->Commit()) {
-      ReportError(15, "ExecuteConfigure", 1, "", resultFile_->Destination());
-      return false;
-    }
+    if (!written) return false;
+    files.push_back(resultFile_.get());
   }
-  if (report_ && !reportFile_->Commit()) {
-    ReportError(15, "ExecuteConfigure", 1, "", reportFile_->Destination());
+  if (report_) files.push_back(reportFile_.get());
+  if (!StagedFile::CommitAll(files)) {
+    for (const StagedFile* f : files)
+      if (!f->Failure().empty()) ReportError(15, "ExecuteConfigure", 1, f->Failure(), f->Destination());
     return false;
   }
   return true;

@@ -8,8 +8,8 @@
 // closes it only through cells touching at a corner. Null cells belong to no value and get 0
 // in the result map. The result map and the report are written beside their destinations and
 // renamed into place only when the run succeeds, so a failed run leaves both as they were and
-// the input may share a name with either. Failures are fatal records and a false result; a
-// result map without its file (ForMap) is refused without a record.
+// the input may share a name with either. Failures are fatal records and a false result. The
+// report widens a column where a value needs it, so every number stays apart and readable.
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +64,7 @@ class Configure : public Command {
  public:
   static constexpr std::int32_t kReportOnlyWithMap = 20;
   static constexpr std::int32_t kPathNotOpened = 21;
+  static constexpr std::int32_t kNotReady = 22;
 
   // Rows, columns or scale not above 0 report code 16.
   Configure(std::int32_t rows, std::int32_t columns, double scale);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/automation/AutomationError.h"
+#include "platform/text/NumberText.h"
 
 namespace quorvan {
 
@@ -59,7 +60,10 @@ SCODE CConfigureXCtrl::Configure() {
   // The cell size is checked between the dimensions and the making of the operation.
   ClearModuleErrors();
   if (!DimensionsValid()) return controls::scode_IllegalMapDimension;
-  if (!(scale_ > 0)) return controls::scode_NoStarters;
+  if (!(scale_ > 0)) {
+    ReportErrorText("CConfigureXCtrl::Configure", 1, "Scale must be greater than 0", FormatShortest(scale_));
+    return controls::scode_NoStarters;
+  }
   std::unique_ptr<quorvan::Configure> op;
   return RunOperationWith(
       op, false,

@@ -113,7 +113,8 @@ bool Import::SetOrigin(bool bottom) {
 
 bool Import::ExecuteImport() {
   const bool ok = Execute();
-  // A result not committed goes with its staged file.
+  // A result not committed goes with its staged file, unread and unwritten.
+  if (result_ && !ok) result_->AbandonVFile();
   result_.reset();
   staged_.reset();
   return ok;
@@ -313,13 +314,9 @@ bool Import::DoSurfer() {
 }
 
 bool Import::CreateResult() {
-  if (rows_ <= 0 || columns_ <= 0) {
-    ReportError(16, kExecuteContext, 1, "");
-    return false;
-  }
   staged_ = std::make_unique<StagedFile>(forMap_);
   if (!staged_->Made()) {
-    ReportError(12, kExecuteContext, 1, "", forMap_);
+    ReportError(12, kExecuteContext, 1, staged_->Failure(), forMap_);
     ReportError(kResultNotOpened, kExecuteContext, 1, forMap_);
     return false;
   }
@@ -341,8 +338,12 @@ bool Import::CreateResult() {
 // when the origin flag is set, else from the top row down; tokens after the last cell are not
 // read.
 bool Import::ReadValues(TextTokenReader& reader, const char* context, const std::string* first) {
-  if (!CreateResult()) return false;
-  Varray& map = *result_;
+  if (rows_ <= 0 || columns_ <= 0) {
+    ReportError(16, kExecuteContext, 1, "");
+    return false;
+  }
+  // Made at the first value, so that a file that only declares a grid costs nothing.
+  Varray* map = nullptr;
   const int columns = columns_;
   const int step = origin_ ? -1 : 1;
   int row = origin_ ? rows_ - 1 : 0;
@@ -356,7 +357,11 @@ bool Import::ReadValues(TextTokenReader& reader, const char* context, const std:
       ReportError(kUninterpretable, context, 1, token, row, column);
       return false;
     }
-    map.SetCell(NearlyEqual(value, null) ? NullCellValue : value, row, column);
+    if (!map) {
+      if (!CreateResult()) return false;
+      map = result_.get();
+    }
+    map->SetCell(NearlyEqual(value, null) ? NullCellValue : value, row, column);
     if (++column == columns) {
       column = 0;
       row += step;
@@ -389,7 +394,7 @@ bool Import::FinishResult() {
   result_->CloseVFile();
   if (HasErrors()) return false;
   if (!staged_->Commit()) {
-    ReportError(15, kExecuteContext, 1, "", forMap_);
+    ReportError(15, kExecuteContext, 1, staged_->Failure(), forMap_);
     return false;
   }
   return true;

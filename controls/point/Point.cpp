@@ -1,5 +1,6 @@
 #include "controls/point/Point.h"
 
+#include <algorithm>
 #include <new>
 
 #include "controls/common/ModuleErrors.h"
@@ -27,6 +28,11 @@ constexpr const char* kReadContext = "Point::ReadPointRecord";
 constexpr double kNull = NullCellValue;
 
 bool BeginsWithDigit(std::string_view token) { return !token.empty() && token[0] >= '0' && token[0] <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Coordinates beyond this lie outside any map, whatever the offsets; larger ones are held at
+// it, so that no sum overflows.
+constexpr std::int64_t kFarOutside = std::int64_t{1} << 40;
 
 }  // namespace
 
@@ -194,8 +200,30 @@ Point::Next Point::Uninterpretable(int field, std::string_view token) {
   return Next::Failed;
 }
 
-// One "column row value" line. Numbers are strict: a column or row is a whole decimal
-// integer, a value a decimal real; whatever follows the third token is not read.
+// A column or row: a whole decimal number, written as an integer or with a zero fraction
+// ("10", "10.0"). A non-zero fraction is refused, naming the field.
+Point::Next Point::ReadCoordinate(int field, const char* name, std::int64_t& out) {
+  const std::string& token = tokens_[static_cast<std::size_t>(field - 1)];
+  if (!BeginsWithDigit(token)) return Uninterpretable(field, token);
+  std::size_t i = 0;
+  std::int64_t value = 0;
+  for (; i < token.size() && IsDigit(token[i]); ++i) value = std::min(value * 10 + (token[i] - '0'), kFarOutside);
+  if (i < token.size() && token[i] == '.') {
+    bool fraction = false;
+    for (++i; i < token.size() && IsDigit(token[i]); ++i) fraction = fraction || token[i] != '0';
+    if (i == token.size() && fraction) {
+      ReportError(kUninterpretable, kReadContext, 1, std::string(name) + " " + token + " is not a whole number", line_,
+                  field);
+      return Next::Failed;
+    }
+  }
+  if (i != token.size()) return Uninterpretable(field, token);
+  out = value;
+  return Next::Point;
+}
+
+// One "column row value" line. A column or row is a whole decimal number, a value a decimal
+// real; whatever follows the third token is not read.
 Point::Next Point::ReadPointRecord(Placed& point) {
   TextTokenReader reader(file_);
   const TextTokenReader::Result read = reader.ReadLine(tokens_, 3);
@@ -207,12 +235,12 @@ Point::Next Point::ReadPointRecord(Placed& point) {
   ++line_;
   if (tokens_.empty()) return Next::End;  // an empty line ends the points
 
-  int column = 0;
-  int row = 0;
+  std::int64_t column = 0;
+  std::int64_t row = 0;
   double value = 0;
-  if (!BeginsWithDigit(tokens_[0]) || !ParseInt(tokens_[0], column)) return Uninterpretable(1, tokens_[0]);
+  if (const Next next = ReadCoordinate(1, "column", column); next != Next::Point) return next;
   if (tokens_.size() < 2) return Uninterpretable(2, "");
-  if (!BeginsWithDigit(tokens_[1]) || !ParseInt(tokens_[1], row)) return Uninterpretable(2, tokens_[1]);
+  if (const Next next = ReadCoordinate(2, "row", row); next != Next::Point) return next;
   if (tokens_.size() < 3) return Uninterpretable(3, "");
   const std::string& text = tokens_[2];
   if (!(BeginsWithDigit(text) || text[0] == '-' || text[0] == '+') || !ParseDouble(text, value))
@@ -245,10 +273,12 @@ bool Point::DoPoint(Varray& result) {
 
     point.row += rowOffset_;
     point.column += columnOffset_;
-    if (!result.InBounds(point.row, point.column)) {
+    if (point.row < 0 || point.column < 0 || point.row >= rows_ || point.column >= columns_) {
       ReportError(kOutsideMap, "Point::DoPoint", 0, "", point.row, point.column, point.value);
       return false;
     }
+    const int row = static_cast<int>(point.row);
+    const int column = static_cast<int>(point.column);
     // A value that a cell cannot hold is stored as null, so it is null here too.
     const float stored = Varray::StoredValue(point.value);
     const bool null = stored == nullValue || stored == Varray::kNullCell32;
@@ -256,18 +286,18 @@ bool Point::DoPoint(Varray& result) {
 
     switch (method_) {
       case PointEXPLICITLY:
-        result.SetCell(null ? kNull : point.value, point.row, point.column);
+        result.SetCell(null ? kNull : point.value, row, column);
         break;
       case PointIMPLICITLY:
         // A null point has no running number.
-        result.SetCell(null ? kNull : count, point.row, point.column);
+        result.SetCell(null ? kNull : count, row, column);
         break;
       case PointCOUNTING:
       case PointSUMMING: {
         // A null cell stays null: nulls propagate.
-        const double cell = result.GetCell(point.row, point.column);
+        const double cell = result.GetCell(row, column);
         if (!null && !IsNullCell(cell))
-          result.SetCell(cell + (method_ == PointCOUNTING ? 1.0 : point.value), point.row, point.column);
+          result.SetCell(cell + (method_ == PointCOUNTING ? 1.0 : point.value), row, column);
         break;
       }
     }

@@ -87,8 +87,8 @@ class Point : public Command {
  private:
   // A point on its way to the map: wider than a record, so offsets never wrap.
   struct Placed {
-    std::int32_t row;
-    std::int32_t column;
+    std::int64_t row;  // as the file gives it: far outside the map, perhaps
+    std::int64_t column;
     double value;
   };
   enum class Next { Point, End, Failed };
@@ -99,6 +99,7 @@ class Point : public Command {
   Next PopPoint(Placed& point);
   bool DoPoint(Varray& result);
   Next Uninterpretable(int field, std::string_view token);
+  Next ReadCoordinate(int field, const char* name, std::int64_t& out);
 
   std::int16_t rows_;
   std::int16_t columns_;

@@ -78,7 +78,7 @@ bool Scan::SetForMap(std::optional<std::string_view> path) {
   forPath_ = *path;
   staged_ = std::make_unique<StagedFile>(forPath_);
   if (!staged_->Made()) {
-    ReportError(12, "Scan::SetForMap", 1, "", forPath_);
+    ReportError(12, "Scan::SetForMap", 1, staged_->Failure(), forPath_);
     staged_.reset();
     return false;
   }
@@ -114,13 +114,14 @@ bool Scan::ExecuteScan() {
   }
   // The statistics are computed in-house and raise no messages, so no error hook is installed.
   DoScan();
-  // Errors of the sweep (an unknown mode) leave a result; a result that cannot be written
-  // whole does not replace ForMap.
-  const bool sweepErrors = HasErrors();
-  resultGrid_.reset();  // writes the cells and the header's statistics
-  if (HasErrors() && !sweepErrors) return false;
+  // Errors of the sweep (an unknown mode) leave a result; a result that could not be written
+  // whole, whatever else the stack holds, does not replace ForMap.
+  resultGrid_->CloseVFile();  // writes the cells and the header's statistics
+  const bool written = !resultGrid_->WriteFailed();
+  resultGrid_.reset();
+  if (!written) return false;
   if (!staged_->Commit()) {
-    ReportError(15, "Scan::ExecuteScan", 1, "", forPath_);
+    ReportError(15, "Scan::ExecuteScan", 1, staged_->Failure(), forPath_);
     return false;
   }
   return true;
@@ -133,7 +134,11 @@ void Scan::DoScan() {
     ProgressMark();
     PointWindowAt(row);
     for (int column = 0; column < columns_; ++column) {
-      if (scannerPresent_ && !(scannerGrid_->GetCell(row, column) > 0)) continue;  // keeps its 0
+      if (scannerPresent_ && !(scannerGrid_->GetCell(row, column) > 0)) {
+        // Outside the scanner a cell keeps its 0, but a missing one stays missing.
+        if (scanGrid_->IsNull(row, column)) resultGrid_->SetCell(NullCellValue, row, column);
+        continue;
+      }
       double result = 0;
       if (!ComputeCell(row, column, result)) {
         ReportError(kInvalidOperation, "Scan::DoScan", 1, "");

@@ -40,18 +40,17 @@ bool Size::ExecuteSize() {
     return false;
   }
   StartProgress("\nSize Working");
-  MapClumps clumps;
-  clumps.Find(*old_, rows_, columns_, ClumpConnection::Diagonal);
+  MapClumps clumps(rows_, columns_, ClumpConnection::Diagonal);
+  clumps.Find(*old_, true);
   old_.reset();
   if (HasErrors()) return false;
   const std::vector<std::int64_t> sizes = clumps.Sizes();
   Varray& out = result_->Grid();
-  const std::int32_t* number = clumps.Numbers().data();
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column, ++number)
-      out.SetCell(*number < 0 ? NullCellValue : static_cast<double>(sizes[*number]), row, column);
+  clumps.ForEachRow([&](std::int32_t row, const std::int32_t* numbers) {
+    for (std::int32_t column = 0; column < columns_; ++column)
+      out.SetCell(numbers[column] < 0 ? NullCellValue : static_cast<double>(sizes[numbers[column]]), row, column);
     ProgressMark();
-  }
+  });
   ProgressLineEnd();
   return result_->Commit("Size::ExecuteSize");
 }

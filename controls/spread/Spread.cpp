@@ -1,6 +1,8 @@
 #include "controls/spread/Spread.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "controls/common/ModuleErrors.h"
@@ -21,6 +23,7 @@ constexpr ErrorTableEntry kEntries[] = {
     {Spread::kDefaultScale, "Map scale value not set by user - default used"},
     {Spread::kNoStartPoints, "Start list contained no points ... nowhere to start spread"},
     {Spread::kPointOutside, "Point at row %d, column %d lies outside the map ... ignored"},
+    {Spread::kNoPointInside, "Start list contained no points inside the map ... nowhere to start spread"},
     {0, nullptr},
 };
 const ErrorTable kTable{&Command::BaseErrorTable(), kEntries};
@@ -72,12 +75,11 @@ bool Spread::SetForFile(std::optional<std::string_view> path) {
   }
   auto staged = std::make_unique<StagedFile>(std::string(*path));
   if (!staged->Made()) {
-    ReportError(12, kContext, 1, "", *path);
+    ReportError(12, kContext, 1, staged->Failure(), *path);
     return false;
   }
   auto map = std::make_unique<Varray>(rows_, columns_);
-  if (!map->OpenVFile(staged->Path(), V_CREATE)) return false;
-  map->Fill(kUnreached);
+  if (!map->OpenVFile(staged->Path(), V_CREATE) || !map->Fill(kUnreached)) return false;
   forPath_ = *path;
   staged_ = std::move(staged);
   result_ = std::move(map);
@@ -133,16 +135,19 @@ bool Spread::SetStartList(std::vector<SpreadPoint>* list) {
     return false;
   }
   startFromMap_ = false;
+  listOutside_ = !list->empty();
   // Popped from the list onto a new frontier, so the first point added is expanded first.
   frontier_.clear();
   frontier_.reserve(list->size());
   while (!list->empty()) {
     const SpreadPoint point = list->back();
     list->pop_back();
-    if (Inside(point.row, point.column))
+    if (Inside(point.row, point.column)) {
       frontier_.push_back(point);
-    else
+      listOutside_ = false;
+    } else {
       ReportError(kPointOutside, kContext, 0, "", int{point.row}, int{point.column});
+    }
   }
   return true;
 }
@@ -204,6 +209,7 @@ bool Spread::SetMapName(std::string_view name) {
 }
 
 std::optional<std::string> Spread::Label(int index) const {
+  if (!labelsBuilt_) return std::nullopt;
   if (index >= 0 && index < kLabelCount) return labels_[static_cast<std::size_t>(index)];
   if (index == kLabelCount) return mapName_.value_or(std::string());
   return std::nullopt;
@@ -212,6 +218,7 @@ std::optional<std::string> Spread::Label(int index) const {
 void Spread::BuildLabels() {
   for (int v = 0; v < kLabelCount; ++v)
     labels_[static_cast<std::size_t>(v)] = std::to_string(v) + (v == 1 ? " unit away" : " units away");
+  labelsBuilt_ = true;
 }
 
 bool Spread::ExecuteSpread() {
@@ -237,13 +244,12 @@ bool Spread::ExecuteSpread() {
 
   cells_.assign(Index(rows_, 0), kUnreached);
   LoadInputs();
-  if (Initialize()) {
-    Propagate();
-    Finalize();
-  }
+  // With nowhere to start nothing spreads, but the cells end as those of any run.
+  if (Initialize()) Propagate();
+  Finalize();
   const bool written = WriteResult();
   ReleaseMaps();
-  BuildLabels();
+  if (written) BuildLabels();
   return written;
 }
 
@@ -269,9 +275,8 @@ bool Spread::Initialize() {
     start_->CloseVFile();
     start_.reset();
   }
-  if (!started) return false;
   MarkStopCells();
-  return true;
+  return started;
 }
 
 bool Spread::InitializeFromMap() {
@@ -293,17 +298,17 @@ bool Spread::InitializeFromMap() {
     if (row % 25 == 0) ProgressMark();
     for (int column = 0; column < columns_; ++column) {
       const float s = here[static_cast<std::size_t>(column)];
-      float& cell = cells_[Index(row, column)];
+      double& cell = cells_[Index(row, column)];
       if (s == 0) {
         cell = kUnreached;
         continue;
       }
       if (IsNullCell(s)) {
-        cell = Varray::kNullCell32;
+        cell = NullCellValue;
         continue;
       }
       anyStart = true;
-      cell = explicitly_ ? Varray::StoredValue(s) : 0.0f;
+      cell = explicitly_ ? Varray::StoredValue(s) : 0.0;
       bool edge = false;
       for (int d = 0; d < 8 && !edge; ++d) {
         const int r = row + kRowStep[d];
@@ -328,12 +333,13 @@ bool Spread::InitializeFromMap() {
 
 bool Spread::InitializeFromList() {
   if (frontier_.empty()) {
-    ReportError(kNoStartPoints, "Spread::InitializeFromList", 1, "");
+    // Points that were all outside the map have been reported one by one already.
+    ReportError(listOutside_ ? kNoPointInside : kNoStartPoints, "Spread::InitializeFromList", 1, "");
     return false;
   }
   // From the top of the frontier down, so of two points on one cell the last added counts.
   for (auto point = frontier_.rbegin(); point != frontier_.rend(); ++point)
-    cells_[Index(point->row, point->column)] = explicitly_ ? Varray::StoredValue(point->value) : 0.0f;
+    cells_[Index(point->row, point->column)] = explicitly_ ? Varray::StoredValue(point->value) : 0.0;
   return true;
 }
 
@@ -341,7 +347,41 @@ void Spread::MarkStopCells() {
   for (const StopPoint& stop : stops_) cells_[stop.cell] = kStopCell;
 }
 
+template <class Enters>
+void Spread::StepOut(const SpreadPoint& from, bool firstRing, Enters enters) {
+  const std::size_t here = Index(from.row, from.column);
+  const unsigned allowed = directions_.empty() ? 0xFFu : directions_[here];
+  for (int d = 0; d < 8; ++d) {
+    if (!(allowed & (1u << d))) continue;
+    const int row = from.row + kRowStep[d];
+    const int column = from.column + kColumnStep[d];
+    if (!Inside(row, column)) continue;
+    double reached = 0;
+    if (Step(from, firstRing, here, row, column, d, reached)) enters(row, column, reached);
+  }
+}
+
+// The ring rule gives the cheapest cost of every path that its rings reach: cheapest first
+// gives the same wherever the rings reach every path cheaper than the limit (every step costs
+// at least 1, so a path under the limit has fewer steps than there are rings), no stop point
+// ends the rings part-way and no record carries a weight of its own into the costs beyond the
+// first ring.
+bool Spread::RingOrderMatters() const {
+  if (stopListGiven_ || weighted_) return true;
+  if (explicitly_)
+    for (const SpreadPoint& start : frontier_)
+      if (!(start.value >= 0)) return true;
+  for (const float f : friction_)
+    if (f > 0 && f < 1) return true;
+  return false;
+}
+
 void Spread::Propagate() {
+  usedCheapest_ = order_ == Order::Cheapest || (order_ == Order::Chosen && !RingOrderMatters());
+  if (usedCheapest_) {
+    PropagateCheapestFirst();
+    return;
+  }
   StartProgress("\tSpread: Working");
   next_.clear();
   int rings = 0;
@@ -365,58 +405,82 @@ void Spread::Propagate() {
   frontier_.clear();
 }
 
+// Dijkstra's order: each cell is expanded once, at its cheapest cost. The start records come
+// first (they stand at distance 0 and carry the explicit mode's value into the first steps).
+void Spread::PropagateCheapestFirst() {
+  StartProgress("\tSpread: Working");
+  struct Entry {
+    double distance;
+    std::uint32_t cell;
+    bool operator>(const Entry& other) const { return distance > other.distance; }
+  };
+  std::vector<Entry> heap;
+  auto expand = [&](const SpreadPoint& from, bool firstRing) {
+    StepOut(from, firstRing, [&](int row, int column, double reached) {
+      heap.push_back({reached, static_cast<std::uint32_t>(Index(row, column))});
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    });
+  };
+  for (const SpreadPoint& start : frontier_) expand(start, true);
+  frontier_.clear();
+  const std::size_t progressStep = std::max<std::size_t>(cells_.size() / 40, 1);
+  std::size_t settled = 0;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const Entry entry = heap.back();
+    heap.pop_back();
+    if (entry.distance > cells_[entry.cell]) continue;  // improved since: expanded at its best
+    if (++settled % progressStep == 0) ProgressMark();
+    const auto row = static_cast<std::int16_t>(entry.cell / static_cast<std::uint32_t>(columns_));
+    const auto column = static_cast<std::int16_t>(entry.cell % static_cast<std::uint32_t>(columns_));
+    expand({row, column, 0.0, entry.distance}, false);
+  }
+  ProgressLineEnd();
+}
+
 void Spread::ExpandRing() {
-  const bool controlled = !directions_.empty();
   while (!frontier_.empty()) {
     const SpreadPoint from = frontier_.back();
     frontier_.pop_back();
-    const std::size_t here = Index(from.row, from.column);
-    const unsigned allowed = controlled ? directions_[here] : 0xFFu;
-    for (int d = 0; d < 8; ++d) {
-      if (!(allowed & (1u << d))) continue;
-      const int row = from.row + kRowStep[d];
-      const int column = from.column + kColumnStep[d];
-      if (!Inside(row, column)) continue;
-      Step(from, here, row, column, d);
-    }
+    StepOut(from, firstRing_, [&](int row, int column, double reached) {
+      next_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), from.value, reached});
+    });
   }
 }
 
-void Spread::Step(const SpreadPoint& from, std::size_t here, int row, int column, int direction) {
+bool Spread::Step(const SpreadPoint& from, bool firstRing, std::size_t here, int row, int column, int direction,
+                  double& reached) {
   const std::size_t there = Index(row, column);
   double cost = kDiagonal[direction] ? kDiagonalStep : 1.0;
   if (!friction_.empty()) {
     const float friction = friction_[there];
-    if (!(friction > 0)) return;
+    if (!(friction > 0)) return false;
     cost *= friction;
   }
   if (weighted_) cost *= from.value;
-  if (explicitly_ && firstRing_) cost += from.value;
+  if (explicitly_ && firstRing) cost += from.value;
   const double candidate = cost + from.distance;
 
-  // Cells hold what the result file will hold, and the candidate is compared as it would be
-  // stored: compared unrounded, an equally long path would beat the rounded-up float of the
-  // first one, and every cell would re-enter the frontier once for each of its shortest paths.
-  const float current = cells_[there];
-  const float stored = Varray::StoredValue(candidate);
+  const double current = cells_[there];
   bool enters = false;
   if (stopListGiven_ && current == kStopCell) {
     stopReached_ = true;
     RecordStop(there, candidate);
   } else {
     // Only a smaller candidate below the limit changes a cell; a null cell never changes.
-    if (!(stored < current) || !(candidate < limit_) || (current != kUnreached && IsNullCell(current))) return;
+    if (!(candidate < current) || !(candidate < limit_) || (current != kUnreached && IsNullCell(current)))
+      return false;
     enters = true;
   }
   if (!surface_.empty()) {
     const float e0 = surface_[here];
     const float e1 = surface_[there];
     const bool passes = downhill_ ? (across_ ? e1 <= e0 : e1 < e0) : (across_ ? e1 >= e0 : e1 > e0);
-    if (!passes) return;
+    if (!passes) return false;
   }
-  cells_[there] = stored;
-  if (enters)
-    next_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), from.value, candidate});
+  cells_[there] = candidate;
+  reached = candidate;
+  return enters;
 }
 
 void Spread::RecordStop(std::size_t cell, double distance) {
@@ -442,11 +506,11 @@ double Spread::FarthestStop() {
 void Spread::Finalize() {
   if (extend_ || stopListGiven_ || limitGiven_) {
     StartProgress("\tFinalizing Map");
-    const float limit = Varray::StoredValue(limit_);
-    for (float& cell : cells_) {
+    const double limit = Varray::StoredValue(limit_);
+    for (double& cell : cells_) {
       // Only values at or below -2^127 share the stop mark's binary exponent.
-      if (cell <= -1.7014118346046923e38f && NearlyEqual(cell, kStopCell))
-        cell = Varray::kNullCell32;
+      if (cell <= -1.7014118346046923e38 && NearlyEqual(cell, kStopCell))
+        cell = NullCellValue;
       else if (!IsNullCell(cell) && cell > limit_)
         cell = limit;
       if (extend_ && IsNullCell(cell)) cell = limit;
@@ -455,25 +519,24 @@ void Spread::Finalize() {
   }
   if (!surface_.empty())
     for (std::size_t i = 0; i < cells_.size(); ++i)
-      if (IsNullCell(surface_[i])) cells_[i] = Varray::kNullCell32;
+      if (IsNullCell(surface_[i])) cells_[i] = NullCellValue;
 }
 
-// Errors of the run itself (nowhere to start) leave a result; a result that cannot be written
-// whole does not replace ForMap.
+// Errors of the run itself (nowhere to start) leave a result; a result that could not be
+// written whole, whatever else the stack holds, does not replace ForMap.
 bool Spread::WriteResult() {
   // The inputs are done with; let the result file's cache have their memory.
   Release(friction_);
   Release(surface_);
   Release(directions_);
-  const bool runErrors = HasErrors();
   std::size_t i = 0;
   for (int row = 0; row < rows_; ++row)
     for (int column = 0; column < columns_; ++column, ++i) result_->SetCell(cells_[i], row, column);
   Release(cells_);
   result_->CloseVFile();
-  if (HasErrors() && !runErrors) return false;
+  if (result_->WriteFailed()) return false;
   if (!staged_->Commit()) {
-    ReportError(15, "Spread::ExecuteSpread", 1, "", forPath_);
+    ReportError(15, "Spread::ExecuteSpread", 1, staged_->Failure(), forPath_);
     return false;
   }
   return true;

@@ -5,10 +5,16 @@
 // to downhill or uphill, a control map the directions a cell passes distance on, stop points
 // end the spread once reached, and the limit bounds both the number of rings and the values.
 //
+// The rings converge to the cheapest accumulated cost of every cell (in double precision, stored
+// as a float cell). Where no rule depends on the order of the rings (no stop points, no
+// weighting, no step cheaper than 1, so the ring limit never cuts a path short) the cells are
+// settled once each, cheapest first, which reaches the same values in far less time.
+//
 // Contract: setters return false on a bad argument, with a record on the module's error
 // stack. ExecuteSpread returns false when it cannot run at all (no result map, no map name,
 // an input map that failed to open) or its result cannot be written whole; problems met while
-// running (nowhere to start, points outside the map) are records and the run completes. The
+// running (nowhere to start, points outside the map) are records and the run completes, its
+// cells finalised as any run's (unreached cells at the limit). The
 // result is written beside ForMap and renamed over it at the end, so a failed run leaves ForMap
 // as it was and ForMap may name an input map. The maps are held whole in memory while the run
 // lasts; afterwards the object keeps only its labels.
@@ -56,10 +62,17 @@ class Spread : public Command {
   static constexpr std::int32_t kDefaultScale = 26;  // a warning with the fatal flag set
   static constexpr std::int32_t kNoStartPoints = 27;
   static constexpr std::int32_t kPointOutside = 28;
+  static constexpr std::int32_t kNoPointInside = 29;
 
   // A cell not reached yet, and a stop cell not reached yet.
   static constexpr float kUnreached = 3.4028234663852886e38f;
   static constexpr float kStopCell = -3.4028234663852886e38f;
+
+  // How the spread proceeds: the ring rule, cells settled cheapest first, or the second where it
+  // gives the values of the first (the control's choice).
+  enum class Order { Rings, Cheapest, Chosen };
+  void SetOrder(Order order) { order_ = order; }
+  bool UsedCheapestFirst() const { return usedCheapest_; }
   static constexpr int kLabelCount = 100;
 
   Spread(std::int32_t rows, std::int32_t columns);
@@ -89,9 +102,10 @@ class Spread : public Command {
 
   bool ExecuteSpread();
 
-  // Index 0 to 99: the text of a distance class; 100: the map name; any other: none. Empty
-  // texts until ExecuteSpread has built them.
+  // Index 0 to 99: the text of a distance class; 100: the map name; any other: none. The
+  // labels exist once a run has written its result (HasLabels).
   std::optional<std::string> Label(int index) const;
+  bool HasLabels() const { return labelsBuilt_; }
 
  private:
   bool OpenInput(std::unique_ptr<Varray>& map, std::optional<std::string_view> path, const char* context);
@@ -100,9 +114,17 @@ class Spread : public Command {
   bool InitializeFromMap();
   bool InitializeFromList();
   void MarkStopCells();
+  bool RingOrderMatters() const;
   void Propagate();
+  void PropagateCheapestFirst();
   void ExpandRing();
-  void Step(const SpreadPoint& from, std::size_t here, int row, int column, int direction);
+  // The step from `from` to the neighbour in `direction`; true when the neighbour improved and
+  // enters the next frontier at `reached`.
+  bool Step(const SpreadPoint& from, bool firstRing, std::size_t here, int row, int column, int direction,
+            double& reached);
+  // Every allowed step out of `from`; enters(row, column, reached) for each neighbour improved.
+  template <class Enters>
+  void StepOut(const SpreadPoint& from, bool firstRing, Enters enters);
   void RecordStop(std::size_t cell, double distance);
   double FarthestStop();
   void Finalize();
@@ -127,6 +149,7 @@ class Spread : public Command {
   bool inputFailed_ = false;
 
   std::array<std::string, kLabelCount> labels_;
+  bool labelsBuilt_ = false;
   std::optional<std::string> mapName_;
 
   double scale_ = 3.4e38;
@@ -139,6 +162,7 @@ class Spread : public Command {
   bool weighted_ = false;
   bool extend_ = false;
   bool startFromMap_ = false;
+  bool listOutside_ = false;  // the start list held points, none of them inside the map
   bool firstRing_ = false;
 
   // Stop points: their cells, sorted for look-up, and what the spread recorded for each.
@@ -153,16 +177,19 @@ class Spread : public Command {
   bool stopsChanged_ = false;
   double farthestStop_ = 0;
 
-  // The working maps of a run, whole: the result as its cells will be stored, the friction of
-  // each cell (0 where it blocks), the surface, and the allowed directions (bit d for
-  // direction d).
-  std::vector<float> cells_;
+  // The working maps of a run, whole: the result's distances (stored as float cells at the
+  // end), the friction of each cell (0 where it blocks), the surface, and the allowed
+  // directions (bit d for direction d).
+  std::vector<double> cells_;
   std::vector<float> friction_;
   std::vector<float> surface_;
   std::vector<std::uint8_t> directions_;
 
   std::vector<SpreadPoint> frontier_;
   std::vector<SpreadPoint> next_;
+
+  Order order_ = Order::Chosen;
+  bool usedCheapest_ = false;
 };
 
 }  // namespace quorvan

@@ -103,7 +103,9 @@ SCODE CSpreadXCtrl::AddStopPoint(std::int16_t row, std::int16_t column, float va
 }
 
 std::optional<std::string> CSpreadXCtrl::GetLabel(std::int16_t index) const {
-  if (!operation_) ThrowError(kPropertyNotFound, "\"Spread\" must be called before retrieving labels.");
+  // A run that failed before its labels were made leaves none, as no run does.
+  if (!operation_ || !operation_->HasLabels())
+    ThrowError(kPropertyNotFound, "\"Spread\" must be called before retrieving labels.");
   return operation_->Label(index);
 }
 

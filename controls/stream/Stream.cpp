@@ -81,8 +81,9 @@ bool Stream::SetSurfaceMap(std::string_view path) {
 bool Stream::SetForMap(std::string_view path) {
   result_.emplace(std::string(path));
   if (result_->Made()) return true;
+  const std::string reason = result_->Failure();
   result_.reset();
-  ReportError(12, "Stream::SetForMap", 1, "", std::string(path));
+  ReportError(12, "Stream::SetForMap", 1, reason, std::string(path));
   return false;
 }
 
@@ -350,10 +351,10 @@ void Stream::WriteResult() {
         map.SetCell(mark == kNullMark ? NullCellValue : static_cast<double>(mark), row, column);
       }
     map.CloseVFile();
+    // Write failures surface at the latest on closing.
+    if (map.WriteFailed()) return;
   }
-  // Write failures surface at the latest on closing.
-  if (HasErrors()) return;
-  if (!result_->Commit()) ReportError(15, "Stream::ExecuteStream", 1, "", result_->Destination());
+  if (!result_->Commit()) ReportError(15, "Stream::ExecuteStream", 1, result_->Failure(), result_->Destination());
 }
 
 }  // namespace quorvan

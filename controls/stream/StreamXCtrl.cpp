@@ -77,6 +77,8 @@ void CStreamXCtrl::SetHill(std::int32_t value) {
 }
 
 SCODE CStreamXCtrl::AddStarterCell(std::int16_t row, std::int16_t column, float value) {
+  // Its answer speaks of this call only, not of records an earlier run left.
+  ClearModuleErrors();
   if (!starters_) {
     starters_.reset(new (std::nothrow) Estack(static_cast<int>(sizeof(StarterCell))));
     if (!starters_) return 1;

@@ -198,6 +198,18 @@ int DecimalWidth(const std::vector<TContourLevel>& levels) {
   return static_cast<int>(std::min<std::size_t>(width, 20));
 }
 
+// The "from to to" text of a level.
+std::string RangeText(const TContourLevel& level) {
+  return FormatGeneral(level.Value, 6) + " to " + FormatGeneral(level.Value + level.Width, 6);
+}
+
+// The "Range" field as wide as its longest text needs (20, as ever, for short bounds).
+int RangeWidth(const std::vector<TContourLevel>& levels) {
+  std::size_t width = 20;
+  for (const TContourLevel& level : levels) width = std::max(width, RangeText(level).size());
+  return static_cast<int>(width);
+}
+
 void WriteContourRegions(const QString& fileName, const TGrid& layer, const TGridTheme& theme,
                          const std::vector<TContourLevel>& levels,
                          const std::vector<std::vector<TContourChain>>& chains) {
@@ -208,7 +220,7 @@ void WriteContourRegions(const QString& fileName, const TGrid& layer, const TGri
     const int width = DecimalWidth(levels);
     file.AddField(QStringLiteral("From"), QStringLiteral("Decimal"), width, 2);
     file.AddField(QStringLiteral("To"), QStringLiteral("Decimal"), width, 2);
-    file.AddField(QStringLiteral("Range"), QStringLiteral("Char"), 20, 0);
+    file.AddField(QStringLiteral("Range"), QStringLiteral("Char"), RangeWidth(levels), 0);
   } else {
     file.AddField(QStringLiteral("Value"), QStringLiteral("Char"), 30, 0);
   }
@@ -248,10 +260,9 @@ void WriteContourRegions(const QString& fileName, const TGrid& layer, const TGri
 
     QString text;
     if (layer.Numeric()) {
-      const std::string from = FormatGeneral(levels[static_cast<std::size_t>(k)].Value, 6);
-      const std::string to =
-          FormatGeneral(levels[static_cast<std::size_t>(k)].Value + levels[static_cast<std::size_t>(k)].Width, 6);
-      text = QString::fromStdString(from + '\t' + to + '\t' + from + " to " + to);
+      const TContourLevel& level = levels[static_cast<std::size_t>(k)];
+      text = QString::fromStdString(FormatGeneral(level.Value, 6) + '\t' + FormatGeneral(level.Value + level.Width, 6) +
+                                    '\t' + RangeText(level));
     } else if (k < n) {
       text = theme.GetRangeLabel(k);
     }

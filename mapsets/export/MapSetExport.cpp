@@ -136,7 +136,12 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
     file.CreateFiles(kProductName);
 
     const auto layers = static_cast<std::uint8_t>(chosen.size());
-    const QString noLabel;
+    // A missing number is left empty where the format has an empty value (the dBase of a
+    // shapefile or a dBase file, CSV, MID); a MapInfo table has none for a number, and a
+    // prescription needs a rate: there it stays 0.
+    const bool emptyNull = kind == TMapFile::kShapefile || kind == TMapFile::kDBase ||
+                           kind == TMapFile::kCommaSeparated || kind == TMapFile::kMapInfoInterchange;
+    const QVariant numericNull = emptyNull ? QVariant() : QVariant(0);
     for (int r = 1; r <= FRows; ++r) {
       if (!progress.Step((r - 1) * 100 / FRows)) {
         completed = false;
@@ -156,14 +161,12 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
           const double value = cell(l);
           if (l.numeric) {
             if (IsNullCellValue(value))
-              file.WriteFieldValue(i, 0);
+              file.WriteFieldValue(i, numericNull);
             else
               file.WriteFieldValue(i, value);
           } else {
-            // A value outside the layer's labels has no text: it is written as a null cell is.
-            const int label = IsNullCellValue(value) ? -1 : IndexOfDistinctValue(*l.layer, value);
-            const QStringList& labels = l.layer->Labels();
-            file.WriteFieldValue(i, label >= 0 && label < labels.size() ? labels[label] : noLabel);
+            // A value that indexes no label has no text: it is written as a null cell is.
+            file.WriteFieldValue(i, CellLabel(*l.layer, value));
           }
         }
         const double lat = CellCentreLat(r);

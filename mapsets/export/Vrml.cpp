@@ -1,6 +1,8 @@
 // The VRML 2.0 picture of a layer: an elevation grid of the cell values, coloured by a theme.
 #include <QSaveFile>
 
+#include <cmath>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +57,29 @@ void TGrid::SaveVrml(const QString& fileName, const TGridTheme& theme) const {
   for (int i = 0; i < theme.GetRangeCount(); ++i)
     ranges.push_back({theme.GetRangeMin(i), theme.GetRangeMax(i), ColorText(theme.GetRangeColor(i))});
 
+  // A value in a range takes its colour, the top range holding its upper bound too; any other
+  // value takes the theme's colour for all others where the theme uses one, else the colour
+  // of the nearest range.
+  const std::string others = ColorText(theme.OtherColor());
+  const bool useOthers = theme.UseAllOthersColor();
+  const auto colorOf = [&](double v) -> const std::string& {
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const TRangeColor& range = ranges[i];
+      if (range.min <= v && (v < range.max || (i + 1 == ranges.size() && v == range.max))) return range.rgb;
+    }
+    if (useOthers) return others;
+    const TRangeColor* nearest = &ranges.front();
+    double gap = HUGE_VAL;
+    for (const TRangeColor& range : ranges) {
+      const double d = v < range.min ? range.min - v : v - range.max;
+      if (d < gap) {
+        gap = d;
+        nearest = &range;
+      }
+    }
+    return nearest->rgb;
+  };
+
   QSaveFile file(fileName + QStringLiteral(".wrl"));
   auto fail = [&file] {
     throw EInOutError("Cannot write \"" + file.fileName().toStdString() + "\": " + file.errorString().toStdString());
@@ -96,14 +121,7 @@ void TGrid::SaveVrml(const QString& fileName, const TGridTheme& theme) const {
           colors.Add(null);
           continue;
         }
-        const TRangeColor* chosen = &ranges.front();
-        for (const TRangeColor& range : ranges) {
-          if (range.min <= v && v < range.max) {
-            chosen = &range;
-            break;
-          }
-        }
-        colors.Add(chosen->rgb);
+        colors.Add(colorOf(v));
       }
       if (out.size() > kChunk) flush();
     }

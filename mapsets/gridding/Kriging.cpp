@@ -45,8 +45,8 @@ TKrigingSystem::TKrigingSystem(std::vector<TVertex> points, const std::vector<do
     FInverse.SetElement(i, n, 1);
     FInverse.SetElement(n, i, 1);
   }
-  double det = 0, cond = 0;
-  FInverse.Invert(det, cond);
+  double det = 0;
+  FInverse.Invert(det, FCondition);
 
   FValueWeights.assign(std::size_t(n) + 1, 0.0);
   for (int i = 0; i < n; ++i) {

@@ -23,6 +23,10 @@ class TKrigingSystem {
                  double range, double nugget, double sill);
 
   int PointCount() const { return static_cast<int>(FPoints.size()); }
+  // The infinity-norm condition number of the system before inversion: far above 1e12 the
+  // estimates carry more rounding than data.
+  double Condition() const { return FCondition; }
+  static constexpr double kNearlySingular = 1e12;
   // The kriged value at (X, Y), and when Variance is given Σ λ·b + μ, the kriging variance
   // (only then is the full weight vector λ = A⁻¹·b formed).
   double Estimate(double x, double y, double* variance);
@@ -31,6 +35,7 @@ class TKrigingSystem {
   std::vector<TVertex> FPoints;
   int FModel;
   double FRange, FNugget, FSill;
+  double FCondition = 0;
   TMatrix FInverse;
   // (z, 0)ᵀ·A⁻¹: the estimate zᵀλ = (zᵀA⁻¹)·b is then one dot product per cell.
   std::vector<double> FValueWeights;

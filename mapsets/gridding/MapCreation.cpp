@@ -189,7 +189,9 @@ bool TGridSet::LoadPoints() {
           const QString text = entry.column < texts.size() ? texts[entry.column] : QString();
           double v;
           if (entry.layer->Numeric()) {
-            v = NumberOr(text, 0);  // a text that is no number (a blank field) counts as 0
+            // A blank field or a text that is no number gives this layer no value here: as 0
+            // it would pull the surface towards 0.
+            v = NumberOr(text, NullCellValue);
           } else {
             auto found = entry.labels.constFind(text);
             if (found == entry.labels.constEnd()) {
@@ -199,6 +201,7 @@ bool TGridSet::LoadPoints() {
             v = *found;
           }
           point.SetValue(entry.valueIndex, v);
+          if (IsNullCellValue(v)) continue;
           TUnivariateStatistics& stats = entry.layer->Statistics();
           stats.Minimum = std::min(stats.Minimum, v);
           stats.Maximum = std::max(stats.Maximum, v);
@@ -359,7 +362,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
     const TXYZRecord& p = FPoints[std::size_t(k)];
     const double v = p.GetValue(valueIndex);
     int c = 0, r = 0;
-    if ((skipZeros && v == 0) || !bucketOf(p, c, r)) continue;
+    if ((skipZeros && v == 0) || IsNullCellValue(v) || !bucketOf(p, c, r)) continue;
     usable.push_back({p.X, p.Y});
     values.push_back(v);
     ++sums[c][r];
@@ -415,7 +418,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
           const auto readBucket = [&](int i, int j) {
             for (const TXYZRecord& p : FBuckets(i, j)) {
               const double v = p.GetValue(valueIndex);
-              if (skipZeros && v == 0) continue;
+              if ((skipZeros && v == 0) || IsNullCellValue(v)) continue;
               double w = 0;
               if (weightOf(p.X, p.Y, cx, cy, w)) candidates.push_back({v, w});
             }
@@ -476,10 +479,20 @@ void TGridSet::GridKriging(TGrid& layer) {
   values.reserve(std::size_t(n));
   for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
     const TXYZRecord& p = FPoints[std::size_t(k)];
+    if (IsNullCellValue(p.GetValue(valueIndex))) continue;  // no value for this column
     points.push_back({p.X, p.Y});
     values.push_back(p.GetValue(valueIndex));
   }
+  if (points.empty())
+    Refuse(QStringLiteral("Kriging needs points: column %1 of the data file %2 holds no number.")
+               .arg(column.FName, Quoted(file.FFileName)));
   TKrigingSystem system(std::move(points), values, column.FModelType, column.FRange, column.FNugget, column.FSill);
+  if (!(system.Condition() < TKrigingSystem::kNearlySingular))
+    host::Prompts().Message(
+        QStringLiteral("The kriging system of %1 is nearly singular (condition number %2): its estimates may be "
+                       "unreliable. Points very close together, or a variogram without nugget, can cause this.")
+            .arg(layer.Name(), QString::fromStdString(FormatShortest(system.Condition()))),
+        QStringLiteral("Kriging"), host::MessageIcon::Warning, host::Buttons::Ok);
 
   TMatrixDouble& cells = layer.Cells();
   for (int c = 1; c <= FColumns; ++c) {
@@ -533,6 +546,7 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
   for (int k = 0; k < n; ++k) {
     const double v = FPoints[std::size_t(file.FFirstPoint + k)].GetValue(valueIndex);
     if (column.FSkipZeros && layer.Numeric() && v == 0) continue;
+    if (IsNullCellValue(v)) continue;  // a region without a number for this column
     const TRegion& region = FPolygons[std::size_t(k)];
     TSource source{&region, v, HUGE_VAL, -HUGE_VAL};
     for (const TRing& ring : region)

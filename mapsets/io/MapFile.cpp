@@ -903,6 +903,12 @@ bool TMapFile::GetPointShapeAndType(int recNo, QStringList* values, double& lat,
     shx_.ReadAt(92 + 8 * static_cast<std::int64_t>(recNo), entry, sizeof entry);
     const std::int64_t offset = 2 * static_cast<std::int64_t>(GetBE32(entry));
     const std::int64_t length = 2 * static_cast<std::int64_t>(GetBE32(entry + 4));
+    // The index's length is believed only as far as the shapes file holds it: parts and
+    // points are allocated from it.
+    if (offset + 8 + length > shp_.Size())
+      throw std::runtime_error("the index gives record " + FormatInt(recNo) + " " + FormatInt(length) +
+                               " bytes at offset " + FormatInt(offset) + ", beyond the end of \"" +
+                               shp_.Path().toStdString() + "\"");
     std::uint8_t recordHeader[8];
     shp_.ReadAt(offset, recordHeader, sizeof recordHeader);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -399,18 +400,9 @@ void ReadGeometry(OgsReader& in, StagedMapSet& m) {
   m.rows = in.ReadInt("the number of rows");
   m.cellSize = in.ReadDouble("the cell size");
   const int layerCount = in.ReadInt("the number of layers");
-  if (!(m.originLat > -90 && m.originLat < 90))
-    in.Fail(QStringLiteral("the origin's latitude %1 is not between -90 and 90").arg(m.originLat));
-  if (!(m.originLon >= -360 && m.originLon <= 360))
-    in.Fail(QStringLiteral("the origin's longitude %1 is not between -360 and 360").arg(m.originLon));
-  if (m.columns < 1 || m.rows < 1)
-    in.Fail(QStringLiteral("a map set of %1 columns and %2 rows has no cells").arg(m.columns).arg(m.rows));
-  if (m.columns > MaxGridDimension || m.rows > MaxGridDimension)
-    in.Fail(QStringLiteral("a map set of %1 columns and %2 rows has more than %3 on a side")
-                .arg(m.columns)
-                .arg(m.rows)
-                .arg(MaxGridDimension));
-  if (!(m.cellSize > 0)) in.Fail(QStringLiteral("the cell size %1 is not above 0").arg(m.cellSize));
+  if (const QString problem = GridGeometryProblem(m.originLat, m.originLon, m.columns, m.rows, m.cellSize);
+      !problem.isEmpty())
+    in.Fail(problem);
   if (layerCount < 0 || layerCount > MaxLayerCount)
     in.Fail(QStringLiteral("%1 layers: a map set holds 0 to %2 layers").arg(layerCount).arg(MaxLayerCount));
   in.SkipLine();
@@ -448,16 +440,35 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
                 .arg(m.columns)
                 .arg(m.rows)
                 .arg(m.layers.size()));
+  // A set without layers has no cell to read, however large its grid.
+  if (m.layers.empty()) return true;
   std::vector<TMatrixDouble> cells;
   for (std::size_t i = 0; i < m.layers.size(); ++i) cells.emplace_back(m.columns + 1, m.rows + 1);
-  for (int r = 1; r <= m.rows; ++r) {
-    if (progress.Cancelled()) return false;
-    progress.SetPosition(int((r - 1) * 100LL / m.rows));
-    progress.ProcessEvents();
-    for (int c = 1; c <= m.columns; ++c)
-      for (TMatrixDouble& layer : cells) {
+  // The file runs row by row, a layer's cells column by column: rows are read into a block
+  // and the block is written out a column at a time, so that storing a value does not touch
+  // a page of its own.
+  constexpr int kBlockRows = 32;
+  const std::size_t layers = cells.size();
+  const std::size_t rowValues = std::size_t(m.columns) * layers;
+  std::vector<double> block(rowValues * kBlockRows);
+  for (int first = 1; first <= m.rows; first += kBlockRows) {
+    const int blockRows = std::min(kBlockRows, m.rows - first + 1);
+    for (int k = 0; k < blockRows; ++k) {
+      const int r = first + k;
+      if (progress.Cancelled()) return false;
+      progress.SetPosition(int((r - 1) * 100LL / m.rows));
+      progress.ProcessEvents();
+      double* row = block.data() + std::size_t(k) * rowValues;
+      for (std::size_t i = 0; i < rowValues; ++i) {
         const double v = in.ReadDouble("a cell value");
-        layer[c][std::size_t(r)] = IsNullCellValue(v) ? NullCellValue : v;
+        row[i] = IsNullCellValue(v) ? NullCellValue : v;
+      }
+    }
+    for (std::size_t l = 0; l < layers; ++l)
+      for (int c = 1; c <= m.columns; ++c) {
+        const std::span<double> column = cells[l][c];
+        const double* from = block.data() + std::size_t(c - 1) * layers + l;
+        for (int k = 0; k < blockRows; ++k) column[std::size_t(first + k)] = from[std::size_t(k) * rowValues];
       }
   }
   for (std::size_t i = 0; i < m.layers.size(); ++i) {

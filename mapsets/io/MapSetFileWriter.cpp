@@ -1,12 +1,14 @@
 // SaveMapSet: the writing half of the map-set file.
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <string>
 
 #include "mapsets/options/FontText.h"
 #include "mapsets/io/InOutError.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/MapSetFileFormat.h"
+#include "mapsets/model/GridSet.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
@@ -220,6 +222,25 @@ bool SaveMapSet(TGridSet& set) {
   SaveChangesAnswer = 0;
   const std::vector<TMapSetWindow> windows = MapSetWindows().ListWindows();
   TakeBackWindowSettings(set, windows);
+
+  // Cells are written straight from each layer's matrix: one that does not cover the grid
+  // (made before the geometry changed) would have memory beyond it written as cells.
+  for (int i = 1; i <= set.LayerCount(); ++i) {
+    const TMatrixDouble& cells = set.GetLayer(i).Cells();
+    if (cells.Length() < set.FColumns + 1 || cells.ColumnLength() < set.FRows + 1)
+      throw EInOutError(QStringLiteral("The map set cannot be saved: the layer \"%1\" holds %2 x %3 cells, not the "
+                                       "%4 x %5 of its map set.")
+                            .arg(set.GetLayer(i).Name())
+                            .arg(std::max(0, int(cells.Length()) - 1))
+                            .arg(std::max(0, int(cells.ColumnLength()) - 1))
+                            .arg(set.FColumns)
+                            .arg(set.FRows)
+                            .toStdString());
+  }
+  if (const QString problem =
+          GridGeometryProblem(set.FOriginLat, set.FOriginLon, set.FColumns, set.FRows, set.FCellSize);
+      !problem.isEmpty())
+    throw EInOutError(QStringLiteral("The map set cannot be saved: %1.").arg(problem).toStdString());
 
   host::IProgress& progress = host::Progress();
   progress.Start(QStringLiteral("Saving Map Set..."), QFileInfo(set.FFileName).fileName());

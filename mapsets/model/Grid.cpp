@@ -34,11 +34,23 @@ void TGrid::Assign(const TGrid& source) {
 void TGrid::CalculateStatistics() {
   FSortedValues.clear();
   FSortedValid = false;
+  FDistinctValues.clear();
+  FDistinctValid = false;
   FMedian = 0;
-  const int n = ValueCount();
-  if (n > 0) {
-    FMedian = n % 2 == 1 ? SortedValue((n + 1) / 2)
-                         : (SortedValue(n / 2) + SortedValue(n / 2 + 1)) / 2;
+  // The median by selection rather than a full sort, so a big layer's statistics do not wait
+  // for the sorted values; those are built when first asked for.
+  {
+    std::size_t count = 0;
+    ForEachValue(FCells, [&count](double) { ++count; });
+    std::vector<double> values;
+    values.reserve(count);
+    ForEachValue(FCells, [&values](double v) { values.push_back(v); });
+    const std::size_t n = values.size();
+    if (n > 0) {
+      const auto lower = values.begin() + std::ptrdiff_t((n - 1) / 2);
+      std::nth_element(values.begin(), lower, values.end());
+      FMedian = n % 2 == 1 ? *lower : (*lower + *std::min_element(lower + 1, values.end())) / 2;
+    }
   }
   FStatistics = DescribeSample([this](auto&& f) { ForEachValue(FCells, f); },
                                TMomentDefinitions::Layer);

@@ -28,6 +28,11 @@ inline constexpr int MaxKrigingPoints = 2000;
 // The largest number of rows or columns a map set can have (that of the grid files).
 inline constexpr int MaxGridDimension = 32767;
 
+// What is wrong with a map set's geometry (origin in degrees, cell size in metres), as the
+// map-set file's reader would refuse it; empty when it is sound. Whatever makes a map set
+// checks with it, so that a saved set can always be read back.
+QString GridGeometryProblem(double originLat, double originLon, int columns, int rows, double cellSize);
+
 class TGridSet {
  public:
   TGridSet();
@@ -59,6 +64,8 @@ class TGridSet {
   void ScanFileColumns(int i);
   // Takes file i out of the list and hands it to the caller.
   std::unique_ptr<TFileInfo> RemoveFile(int i);
+  // Appends a file taken out with RemoveFile, which belongs to this set again.
+  void AppendFile(std::unique_ptr<TFileInfo> file);
 
   // Reads every object of a MapInfo table (a name ending ".tab", any case) or else a
   // shapefile into Regions, one region per object with parts, one ring per part. Unless

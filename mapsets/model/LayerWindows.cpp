@@ -113,6 +113,18 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
         break;
       }
     }
+    // A categorical cell holds the index of its label: each value becomes the index of the
+    // label made from it, so the user still sees the values as the categories.
+    if (!layer.Numeric() && !layer.Labels().isEmpty()) {
+      const std::vector<double> distinct = layer.DistinctValues();
+      TMatrixDouble& cells = layer.Cells();
+      for (int c = 1; c <= set.FColumns; ++c)
+        for (int r = 1; r <= set.FRows; ++r) {
+          double& cell = cells[c][r];
+          if (!IsNullCellValue(cell)) cell = double(std::lower_bound(distinct.begin(), distinct.end(), cell) - distinct.begin());
+        }
+      layer.CalculateStatistics();
+    }
   }
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)

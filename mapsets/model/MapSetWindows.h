@@ -105,9 +105,10 @@ class IMapSetWindows {
   virtual std::vector<TMapSetWindow> ListWindows() const = 0;
 
   // A new chart window on Set, bound in the callers' one order: SetGridSet, the z range,
-  // SetTitle, SetWorkSpace, ShowLayer, ShowOverlay when OverlayIndex > 0, ApplyTheme when
-  // the theme has ranges, the chart options, RefreshChart, ShowChart; with Activate it then
-  // comes to the front with the focus. Placement is not read: a pending placement is.
+  // SetTitle, SetWorkSpace, the chart options, ShowLayer, ShowOverlay when OverlayIndex > 0,
+  // ApplyTheme when the theme has ranges, RefreshChart, ShowChart (BindChartWindow of the
+  // display code); with Activate it then comes to the front with the focus. Placement is not
+  // read: a pending placement is.
   virtual void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) = 0;
 
   // A new graph window on Set (kinds 0 and 1): the texts, the options, the scatter plot of

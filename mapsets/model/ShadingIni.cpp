@@ -70,11 +70,23 @@ const QStringList& TShadingIni::GetTemplateNames() {
   return FTemplateNames;
 }
 
-void TShadingIni::LoadTemplate(const QString& name, TGridTheme& theme) const {
+bool TShadingIni::LoadTemplate(const QString& name, TGridTheme& theme, QString* error) const {
   const QString section = name.trimmed();
   const int count = FIni.ReadInteger(section, QStringLiteral("NumRanges"), -1);
   theme.ClearRanges();
-  if (count <= 0) return;
+  if (count <= 0) return true;
+  // A range is written as three entries; missing ones take defaults, but a count the section
+  // could not have held comes from a damaged file and would allocate without end.
+  const qsizetype entries = FIni.ReadSection(section).size();
+  if (count > entries) {
+    if (error)
+      *error = QStringLiteral("The shading template \"%1\" in \"%2\" gives %3 ranges, more than its %4 entries can "
+                              "hold; the file is damaged.")
+                   .arg(section, FIni.FileName())
+                   .arg(count)
+                   .arg(entries);
+    return false;
+  }
   while (theme.GetRangeCount() < count) theme.AddRange();
 
   theme.SetInterpolateMethod(static_cast<std::uint8_t>(
@@ -103,6 +115,7 @@ void TShadingIni::LoadTemplate(const QString& name, TGridTheme& theme) const {
     theme.GetRangeItem(i).SetChanged(false);
   }
   theme.SetChanged(false);
+  return true;
 }
 
 bool TShadingIni::SaveTemplate(const QString& name, const TGridTheme& theme, QString* error) {

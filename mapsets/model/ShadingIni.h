@@ -22,8 +22,10 @@ class TShadingIni {
   const QStringList& GetTemplateNames();
 
   // Replaces Theme's ranges and settings with the template's and marks it unchanged; a name
-  // with no ranges leaves the theme without ranges.
-  void LoadTemplate(const QString& name, TGridTheme& theme) const;
+  // with no ranges leaves the theme without ranges. A range count beyond what the section
+  // holds (a damaged or hand-made file) is refused: false, *error set, the theme without
+  // ranges.
+  bool LoadTemplate(const QString& name, TGridTheme& theme, QString* error = nullptr) const;
 
   // Each writes the file through a temporary file. False with *error set when the name cannot
   // be a section of the file, the file could not be read (saving would lose its templates) or

@@ -27,7 +27,7 @@ class TVariable {
 
   // Copies kind, labels, name and units; the statistics (computed on Source first when they
   // were not valid); then Source's cells as a matrix of its own, or else its scalar. Alternate
-  // labels, subtitle and warning stay this value's own.
+  // labels, subtitle, warning and report file stay this value's own.
   void Assign(const TVariable& source);
 
   bool IsGrid() const { return !FCells.IsEmpty(); }
@@ -79,6 +79,7 @@ class TVariable {
   QString FName;            // the layer the value was loaded from
   QString FUnits;           // empty: dimensionless
   QString FMessage;         // the producing operation's warning, shown once
+  QString FReportFile;      // the report file the producing operation wrote, for the caller to open
   TScalar FValue;           // the scalar; unassigned for a grid
 
  private:

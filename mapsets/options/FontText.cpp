@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "mapsets/options/CommaText.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -11,50 +12,6 @@ namespace {
 // Sizes in points and heights in pixels convert at the 96 dots per inch of a standard screen.
 int MulDiv(int number, int numerator, int denominator) {
   return static_cast<int>(std::lround(static_cast<double>(number) * numerator / denominator));
-}
-
-QString QuoteItem(const QString& item) {
-  if (!item.contains(QLatin1Char(' ')) && !item.contains(QLatin1Char(',')) && !item.contains(QLatin1Char('"')))
-    return item;
-  QString quoted = item;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// Comma text: items separated by commas, blanks around them dropped, a quoted item taken
-// whole with "" standing for one quote.
-QStringList SplitCommaText(const QString& text) {
-  QStringList items;
-  qsizetype i = 0;
-  const qsizetype n = text.size();
-  for (;;) {
-    while (i < n && text[i] == QLatin1Char(' ')) ++i;
-    QString item;
-    if (i < n && text[i] == QLatin1Char('"')) {
-      for (++i; i < n; ++i) {
-        if (text[i] == QLatin1Char('"')) {
-          if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-            item += QLatin1Char('"');
-            ++i;
-          } else {
-            ++i;
-            break;
-          }
-        } else {
-          item += text[i];
-        }
-      }
-      while (i < n && text[i] != QLatin1Char(',')) ++i;
-    } else {
-      const qsizetype comma = text.indexOf(QLatin1Char(','), i);
-      item = text.mid(i, (comma < 0 ? n : comma) - i).trimmed();
-      i = comma < 0 ? n : comma;
-    }
-    items << item;
-    if (i >= n) break;
-    ++i;  // past the comma
-  }
-  return items;
 }
 
 QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -74,7 +31,7 @@ QString FontToString(const TFont& font) {
     height = f.pixelSize();
     size = MulDiv(height, 72, 96);
   }
-  const QStringList items{QuoteItem(f.family()),
+  const QStringList items{QuoteCommaItem(f.family()),
                           QString::number(size),
                           QString::number(height),
                           QString::number(font.pitch),

@@ -297,8 +297,75 @@ void TCreateGridWizard::BuildParameterPage() {
   GridTypeBoxChange();
 }
 
+TCreateGridWizard::~TCreateGridWizard() = default;
+
+// Each thing the wizard may change in its set, taken as it was when the wizard was bound.
+void TCreateGridWizard::KeepOriginalSet() {
+  const TGridSet& set = *FGridSet;
+  auto original = std::make_unique<TOriginalSet>();
+  original->fileName = set.FFileName;
+  original->boundaryFile = set.FBoundaryFile;
+  original->boundary = set.FBoundary;
+  original->minLat = set.FMinLat;
+  original->minLon = set.FMinLon;
+  original->maxLat = set.FMaxLat;
+  original->maxLon = set.FMaxLon;
+  original->originLat = set.FOriginLat;
+  original->originLon = set.FOriginLon;
+  original->cellSize = set.FCellSize;
+  original->cellHeightDeg = set.FCellHeightDeg;
+  original->cellWidthDeg = set.FCellWidthDeg;
+  original->lonScale = set.FLonScale;
+  original->columns = set.FColumns;
+  original->rows = set.FRows;
+  for (int i = 1; i <= set.FileCount(); ++i) original->files.push_back(&set.GetFile(i));
+  for (int i = 1; i <= set.LayerCount(); ++i) {
+    auto copy = std::make_unique<TGrid>(*FGridSet);
+    copy->Assign(set.GetLayer(i));
+    original->layers.push_back(std::move(copy));
+  }
+  original->points = set.FPoints;
+  FOriginal = std::move(original);
+  FRemovedFiles.clear();
+}
+
+// A cancelled wizard leaves the set as it found it: name, geometry, boundary, files, layers
+// and points; files added on the way go, files removed come back.
+void TCreateGridWizard::RestoreOriginalSet() {
+  if (!FOriginal || !FGridSet) return;
+  TGridSet& set = *FGridSet;
+  TOriginalSet& o = *FOriginal;
+  set.FFileName = o.fileName;
+  set.FBoundaryFile = o.boundaryFile;
+  set.FBoundary = o.boundary;
+  set.FMinLat = o.minLat;
+  set.FMinLon = o.minLon;
+  set.FMaxLat = o.maxLat;
+  set.FMaxLon = o.maxLon;
+  set.FOriginLat = o.originLat;
+  set.FOriginLon = o.originLon;
+  set.FCellSize = o.cellSize;
+  set.FCellHeightDeg = o.cellHeightDeg;
+  set.FCellWidthDeg = o.cellWidthDeg;
+  set.FLonScale = o.lonScale;
+  set.FColumns = o.columns;
+  set.FRows = o.rows;
+  std::vector<std::unique_ptr<TFileInfo>> taken = std::move(FRemovedFiles);
+  while (set.FileCount() > 0) taken.push_back(set.RemoveFile(set.FileCount()));
+  for (const TFileInfo* file : o.files)
+    for (auto& t : taken)
+      if (t.get() == file) set.AppendFile(std::move(t));
+  const bool modified = set.FModified;
+  while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
+  for (auto& layer : o.layers) set.AddLayer(std::move(layer));
+  set.FModified = modified;
+  set.FPoints = std::move(o.points);
+  FOriginal.reset();
+}
+
 bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
   FGridSet = &set;
+  KeepOriginalSet();
   BtnEmptyGrid->setVisible(true);
   if (!set.FFixedGeometry) return true;
   BtnEmptyGrid->setVisible(false);
@@ -337,6 +404,10 @@ void TCreateGridWizard::showEvent(QShowEvent* event) {
 
 void TCreateGridWizard::done(int result) {
   if (FEmptyGridSet) result = Accepted;
+  if (result == Accepted)
+    FOriginal.reset();
+  else
+    RestoreOriginalSet();
   SaveFormPosition(this);
   QDialog::done(result);
 }
@@ -371,7 +442,10 @@ void TCreateGridWizard::NextButtonClick() {
 void TCreateGridWizard::EnterPage() {
   switch (CurrentPage()) {
     case BoundaryPage:
+      // The shown text is rounded to 3 digits: only the user's own edit may change the size.
+      FShowingCellSize = true;
       CellSizeEdit->setText(DistanceText(FGridSet->FCellSize, 3));
+      FShowingCellSize = false;
       break;
     case DataFilePage:
       FillFileList();
@@ -484,7 +558,7 @@ void TCreateGridWizard::CellSizeEditChange() {
   const std::optional<double> metres = LengthInMetres(CellSizeEdit->text());
   MarkValid(CellSizeEdit, metres.has_value());
   if (metres) {
-    FGridSet->FCellSize = *metres;
+    if (!FShowingCellSize) FGridSet->FCellSize = *metres;
     if (!FGridSet->FBoundaryFile.isEmpty()) {
       FGridSet->ComputeGeometry();
       GridSizeLabel->setText(QStringLiteral("Map Size =  %1 x %2").arg(FGridSet->FColumns).arg(FGridSet->FRows));
@@ -549,7 +623,7 @@ void TCreateGridWizard::AddFileButtonClick() {
 void TCreateGridWizard::RemoveButtonClick() {
   const int row = FileListBox->currentRow();
   if (row < 0) return;
-  FGridSet->RemoveFile(row + 1);
+  FRemovedFiles.push_back(FGridSet->RemoveFile(row + 1));  // back into the set when cancelled
   FFileShown = 255;
   FileListBox->blockSignals(true);
   delete FileListBox->takeItem(row);
@@ -774,6 +848,10 @@ void TCreateGridWizard::BtnEmptyGridClick() {
       FGridSet->FLonScale = std::cos(FGridSet->FOriginLat * M_PI / 180);
       FGridSet->FCellWidthDeg = FGridSet->FCellHeightDeg / FGridSet->FLonScale;
     }
+    // An empty set starts clean: layers and points loaded on the way here (Next, then Back)
+    // were made for the grid of that moment.
+    while (FGridSet->LayerCount() > 0) FGridSet->DeleteLayer(FGridSet->LayerCount());
+    FGridSet->FPoints.clear();
     FEmptyGridSet = true;
     accept();
     host::Prompts().ShowInfo(QStringLiteral("Map Set \"%1\" has been configured to a %2 X %3 grid with a cell size "

@@ -7,7 +7,11 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "mapsets/model/Regions.h"
+#include "mapsets/model/XYZRecord.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +29,8 @@ class QToolButton;
 namespace quorvan {
 
 class TColumnInfo;
+class TFileInfo;
+class TGrid;
 class TGridSet;
 
 class TCreateGridWizard : public QDialog {
@@ -36,6 +42,7 @@ class TCreateGridWizard : public QDialog {
   using TVariogramOpener = std::function<void(TGridSet& set, int layer)>;
 
   explicit TCreateGridWizard(QWidget* parent = nullptr, TVariogramOpener openVariogram = {});
+  ~TCreateGridWizard() override;
 
   enum TPage { BoundaryPage = 0, DataFilePage = 1, ParameterPage = 2 };
 
@@ -138,6 +145,8 @@ class TCreateGridWizard : public QDialog {
   TColumnInfo* ColumnOfLayer(int listIndex);
   bool IsRegionWithoutCentroids(int layer) const;
   QString ShortName(const QString& fileName, const QWidget* list) const;
+  void KeepOriginalSet();
+  void RestoreOriginalSet();
 
   TGridSet* FGridSet = nullptr;
   TVariogramOpener FOpenVariogram;
@@ -148,6 +157,21 @@ class TCreateGridWizard : public QDialog {
   bool FPageRefused = false;
   int FFileShown = 255;            // from 1; 255 none, forces a refresh
   bool FFilling = false;           // the check list is being filled: no check events
+  bool FShowingCellSize = false;   // the cell length is being shown, rounded: it stays as it is
+
+  // What the wizard changes in its set, as it was when bound; a cancelled wizard puts it back.
+  struct TOriginalSet {
+    QString fileName, boundaryFile;
+    TRegionList boundary;
+    double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0, originLat = 0, originLon = 0;
+    double cellSize = 0, cellHeightDeg = 0, cellWidthDeg = 0, lonScale = 0;
+    int columns = 0, rows = 0;
+    std::vector<const TFileInfo*> files;
+    std::vector<std::unique_ptr<TGrid>> layers;  // copies
+    std::vector<TXYZRecord> points;
+  };
+  std::unique_ptr<TOriginalSet> FOriginal;
+  std::vector<std::unique_ptr<TFileInfo>> FRemovedFiles;  // taken out of the set by Remove File
 };
 
 }  // namespace quorvan

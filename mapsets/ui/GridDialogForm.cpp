@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mapsets/model/GridSet.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
@@ -56,9 +57,15 @@ void TGridDialogForm::BtnOKClick() {
     return;
   }
   const std::optional<double> metres = UnitsFactor(txtCellSize->text() + QStringLiteral(" ? meters"));
+  const double cellSize = metres && *metres > 0 ? *metres : 0;
+  // A map set the map-set file could not hold again is refused here, where it can be mended.
+  if (const QString problem = GridGeometryProblem(lat, lon, cols, rows, cellSize); !problem.isEmpty()) {
+    ShowErrorBox(QStringLiteral("These grid parameters make no map set: %1.").arg(problem), windowTitle());
+    return;
+  }
   FLatitude = lat;
   FLongitude = lon;
-  FCellSize = metres && *metres > 0 ? *metres : 0;
+  FCellSize = cellSize;
   FRows = rows;
   FCols = cols;
   accept();

@@ -6,29 +6,14 @@
 #include <cmath>
 
 #include "platform/charts/Chart2DRenderer.h"
-#include "platform/charts/ChartPicture.h"
 
 namespace quorvan::charts {
 
-Chart2D::Chart2D(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+Chart2D::Chart2D(QWidget* parent) : ChartControl(parent) {}
 
 Chart2DModel& Chart2D::Model() {
   Changed();
   return model_;
-}
-
-void Chart2D::Changed() {
-  dirty_ = true;
-  if (!batched_) update();
-}
-
-void Chart2D::SetBatched(bool on) {
-  if (batched_ == on) return;
-  batched_ = on;
-  if (!on && dirty_) update();
 }
 
 void Chart2D::ResetView() { Model().view = {0, 0, 0, 0}; }
@@ -87,20 +72,15 @@ void Chart2D::CallAction(int code, const QPoint& point) {
       break;
     }
     case ZoomStart:
-      zooming_ = true;
-      zoomStart_ = zoomEnd_ = point;
-      update();
+      StartZoomBox(point);
       break;
     case ZoomUpdate:
-      if (!zooming_) break;
-      zoomEnd_ = point;
-      update();
+      MoveZoomBox(point);
       break;
     case ZoomEnd: {
-      if (!zooming_) break;
-      zooming_ = false;
-      update();
-      const QRect box = QRect(zoomStart_, point).normalized();
+      const std::optional<QRect> ended = EndZoomBox(point);
+      if (!ended) break;
+      const QRect box = *ended;
       if (box.width() < 3 || box.height() < 3) break;
       const Chart2DLayout l = LayoutChart2D(model_, QRectF(rect()), this);
       const QPointF a = l.ToData(box.topLeft()), b = l.ToData(box.bottomRight());
@@ -114,35 +94,6 @@ void Chart2D::CallAction(int code, const QPoint& point) {
 
 void Chart2D::Render(QPainter& painter, const QRectF& bounds) const { RenderChart2D(painter, bounds, model_); }
 
-bool Chart2D::SavePicture(const QString& fileName, PictureFormat format, int quality, QString* error) const {
-  const QSize size = width() >= 16 && height() >= 16 ? this->size() : QSize(640, 480);
-  return SaveChartPicture(
-      fileName, format, size, quality, [this](QPainter& p, const QRectF& bounds) { Render(p, bounds); }, error);
-}
-
-void Chart2D::paintEvent(QPaintEvent*) {
-  const QSize pixels = size() * devicePixelRatioF();
-  if (dirty_ || drawing_.size() != pixels) {
-    drawing_ = QImage(pixels, QImage::Format_RGB32);
-    drawing_.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(&drawing_);
-    RenderChart2D(painter, QRectF(rect()), model_);
-    dirty_ = false;
-  }
-  QPainter painter(this);
-  painter.drawImage(0, 0, drawing_);
-  emit repainted(&painter);
-  if (zooming_) {
-    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(zoomStart_, zoomEnd_).normalized());
-  }
-}
-
-void Chart2D::mousePressEvent(QMouseEvent* event) { emit mouseDown(event); }
-void Chart2D::mouseMoveEvent(QMouseEvent* event) { emit mouseMove(event); }
-void Chart2D::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(event); }
-void Chart2D::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClick(event); }
-void Chart2D::keyPressEvent(QKeyEvent* event) { emit keyDown(event); }
+void Chart2D::DrawChart(QPainter& painter, const QRectF& bounds, bool) { RenderChart2D(painter, bounds, model_); }
 
 }  // namespace quorvan::charts

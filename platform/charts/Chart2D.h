@@ -4,14 +4,12 @@
 // Model(); every change is drawn once, or once at the end of a batch. Pictures and printed
 // reports draw it through Render. Nothing here throws.
 
-#include <QImage>
-#include <QWidget>
-
 #include "platform/charts/Chart2DModel.h"
+#include "platform/charts/ChartControl.h"
 
 namespace quorvan::charts {
 
-class Chart2D : public QWidget {
+class Chart2D : public ChartControl {
   Q_OBJECT
 
  public:
@@ -29,10 +27,6 @@ class Chart2D : public QWidget {
 
   explicit Chart2D(QWidget* parent = nullptr);
 
-  // Batch mode: while on, changes are kept but not drawn; switching it off draws once.
-  void SetBatched(bool on);
-  bool IsBatched() const { return batched_; }
-
   const Chart2DModel& GetModel() const { return model_; }
   // The non-const access counts as a change.
   Chart2DModel& Model();
@@ -48,43 +42,19 @@ class Chart2D : public QWidget {
   QRectF PlotArea() const;
 
   // Draws the chart into Bounds of any painter.
-  void Render(QPainter& painter, const QRectF& bounds) const;
-
-  // Writes the chart as it is shown (640 x 480 while the widget has no size) to FileName;
-  // Quality counts for JPEG only. False, with *Error set, when the file cannot be written.
-  bool SavePicture(const QString& fileName, PictureFormat format, int quality = 85, QString* error = nullptr) const;
-
- signals:
-  void mouseDown(QMouseEvent* event);
-  void mouseMove(QMouseEvent* event);
-  void mouseUp(QMouseEvent* event);
-  void doubleClick(QMouseEvent* event);
-  void keyDown(QKeyEvent* event);
-  // After each repaint, with the widget's painter: callers draw over the chart here.
-  void repainted(QPainter* painter);
+  void Render(QPainter& painter, const QRectF& bounds) const override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void DrawChart(QPainter& painter, const QRectF& bounds, bool resized) override;
 
  private:
-  void Changed();
   // Sets the view to the data rectangle [x0, x1] x [y0, y1] of the full ranges.
   void ShowDataRange(double x0, double y0, double x1, double y1);
 
   Chart2DModel model_;
-  bool batched_ = false;
-  bool dirty_ = true;
-  QImage drawing_;
   QPoint start_;
   std::array<int, 4> startView_{};
   bool modifying_ = false;
-  bool zooming_ = false;
-  QPoint zoomStart_, zoomEnd_;
 };
 
 }  // namespace quorvan::charts

@@ -211,18 +211,7 @@ Chart2DLayout LayoutChart2D(const Chart2DModel& m, const QRectF& bounds, const Q
   m.XRange(l.xLo, l.xHi);
   m.YRange(l.yLo, l.yHi);
   QRectF rest = bounds.adjusted(kGap, kGap, -kGap, -kGap);
-  const QSizeF header = TextBoxSize(m.header, device);
-  if (header.height() > 0) {
-    const double width = std::min(header.width(), rest.width());
-    l.header = QRectF(rest.center().x() - width / 2, rest.top(), width, header.height());
-    rest.setTop(l.header.bottom() + kGap);
-  }
-  const QSizeF footer = TextBoxSize(m.footer, device);
-  if (footer.height() > 0) {
-    const double width = std::min(footer.width(), rest.width());
-    l.footer = QRectF(rest.center().x() - width / 2, rest.bottom() - footer.height(), width, footer.height());
-    rest.setBottom(l.footer.top() - kGap);
-  }
+  PlaceTitles(m.header, m.footer, device, rest, l.header, l.footer);
   const QFontMetricsF xTicks = Metrics(m.xAxis.font, device);
   const QFontMetricsF xTitle = Metrics(m.xAxis.titleFont, device);
   const QFontMetricsF yTitle = Metrics(m.yAxis.titleFont, device);

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/charts/Chart3DRenderer.h"
-#include "platform/charts/ChartPicture.h"
 
 namespace quorvan::charts {
 namespace {
@@ -20,9 +19,7 @@ double Wrap360(double angle) {
 
 }  // namespace
 
-Chart3D::Chart3D(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+Chart3D::Chart3D(QWidget* parent) : ChartControl(parent) {
   setMouseTracking(true);
   fullDrawTimer_.setSingleShot(true);
   fullDrawTimer_.setInterval(250);
@@ -34,17 +31,6 @@ Chart3D::Chart3D(QWidget* parent) : QWidget(parent) {
 Chart3DModel& Chart3D::Model() {
   Changed();
   return model_;
-}
-
-void Chart3D::Changed() {
-  dirty_ = true;
-  if (!batched_) update();
-}
-
-void Chart3D::SetBatched(bool on) {
-  if (batched_ == on) return;
-  batched_ = on;
-  if (!on && dirty_) update();
 }
 
 void Chart3D::ClearContourLevels() {
@@ -127,22 +113,16 @@ void Chart3D::CallAction(int code, const QPoint& point) {
       break;
     }
     case ZoomStart:
-      zooming_ = true;
-      zoomStart_ = zoomEnd_ = point;
-      update();
+      StartZoomBox(point);
       break;
     case ZoomUpdate:
-      if (!zooming_) break;
-      zoomEnd_ = point;
-      update();
+      MoveZoomBox(point);
       break;
     case ZoomEnd: {
-      if (!zooming_) break;
-      zooming_ = false;
-      zoomEnd_ = point;
-      const QRectF box = QRectF(zoomStart_, zoomEnd_).normalized();
+      const std::optional<QRect> ended = EndZoomBox(point);
+      if (!ended) break;
+      const QRectF box(*ended);
       const QRectF plot = PlotRect();
-      update();
       if (box.width() < 3 || box.height() < 3 || plot.width() < 1 || plot.height() < 1) break;
       // The box's centre goes to the plot's centre and the box fills the plot.
       const double f = std::min(plot.width() / box.width(), plot.height() / box.height());
@@ -167,40 +147,11 @@ void Chart3D::Render(QPainter& painter, const QRectF& bounds) const {
   RenderChart3D(painter, bounds, model_, RenderQuality::Full);
 }
 
-bool Chart3D::SavePicture(const QString& fileName, PictureFormat format, int quality, QString* error) const {
-  const QSize size = width() >= 16 && height() >= 16 ? this->size() : QSize(640, 480);
-  return SaveChartPicture(
-      fileName, format, size, quality, [this](QPainter& p, const QRectF& bounds) { Render(p, bounds); }, error);
+void Chart3D::DrawChart(QPainter& painter, const QRectF& bounds, bool resized) {
+  const bool draft = modifying_ || resized;
+  RenderChart3D(painter, bounds, model_, draft ? RenderQuality::Draft : RenderQuality::Full);
+  draftShown_ = draft;
+  if (draft && !modifying_) fullDrawTimer_.start();
 }
-
-void Chart3D::paintEvent(QPaintEvent*) {
-  const QSize pixels = size() * devicePixelRatioF();
-  if (dirty_ || drawing_.size() != pixels) {
-    const bool draft = modifying_ || (drawing_.size() != pixels && !drawing_.isNull() && !dirty_);
-    drawing_ = QImage(pixels, QImage::Format_RGB32);
-    drawing_.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(&drawing_);
-    RenderChart3D(painter, QRectF(rect()), model_, draft ? RenderQuality::Draft : RenderQuality::Full);
-    dirty_ = false;
-    draftShown_ = draft;
-    if (draft && !modifying_) fullDrawTimer_.start();
-  }
-  QPainter painter(this);
-  painter.drawImage(0, 0, drawing_);
-  if (zooming_) {
-    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(zoomStart_, zoomEnd_).normalized());
-  }
-  emit repainted(&painter);
-}
-
-void Chart3D::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
-
-void Chart3D::mousePressEvent(QMouseEvent* event) { emit mouseDown(event); }
-void Chart3D::mouseMoveEvent(QMouseEvent* event) { emit mouseMove(event); }
-void Chart3D::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(event); }
-void Chart3D::mouseDoubleClickEvent(QMouseEvent* event) { emit doubleClick(event); }
-void Chart3D::keyPressEvent(QKeyEvent* event) { emit keyDown(event); }
 
 }  // namespace quorvan::charts

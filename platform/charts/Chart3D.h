@@ -3,15 +3,15 @@
 // move and zoom it. Callers change the model through Model(); every change is drawn once,
 // or once at the end of a batch. The chart keeps its last drawing, so a repaint that follows
 // no change costs one image copy and never walks the grid again. While a view change is in
-// progress (between the actions StartModify and EndModify) big grids are drawn sampled down,
-// and in full when it ends. Nothing here throws; failures are answered by return values.
+// progress (between the actions StartModify and EndModify), and for a moment after a resize,
+// big grids are drawn sampled down, and in full when it ends. Nothing here throws; failures
+// are answered by return values.
 
-#include <QImage>
 #include <QPoint>
 #include <QTimer>
-#include <QWidget>
 
 #include "platform/charts/Chart3DModel.h"
+#include "platform/charts/ChartControl.h"
 
 namespace quorvan::charts {
 
@@ -24,7 +24,7 @@ struct ViewChange {
   bool refuse = false;
 };
 
-class Chart3D : public QWidget {
+class Chart3D : public ChartControl {
   Q_OBJECT
 
  public:
@@ -42,10 +42,6 @@ class Chart3D : public QWidget {
   };
 
   explicit Chart3D(QWidget* parent = nullptr);
-
-  // Batch mode: while on, changes are kept but not drawn; switching it off draws once.
-  void SetBatched(bool on);
-  bool IsBatched() const { return batched_; }
 
   // The chart's settings and data. The non-const access counts as a change.
   const Chart3DModel& GetModel() const { return model_; }
@@ -69,56 +65,33 @@ class Chart3D : public QWidget {
   PickResult Pick(const QPoint& point) const;
 
   // Draws the chart into Bounds of any painter, in full.
-  void Render(QPainter& painter, const QRectF& bounds) const;
-
-  // Writes the chart as it is shown (640 x 480 while the widget has no size) to FileName;
-  // Quality counts for JPEG only. False, with *Error set, when the file cannot be written.
-  bool SavePicture(const QString& fileName, PictureFormat format, int quality = 85, QString* error = nullptr) const;
+  void Render(QPainter& painter, const QRectF& bounds) const override;
 
   // True while a view change is being dragged (drawn sampled down).
   bool IsModifying() const { return modifying_; }
 
  signals:
-  void mouseDown(QMouseEvent* event);
-  void mouseMove(QMouseEvent* event);
-  void mouseUp(QMouseEvent* event);
-  void doubleClick(QMouseEvent* event);
-  void keyDown(QKeyEvent* event);
   void modifyStart();
   void modifyEnd();
   // Before the rotations change; Change may be altered or refused.
   void view3DModify(quorvan::charts::ViewChange* change);
   // After the viewport changed.
   void viewportModify(double scaleFactor, double horizontalShift, double verticalShift);
-  // After each repaint, with the widget's painter (the chart is already drawn).
-  void repainted(QPainter* painter);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void DrawChart(QPainter& painter, const QRectF& bounds, bool resized) override;
 
  private:
-  void Changed();
   QRectF PlotRect() const;
 
   Chart3DModel model_;
-  bool batched_ = false;
-  bool dirty_ = true;
   bool modifying_ = false;
   bool draftShown_ = false;
-  QImage drawing_;
   QTimer fullDrawTimer_;  // draws in full a moment after a resize
 
   QPoint start_;
   double startX_ = 0, startY_ = 0, startZ_ = 0;
   double startScale_ = 1, startH_ = 0, startV_ = 0;
-  bool zooming_ = false;
-  QPoint zoomStart_, zoomEnd_;
 };
 
 }  // namespace quorvan::charts

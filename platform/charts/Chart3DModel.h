@@ -97,7 +97,8 @@ struct Chart3DModel {
   // Number of bands: levels + 1.
   int BandCount() const { return int(levels.size()) + 1; }
   QColor BandColor(int band) const;
-  // The z range actually used: [zMin, zMax], or zMin +- 1 when it is empty or not finite.
+  // The z range actually used: [zMin, zMax]; an empty or reversed range becomes its middle
+  // -/+ 1, and a bound that is not finite takes the other's value first.
   void ZRange(double& lo, double& hi) const;
   // Whether the view looks straight down without perspective: then the plot is a map.
   bool IsFlatView() const;

@@ -345,6 +345,36 @@ void DrawBlocks(ImageRaster& raster, const ViewProjection& v, const Chart3DModel
   const Facing f = FacingOf(v);
   const std::vector<QRgb> bands = BandRgb(m);
   const int rowFilter = std::max(1, m.rowMeshFilter), colFilter = std::max(1, m.colMeshFilter);
+  // The span of block (i, j), or an empty one off the grid or for a hole.
+  auto span = [&](int i, int j, double& lo, double& hi) {
+    lo = 1, hi = 0;
+    if (i < 0 || j < 0 || i >= s.blockColumns || j >= s.blockRows) return;
+    const double value = g.At(s.Column(i), s.Row(j));
+    if (g.IsHole(value)) return;
+    const double top = Clamp(value, zlo, zhi);
+    lo = std::min(base, top);
+    hi = std::max(base, top);
+  };
+  // The side at x (or y) = Along between a and b, less what the neighbour in front hides:
+  // that neighbour is drawn later and covers the face up to its own height.
+  auto side = [&](bool alongX, double along, double a0, double a1, double z0, double z1, int ni, int nj, QRgb color) {
+    double n0, n1;
+    span(ni, nj, n0, n1);
+    auto face = [&](double lo, double hi) {
+      if (hi <= lo) return;
+      const QPointF p[4] = {alongX ? v.ProjectData(along, a0, lo) : v.ProjectData(a0, along, lo),
+                            alongX ? v.ProjectData(along, a1, lo) : v.ProjectData(a1, along, lo),
+                            alongX ? v.ProjectData(along, a1, hi) : v.ProjectData(a1, along, hi),
+                            alongX ? v.ProjectData(along, a0, hi) : v.ProjectData(a0, along, hi)};
+      raster.FillConvex(p, 4, color);
+    };
+    if (n1 < n0 || n1 <= z0 || n0 >= z1) {
+      face(z0, z1);
+    } else {
+      face(z0, std::min(n0, z1));
+      face(std::max(n1, z0), z1);
+    }
+  };
   for (std::uint64_t item : items) {
     const int index = int(item & 0xFFFFFFFFu);
     const int i = index % s.blockColumns, j = index / s.blockColumns;
@@ -354,31 +384,24 @@ void DrawBlocks(ImageRaster& raster, const ViewProjection& v, const Chart3DModel
     const double top = Clamp(value, zlo, zhi);
     const double z0 = std::min(base, top), z1 = std::max(base, top);
     const double x0 = s.X0(i), x1 = s.X1(i), y0 = s.Y0(j), y1 = s.Y1(j);
-    const QPointF b00 = v.ProjectData(x0, y0, z0), b10 = v.ProjectData(x1, y0, z0);
-    const QPointF b11 = v.ProjectData(x1, y1, z0), b01 = v.ProjectData(x0, y1, z0);
-    const QPointF t00 = v.ProjectData(x0, y0, z1), t10 = v.ProjectData(x1, y0, z1);
-    const QPointF t11 = v.ProjectData(x1, y1, z1), t01 = v.ProjectData(x0, y1, z1);
     if (z1 > z0) {
-      if (f.West(x0)) {
-        const QPointF p[4] = {b00, b01, t01, t00};
-        raster.FillConvex(p, 4, Shade(color, 0.78));
-      } else if (f.East(x1)) {
-        const QPointF p[4] = {b10, b11, t11, t10};
-        raster.FillConvex(p, 4, Shade(color, 0.78));
-      }
-      if (f.South(y0)) {
-        const QPointF p[4] = {b00, b10, t10, t00};
-        raster.FillConvex(p, 4, Shade(color, 0.62));
-      } else if (f.North(y1)) {
-        const QPointF p[4] = {b01, b11, t11, t01};
-        raster.FillConvex(p, 4, Shade(color, 0.62));
-      }
+      if (f.West(x0))
+        side(true, x0, y0, y1, z0, z1, i - 1, j, Shade(color, 0.78));
+      else if (f.East(x1))
+        side(true, x1, y0, y1, z0, z1, i + 1, j, Shade(color, 0.78));
+      if (f.South(y0))
+        side(false, y0, x0, x1, z0, z1, i, j - 1, Shade(color, 0.62));
+      else if (f.North(y1))
+        side(false, y1, x0, x1, z0, z1, i, j + 1, Shade(color, 0.62));
     }
     if (f.Bottom(z0)) {
-      const QPointF p[4] = {b00, b10, b11, b01};
+      const QPointF p[4] = {v.ProjectData(x0, y0, z0), v.ProjectData(x1, y0, z0), v.ProjectData(x1, y1, z0),
+                            v.ProjectData(x0, y1, z0)};
       raster.FillConvex(p, 4, Shade(color, 0.5));
     }
     if (!f.Top(z1)) continue;
+    const QPointF t00 = v.ProjectData(x0, y0, z1), t10 = v.ProjectData(x1, y0, z1);
+    const QPointF t11 = v.ProjectData(x1, y1, z1), t01 = v.ProjectData(x0, y1, z1);
     const QPointF p[4] = {t00, t10, t11, t01};
     raster.FillConvex(p, 4, color);
     if (m.meshed && Extent(t00, t11) >= kMinMeshCell && Extent(t10, t01) >= kMinMeshCell) {
@@ -558,7 +581,7 @@ void DrawLegend(QPainter& painter, const QRectF& rect, const Chart3DModel& m) {
 
 // One axis along the projected segment A-B, its ticks labelled outward from Centre.
 void DrawAxis(QPainter& painter, const ViewProjection& v, const Chart3DModel& m, Vec3 a, Vec3 b, double lo,
-              double hi, const QPointF& centre, const QString& title) {
+              double hi, double minStep, const QPointF& centre, const QString& title) {
   const QPointF pa = v.ProjectData(a.x, a.y, a.z), pb = v.ProjectData(b.x, b.y, b.z);
   const double length = std::hypot(pb.x() - pa.x(), pb.y() - pa.y());
   if (length < 20) return;
@@ -566,7 +589,7 @@ void DrawAxis(QPainter& painter, const ViewProjection& v, const Chart3DModel& m,
   painter.setPen(m.cubeColor);
   painter.setFont(m.axisFont);
   painter.drawLine(pa, pb);
-  const std::vector<double> ticks = NiceTicks(lo, hi, std::max(2, int(length / (metrics.height() * 2.5))));
+  const std::vector<double> ticks = NiceTicks(lo, hi, std::max(2, int(length / (metrics.height() * 2.5))), minStep);
   const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1;
   // Outward: away from the cube's centre, across the axis.
   QPointF along = (pb - pa) / length;
@@ -609,14 +632,14 @@ void DrawAxes(QPainter& painter, const ViewProjection& v, const Chart3DModel& m)
   // X along the floor's front edge (the one whose wall faces the eye), Y likewise.
   const double frontY = f.South(y0) ? y0 : f.North(y1) ? y1 : y0;
   const double frontX = f.West(x0) ? x0 : f.East(x1) ? x1 : x0;
-  if (m.xAxisShown) DrawAxis(painter, v, m, {x0, frontY, zlo}, {x1, frontY, zlo}, 0, cols - 1, centre, QString());
-  if (m.yAxisShown) DrawAxis(painter, v, m, {frontX, y0, zlo}, {frontX, y1, zlo}, 0, rows - 1, centre, QString());
+  if (m.xAxisShown) DrawAxis(painter, v, m, {x0, frontY, zlo}, {x1, frontY, zlo}, 0, cols - 1, 1, centre, QString());
+  if (m.yAxisShown) DrawAxis(painter, v, m, {frontX, y0, zlo}, {frontX, y1, zlo}, 0, rows - 1, 1, centre, QString());
   // Z up the vertical edge furthest left in the picture.
   const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
   int left = 0;
   for (int k = 1; k < 4; ++k)
     if (v.ProjectData(xs[k], ys[k], zlo).x() < v.ProjectData(xs[left], ys[left], zlo).x()) left = k;
-  DrawAxis(painter, v, m, {xs[left], ys[left], zlo}, {xs[left], ys[left], zhi}, zlo, zhi, centre, m.zTitle);
+  DrawAxis(painter, v, m, {xs[left], ys[left], zlo}, {xs[left], ys[left], zhi}, zlo, zhi, 0, centre, m.zTitle);
   painter.restore();
 }
 
@@ -638,18 +661,7 @@ Chart3DLayout LayoutChart3D(const Chart3DModel& m, const QRectF& bounds, const Q
   Chart3DLayout l;
   l.bounds = bounds;
   QRectF rest = bounds.adjusted(kGap, kGap, -kGap, -kGap);
-  const QSizeF header = TextBoxSize(m.header, device);
-  if (header.height() > 0) {
-    const double width = std::min(header.width(), rest.width());
-    l.header = QRectF(rest.center().x() - width / 2, rest.top(), width, header.height());
-    rest.setTop(l.header.bottom() + kGap);
-  }
-  const QSizeF footer = TextBoxSize(m.footer, device);
-  if (footer.height() > 0) {
-    const double width = std::min(footer.width(), rest.width());
-    l.footer = QRectF(rest.center().x() - width / 2, rest.bottom() - footer.height(), width, footer.height());
-    rest.setBottom(l.footer.top() - kGap);
-  }
+  PlaceTitles(m.header, m.footer, device, rest, l.header, l.footer);
   if (LegendShown(m) && rest.width() > 0 && rest.height() > 0) {
     const QSizeF size = LegendSize(m, device, rest.size());
     switch (m.legend.anchor) {

@@ -32,6 +32,22 @@ QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device) {
   return {text.width() + extra, text.height() + extra};
 }
 
+void PlaceTitles(const ChartText& header, const ChartText& footer, const QPaintDevice* device, QRectF& rest,
+                 QRectF& headerRect, QRectF& footerRect) {
+  const QSizeF top = TextBoxSize(header, device);
+  if (top.height() > 0) {
+    const double width = std::min(top.width(), rest.width());
+    headerRect = QRectF(rest.center().x() - width / 2, rest.top(), width, top.height());
+    rest.setTop(headerRect.bottom() + kPadding);
+  }
+  const QSizeF bottom = TextBoxSize(footer, device);
+  if (bottom.height() > 0) {
+    const double width = std::min(bottom.width(), rest.width());
+    footerRect = QRectF(rest.center().x() - width / 2, rest.bottom() - bottom.height(), width, bottom.height());
+    rest.setBottom(footerRect.top() - kPadding);
+  }
+}
+
 void DrawBorder(QPainter& p, const QRectF& rect, BorderType type, int width) {
   const double w = std::max(1, width);
   const QColor face(192, 192, 192);
@@ -98,7 +114,7 @@ void DrawTextBox(QPainter& p, const QRectF& rect, const ChartText& box) {
   p.restore();
 }
 
-std::vector<double> NiceTicks(double min, double max, int maxCount) {
+std::vector<double> NiceTicks(double min, double max, int maxCount, double minStep) {
   std::vector<double> ticks;
   if (!std::isfinite(min) || !std::isfinite(max) || max <= min || maxCount < 1) return ticks;
   const double raw = (max - min) / maxCount;
@@ -108,6 +124,7 @@ std::vector<double> NiceTicks(double min, double max, int maxCount) {
     step = m * magnitude;
     if (step >= raw) break;
   }
+  step = std::max(step, minStep);
   const double first = std::ceil(min / step - 1e-9) * step;
   for (int i = 0;; ++i) {
     const double v = first + i * step;

@@ -14,6 +14,11 @@ namespace quorvan::charts {
 // null). An empty or hidden text needs none.
 QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device);
 
+// Puts Header on top of Rest and Footer at its bottom, each centred and as wide as its text
+// (at most Rest's width), and takes their room and a gap out of Rest.
+void PlaceTitles(const ChartText& header, const ChartText& footer, const QPaintDevice* device, QRectF& rest,
+                 QRectF& headerRect, QRectF& footerRect);
+
 // Background, border and the text centred in Rect.
 void DrawTextBox(QPainter& painter, const QRectF& rect, const ChartText& box);
 
@@ -21,8 +26,8 @@ void DrawTextBox(QPainter& painter, const QRectF& rect, const ChartText& box);
 void DrawBorder(QPainter& painter, const QRectF& rect, BorderType type, int width);
 
 // Round tick values covering [Min, Max] with at most about MaxCount ticks; the step is 1, 2 or
-// 5 times a power of ten. Empty for an empty or non-finite range.
-std::vector<double> NiceTicks(double min, double max, int maxCount);
+// 5 times a power of ten, and at least MinStep. Empty for an empty or non-finite range.
+std::vector<double> NiceTicks(double min, double max, int maxCount, double minStep = 0);
 
 // A tick's number: %g with up to 6 significant digits, with the step's precision so that
 // 0.30000000000000004 reads 0.3.

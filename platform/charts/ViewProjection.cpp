@@ -126,16 +126,18 @@ QPointF ViewProjection::UnprojectPlan(const QPointF& window) const {
 }
 
 ViewProjection::Ray ViewProjection::Unproject(const QPointF& window) const {
-  // The screen point at depth d lies at camera (px, py) * (E - d) / E.
+  // The screen point at depth d lies at camera (px, py) * (E - d) / E. The ray starts just
+  // outside the cube's sphere on the eye's side (never behind the eye) and is measured over
+  // the cube's depth, so it keeps its precision however far the eye stands.
   const double px = (window.x() - centre_.x()) / scale_;
   const double py = (centre_.y() - window.y()) / scale_;
   const double e = eyeDistance_;
-  const double nearD = e * 0.999;
-  const Vec3 a = FromCamera(px * (e - nearD) / e, py * (e - nearD) / e, nearD);
-  const Vec3 b = FromCamera(px * (e - nearD + 1) / e, py * (e - nearD + 1) / e, nearD - 1);
-  const Vec3 da = CubeToData(a);
-  const Vec3 db = CubeToData(b);
-  return {da, db - da, 0.0};
+  const double diagonal = std::sqrt(ex_ * ex_ + ey_ * ey_ + ez_ * ez_);
+  const double nearD = std::min(diagonal, 0.999 * e);
+  const double farD = nearD - diagonal;
+  const Vec3 a = CubeToData(FromCamera(px * (e - nearD) / e, py * (e - nearD) / e, nearD));
+  const Vec3 b = CubeToData(FromCamera(px * (e - farD) / e, py * (e - farD) / e, farD));
+  return {a, (b - a) * (1.0 / diagonal), 0.0};
 }
 
 }  // namespace quorvan::charts

@@ -47,8 +47,7 @@ class ViewProjection {
   QPointF UnprojectPlan(const QPointF& window) const;
 
   // The line of sight through a window point, in data coordinates: points Origin + t * Direction,
-  // t growing away from the eye. Valid for t >= MinT (the eye; -infinity without perspective
-  // is approximated by a far point).
+  // t growing away from the eye; the plot cube lies wholly at t > MinT.
   struct Ray {
     Vec3 origin;
     Vec3 direction;

@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,7 +14,7 @@
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/QtColor.h"
-#include "mapsets/options/ShowHelpTopic.h"
+#include "mapsets/ui/FormSettings.h"
 #include "platform/host/Services.h"
 #include "shell/charts/ThemeRanges.h"
 
@@ -26,13 +25,12 @@ enum Column { ValueColumn, CategoryColumn, CountColumn, AreaColumn, PercentColum
 constexpr TColor kBlue = 0xFF0000;
 constexpr double kSameValue = 0.00001;
 
-int gLastLeft = -1, gLastTop = -1, gLastHeight = -1;
+TShadingDialog::TKeptPosition gKeptPosition;
 
 }  // namespace
 
-TIndShadingDlg::TIndShadingDlg(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(QStringLiteral("Shading Manager"));
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+TIndShadingDlg::TIndShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) {
+  setObjectName(QStringLiteral("IndShadingDlg"));
   resize(307, 297);
   auto* header = new QLabel(QStringLiteral("Category Display"));
   RangeDisplay = new QTableWidget(this);
@@ -40,28 +38,15 @@ TIndShadingDlg::TIndShadingDlg(QWidget* owner) : QDialog(owner) {
   RangeDisplay->verticalHeader()->setDefaultSectionSize(21);
   RangeDisplay->setEditTriggers(QAbstractItemView::DoubleClicked);
   RangeDisplay->setSelectionMode(QAbstractItemView::SingleSelection);
-  OkBtn = new QPushButton(QStringLiteral("&Ok"));
-  OkBtn->setDefault(true);
-  ApplyBtn = new QPushButton(QStringLiteral("&Apply"));
-  CancelBtn = new QPushButton(QStringLiteral("&Cancel"));
-  HelpBtn = new QPushButton(QStringLiteral("&Help"));
   auto* left = new QVBoxLayout;
   left->addWidget(header);
   left->addWidget(RangeDisplay, 1);
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* b : {OkBtn, ApplyBtn, CancelBtn, HelpBtn}) {
-    if (b != OkBtn) b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  QVBoxLayout* buttons = ButtonColumn();
   buttons->addStretch();
   auto* main = new QHBoxLayout(this);
   main->addLayout(left, 1);
   main->addLayout(buttons);
 
-  connect(OkBtn, &QPushButton::clicked, this, &TIndShadingDlg::OkBtnClick);
-  connect(ApplyBtn, &QPushButton::clicked, this, &TIndShadingDlg::ApplyBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &TIndShadingDlg::CancelBtnClick);
-  connect(HelpBtn, &QPushButton::clicked, this, &TIndShadingDlg::HelpBtnClick);
   connect(RangeDisplay, &QTableWidget::cellClicked, this, &TIndShadingDlg::RangeDisplayClick);
   connect(RangeDisplay, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!FFilling && item->column() == CategoryColumn) RangeDisplaySetEditText(item->row(), item->text());
@@ -87,10 +72,8 @@ void TIndShadingDlg::SetLayer(TGrid* layer) {
 
 void TIndShadingDlg::LoadTheme(TGridTheme* theme) {
   if (theme) {
-    FOriginalTheme.Assign(*theme);
-    FOriginalTheme.SetChanged(false);
-    if (!FTheme) FTheme = theme;
-    else if (theme != FTheme) FTheme->Assign(*theme);
+    KeepOriginal(*theme);
+    TakeTheme(theme);
   }
   SyncRanges();
   if (FTheme) FTheme->SetChanged(false);
@@ -133,7 +116,10 @@ void TIndShadingDlg::BuildLayout() {
                                              GetAreaUnitsName(), QStringLiteral("% Gridded Area"),
                                              QStringLiteral("Color")});
     const int widths[] = {30, 150, 50, 50, 77, 50};
-    for (int c = 0; c < 6; ++c) RangeDisplay->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 6; ++c) {
+      const QString caption = RangeDisplay->horizontalHeaderItem(c)->text();
+      RangeDisplay->setColumnWidth(c, std::max(widths[c], RangeDisplay->fontMetrics().horizontalAdvance(caption) + 14));
+    }
   }
   int width = 2 * RangeDisplay->frameWidth();
   for (int c = 0; c < RangeDisplay->columnCount(); ++c) width += RangeDisplay->columnWidth(c);
@@ -195,60 +181,19 @@ void TIndShadingDlg::RangeDisplaySetEditText(int row, const QString& text) {
   FTheme->SetRangeLabel(i, text.trimmed());
 }
 
-void TIndShadingDlg::ApplyBtnClick() {
-  if (!FApplyProc || !FLayer || !FTheme || !FTheme->GetChanged()) return;
-  QStringList& labels = FLayer->Labels();
-  for (int i = 0; i < FTheme->GetRangeCount() && i < labels.size(); ++i) labels[i] = FTheme->GetRangeLabel(i);
-  FApplied = true;
-  bool close = false;
-  FApplyProc(this, *FLayer, *FTheme, close);
-  FTheme->SetChanged(false);
-  if (close) accept();
+void TIndShadingDlg::showEvent(QShowEvent* event) {
+  TShadingDialog::showEvent(event);
+  if (!PlacedWhereItStood()) RestoreFormPosition(this);
 }
-
-void TIndShadingDlg::OkBtnClick() {
-  const bool changed = FTheme && FTheme->GetChanged();
-  ApplyBtnClick();
-  if (FTheme && (changed || FApplied)) FTheme->SetChanged(true);
-  FClosing = true;
-  accept();
-}
-
-void TIndShadingDlg::CancelBtnClick() {
-  if (FTheme) {
-    FTheme->Assign(FOriginalTheme);
-    if (FApplied) {
-      FTheme->SetChanged(true);
-      ApplyBtnClick();
-    }
-  }
-  FClosing = true;
-  QDialog::reject();
-}
-
-void TIndShadingDlg::HelpBtnClick() { ShowHelpTopic(30); }
 
 void TIndShadingDlg::done(int result) {
-  if (!FClosing && result == QDialog::Rejected) {
-    CancelBtnClick();
-    return;
-  }
-  gLastLeft = x();
-  gLastTop = y();
-  gLastHeight = height();
-  QDialog::done(result);
+  SaveFormPosition(this);
+  TShadingDialog::done(result);
 }
 
-void TIndShadingDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-  if (gLastLeft >= 0 && gLastTop >= 0 && gLastHeight > 0 &&
-      screen.contains(QRect(gLastLeft, gLastTop, width(), gLastHeight))) {
-    move(gLastLeft, gLastTop);
-    resize(width(), gLastHeight);
-  } else if (screen.isValid()) {
-    move(screen.center() - rect().center());
-  }
+void TIndShadingDlg::BeforeApply() {
+  QStringList& labels = FLayer->Labels();
+  for (int i = 0; i < FTheme->GetRangeCount() && i < labels.size(); ++i) labels[i] = FTheme->GetRangeLabel(i);
 }
 
 }  // namespace quorvan

@@ -3,51 +3,37 @@
 // user may rename, its cells, their area and share, and its colour. Edits the theme it is
 // given in place; Cancel restores it as it was when the dialog opened.
 
-#include <QDialog>
+#include "shell/charts/ShadingDialog.h"
 
-#include "mapsets/model/GridTheme.h"
-#include "shell/charts/ShadingManager.h"
-
-class QPushButton;
 class QTableWidget;
 
 namespace quorvan {
 
-class TIndShadingDlg : public QDialog {
+class TIndShadingDlg : public TShadingDialog {
   Q_OBJECT
 
  public:
   explicit TIndShadingDlg(QWidget* owner = nullptr);
   ~TIndShadingDlg() override;
 
-  // The theme the dialog edits (not owned); set before SetLayer.
-  void SetTheme(TGridTheme* theme) { FTheme = theme; }
   // Refuses a numeric layer (std::invalid_argument).
   void SetLayer(TGrid* layer);
-  void SetApplyProc(TApplyThemeProc proc) { FApplyProc = std::move(proc); }
   void LoadTheme(TGridTheme* theme);
   // As many ranges as the layer has labels.
   void SyncRanges();
   void FillGrid();
   void ChooseColor(int row);
 
-  void OkBtnClick();
-  void ApplyBtnClick();
-  void CancelBtnClick();
-  void HelpBtnClick();
   void RangeDisplayClick(int row, int column);
   // The category editor closed with Text in Row.
   void RangeDisplaySetEditText(int row, const QString& text);
 
-  bool Applied() const { return FApplied; }
-
   QTableWidget* RangeDisplay;
-  QPushButton* OkBtn;
-  QPushButton* ApplyBtn;
-  QPushButton* CancelBtn;
-  QPushButton* HelpBtn;
 
  protected:
+  // Every range's label goes into the layer's label list at the same place.
+  void BeforeApply() override;
+  // The stored place is taken when the run has none, and stored again on closing.
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 
@@ -55,13 +41,7 @@ class TIndShadingDlg : public QDialog {
   void BuildLayout();
   int RangeOfRow(int row) const;
 
-  TGrid* FLayer = nullptr;
-  TGridTheme* FTheme = nullptr;
-  TGridTheme FOriginalTheme;
-  TApplyThemeProc FApplyProc;
-  bool FApplied = false;
   bool FFilling = false;
-  bool FClosing = false;
 };
 
 }  // namespace quorvan

@@ -1,8 +1,9 @@
 #include "shell/charts/ShadingDlg.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -31,7 +31,6 @@
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/QtColor.h"
-#include "mapsets/options/ShowHelpTopic.h"
 #include "platform/charts/Chart2D.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
@@ -47,8 +46,7 @@ const char* const kRoundBySteps[] = {"0.00001", "0.0001", "0.001", "0.01", "0.1"
 enum Column { MinColumn, MaxColumn, CountColumn, AreaColumn, PercentColumn, ColorColumn, LockColumn };
 constexpr TColor kBlue = 0xFF0000;
 
-// Where the dialog stood when it last closed, for the program run.
-int gLastLeft = -1, gLastTop = -1, gLastHeight = -1;
+TShadingDialog::TKeptPosition gKeptPosition;
 
 QString BoxText(double value) { return FormatNumber(3, value); }
 
@@ -75,15 +73,14 @@ void SetLabelRed(QLabel* label, bool red) {
 
 }  // namespace
 
-TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(QStringLiteral("Shading Manager"));
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) {
 
   // Range controls: the four sheets.
   RangeControls = new QWidget(this);
   auto* controlsLayout = new QVBoxLayout(RangeControls);
   controlsLayout->setContentsMargins(0, 0, 0, 0);
   PageControl = new QTabWidget(RangeControls);
+  PageControl->setUsesScrollButtons(false);
   controlsLayout->addWidget(PageControl);
 
   auto* calculations = new QWidget;
@@ -185,17 +182,10 @@ TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
   RangeGrid->setEditTriggers(QAbstractItemView::DoubleClicked);
   RangeGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  OkBtn = new QPushButton(QStringLiteral("&Ok"));
-  OkBtn->setDefault(true);
-  ApplyBtn = new QPushButton(QStringLiteral("&Apply"));
-  CancelBtn = new QPushButton(QStringLiteral("&Cancel"));
-  HelpBtn = new QPushButton(QStringLiteral("&Help"));
   LessMoreBtn = new QPushButton(QStringLiteral("<< &Less"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* b : {OkBtn, ApplyBtn, CancelBtn, HelpBtn, LessMoreBtn}) {
-    if (b != OkBtn) b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  LessMoreBtn->setAutoDefault(false);
+  QVBoxLayout* buttons = ButtonColumn();
+  buttons->addWidget(LessMoreBtn);
   buttons->addStretch();
 
   auto* main = new QHBoxLayout(this);
@@ -252,10 +242,6 @@ TShadingDlg::TShadingDlg(QWidget* owner) : QDialog(owner) {
   connect(RangeGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!FUpdatingRanges) RangeGridSetEditText(item->row(), item->column(), item->text());
   });
-  connect(OkBtn, &QPushButton::clicked, this, &TShadingDlg::OkBtnClick);
-  connect(ApplyBtn, &QPushButton::clicked, this, &TShadingDlg::ApplyBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &TShadingDlg::CancelBtnClick);
-  connect(HelpBtn, &QPushButton::clicked, this, &TShadingDlg::HelpBtnClick);
   connect(LessMoreBtn, &QPushButton::clicked, this, [this] { SetCollapsed(FCollapsed ? 0 : 1); });
 }
 
@@ -322,12 +308,8 @@ void TShadingDlg::LoadThemeState(TGridTheme* theme, bool keepOriginal) {
     FUpdatingMode = false;
     return;
   }
-  if (!keepOriginal) {
-    FOriginalTheme.Assign(*theme);
-    FOriginalTheme.SetChanged(false);
-  }
-  if (!FTheme) FTheme = theme;
-  else if (theme != FTheme) FTheme->Assign(*theme);
+  if (!keepOriginal) KeepOriginal(*theme);
+  TakeTheme(theme);
   SelectRoundBy(FTheme->RoundBy());
   FUpdatingMode = true;
   RangeCalculationMethod->setCurrentIndex(int(FTheme->CalculationMode()));
@@ -382,8 +364,12 @@ void TShadingDlg::SetRangeCount(int n, bool refill) {
     RangeGrid->setHorizontalHeaderLabels({QStringLiteral("Min [ >= ]"), QStringLiteral("Max [ < ]"),
                                           QStringLiteral("Count"), GetAreaUnitsName(),
                                           QStringLiteral("% Gridded Area"), QStringLiteral("Color"), lock});
+    // The widths as designed, or the caption's when this font needs more.
     const int widths[] = {75, 75, 50, 50, 77, 50, RangeGrid->fontMetrics().horizontalAdvance(lock) + 10};
-    for (int c = 0; c < 7; ++c) RangeGrid->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 7; ++c) {
+      const QString caption = RangeGrid->horizontalHeaderItem(c)->text();
+      RangeGrid->setColumnWidth(c, std::max(widths[c], RangeGrid->fontMetrics().horizontalAdvance(caption) + 14));
+    }
   }
   int width = 2 * RangeGrid->frameWidth();
   for (int c = 0; c < RangeGrid->columnCount(); ++c) width += RangeGrid->columnWidth(c);
@@ -700,7 +686,11 @@ void TShadingDlg::TemplateListClick() {
 void TShadingDlg::LoadTemplateByName(const QString& name) {
   if (FTemplateFile.isEmpty() || !FTheme) return;
   TGridTheme loaded;
-  TShadingIni(FTemplateFile).LoadTemplate(name, loaded);
+  QString error;
+  if (!TShadingIni(FTemplateFile).LoadTemplate(name, loaded, &error)) {
+    ShowErrorBox(error, QStringLiteral("Error"));
+    return;
+  }
   SelectRoundBy(loaded.RoundBy());
   // Cancel still returns to the theme the dialog was opened with.
   LoadThemeState(&loaded, true);
@@ -712,18 +702,22 @@ void TShadingDlg::LoadTemplateByName(const QString& name) {
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(name));
 }
 
+bool TShadingDlg::SaveTemplate(const QString& name) {
+  QString error;
+  // The user's template file may be the first in its folder.
+  QDir().mkpath(QFileInfo(FTemplateFile).absolutePath());
+  if (TShadingIni(FTemplateFile).SaveTemplate(name, *FTheme, &error)) return true;
+  ShowErrorBox(error, QStringLiteral("Error"));
+  return false;
+}
+
 void TShadingDlg::SaveBtnClick() {
   QListWidgetItem* item = TemplateList->currentItem();
   if (!item || item->text() == kNone) {
     SaveAsBtnClick();
     return;
   }
-  if (!FTheme) return;
-  QString error;
-  if (!TShadingIni(FTemplateFile).SaveTemplate(item->text(), *FTheme, &error)) {
-    ShowErrorBox(error, QStringLiteral("Error"));
-    return;
-  }
+  if (!FTheme || !SaveTemplate(item->text())) return;
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(item->text()));
 }
 
@@ -738,11 +732,7 @@ void TShadingDlg::SaveAsBtnClick() {
     name = typed->trimmed();
     if (!name.isEmpty() && name.compare(kNone, Qt::CaseInsensitive) != 0) break;
   }
-  QString error;
-  if (!TShadingIni(FTemplateFile).SaveTemplate(name, *FTheme, &error)) {
-    ShowErrorBox(error, QStringLiteral("Error"));
-    return;
-  }
+  if (!SaveTemplate(name)) return;
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(name));
   FillTemplateList(false, name);
 }
@@ -759,68 +749,13 @@ void TShadingDlg::DeleteBtnClick() {
   FillTemplateList(false, QString());
 }
 
-void TShadingDlg::ApplyBtnClick() {
-  if (!FApplyProc || !FLayer || !FTheme || !FTheme->GetChanged()) return;
+void TShadingDlg::BeforeApply() {
   if (FTheme->CalculationMode() == TCalculationMode::UserDefinedRanges) FillRangeGrid();
-  FApplied = true;
-  bool close = false;
-  FApplyProc(this, *FLayer, *FTheme, close);
-  FTheme->SetChanged(false);
-  if (close) accept();
 }
-
-void TShadingDlg::OkBtnClick() {
-  const bool changed = FTheme && FTheme->GetChanged();
-  ApplyBtnClick();
-  if (FTheme && (changed || FApplied)) FTheme->SetChanged(true);
-  FClosing = true;
-  accept();
-}
-
-void TShadingDlg::CancelBtnClick() {
-  if (FTheme) {
-    FTheme->Assign(FOriginalTheme);
-    if (FApplied) {
-      FTheme->SetChanged(true);
-      ApplyBtnClick();
-    }
-  }
-  FClosing = true;
-  QDialog::reject();
-}
-
-void TShadingDlg::HelpBtnClick() { ShowHelpTopic(30); }
-
-void TShadingDlg::KeepPosition() {
-  gLastLeft = x();
-  gLastTop = y();
-  gLastHeight = height();
-}
-
-void TShadingDlg::done(int result) {
-  // Escape and the close box cancel as the Cancel button does.
-  if (!FClosing && result == QDialog::Rejected) {
-    CancelBtnClick();
-    return;
-  }
-  KeepPosition();
-  QDialog::done(result);
-}
-
-void TShadingDlg::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
 
 void TShadingDlg::showEvent(QShowEvent* event) {
-  FApplied = false;
   ManualModeTimerObject.stop();
-  QDialog::showEvent(event);
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-  if (gLastLeft >= 0 && gLastTop >= 0 && gLastHeight > 0 &&
-      screen.contains(QRect(gLastLeft, gLastTop, width(), gLastHeight))) {
-    move(gLastLeft, gLastTop);
-    resize(width(), gLastHeight);
-  } else if (screen.isValid()) {
-    move(screen.center() - rect().center());
-  }
+  TShadingDialog::showEvent(event);
 }
 
 }  // namespace quorvan

@@ -4,13 +4,10 @@
 // layer's statistics and histogram, and keeps named templates in "Shading.Ini". Edits the
 // theme it is given in place; Cancel restores it as it was when the dialog opened.
 
-#include <QDialog>
 #include <QTimer>
 #include <array>
-#include <memory>
 
-#include "mapsets/model/GridTheme.h"
-#include "shell/charts/ShadingManager.h"
+#include "shell/charts/ShadingDialog.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -29,7 +26,7 @@ namespace charts {
 class Chart2D;
 }
 
-class TShadingDlg : public QDialog {
+class TShadingDlg : public TShadingDialog {
   Q_OBJECT
 
  public:
@@ -41,11 +38,8 @@ class TShadingDlg : public QDialog {
   void SetTemplateFile(const QString& fileName);
   // 1 hides the range controls, 0 shows them.
   void SetCollapsed(int flag);
-  // The theme the dialog edits (not owned); set before SetLayer.
-  void SetTheme(TGridTheme* theme) { FTheme = theme; }
   // Refuses a layer that is not numeric (std::invalid_argument).
   void SetLayer(TGrid* layer);
-  void SetApplyProc(TApplyThemeProc proc) { FApplyProc = std::move(proc); }
   void LoadTheme(TGridTheme* theme);
   void SetRangeCount(int n, bool refill = true);
   void RecalculateRanges();
@@ -57,10 +51,6 @@ class TShadingDlg : public QDialog {
   void LoadTemplateByName(const QString& name);
 
   void RangeCalculationMethodChange();
-  void ApplyBtnClick();
-  void OkBtnClick();
-  void CancelBtnClick();
-  void HelpBtnClick();
   void SaveBtnClick();
   void SaveAsBtnClick();
   void DeleteBtnClick();
@@ -72,7 +62,6 @@ class TShadingDlg : public QDialog {
   // The cell editor closed with Text in (Row, Column).
   void RangeGridSetEditText(int row, int column, const QString& text);
 
-  bool Applied() const { return FApplied; }
   bool Collapsed() const { return FCollapsed; }
   const std::array<double, 6>& StdDevMarks() const { return FStdDevMarks; }
 
@@ -99,35 +88,27 @@ class TShadingDlg : public QDialog {
   QPushButton* SaveAsBtn;
   QPushButton* DeleteBtn;
   QTableWidget* RangeGrid;
-  QPushButton* OkBtn;
-  QPushButton* ApplyBtn;
-  QPushButton* CancelBtn;
-  QPushButton* HelpBtn;
   QPushButton* LessMoreBtn;
   QWidget* RangeControls;
   QTimer ManualModeTimerObject;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
+  // User Defined bounds are counted again first.
+  void BeforeApply() override;
 
  private:
   void LoadThemeState(TGridTheme* theme, bool keepOriginal);
   void FillTemplateList(bool withNone, const QString& select);
+  // Writes the theme as template Name; errors are shown.
+  bool SaveTemplate(const QString& name);
   void SelectRoundBy(double value);
   void DrawMarkers(QPainter* painter);
   void SetGridEditing(bool on);
   void ApplyInterpolation();
   int Ranges() const;
-  void KeepPosition();
 
-  TGrid* FLayer = nullptr;
-  TGridTheme* FTheme = nullptr;
-  TGridTheme FOriginalTheme;
   QString FTemplateFile;
-  TApplyThemeProc FApplyProc;
-  bool FApplied = false;
   bool FCollapsed = false;
   TColor FFirstColor = 0xFFFFFF;
   bool FAllLocked = false;
@@ -136,7 +117,6 @@ class TShadingDlg : public QDialog {
   bool FUpdatingRanges = false;
   bool FUpdatingBoxes = false;
   bool FGridEditing = false;
-  bool FClosing = false;
 };
 
 }  // namespace quorvan

@@ -29,6 +29,7 @@
 #include "platform/text/PrintfText.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/charts/GraphChartOptions.h"
+#include "shell/main/ToolbarImages.h"
 
 namespace quorvan {
 namespace {
@@ -84,22 +85,16 @@ charts::LegendAnchor AnchorOf(int legendPos) {
   }
 }
 
-Qt::CursorShape ToolCursor(int tool) {
-  switch (tool) {
-    case 0: return Qt::ArrowCursor;
-    case 1: return Qt::CrossCursor;
-    case 2: return Qt::SizeVerCursor;
-    case 3: return Qt::OpenHandCursor;
-    case 4: return Qt::SizeAllCursor;
-    default: return Qt::ForbiddenCursor;
-  }
+// Tools 1 to 4 take the program's screen cursors of the same numbers; any other tool but
+// select gets the no-drop cursor.
+QCursor ToolCursorOf(int tool) {
+  if (tool == 0) return QCursor(Qt::ArrowCursor);
+  if (tool >= 1 && tool <= 4) return ToolCursor(tool);
+  return QCursor(Qt::ForbiddenCursor);
 }
 
 // The label of a categorical value, or empty when it has none.
-QString CategoryLabel(const TGrid& layer, double value) {
-  const int index = IndexOfDistinctValue(layer, value);
-  return index >= 0 && index < layer.Labels().size() ? layer.Labels()[index] : QString();
-}
+QString CategoryLabel(const TGrid& layer, double value) { return CellLabel(layer, value); }
 
 }  // namespace
 
@@ -516,7 +511,7 @@ void TSurfaceChartForm::SetTool(int tool) {
   static const int actions[] = {0, charts::Chart3D::ZoomUpdate, charts::Chart3D::Scale, charts::Chart3D::Rotate,
                                 charts::Chart3D::Translate};
   FToolAction = tool >= 0 && tool <= 4 ? actions[tool] : 0;
-  FChart->setCursor(ToolCursor(tool));
+  FChart->setCursor(ToolCursorOf(tool));
 }
 
 void TSurfaceChartForm::ResetView() {
@@ -608,7 +603,8 @@ std::optional<TPickedCell> TSurfaceChartForm::PickCell(const QPoint& point) cons
   if (!FGridSet || !CurrentLayer()) return std::nullopt;
   const charts::PickResult pick = FChart->Pick(point);
   if (pick.region != charts::RegionDataPoint) return std::nullopt;
-  if (!(pick.x >= 0 && pick.x <= 32767 && pick.y >= 0 && pick.y < 32767)) return std::nullopt;
+  // The first column and row reach half a cell below position 0.
+  if (!(pick.x >= -0.5 && pick.x <= 32767 && pick.y >= -0.5 && pick.y < 32767)) return std::nullopt;
   TPickedCell cell;
   cell.Column = int(pick.x + 1.5);
   cell.Row = int(pick.y + 1.5);
@@ -646,7 +642,10 @@ void TSurfaceChartForm::ShowCellData(int column, int row, double longitude, doub
         list->SetRow(i + 1, FormatNumber(3, v), layer.Units());
       } else {
         const QString label = CategoryLabel(layer, v);
-        list->SetRow(i + 1, IsFloat(label) ? FormatNumber(3, v) : FormatNumber(3, v) + QStringLiteral(" - ") + label,
+        // A value that no label stands for shows as the number alone.
+        list->SetRow(i + 1,
+                     label.isEmpty() || IsFloat(label) ? FormatNumber(3, v)
+                                                       : FormatNumber(3, v) + QStringLiteral(" - ") + label,
                      QString());
       }
     }

@@ -189,13 +189,6 @@ struct DispatchScope {
 };
 
 TEST_F(EngineTest, MapOperationsGoToTheDispatch) {
-  try {
-    Eval("Slope('Elev')");
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "The Slope operation is not available");
-  }
-
   int code = -1;
   int count = 0;
   std::vector<std::string> seen;

@@ -202,6 +202,17 @@ TEST_F(ContoursTest, BoundsWiderThanSevenCharactersWidenTheirFields) {
   EXPECT_EQ(std::stod(ogr.features[1].fields.at("TO")), 12000);
 }
 
+// "-1.23457e+06 to -1e+06" is longer than the 20 characters of the field as it was: the field
+// widens so that no range text is cut.
+TEST_F(ContoursTest, ALongRangeTextIsKeptWhole) {
+  TGrid& layer = Layer({{-1100000, -900000}});
+  SetRanges(theme, {{-1234567, -1000000, 0}, {-1000000, -800000, 0}});
+  layer.SaveContours(Path("Deep.tab"), theme);
+  const OgrLayer ogr = ReadWithOgr(Path("Deep.tab"));
+  ASSERT_GE(ogr.features.size(), 1u);
+  EXPECT_EQ(ogr.features[0].fields.at("RANGE"), "-1.23457e+06 to -1e+06");
+}
+
 TEST_F(ContoursTest, AThemeWithoutRangesIsRefusedAndTheOldTableStays) {
   TGrid& layer = Layer({{5}});
   WriteAll(Path("Old.tab"), "old");

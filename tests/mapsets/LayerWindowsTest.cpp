@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "mapsets/model/DistinctValues.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
@@ -73,6 +74,32 @@ TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {
     EXPECT_EQ(layer.Labels().front(), "0");
     EXPECT_EQ(layer.Labels()[2], "2");
   }
+}
+
+// A categorical cell holds the index of its label: a result of the values 1, 2 and 3 is stored
+// as the labels "1", "2" and "3" with cells 0, 1 and 2, so each cell still reads as its value.
+TEST_F(LayerWindowsTest, ACategoricalResultsCellsBecomeTheIndexesOfTheirLabels) {
+  TVariable value = GridValue({3, 1, NullCellValue, 2, 1}, false);
+  StoreVariableAsLayer(set, value, "Zones", {}, "None", 0);
+  const TGrid& layer = set.GetLayer(1);
+  ASSERT_EQ(layer.Labels(), (QStringList{"1", "2", "3"}));
+  const double expected[] = {2, 0, NullCellValue, 1, 0};
+  std::size_t k = 0;
+  for (int c = 1; c <= kColumns; ++c)
+    for (int r = 1; r <= kRows; ++r) {
+      EXPECT_EQ(layer.Cells()[c][r], expected[k % 5]) << c << ", " << r;
+      const double original = GridValue({3, 1, NullCellValue, 2, 1}).GetCell(c, r);
+      EXPECT_EQ(CellLabel(layer, layer.Cells()[c][r]),
+                IsNullCellValue(original) ? QString() : QString::number(original));
+      ++k;
+    }
+  EXPECT_EQ(layer.Statistics().Maximum, 2);
+
+  // Values past thirty distinct ones make a numeric layer that keeps them.
+  TVariable many = GridValue(Sequence(32), false);
+  StoreVariableAsLayer(set, many, "Many", {}, "None", 0);
+  EXPECT_TRUE(set.GetLayer(2).Numeric());
+  EXPECT_EQ(set.GetLayer(2).Cells()[8][4], 31);
 }
 
 TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {

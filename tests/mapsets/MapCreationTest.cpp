@@ -359,6 +359,32 @@ TEST(Kriging, OnePointWithoutNuggetAndNegativeEstimates) {
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(negative.GetLayer(1).Cells()[c][r], 0);
 }
 
+// Two samples at one place with a variogram that hardly rises there: a system whose solution
+// is mostly rounding. The user is told; the run goes on.
+TEST(Kriging, WarnsOfANearlySingularSystem) {
+  host::FakeHost host;
+  TGridSet set;
+  SetGeometry(set, 3, 3);
+  TFileInfo& file = AddMemoryFile(set, {{1.5, 1.5, {10}}, {1.5, 1.5, {11}}, {2.5, 2.5, {20}}});
+  TColumnInfo& column = file.GetColumn(1);
+  column.FModelType = 1;  // Gaussian: flat at the origin
+  column.FNugget = 0;
+  column.FRange = 100000;
+  set.GridKriging(set.GetLayer(1));
+  ASSERT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_EQ(host.prompts.messages[0].caption, "Kriging");
+  EXPECT_EQ(host.prompts.messages[0].icon, host::MessageIcon::Warning);
+  EXPECT_TRUE(host.prompts.messages[0].text.startsWith("The kriging system of V1 is nearly singular (condition number "))
+      << host.prompts.messages[0].text.toStdString();
+
+  // A well-posed system says nothing.
+  TGridSet well;
+  SetGeometry(well, 3, 3);
+  AddMemoryFile(well, {{0.5, 0.5, {10}}, {2.5, 2.5, {20}}});
+  well.GridKriging(well.GetLayer(1));
+  EXPECT_EQ(host.prompts.messages.size(), 1);
+}
+
 TEST(Kriging, RefusesWhatItCannotKrige) {
   const auto message = [](const std::function<void(TColumnInfo&)>& options, int points) -> std::string {
     TGridSet set;
@@ -564,6 +590,26 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
   EXPECT_EQ(ReadRegistryString(ColumnUnitsKey("YIELD"), "Units", ""), "bu/ac");
   EXPECT_NEAR(set.GetLayer(3).Cells()[10][5], 90, 1e-9) << "the one point of the second file everywhere";
   EXPECT_TRUE(set.FPoints.empty());
+}
+
+// A blank (or unreadable) number gives its point no value for that column: the point is left
+// out of the column's layer instead of pulling the surface towards 0.
+TEST_F(MapCreationFiles, ABlankNumberLeavesItsPointOutOfTheLayer) {
+  const QString path = WritePoints("Blank.SHP", {{-96, 41, 100, "loam"}, {-95.9995, 41.0005, QVariant(), "clay"},
+                                                  {-95.999, 41.001, 120, "loam"}});
+  ASSERT_EQ(set.AddFile(path, TMapFile::kShapefile), 1);
+  set.GetFile(1).FSelected.set(1);
+  set.FCellSize = kCell;
+  ASSERT_TRUE(set.LoadPoints());
+  ASSERT_EQ(set.FPoints.size(), 3u);
+  EXPECT_EQ(set.FPoints[1].GetValue(1), NullCellValue);
+  ASSERT_TRUE(set.CreateMaps());
+  const TGrid& layer = set.GetLayer(1);
+  for (int c = 1; c <= set.FColumns; ++c)
+    for (int r = 1; r <= set.FRows; ++r) {
+      const double v = layer.Cells()[c][r];
+      EXPECT_TRUE(v >= 100 && v <= 120) << "cell " << c << ", " << r << ": " << v;
+    }
 }
 
 TEST_F(MapCreationFiles, LoadingStopsWhenCancelled) {

@@ -801,6 +801,40 @@ TEST_F(MapFileTest, ReadFailuresNameTheirCause) {
   }
 }
 
+// The index may claim a record of any length: the points are allocated only for what the shapes
+// file holds, so a damaged index costs an error, not gigabytes.
+TEST_F(MapFileTest, AnIndexLengthBeyondTheShapesFileIsRefused) {
+  {
+    TMapFile file(Path("Long.shp"), TMapFile::kShapefile);
+    file.AddField("Value", "Integer", 0, 0);
+    file.CreateFiles("Quorvan");
+    file.WriteFieldValue(0, 1);
+    file.WriteRegion({QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)});
+    file.CloseFiles();
+  }
+  std::string shp = ReadAll(Path("Long.SHP"));
+  shp[100 + 8 + 40] = '\xFF';  // 134 million points
+  shp[100 + 8 + 41] = '\xFF';
+  shp[100 + 8 + 42] = '\xFF';
+  shp[100 + 8 + 43] = 0x07;
+  WriteAll(Path("Long.SHP"), shp);
+  std::string shx = ReadAll(Path("Long.SHX"));
+  for (int i = 104; i < 108; ++i) shx[i] = '\xFF';  // a length of 4 GiB
+  shx[104] = 0x7F;
+  WriteAll(Path("Long.SHX"), shx);
+  TMapFile file(Path("Long.shp"), TMapFile::kShapefile);
+  file.ReadStructure();
+  double lat, lon;
+  bool isPoint;
+  try {
+    file.GetPointShapeAndType(1, nullptr, lat, lon, isPoint);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "TMapFile.GetPointShapeAndType: the index gives record 1 4294967294 bytes at "
+                                     "offset 100, beyond the end of \"" + Path("Long.SHP").toStdString() + "\"");
+  }
+}
+
 TEST_F(MapFileTest, ADBaseHeaderOfLength33HasNoFields) {
   {
     TMapFile file(Path("Bare.shp"), TMapFile::kShapefile);

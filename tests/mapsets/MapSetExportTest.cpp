@@ -101,20 +101,42 @@ TEST_F(MapSetExportTest, PointsOfTheCellsWithValuesGoToDBaseOneRecordEach) {
   EXPECT_TRUE(FolderHolds({"Yield.DBF"}));
 }
 
-TEST_F(MapSetExportTest, NullCellsOfAChosenLayerAreZeroOrEmptyWhenAnotherLayerHasAValue) {
+// A missing number is left empty where the format has an empty value (CSV here, the dBase of
+// shapefiles and dBase files, MID), a missing category always.
+TEST_F(MapSetExportTest, NullCellsOfAChosenLayerAreEmptyWhenAnotherLayerHasAValue) {
   ASSERT_TRUE(set.ExportToMapFile(Path("Both.csv"), TMapFile::kCommaSeparated, {"Yield", "Soil"}, "", nullptr, false));
   EXPECT_EQ(ReadAll(Path("Both.CSV")),
             "Yield,Soil,Lat,Lon,Col,Row\r\n"
             "10.000000000,loam,41.000500000,-95.999000000,1,1\r\n"
             "20.000000000,,41.000500000,-95.997000000,2,1\r\n"
             "30.000000000,clay,41.000500000,-95.995000000,3,1\r\n"
-            "0.000000000,clay,41.001500000,-95.997000000,2,2\r\n");
+            ",clay,41.001500000,-95.997000000,2,2\r\n");
 
   const OgrLayer ogr = ReadWithOgr(Path("Both.CSV"));
   ASSERT_EQ(ogr.features.size(), 4u);
   EXPECT_EQ(ogr.features[1].fields.at("Soil"), "");
-  EXPECT_EQ(ogr.features[3].fields.at("Yield"), "0.000000000");
+  EXPECT_EQ(ogr.features[3].fields.at("Yield"), "");
   EXPECT_EQ(ogr.features[3].fields.at("Row"), "2");
+
+  ASSERT_TRUE(set.ExportToMapFile(Path("Both.mif"), TMapFile::kMapInfoInterchange, {"Yield", "Soil"}, "", nullptr,
+                                  false));
+  EXPECT_NE(ReadAll(Path("Both.MID")).find("\r\n,\"clay\",41.001500000"), std::string::npos) << ReadAll(Path("Both.MID"));
+}
+
+// A categorical cell holds the index of its label, also when not every label is in use: the
+// cells 0 and 2 of labels loam, clay and sand are loam and sand.
+TEST_F(MapSetExportTest, ACategoricalCellIsTheIndexOfItsLabel) {
+  TGrid& soil = set.GetLayer(2);
+  soil.Labels() = QStringList{"loam", "clay", "sand"};
+  soil.Cells()[3][1] = 2;
+  soil.Cells()[2][2] = 2;
+  soil.CalculateStatistics();
+  ASSERT_TRUE(set.ExportToMapFile(Path("Soil.csv"), TMapFile::kCommaSeparated, {"Soil"}, "", nullptr, false));
+  EXPECT_EQ(ReadAll(Path("Soil.CSV")),
+            "Soil,Lat,Lon,Col,Row\r\n"
+            "loam,41.000500000,-95.999000000,1,1\r\n"
+            "sand,41.000500000,-95.995000000,3,1\r\n"
+            "sand,41.001500000,-95.997000000,2,2\r\n");
 }
 
 TEST_F(MapSetExportTest, RegionsAreTheCellSquaresFromTheSouthWestCornerClockwise) {
@@ -166,7 +188,12 @@ TEST_F(MapSetExportTest, ShapefilesAndMapInfoTablesOfPointsAndSquaresReadBack) {
     EXPECT_EQ(QString::fromStdString(ogr.fieldNames[1]).toUpper(), "SOIL");
     const OgrFeature& last = ogr.features[3];  // column 2 of row 2
     EXPECT_EQ(last.fields.at(ogr.fieldNames[1]), "clay");
-    EXPECT_EQ(std::stod(last.fields.at(ogr.fieldNames[0])), 0);
+    // A missing number: empty in the shapefile's dBase, 0 in a MapInfo table, which has no
+    // empty number.
+    if (c.kind == TMapFile::kShapefile)
+      EXPECT_EQ(last.fields.at(ogr.fieldNames[0]), "") << c.file;
+    else
+      EXPECT_EQ(std::stod(last.fields.at(ogr.fieldNames[0])), 0) << c.file;
     const std::vector<double> where =
         c.regions ? std::vector<double>{-95.998, 41.001, -95.998, 41.002, -95.996, 41.002, -95.996, 41.001, -95.998, 41.001}
                   : std::vector<double>{-95.997, 41.0015};

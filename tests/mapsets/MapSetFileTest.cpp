@@ -561,6 +561,28 @@ TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   EXPECT_FALSE(PendingPlacementValid);
 }
 
+// A set of the largest grid without layers has nothing to read between its header and its
+// sections: no pass over a billion empty cells, no progress step per row.
+TEST_F(MapSetFileTest, AHugeSetWithoutLayersReadsAtOnce) {
+  WriteAll(Path("empty.ogs"),
+           "1.2 Version of Palvorin Grid Set File\r\n"
+           "-93.00000000 45.00000000 32767 32767 10 0 \r\n"
+           "\r\n"
+           "\r\n"
+           "\r\n"
+           "0\r\n");
+  host::FakeHost fresh;
+  test::FakeMapSetWindows reopened;
+  TGridSet set;
+  set.FFileName = Path("empty.ogs");
+  LoadMapSet(set);
+  EXPECT_EQ(set.FColumns, 32767);
+  EXPECT_EQ(set.FRows, 32767);
+  EXPECT_EQ(set.LayerCount(), 0);
+  EXPECT_LE(fresh.progress.positions.size(), 1);
+  EXPECT_TRUE(reopened.closes.empty());
+}
+
 TEST_F(MapSetFileTest, CancellingTheCellsClosesTheSetUnread) {
   const QString path = SaveGolden();
   host::FakeHost fresh;

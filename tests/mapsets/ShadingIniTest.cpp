@@ -123,6 +123,20 @@ TEST_F(ShadingIniTest, SaveListAndDeleteUnderADecimalCommaLocale) {
   SaveListDelete(path);
 }
 
+// A hand-edited or damaged file whose range count no section could hold is refused before
+// anything is made for it.
+TEST_F(ShadingIniTest, AnAbsurdRangeCountIsRefused) {
+  WriteAll(path,
+           "[Shading Template Index]\nTemplate1=Huge\n"
+           "[Huge]\nNumRanges=2000000000\nRange1=1,2\nColor1=255\n");
+  TGridTheme t = OneRangeTheme();
+  QString error;
+  EXPECT_FALSE(TShadingIni(path).LoadTemplate("Huge", t, &error));
+  EXPECT_EQ(t.GetRangeCount(), 0);
+  EXPECT_EQ(error.toStdString(), "The shading template \"Huge\" in \"" + path.toStdString() +
+                                     "\" gives 2000000000 ranges, more than its 3 entries can hold; the file is damaged.");
+}
+
 TEST_F(ShadingIniTest, LoadedTemplateMatchesTheSavedThemeAndIsUnchanged) {
   QString error;
   TShadingIni ini(path);

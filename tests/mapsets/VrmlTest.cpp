@@ -101,6 +101,31 @@ TEST_F(VrmlTest, TenValuesToALineAndTheCountRestartsForTheColours) {
       << text;
 }
 
+// The top range holds its upper bound; a value in no range takes the theme's colour for all
+// others where the theme uses it, else the colour of the nearest range.
+TEST_F(VrmlTest, TheTopBoundAndValuesInNoRange) {
+  TGrid& layer = Layer(4, 1, 0);
+  const double values[] = {-5, 10, 20, 25};  // columns 1 to 4, written from the east
+  for (int c = 0; c < 4; ++c) layer.Cells()[c + 1][1] = values[c];
+  AddRange(0, 10, 0x0000FF);   // red
+  AddRange(10, 20, 0x00FF00);  // green
+  theme.SetOtherColor(0xFF0000);  // blue
+  const struct {
+    bool useOthers;
+    const char* colours;  // for 25, 20, 10, -5
+  } cases[] = {
+      {true, "0.00 0.00 1.00 0.00 1.00 0.00 0.00 1.00 0.00 0.00 0.00 1.00 "},
+      {false, "0.00 1.00 0.00 0.00 1.00 0.00 0.00 1.00 0.00 1.00 0.00 0.00 "},
+  };
+  for (const auto& c : cases) {
+    theme.SetUseAllOthersColor(c.useOthers);
+    layer.SaveVrml(Path("Edges"), theme);
+    const std::string text = ReadAll(Path("Edges.wrl"));
+    EXPECT_NE(text.find(std::string("        color Color { color [\r\n") + c.colours + kTail), std::string::npos)
+        << c.useOthers << "\n" << text;
+  }
+}
+
 TEST_F(VrmlTest, RefusalsAndFailuresLeaveTheOldFile) {
   TGrid& layer = Layer(1, 1, 1);
   WriteAll(Path("Old.wrl"), "old");

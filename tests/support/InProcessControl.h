@@ -44,12 +44,7 @@ class InProcessControl : public ::testing::Test {
 
   // 0 when the control took the value, else the code it refused it with.
   automation::SCODE Put(automation::DispId id, automation::Variant value) {
-    try {
-      control_.Put(id, std::move(value));
-    } catch (const automation::AutomationError& e) {
-      return e.Code();
-    }
-    return 0;
+    return PutCode(control_, id, std::move(value));
   }
   std::int32_t Call(automation::DispId id, std::vector<automation::Variant> args = {}) {
     return control_.Call(id, std::move(args)).ToInt32();
@@ -69,7 +64,8 @@ class InProcessControl : public ::testing::Test {
       const char* what;
       std::string map, record;
     } cases[] = {
-        {"missing input", missing, "Fatal Error: Varray::OpenVFile (Failed to open file " + missing + " ())"},
+        {"missing input", missing,
+         "Fatal Error: Varray::OpenVFile (Failed to open file " + missing + " (No such file or directory))"},
         {"size mismatch", other, "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"},
     };
     for (const auto& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(AnalyzeModule, RunsThroughInvoke) {
 
   const auto failed = Invoke({"AddMap(" + Map("none.v") + ")", "Analyze"});
   EXPECT_EQ(failed.out, "AddMap -> 0x00000000\nAnalyze -> 0x80040004\nFatal Error: Varray::OpenVFile (Failed to "
-                        "open file " + Map("none.v") + " ())\n");
+                        "open file " + Map("none.v") + " (No such file or directory))\n");
   ExpectCells(ReadMap(Result(), kRows, kColumns), {3, 1.5, 1.5, 5, N, 3.75}, "kept");
 }
 

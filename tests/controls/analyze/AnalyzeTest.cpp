@@ -5,6 +5,7 @@
 #include "controls/analyze/Analyze.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <clocale>
@@ -190,6 +191,22 @@ TEST_F(AnalyzeOperation, AllStatsWritesFifteenFilesByteForByte) {
   }
   // The four maps and the fifteen results: no ForMap file, nothing staged left behind.
   EXPECT_FALSE(fs::exists(Result()));
+  EXPECT_EQ(FolderEntries(root_).size(), 4u + 15u);
+}
+
+// The fifteen results are put in place together or not at all: one that may not be replaced
+// (a read-only file) leaves every earlier result as it was.
+TEST_F(AnalyzeOperation, AllStatsReplacesAllOrNone) {
+  for (const StatisticCase& c : FourMapStatistics())
+    std::ofstream(root_ / ("result" + std::string(c.name) + ".v")) << "earlier " << c.name;
+  const fs::path locked = root_ / "resultSKEW.v";
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  auto op = FourMaps(AnalyzeALLSTATS);
+  EXPECT_FALSE(op->ExecuteAnalyze());
+  EXPECT_EQ(Records(), std::vector<std::string>{Record("Analyze::ExecuteAnalyze", "Failed to create file " +
+                                                                                     locked.string())});
+  for (const StatisticCase& c : FourMapStatistics())
+    EXPECT_EQ(FileBytes(root_ / ("result" + std::string(c.name) + ".v")), "earlier " + std::string(c.name));
   EXPECT_EQ(FolderEntries(root_).size(), 4u + 15u);
 }
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+
+#include "controls/common/MapClumps.h"
+#include "controls/common/OperationMaps.h"
 #include "tests/support/InProcessControl.h"
 
 namespace quorvan {
@@ -84,6 +89,65 @@ TEST_F(ClumpControl, ResultMayReplaceItsInput) {
   control_.Put(ids::OldMap, Variant(map));
   ASSERT_EQ(Run(), 0);
   ExpectCells(Result(1, 3), {1, 1, 2}, "in place");
+}
+
+// The clumps found by flood fill from each cell not yet reached, in reading order: the
+// numbering MapClumps promises, by the plainest means.
+std::vector<int> FloodFillNumbers(int rows, int columns, const std::vector<double>& cells, bool diagonal) {
+  std::vector<int> numbers(cells.size(), -1);
+  int next = 0;
+  for (std::size_t start = 0; start < cells.size(); ++start) {
+    if (IsNullCell(cells[start]) || numbers[start] >= 0) continue;
+    numbers[start] = next;
+    std::deque<std::size_t> queue{start};
+    while (!queue.empty()) {
+      const std::size_t i = queue.front();
+      queue.pop_front();
+      const int row = int(i) / columns, column = int(i) % columns;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          if ((dr == 0 && dc == 0) || (!diagonal && dr != 0 && dc != 0)) continue;
+          const int r = row + dr, c = column + dc;
+          if (r < 0 || c < 0 || r >= rows || c >= columns) continue;
+          const std::size_t j = std::size_t(r) * columns + c;
+          if (numbers[j] >= 0 || IsNullCell(cells[j]) || !NearlyEqual(cells[i], cells[j])) continue;
+          numbers[j] = next;
+          queue.push_back(j);
+        }
+    }
+    ++next;
+  }
+  return numbers;
+}
+
+TEST(MapClumps, MatchFloodFillOnRandomMaps) {
+  test::TempFolder folder;
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    const int rows = 1 + int(random() % 60), columns = 1 + int(random() % 70);
+    // Few values, so that clumps wind, meet late and pinch at corners; some nearly equal.
+    const double values[] = {0, 1, 1.000001, 2, N};
+    std::vector<double> cells(std::size_t(rows) * columns);
+    for (double& cell : cells) cell = values[random() % (round % 2 ? 5 : 3)];
+    WriteMap(folder / "map.v", rows, columns, cells);
+    for (const bool diagonal : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << rows << " x " << columns
+                                        << (diagonal ? ", diagonally" : ", orthogonally"));
+      ClearModuleErrors();
+      const auto map = OpenInputMap(rows, columns, (folder / "map.v").string());
+      ASSERT_TRUE(map);
+      MapClumps clumps(rows, columns, diagonal ? ClumpConnection::Diagonal : ClumpConnection::Orthogonal);
+      clumps.Find(*map, true);
+      std::vector<int> numbers;
+      clumps.ForEachRow([&](std::int32_t, const std::int32_t* row) { numbers.insert(numbers.end(), row, row + columns); });
+      const std::vector<int> want = FloodFillNumbers(rows, columns, cells, diagonal);
+      ASSERT_EQ(numbers, want);
+      std::vector<std::int64_t> sizes(std::size_t(clumps.Count()), 0);
+      for (const int n : want)
+        if (n >= 0) ++sizes[std::size_t(n)];
+      EXPECT_EQ(clumps.Sizes(), sizes);
+    }
+  }
 }
 
 TEST(ClumpModule, RunsThroughInvoke) {

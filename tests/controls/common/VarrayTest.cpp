@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -16,6 +17,7 @@
 
 #include "controls/common/ErrorStackXCtrl.h"
 #include "controls/common/ModuleErrors.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quorvan {
 namespace {
@@ -241,33 +243,69 @@ TEST_F(VarrayTest, StatisticsOnClose) {
   EXPECT_EQ(At<double>(file, 16), static_cast<double>(FLT_MAX));
   EXPECT_EQ(At<double>(file, 24), 3.4e38);
 
-  // A file that was never closed (modified flag 1) gets its statistics on its next close;
-  // a clean one keeps what its header says.
+  // A map that is only read is left as it was, even one never closed (modified flag 1); the
+  // first write makes it a map whose statistics are recomputed on closing.
   Put<float>(file, CellOffset(2, 2, 4), -4.0f);
   Put<double>(file, 8, 123.0);
   Put<std::int32_t>(file, 0, 77);
-  file[32] = 0;
+  file[32] = 1;
   WriteBytes(path, file);
   {
     Varray grid(4, 4);
     ASSERT_TRUE(grid.OpenVFile(path, V_OPEN));
     EXPECT_EQ(grid.GetCell(2, 2), -4.0f);
   }
-  file = ReadBytes(path);
-  EXPECT_EQ(At<double>(file, 8), 123.0);
-  EXPECT_EQ(At<std::int32_t>(file, 0), 0);  // the scratch word is cleared
-  file[32] = 1;
-  WriteBytes(path, file);
+  EXPECT_EQ(ReadBytes(path), file);
   {
     Varray grid(4, 4);
     ASSERT_TRUE(grid.OpenVFile(path, V_OPEN));
+    grid.SetCell(grid.GetCell(3, 3), 3, 3);
   }
   file = ReadBytes(path);
+  EXPECT_EQ(At<std::int32_t>(file, 0), 0);  // the scratch word is cleared
   EXPECT_EQ(At<double>(file, 8), -4.0);
   EXPECT_EQ(At<double>(file, 16), -4.0);
   EXPECT_EQ(At<double>(file, 24), -4.0);
   EXPECT_EQ(file[32], 0);
   EXPECT_FALSE(HasErrorsOrWarnings());
+}
+
+// A user's read-only map (a file of mode 0444, an archive folder) is read; writing into it is
+// refused with the system's reason. As root a mode grants everything, so the run drops to an
+// ordinary user in a child process.
+TEST_F(VarrayTest, ReadOnlyMapsAreReadAndNotWritten) {
+  const std::string path = File("archived.v");
+  {
+    Varray grid(3, 3);
+    ASSERT_TRUE(grid.OpenVFile(path, V_CREATE));
+    grid.SetCell(7, 1, 1);
+  }
+  const Bytes before = ReadBytes(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const std::string answer = test::AsOrdinaryUser([&] {
+    std::string findings;
+    ClearModuleErrors();
+    {
+      Varray grid(3, 3);
+      if (!grid.OpenVFile(path, V_OPEN)) findings += "not opened: " + PopMessage() + "\n";
+      if (grid.GetCell(1, 1) != 7.0f) findings += "cell (1, 1) not read\n";
+    }
+    if (HasErrorsOrWarnings()) findings += "reading reported: " + PopMessage() + "\n";
+    {
+      Varray grid(3, 3);
+      grid.OpenVFile(path, V_OPEN);
+      grid.SetCell(8, 1, 1);
+      grid.CloseVFile();
+      if (!grid.WriteFailed()) findings += "a write into a read-only map did not fail\n";
+    }
+    const std::string message = PopMessage();
+    if (message != "Fatal Error: Varray::WriteTile (Failed writing to file " + path + " (Permission denied))")
+      findings += "the write failure reads " + message + "\n";
+    return findings;
+  });
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(VarrayTest, FillSetsEveryCellOfEveryTile) {
@@ -356,10 +394,10 @@ TEST_F(VarrayTest, WritesAreNotDroppedForOldRecords) {
 TEST_F(VarrayTest, OpeningFailuresAreReported) {
   Varray grid(10, 10);
   EXPECT_FALSE(grid.OpenVFile(File("missing.v"), V_OPEN));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed to open file " + File("missing.v") + " ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed to open file " + File("missing.v") + " (No such file or directory))");
   EXPECT_FALSE(grid.OpenVFile(File("no/such/folder.v"), V_CREATE));
   EXPECT_EQ(PopMessage(),
-            "Fatal Error: Varray::OpenVFile (Failed to create file " + File("no/such/folder.v") + " ())");
+            "Fatal Error: Varray::OpenVFile (Failed to create file " + File("no/such/folder.v") + " (No such file or directory))");
 
   const std::string other = File("other.v");
   {
@@ -418,13 +456,13 @@ TEST_F(VarrayTest, ShortFilesReadAsNulls) {
   EXPECT_EQ(PopMessage(), "Fatal Error: Varray::ReadTile (Did not read whole tile ())");
   fs::resize_file(path, 150);
   EXPECT_FALSE(grid.OpenVFile(path, V_OPEN));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed reading from file " + path + " ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed reading from file " + path + " (the file ends early))");
 }
 
 TEST_F(VarrayTest, WriteFailuresAreReported) {
   Varray grid(10, 10);
   EXPECT_FALSE(grid.OpenVFile("/dev/full", V_CREATE));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed writing to file /dev/full ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed writing to file /dev/full (No space left on device))");
 
   // A file size limit makes the tile writes fail when the file closes.
   const std::string path = File("limited.v");
@@ -440,7 +478,7 @@ TEST_F(VarrayTest, WriteFailuresAreReported) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(HasErrors());
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::WriteTile (Failed writing to file " + path + " ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::WriteTile (Failed writing to file " + path + " (File too large))");
 }
 
 TEST_F(VarrayTest, OutOfMapAccessIsRefused) {
@@ -495,11 +533,11 @@ TEST_F(VarrayTest, CopyVFile) {
   EXPECT_EQ(ReadBytes(source), original);
 
   EXPECT_FALSE(copier.CopyVFile(File("missing.v"), copy));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::CopyVFile (Failed to open file " + File("missing.v") + " ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::CopyVFile (Failed to open file " + File("missing.v") + " (No such file or directory))");
   EXPECT_FALSE(copier.CopyVFile(source, File("no/dir.v")));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::CopyVFile (Failed to create file " + File("no/dir.v") + " ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::CopyVFile (Failed to create file " + File("no/dir.v") + " (No such file or directory))");
   EXPECT_FALSE(copier.CopyVFile(source, "/dev/full"));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::CopyVFile (Failed writing to file /dev/full ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::CopyVFile (Failed writing to file /dev/full (No space left on device))");
 
   // The copy opens as the same map.
   ASSERT_TRUE(copier.OpenVFile(copy, V_OPEN));

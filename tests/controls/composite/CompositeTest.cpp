@@ -147,9 +147,12 @@ std::vector<StatisticCase> StatisticCases() {
       {"nearly equal template values are one zone", 1, 4, {2, 2.000001, 2, 3}, {1, 5, 3, 8}, CompositeTOTAL,
        N, {9, 9, 9, 8}},
       // 1.000006 is nearly equal to 1 and to 1.000012, which are not nearly equal: it joins the
-      // newer of the two, and the second 1 its own.
+      // newer of the two, and the second 1 its own; the tie of two goes to the newer.
       {"a value joins the newest record nearly equal to it", 1, 4, {5, 5, 5, 5}, {1, 1.000012, 1.000006, 1},
-       CompositeTOTAL, N, std::vector<double>(4, 2 + 2 * double(1.000012f))},
+       CompositeMAJORITY, N, std::vector<double>(4, double(1.000012f))},
+      // Sums take each cell's own value, nearly equal ones too.
+      {"a total adds every cell's own value", 1, 4, {5, 5, 5, 5}, {1, 1.000012, 1.000006, 1}, CompositeTOTAL, N,
+       std::vector<double>(4, 2 + double(1.000012f) + double(1.000006f))},
       {"values apart by more than the tolerance stay apart", 1, 3, {1, 1, 1}, {1, 1.0001, 2},
        CompositeDIVERSITY, N, {3, 3, 3}},
   };
@@ -280,14 +283,14 @@ TEST_F(CompositeRun, Refusals) {
       {"no data map", Path("result.v"), Path("template.v"), nullptr, 0, true,
        {"Fatal Error: Composite::ExecuteComposite (Path cannot be Null value ())"}},
       {"a missing template", Path("result.v"), Path("none.v"), "data.v", 0, true,
-       {"Fatal Error: Varray::CopyVFile (Failed to open file " + Path("none.v").string() + " ())"}},
+       {"Fatal Error: Varray::CopyVFile (Failed to open file " + Path("none.v").string() + " (No such file or directory))"}},
       {"a template of other dimensions", Path("result.v"), Path("small.v"), "data.v", 0, true,
        {"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"}},
       {"the template as result", Path("template.v"), Path("template.v"), "data.v", 0, true,
        {"Fatal Error: Composite::ExecuteComposite (Failed to create file " + Path("template.v").string() +
         " ())"}},
       {"a missing data map", Path("result.v"), Path("template.v"), "none.v", 0, false,
-       {"Fatal Error: Varray::OpenVFile (Failed to open file " + Path("none.v").string() + " ())"}},
+       {"Fatal Error: Varray::OpenVFile (Failed to open file " + Path("none.v").string() + " (No such file or directory))"}},
       {"a data map of other dimensions", Path("result.v"), Path("template.v"), "small.v", 0, false,
        {"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"}},
       {"a command outside the enumeration", Path("result.v"), Path("template.v"), "data.v", 12, false,

@@ -212,7 +212,7 @@ TEST_F(ComputeRun, FailuresReportTheirRecordAndLeaveNothing) {
                 "expected; an operator is missing ())"},
       {"A #22", "Fatal Error: Compute::ExecuteCompute (Unknown operator code 22 ())"},
       {"A #-1", "Fatal Error: Compute::ExecuteCompute (Unknown operator code -1 ())"},
-      {"A M PLUS", "Fatal Error: Varray::OpenVFile (Failed to open file " + map + " ())"},
+      {"A M PLUS", "Fatal Error: Varray::OpenVFile (Failed to open file " + map + " (No such file or directory))"},
       {"A W PLUS", "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"},
   };
   for (const Case& c : cases) {
@@ -251,30 +251,11 @@ TEST_F(ComputeRun, HandOverChecks) {
   EXPECT_EQ(PopAll().size(), 1u);
 }
 
-TEST_F(ComputeRun, IntermediatesLiveInAPrivateFolderThatIsRemoved) {
-  // Twelve map results: the count of intermediates has no limit.
+// Intermediates are kept as float blocks of rows, never as files: a long list writes nothing
+// but its result, in the working folder or anywhere else, and needs no working folder at all.
+TEST_F(ComputeRun, IntermediatesAreNeverWritten) {
   std::string program = "A";
   for (int i = 0; i < 12; ++i) program += " 1 PLUS";
-  {
-    Compute compute(kRows, kColumns);
-    ASSERT_TRUE(Hand(compute, program));
-    ASSERT_TRUE(compute.ExecuteCompute());
-    const fs::path folder = compute.WorkFolder();
-    EXPECT_EQ(folder.parent_path(), Work());
-    struct stat info {};
-    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(FolderEntries(folder).size(), 12u);
-    EXPECT_TRUE(fs::exists(folder / "Temp.001"));
-    EXPECT_TRUE(fs::exists(folder / "Temp.012"));
-  }
-  ExpectCells(ReadMap(Result(), kRows, kColumns), {13, 14, 8, 12, 21, N}, program);
-  EXPECT_TRUE(FolderEntries(Work()).empty());
-  EXPECT_EQ(FolderEntries(Result().parent_path()), std::vector<std::string>{"result.v"});
-  EXPECT_TRUE(PopAll().empty());
-}
-
-TEST_F(ComputeRun, WithoutDatabasePathTheSystemTemporaryFolderHoldsTheIntermediates) {
   const fs::path temp = root_ / "tmp";
   fs::create_directory(temp);
   const char* previous = std::getenv("TMPDIR");
@@ -282,15 +263,23 @@ TEST_F(ComputeRun, WithoutDatabasePathTheSystemTemporaryFolderHoldsTheIntermedia
   setenv("TMPDIR", temp.c_str(), 1);
   {
     Compute compute(kRows, kColumns);
-    ASSERT_TRUE(compute.SetDatabasePath(std::string()));
-    ASSERT_TRUE(compute.SetForMap(Result().string()));
-    for (const ComputeInput& item : Program("A B PLUS")) ASSERT_TRUE(compute.PushItem(item));
+    ASSERT_TRUE(Hand(compute, program));
     ASSERT_TRUE(compute.ExecuteCompute());
-    EXPECT_EQ(fs::path(compute.WorkFolder()).parent_path(), temp);
+    EXPECT_TRUE(FolderEntries(Work()).empty());
+    EXPECT_TRUE(FolderEntries(temp).empty());
+  }
+  {
+    Compute compute(kRows, kColumns);
+    ASSERT_TRUE(compute.SetDatabasePath((root_ / "missing").string()));
+    ASSERT_TRUE(compute.SetForMap((root_ / "other.v").string()));
+    for (const ComputeInput& item : Program("A B PLUS SQR")) ASSERT_TRUE(compute.PushItem(item));
+    ASSERT_TRUE(compute.ExecuteCompute());
   }
   if (previous) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
-  EXPECT_TRUE(FolderEntries(temp).empty());
-  ExpectCells(ReadMap(Result(), kRows, kColumns), {4, 2, -2, 5, 8, N}, "A B PLUS");
+  ExpectCells(ReadMap(Result(), kRows, kColumns), {13, 14, 8, 12, 21, N}, program);
+  ExpectCells(ReadMap(root_ / "other.v", kRows, kColumns), {16, 4, 4, 25, 64, N}, "(A + B)^2");
+  EXPECT_EQ(FolderEntries(Result().parent_path()), std::vector<std::string>{"result.v"});
+  EXPECT_TRUE(PopAll().empty());
 }
 
 TEST_F(ComputeRun, AFailedRunLeavesAnEarlierResultAsItWas) {
@@ -299,17 +288,6 @@ TEST_F(ComputeRun, AFailedRunLeavesAnEarlierResultAsItWas) {
   PopAll();
   ExpectCells(ReadMap(Result(), kRows, kColumns), {7, 7, 7, 7, 7, 7}, "kept");
   EXPECT_EQ(FolderEntries(Result().parent_path()), std::vector<std::string>{"result.v"});
-
-  // An unusable working folder fails the first map result, and nothing is written.
-  Compute compute(kRows, kColumns);
-  ASSERT_TRUE(compute.SetDatabasePath((root_ / "missing").string()));
-  ASSERT_TRUE(compute.SetForMap(Result().string()));
-  for (const ComputeInput& item : Program("A SQR")) ASSERT_TRUE(compute.PushItem(item));
-  EXPECT_FALSE(compute.ExecuteCompute());
-  const auto records = PopAll();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].rfind("Fatal Error: Compute::DoUnary (Failed to create file ", 0), 0u) << records[0];
-  ExpectCells(ReadMap(Result(), kRows, kColumns), {7, 7, 7, 7, 7, 7}, "kept");
 }
 
 TEST_F(ComputeRun, ResultMayReplaceAnOperand) {

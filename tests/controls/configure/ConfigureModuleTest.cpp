@@ -68,7 +68,9 @@ TEST_F(ConfigureModule, RunsThroughInvoke) {
   const auto refused = module_.Invoke("KLYN.kLYNConfigureXCtrl.1",
                                       {"Rows=3", "Columns=5", "ConfigureMap=" + (folder_ / "temp1.v").string(),
                                        "Configure"});
-  EXPECT_EQ(refused.out, "Configure -> 0x8004000E\n");
+  EXPECT_EQ(refused.out,
+            "Configure -> 0x8004000E\n"
+            "Fatal Error: CConfigureXCtrl::Configure (Scale must be greater than 0 (0))\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,39 @@ TEST_F(ConfigureOperation, ReportByteForByte) {
   Run(ring);
   std::setlocale(LC_ALL, old.c_str());
   EXPECT_EQ(ReadText(Report()), expected);
+}
+
+// A number wider than its column widens the column, and its headings move with it, so no two
+// numbers run together (a 4000 x 4000 map's cell counts do so as a value of many digits does).
+TEST_F(ConfigureOperation, ReportColumnsWidenToTheirValues) {
+  const char* expected =
+      "\n\nResult of Configure on \n"
+      "       MAP    EDGE          OCTAGONAL        CONVEXITY\n"
+      "      VALUE  CELLS   SIDES    SIDES    CELLS    INDEX   HOLES  FRAGMTS  EULER\n"
+      "-1234567.50      8      16      40        8    66.37       1     1.00   1.00\n"
+      "     250.75      1       4       8        1   100.00       0     1.00   0.00\n";
+  const Grid ring{3, 3, {-1234567.5, -1234567.5, -1234567.5, -1234567.5, 250.75, -1234567.5, -1234567.5,
+                         -1234567.5, -1234567.5}};
+  const std::vector<ConfigureRecord> records = Run(ring);
+  const std::string text = ReadText(Report());
+  EXPECT_EQ(text, expected);
+
+  // Every number reads back from its line.
+  std::istringstream lines(text);
+  std::string line;
+  for (int skip = 0; skip < 5; ++skip) std::getline(lines, line);
+  for (const ConfigureRecord& r : records) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::istringstream fields(line);
+    double value, convexity, fragments, euler;
+    std::int64_t edge, sides, octagonal, cells, holes;
+    fields >> value >> edge >> sides >> octagonal >> cells >> convexity >> holes >> fragments >> euler;
+    ASSERT_TRUE(fields) << line;
+    EXPECT_EQ(value, r.value);
+    EXPECT_EQ(edge, r.edgeCells);
+    EXPECT_EQ(cells, r.edgeCells + r.interiorCells);
+    EXPECT_EQ(holes, r.holes);
+  }
 }
 
 TEST_F(ConfigureOperation, ReportOnlyLeavesNoMapBehind) {

@@ -99,7 +99,12 @@ TEST_F(ConfigureControl, PropertyPage) {
 }
 
 TEST_F(ConfigureControl, ResultCodes) {
-  const std::string reportOpen = "Fatal Error: Configure::SetReport (Path could not be opened ())";
+  auto reportOpen = [](const char* reason) {
+    return "Fatal Error: Configure::SetReport (Path could not be opened (" + std::string(reason) + "))";
+  };
+  auto badScale = [](const char* scale) {
+    return "Fatal Error: CConfigureXCtrl::Configure (Scale must be greater than 0 (" + std::string(scale) + "))";
+  };
   const struct {
     const char* name;
     std::function<void(DispatchDriver&)> change;
@@ -109,24 +114,26 @@ TEST_F(ConfigureControl, ResultCodes) {
   } cases[] = {
       {"ran", [](DispatchDriver&) {}, 0, {}, {"in.v", "out.v", "report.txt"}},
       {"scale 0", [](DispatchDriver& c) { c.Put(ids::Scale, Variant(0.0f)); },
-       static_cast<std::int32_t>(0x8004000E), {}, {"in.v"}},
+       static_cast<std::int32_t>(0x8004000E), {badScale("0")}, {"in.v"}},
       {"negative scale", [](DispatchDriver& c) { c.Put(ids::Scale, Variant(-1.0f)); },
-       static_cast<std::int32_t>(0x8004000E), {}, {"in.v"}},
+       static_cast<std::int32_t>(0x8004000E), {badScale("-1")}, {"in.v"}},
       {"not a number as scale", [](DispatchDriver& c) { c.Put(ids::Scale, Variant(std::nanf(""))); },
-       static_cast<std::int32_t>(0x8004000E), {}, {"in.v"}},
+       static_cast<std::int32_t>(0x8004000E), {"*Scale must be greater than 0"}, {"in.v"}},
       {"no report file", [](DispatchDriver& c) { c.Put(ids::ToFile, Variant(std::string())); },
-       static_cast<std::int32_t>(0x80040003), {reportOpen}, {"in.v"}},
+       static_cast<std::int32_t>(0x80040003), {reportOpen("no file name")}, {"in.v"}},
       {"report in a missing folder",
        [this](DispatchDriver& c) { c.Put(ids::ToFile, Variant(Path("missing/report.txt"))); },
-       static_cast<std::int32_t>(0x80040003), {reportOpen}, {"in.v"}},
+       static_cast<std::int32_t>(0x80040003), {reportOpen("No such file or directory")}, {"in.v"}},
       {"report over a folder", [this](DispatchDriver& c) { c.Put(ids::ToFile, Variant(Path(""))); },
-       static_cast<std::int32_t>(0x80040003), {reportOpen}, {"in.v"}},
+       static_cast<std::int32_t>(0x80040003), {reportOpen("Is a directory")}, {"in.v"}},
       {"map only without a result map",
        [](DispatchDriver& c) {
          c.Put(ids::ReportMode, Variant(std::int32_t{ConfigureMAPONLY}));
          c.Put(ids::ForMap, Variant(std::string()));
        },
-       static_cast<std::int32_t>(0x80040004), {}, {"in.v"}},
+       static_cast<std::int32_t>(0x80040004),
+       {"Fatal Error: ExecuteConfigure (ConfigureMap and, unless only a report is made, ForMap must be set ())"},
+       {"in.v"}},
       {"report only with a result map",
        [](DispatchDriver& c) { c.Put(ids::ReportMode, Variant(std::int32_t{ConfigureREPORTONLY})); },
        static_cast<std::int32_t>(0x80040004),

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <clocale>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "controls/common/ModuleErrors.h"
 #include "controls/import/ImportXCtrl.h"
 #include "platform/automation/DispatchDriver.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VFileBytes.h"
@@ -98,6 +102,77 @@ std::string WithOrientation(const std::string& orientation) {
   std::string text = kMapHeader;
   text.replace(text.find("%ORIENTATION%"), 13, orientation);
   return text;
+}
+
+TEST_F(ImportTest, MembersAndDispatchIds) {
+  constexpr auto P = MemberKind::Property;
+  constexpr auto M = MemberKind::Method;
+  test::ExpectMembers(CImportXCtrl::Table(),
+                      {{1, "ErrorStack", P, VarType::Object},
+                       {2, "Rows", P, VarType::Int16},
+                       {3, "Columns", P, VarType::Int16},
+                       {4, "ForMap", P, VarType::Text},
+                       {5, "FromFile", P, VarType::Text},
+                       {6, "Format", P, VarType::Int32},
+                       {7, "NullValue", P, VarType::Float},
+                       {8, "MapName", P, VarType::Text},
+                       {9, "LLXCoordinate", P, VarType::Float},
+                       {10, "LLYCoordinate", P, VarType::Float},
+                       {11, "URXCoordinate", P, VarType::Float},
+                       {12, "URYCoordinate", P, VarType::Float},
+                       {13, "CellSize", P, VarType::Float},
+                       {14, "Origin", P, VarType::Bool},
+                       {15, "Import", M, VarType::Int32},
+                       {16, "ImportA", M, VarType::Int32},
+                       {17, "CancelA", M, VarType::Int32},
+                       {-552, "AboutBox", M, VarType::Empty}},
+                      18);
+}
+
+// A text grid that begins with a UTF-8 byte-order mark, as some editors write one.
+TEST_F(ImportTest, AByteOrderMarkIsSkipped) {
+  const struct {
+    const char* name;
+    std::string text;
+    ImportFormat format;
+  } cases[] = {
+      {"bare", "\xEF\xBB\xBF" "1 2\n3 4\n", ImportBARE},
+      {"bare with a header", "\xEF\xBB\xBF" + WithOrientation("MATRIX") + "1 2\n3 4\n5 6\n", ImportBARE},
+      {"ESRI", "\xEF\xBB\xBF" "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n1 2\n3 4\n",
+       ImportGRID},
+      {"Surfer", "\xEF\xBB\xBF" "DSAA\n2 2\n0 1\n0 1\n1 4\n3 4\n1 2\n", ImportSURFER},
+  };
+  for (const auto& c : cases) {
+    const bool sized = c.format == ImportBARE && c.text.find("MAPNAME") == std::string::npos;
+    EXPECT_EQ(Run(c.text, c.format,
+                  sized ? std::vector<std::pair<const char*, Variant>>{{"Rows", Variant(std::int16_t{2})},
+                                                                       {"Columns", Variant(std::int16_t{2})},
+                                                                       {"Origin", Variant(false)}}
+                        : std::vector<std::pair<const char*, Variant>>{}),
+              0)
+        << c.name << ": " << ::testing::PrintToString(test::PopModuleErrors());
+    EXPECT_EQ(VFileBytes(out).Cell(0, 0), 1) << c.name;
+  }
+}
+
+// A grid that declares the largest size and holds no value fails at once: no result is made
+// (so none is written or scanned), and the end of the file is the one thing reported.
+TEST_F(ImportTest, AnEmptyHugeGridCostsNothing) {
+  const std::string text = "ncols 32767\nnrows 32767\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n";
+  const std::string answer = test::InChild([&] {
+    // A 4 GiB result could not even be made here.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string findings;
+    if (Run(text, ImportGRID) != static_cast<SCODE>(0x80040004)) findings += "the run did not fail\n";
+    const auto records = test::PopModuleErrors();
+    if (records != std::vector<std::string>{"Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file ())"})
+      findings += "records: " + ::testing::PrintToString(records) + "\n";
+    return findings;
+  });
+  EXPECT_EQ(answer, "");
+  ExpectNoResult("an empty huge grid");
 }
 
 TEST_F(ImportTest, BareFileWithHeaderTakesItsGridOrientationAndNullValue) {

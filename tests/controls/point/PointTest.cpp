@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "controls/common/InputTextFile.h"
 #include "tests/controls/point/PointFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -68,10 +69,11 @@ class PointOperation : public ::testing::Test {
     return op;
   }
 
-  // Runs over a points file holding `text`.
+  // Runs over a points file holding `text`, opened as the control opens it.
   bool RunFile(const std::string& text, const Settings& s = {}) {
     WriteText(folder_ / "points.txt", text);
-    FilePtr file(std::fopen((folder_ / "points.txt").c_str(), "r"));
+    automation::SCODE error = 0;
+    const InputTextFile file = OpenInputText((folder_ / "points.txt").string(), error);
     EXPECT_TRUE(file);
     return Make(s, file.get())->ExecutePoint();
   }
@@ -202,6 +204,11 @@ TEST_F(PointOperation, APointOutsideTheMapFailsAndKeepsTheOldResult) {
        " Error     : Point::DoPoint (Point at row/column 10/0 (value = 1.000000) lies outside the map ())"},
       {"0 0 1\n", -1,
        " Error     : Point::DoPoint (Point at row/column -1/0 (value = 1.000000) lies outside the map ())"},
+      // Far beyond 32 bits, and with an offset added: outside, never a wrapped-round cell.
+      {"99999999999 0 1\n", 0,
+       " Error     : Point::DoPoint (Point at row/column 0/99999999999 (value = 1.000000) lies outside the map ())"},
+      {"0 2147483647 1\n", 32767,
+       " Error     : Point::DoPoint (Point at row/column 2147516414/0 (value = 1.000000) lies outside the map ())"},
   };
   for (const auto& c : cases) {
     s.rowOffset = c.rowOffset;
@@ -210,6 +217,23 @@ TEST_F(PointOperation, APointOutsideTheMapFailsAndKeepsTheOldResult) {
     ExpectCells(Cells(), std::vector<double>(50, 8), c.text);
   }
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 2u);  // points.txt, result.v: nothing staged left
+}
+
+// Whole numbers written with a zero fraction, as some programs write every number, and a
+// file that begins with a UTF-8 byte-order mark.
+TEST_F(PointOperation, ZeroFractionsAndAByteOrderMarkAreRead) {
+  Settings s;
+  s.origin = 0;
+  ASSERT_TRUE(RunFile("3.0, 4.0, 7.5\n1. 2.000 10.0\n", s)) << ::testing::PrintToString(PopModuleErrors());
+  ExpectCells(Cells(), Expected(s, {{4, 3, 7.5}, {2, 1, 10}}), "zero fractions");
+  ASSERT_TRUE(RunFile("\xEF\xBB\xBF" "0 1 2.5\n", s)) << ::testing::PrintToString(PopModuleErrors());
+  ExpectCells(Cells(), Expected(s, {{1, 0, 2.5}}), "after a byte-order mark");
+  ASSERT_TRUE(RunFile("\xEF\xBB\xBF" "MAPNAME Wells\nNCOLS 5 NROWS 10\nORIGIN 0\nMATRIX\nMIN 0 MAX 9\nLLX 0 LLY 0\n"
+                      "URX 5 URY 10\nNULL -1\nCELLSIZE 1\n2 3 4\n",
+                      s))
+      << ::testing::PrintToString(PopModuleErrors());
+  ExpectCells(Cells(), Expected(s, {{3, 2, 4}}), "a header after a byte-order mark");
+  EXPECT_EQ(test::VFileBytes(Result()).Title(), "Wells");
 }
 
 TEST_F(PointOperation, MalformedLinesAreRefusedWithTheirPlace) {
@@ -222,8 +246,9 @@ TEST_F(PointOperation, MalformedLinesAreRefusedWithTheirPlace) {
   } cases[] = {
       {"1 1 1\na 0 1\n", "2/1", "a"},  // on the first line, the header's code 17
       {"1 2 3\n-1 0 1\n", "2/1", "-1"},
-      {"1.5 2 3\n", "1/1", "1.5"},
-      {"99999999999 0 1\n", "1/1", "99999999999"},
+      {"1.5 2 3\n", "1/1", "column 1.5 is not a whole number"},
+      {"1 2.05 3\n", "1/2", "row 2.05 is not a whole number"},
+      {"1.0x 2 3\n", "1/1", "1.0x"},
       {"1 x 1\n", "1/2", "x"},
       {"1 2e0 1\n", "1/2", "2e0"},
       {"1\n", "1/2", ""},

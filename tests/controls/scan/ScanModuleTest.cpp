@@ -66,7 +66,7 @@ TEST_F(ScanModule, RunsThroughInvoke) {
   const auto failed = Invoke({"ScanMap=" + (folder_ / "none.v").string(), "Scan"});
   EXPECT_EQ(failed.exitCode, 0) << failed.err;
   EXPECT_EQ(failed.out, "Scan -> 0x80040003\nFatal Error: Varray::OpenVFile (Failed to open file " +
-                            (folder_ / "none.v").string() + " ())\n");
+                            (folder_ / "none.v").string() + " (No such file or directory))\n");
   ExpectCells(ReadMap(Result(), 3, 3), {5, 9, 0, 6, 9, 0, 0, 0, N}, "kept");
 }
 

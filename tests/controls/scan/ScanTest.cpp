@@ -17,6 +17,7 @@
 #include "tests/support/ControlFixture.h"
 #include "tests/support/MapFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VFileBytes.h"
 
 namespace quorvan {
 namespace {
@@ -162,6 +163,11 @@ TEST_F(ScanOperation, ScannerLimitsTheCellsButNotTheWindows) {
   const auto cells = Run({3, 3, std::vector<double>(9, 1), ScanTOTAL, true, 1, -1,
                           std::vector<double>{1, 0, -1, N, 2, 0, 0, 0, 0.5}});
   ExpectCells(cells, {4, 0, 0, 6, 9, 0, 0, 0, 4}, "scanned");
+
+  // A missing cell outside the scanner stays missing, and so out of the header's mean.
+  const auto withNull = Run({2, 2, {N, 4, 2, 6}, ScanTOTAL, true, 1, -1, std::vector<double>{0, 1, 0, 1}});
+  ExpectCells(withNull, {N, 12, 0, 12}, "a null outside the scanner");
+  EXPECT_EQ(test::VFileBytes(folder_ / "result.v").Mean(), 8.0);
 }
 
 // The sweep against a plain reading of the algorithm: every window gathered cell by cell with

@@ -125,7 +125,7 @@ TEST_F(ScanControl, RunCodes) {
   control_.Put(ids::ScannerMap, Variant(std::string()));
   control_.Put(ids::ForMap, Variant(std::string()));
   EXPECT_EQ(Run(), 0x80040003u);
-  EXPECT_EQ(Records(), std::vector<std::string>{"Fatal Error: Scan::SetForMap (Failed to create file  ())"});
+  EXPECT_EQ(Records(), std::vector<std::string>{"Fatal Error: Scan::SetForMap (Failed to create file  (no file name))"});
 
   Prepare();
   control_.Put(ids::Mode, Variant(std::int32_t{ScanTOTAL}));

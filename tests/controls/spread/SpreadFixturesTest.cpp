@@ -20,8 +20,6 @@ using namespace quorvan::spread_test;
 
 namespace {
 
-constexpr double U = Spread::kUnreached;
-
 struct Point {
   int row, column;
   double value;
@@ -142,8 +140,13 @@ const Fixture kFixtures[] = {
      .expected = {0, 0, 0, 0}},
     {.name = "StarterMapWithoutStartersReports22",
      .rows = 2, .columns = 2, .starter = {0, 0, N, 0},
-     .expected = {U, U, N, U}, .result = 1,
+     .expected = {5, 5, N, 5}, .result = 1,
      .newestRecord = "Spread::FindBorder|Starter map contained no non-null values ... nowhere to start spread|1"},
+    {.name = "NoStartPointInsideTheMapStartsNothing",
+     .rows = 1, .columns = 3, .starts = {{0, 7, 1}, {-1, 0, 1}}, .stops = {{0, 1, 0}},
+     .expected = {5, N, 5}, .result = 1,
+     .newestRecord = "Spread::InitializeFromList|Start list contained no points inside the map ... nowhere to start "
+                     "spread|1"},
     {.name = "StartPointOutsideTheMapIsLeftOut",
      .rows = 1, .columns = 3, .starts = {{0, 0, 1}, {0, 7, 1}},
      .expected = {0, 1, 2}, .result = 1,

@@ -48,7 +48,7 @@ TEST(SpreadModule, RunsThroughQvInvoke) {
                                       "FrictionMap=" + (folder / "gone.v").string(), "Spread"});
   EXPECT_EQ(missing.exitCode, 0) << missing.err;
   EXPECT_EQ(missing.out, "Spread -> 0x80040004\nFatal Error: Varray::OpenVFile (Failed to open file " +
-                             (folder / "gone.v").string() + " ())\n");
+                             (folder / "gone.v").string() + " (No such file or directory))\n");
 }
 
 }  // namespace

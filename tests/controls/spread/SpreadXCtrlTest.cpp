@@ -47,6 +47,40 @@ class SpreadXCtrlTest : public ::testing::Test {
   DispatchDriver spread;
 };
 
+TEST_F(SpreadXCtrlTest, MembersAndDispatchIds) {
+  constexpr auto P = MemberKind::Property;
+  constexpr auto M = MemberKind::Method;
+  const auto& table = CSpreadXCtrl::Table();
+  test::ExpectMembers(table,
+                      {{1, "ErrorStack", P, VarType::Object},
+                       {2, "Rows", P, VarType::Int16},
+                       {3, "Columns", P, VarType::Int16},
+                       {4, "ForMap", P, VarType::Text},
+                       {5, "StarterMap", P, VarType::Text},
+                       {6, "FrictionMap", P, VarType::Text},
+                       {7, "SurfaceMap", P, VarType::Text},
+                       {8, "StarterList", P, VarType::Bool},
+                       {9, "Hill", P, VarType::Int32},
+                       {10, "How", P, VarType::Int32},
+                       {11, "Mode", P, VarType::Int32},
+                       {12, "To", P, VarType::Int16},
+                       {13, "Scale", P, VarType::Float},
+                       {14, "ControlMap", P, VarType::Text},
+                       {15, "MapName", P, VarType::Text},
+                       {16, "Extend", P, VarType::Bool},
+                       {17, "Spread", M, VarType::Int32},
+                       {18, "SpreadA", M, VarType::Int32},
+                       {19, "CancelA", M, VarType::Int32},
+                       {20, "AddStartPoint", M, VarType::Int32},
+                       {21, "AddStopPoint", M, VarType::Int32},
+                       {22, "Label", P, VarType::Text},
+                       {-552, "AboutBox", M, VarType::Empty}},
+                      23);
+  test::ExpectParams(table, 20, {VarType::Int16, VarType::Int16, VarType::Float});
+  test::ExpectParams(table, 21, {VarType::Int16, VarType::Int16, VarType::Float});
+  test::ExpectParams(table, 22, {VarType::Int16});
+}
+
 TEST_F(SpreadXCtrlTest, ResultCodesOfTheRun) {
   EXPECT_EQ(Run(), codes::scode_IllegalMapDimension);  // Rows and Columns start at -1
 
@@ -128,6 +162,13 @@ TEST_F(SpreadXCtrlTest, LabelsAfterARun) {
   EXPECT_EQ(spread.Invoke(codes::spread::Label, kInvokePropertyPut, put, nullptr, &excep), kException);
   EXPECT_EQ(excep.scode, kSetNotPermitted);
   EXPECT_EQ(Label(1).ToText(), "1 unit away");
+
+  // A run that fails makes no labels, and forgets those of the run before.
+  spread.Put("FrictionMap", Variant((folder / "missing.v").string()));
+  EXPECT_EQ(Run(), codes::scode_ExecutionFailure);
+  const test::Outcome afterFailure = test::InvokeOutcome(spread, codes::spread::Label, kInvokePropertyGet,
+                                                         {Variant(std::int16_t{1})});
+  EXPECT_EQ(afterFailure, (test::Outcome{kPropertyNotFound, "\"Spread\" must be called before retrieving labels."}));
 }
 
 TEST_F(SpreadXCtrlTest, StartPointsSwitchToTheListAndAreUsedUpByTheRun) {

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 #include "controls/stream/Stream.h"
 #include "controls/stream/StreamXCtrl.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/controls/stream/StreamMaps.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ControlFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -193,18 +197,42 @@ TEST_F(StreamControl, ErrorsDuringTheRunShowTheFalseBoxAndReturn1) {
   MessageSite site;
   object->SetClientSite(&site);
   Ready();
-  // The result cannot replace a folder of that name.
+  AddStarterCell(1, 0);
+  // The result cannot be written: files may not grow (SIGXFSZ ignored, the write fails).
+  const std::string answer = test::InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string findings;
+    if (Run() != 1) findings += "the run did not answer 1\n";
+    if (site.messages != std::vector<std::string>{"FALSE"}) findings += "no FALSE box\n";
+    const auto records = PopModuleRecords();
+    if (records.empty() || records[0].context != "Varray::OpenVFile") findings += "no write failure on the stack\n";
+    object->SetClientSite(nullptr);
+    if (Run() != 1 || site.messages.size() != 1) findings += "without a site a box was shown\n";
+    return findings;
+  });
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // nothing left over
+  object->SetClientSite(nullptr);
+}
+
+TEST_F(StreamControl, AForMapThatCannotBeReplacedIsRefusedBeforeTheRun) {
+  Ready();
+  AddStarterCell(1, 0);
   std::filesystem::create_directory(folder / "taken");
   control.Put("ForMap", Variant((folder / "taken").string()));
-  AddStarterCell(1, 0);
-  EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(site.messages, std::vector<std::string>{"FALSE"});
-  const auto records = PopModuleRecords();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].context, "Stream::ExecuteStream");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);  // nothing left over
-  object->SetClientSite(nullptr);
-  EXPECT_EQ(Run(), 1);  // without a site nothing is shown
+  EXPECT_EQ(Run(), controls::scode_InitializationFailure);
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Stream::SetForMap (Failed to create file " +
+                                                               (folder / "taken").string() + " (Is a directory))"});
+}
+
+TEST_F(StreamControl, AddStarterCellAnswersForItselfOnly) {
+  Ready();
+  control.Put("SurfaceMap", Variant((folder / "missing.v").string()));
+  EXPECT_EQ(AddStarterCell(1, 0), 0);
+  EXPECT_EQ(Run(), controls::scode_InitializationFailure);  // its records stay unread
+  EXPECT_EQ(AddStarterCell(1, 1), 0);
 }
 
 TEST_F(StreamControl, ResetRestoresTheDefaults) {

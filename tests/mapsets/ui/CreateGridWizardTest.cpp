@@ -22,6 +22,7 @@
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/io/MapSetFile.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
@@ -68,20 +69,6 @@ class CreateGridWizardTest : public ::testing::Test {
   }
 
   void Choose(const QStringList& files) { host.prompts.fileResults.push_back(host::FileDialogResult{files, 1}); }
-
-  // Runs `answer` on the modal dialog of type T as soon as it is up.
-  template <class T>
-  static void WhenShown(std::function<void(T&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-      if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        poll->stop();
-        poll->deleteLater();
-        answer(*dialog);
-      }
-    });
-    poll->start(10);
-  }
 
   static void Check(QListWidget* list, int row) { list->item(row)->setCheckState(Qt::Checked); }
 
@@ -333,15 +320,86 @@ TEST_F(CreateGridWizardTest, ShowingAColumnKeepsItsExactSearchRadius) {
   EXPECT_DOUBLE_EQ(column.FMaxDistance, 100);
 }
 
+// Cancel keeps the set as the wizard found it, whatever the pages did to it on the way: its
+// name, cell size and geometry, its files (added ones go, removed ones come back), its layers
+// and its points.
 TEST_F(CreateGridWizardTest, CancelLeavesTheSetUnchanged) {
+  ASSERT_EQ(set.AddFile(WritePoints("before.SHP"), TMapFile::kShapefile), 1);
+  const TFileInfo* before = &set.GetFile(1);
+  TCreateGridWizard wizard;
+  Open(wizard);
+  wizard.MapSetNameEdit->setText("Field");
+  wizard.CellSizeEdit->setText("10 m");
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::DataFilePage);
+  wizard.FileListBox->setCurrentRow(0);
+  wizard.RemoveButtonClick();
+  Choose({WritePoints("points.SHP")});
+  wizard.AddFileButtonClick();
+  Check(wizard.ColumnCheckListBox, 0);
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+  ASSERT_EQ(set.LayerCount(), 1);
+  ASSERT_EQ(set.FFileName, "Field");
+
+  wizard.CancelButton->click();
+  EXPECT_EQ(wizard.result(), QDialog::Rejected);
+  EXPECT_FALSE(wizard.EmptyGridSet());
+  EXPECT_EQ(set.FFileName, "(Untitled)");
+  EXPECT_EQ(set.FCellSize, 15.24);
+  EXPECT_EQ(set.FColumns, 0);
+  EXPECT_EQ(set.FRows, 0);
+  EXPECT_EQ(set.FOriginLat, 90);
+  EXPECT_EQ(set.FOriginLon, 180);
+  ASSERT_EQ(set.FileCount(), 1);
+  EXPECT_EQ(&set.GetFile(1), before);
+  EXPECT_EQ(set.LayerCount(), 0);
+  EXPECT_TRUE(set.FPoints.empty());
+}
+
+// Showing the boundary page again shows the cell length rounded; that must not become the
+// length (10 m shown as "32.8 ft" read back as 9.99744 m).
+TEST_F(CreateGridWizardTest, ShowingTheBoundaryPageKeepsTheExactCellLength) {
   TCreateGridWizard wizard;
   Open(wizard);
   wizard.CellSizeEdit->setText("10 m");
   wizard.NextButtonClick();
-  wizard.CancelButton->click();
-  EXPECT_EQ(wizard.result(), QDialog::Rejected);
-  EXPECT_FALSE(wizard.EmptyGridSet());
+  wizard.BackButtonClick();
+  ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::BoundaryPage);
+  EXPECT_EQ(wizard.CellSizeEdit->text(), "32.8 ft");
+  EXPECT_EQ(set.FCellSize, 10);
+  wizard.NextButtonClick();
+  EXPECT_EQ(set.FCellSize, 10);
+}
+
+// An empty map set made after the data-file page was left once (Next, then Back) starts clean:
+// the layers and points loaded for the earlier grid go, and the set saves and reads back.
+TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
+  set.FFileName = dir.filePath("Empty.ogs");
+  TCreateGridWizard wizard;
+  Open(wizard);
+  ToParameterPage(wizard);
+  ASSERT_EQ(set.LayerCount(), 1);
+  wizard.BackButtonClick();
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
+    d.txtLatitude->setText("45");
+    d.txtLongitude->setText("-93");
+    d.txtCellSize->setText("10 m");
+    d.txtRows->setText("40");
+    d.txtCols->setText("50");
+    d.BtnOK->click();
+  });
+  wizard.BtnEmptyGridClick();
+  ASSERT_TRUE(wizard.EmptyGridSet());
   EXPECT_EQ(set.LayerCount(), 0);
+  EXPECT_TRUE(set.FPoints.empty());
+  ASSERT_TRUE(SaveMapSet(set));
+  TGridSet back;
+  back.FFileName = set.FFileName;
+  LoadMapSet(back);
+  EXPECT_EQ(back.FColumns, 50);
+  EXPECT_EQ(back.FRows, 40);
+  EXPECT_EQ(back.LayerCount(), 0);
 }
 
 TEST_F(CreateGridWizardTest, HelpContextFollowsThePage) {
@@ -390,12 +448,12 @@ TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
   wizard.CellSizeEdit->setText("10 m");
   wizard.NextButtonClick();
 
-  WhenShown<TGridDialogForm>([](TGridDialogForm& d) { d.BtnCancel->click(); });
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) { d.BtnCancel->click(); });
   wizard.BtnEmptyGridClick();
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_FALSE(wizard.EmptyGridSet());
 
-  WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
+  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
     EXPECT_EQ(d.txtCellSize->text(), "10 m");
     d.txtLatitude->setText("60");
     d.txtLongitude->setText("-100");
@@ -419,40 +477,50 @@ TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
 }
 
 TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
+  // A number that cannot be read closes the dialog with Cancel; a grid the map-set file could
+  // not hold again is refused and the dialog stays open to be mended.
+  enum Outcome { kAccepted, kCancelled, kRefused };
   struct Case {
     const char* lat;
     const char* cell;
     const char* rows;
-    bool accepted;
+    Outcome outcome;
     double cellSize;
+    const char* message;
   } const cases[] = {
-      {"45.5", "30 ft", "7", true, 9.144},
-      {"45.5", "abc", "7", true, 0},
-      {"45.5", "-3 m", "7", true, 0},
-      {"north", "10 m", "7", false, 0},
-      {"45.5", "10 m", "seven", false, 0},
+      {"45.5", "30 ft", "7", kAccepted, 9.144, ""},
+      {"north", "10 m", "7", kCancelled, 0, "Error creating Grid"},
+      {"45.5", "10 m", "seven", kCancelled, 0, "Error creating Grid"},
+      {"45.5", "abc", "7", kRefused, 0, "These grid parameters make no map set: the cell size 0 is not above 0."},
+      {"45.5", "-3 m", "7", kRefused, 0, "These grid parameters make no map set: the cell size 0 is not above 0."},
+      {"90", "10 m", "7", kRefused, 0,
+       "These grid parameters make no map set: the origin's latitude 90 is not between -90 and 90."},
+      {"45.5", "10 m", "0", kRefused, 0,
+       "These grid parameters make no map set: a map set of 9 columns and 0 rows has no cells."},
+      {"45.5", "10 m", "40000", kRefused, 0,
+       "These grid parameters make no map set: a map set of 9 columns and 40000 rows has more than 32767 on a side."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lat + std::string(" ") + c.cell + " " + c.rows);
     host.prompts.messages.clear();
     TGridDialogForm dialog;
     EXPECT_EQ(dialog.windowTitle(), "Grid Parameters");
+    dialog.show();
     dialog.txtLatitude->setText(c.lat);
     dialog.txtLongitude->setText("-93.25");
     dialog.txtCellSize->setText(c.cell);
     dialog.txtRows->setText(c.rows);
     dialog.txtCols->setText("9");
     dialog.BtnOKClick();
-    EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
-    if (c.accepted) {
-      EXPECT_TRUE(host.prompts.messages.isEmpty());
+    EXPECT_EQ(dialog.isVisible(), c.outcome == kRefused);
+    EXPECT_EQ(dialog.result(), c.outcome == kAccepted ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(host.prompts.LastMessage(), c.message);
+    if (c.outcome == kAccepted) {
       EXPECT_DOUBLE_EQ(dialog.Latitude(), 45.5);
       EXPECT_DOUBLE_EQ(dialog.Longitude(), -93.25);
       EXPECT_NEAR(dialog.CellSize(), c.cellSize, 1e-9);
       EXPECT_EQ(dialog.Rows(), 7);
       EXPECT_EQ(dialog.Cols(), 9);
-    } else {
-      EXPECT_EQ(host.prompts.LastMessage(), "Error creating Grid");
     }
   }
 }

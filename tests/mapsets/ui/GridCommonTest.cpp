@@ -26,20 +26,6 @@ class GridCommonTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override { Registry().DeleteKey(QString()); }
-
-  // Runs `answer` on the modal dialog of type T as soon as it is up.
-  template <class T>
-  static void WhenShown(std::function<void(T&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-      if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        poll->stop();
-        poll->deleteLater();
-        answer(*dialog);
-      }
-    });
-    poll->start(10);
-  }
 };
 
 TEST_F(GridCommonTest, QtNameFiltersOfTheSharedDialogs) {
@@ -105,7 +91,7 @@ TEST_F(GridCommonTest, OpenFileAnswersTheChosenFileAndFilter) {
   request.initialDir = QString::fromStdString(folder.Path().string());
 
   TGridCommon common;
-  WhenShown<QFileDialog>([](QFileDialog& dialog) {
+  test::WhenShown<QFileDialog>([](QFileDialog& dialog) {
     dialog.selectNameFilter("Arc View Shape (*.shp)");
     dialog.selectFile("field.shp");
     static_cast<QDialog&>(dialog).accept();
@@ -115,13 +101,13 @@ TEST_F(GridCommonTest, OpenFileAnswersTheChosenFileAndFilter) {
   EXPECT_EQ(result->files, QStringList{QString::fromStdString((folder / "field.shp").string())});
   EXPECT_EQ(result->filterIndex, 2);
 
-  WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  test::WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(common.OpenFile(request));
 }
 
 TEST_F(GridCommonTest, MessageBoxesShowTheIconAndAnswerTheButtonPressed) {
   TGridCommon common;
-  WhenShown<QMessageBox>([](QMessageBox& box) {
+  test::WhenShown<QMessageBox>([](QMessageBox& box) {
     EXPECT_EQ(box.icon(), QMessageBox::Question);
     EXPECT_EQ(box.windowTitle(), "Close");
     EXPECT_EQ(box.text(), "Do you want to save your changes?");
@@ -148,7 +134,7 @@ TEST_F(GridCommonTest, CustomColoursComeFromTheStoreAndGoBack) {
     EXPECT_EQ(QColorDialog::customColor(2), QColor(0, 0x80, 0xFF));
 
     QColorDialog::setCustomColor(1, QColor(0x12, 0x34, 0x56));
-    WhenShown<QColorDialog>([](QColorDialog& dialog) {
+    test::WhenShown<QColorDialog>([](QColorDialog& dialog) {
       dialog.setCurrentColor(QColor(0x10, 0x20, 0x30));
       dialog.accept();
     });

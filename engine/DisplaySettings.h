@@ -1,0 +1,30 @@
+#pragma once
+// What "DisplaySettings.ini" says about each map operation's result: its data type, its
+// chart subtitle (one per mode for the operations that have modes) and the legend names of
+// its classes. Sections are named as the function table names the operations ("Slope",
+// "Orient"); sections and keys compare ignoring case. The file is read only; without it
+// every result is numeric, with no subtitle and no legend names.
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvan {
+
+// The file the look-ups read: the one set here, else "DisplaySettings.ini" found through
+// the data-file look-up. An empty name goes back to the look-up.
+void SetDisplaySettingsFile(const QString& fileName);
+QString DisplaySettingsFile();
+
+// "DataType" is exactly "dtContinuous" (also when absent).
+bool IsContinuousOperation(const QString& name);
+// "FooterText" and "IndividualNames" as written (outer quotes removed), empty when absent.
+QString ReadOperationFooterText(const QString& name);
+QString ReadOperationIndividualNames(const QString& name);
+
+// A list value ("Octants","Precisely") as items: the value as read, put back in the double
+// quotes that the INI reader took off, split as comma text.
+QStringList SplitSettingsList(const QString& value);
+// Item Mode (from 0) of the operation's "FooterText" list; empty when there is none.
+QString OperationFooterItem(const QString& name, int mode);
+
+}  // namespace quorvan

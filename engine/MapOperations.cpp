@@ -1,0 +1,30 @@
+#include "engine/MapOperations.h"
+
+#include "engine/GridMath.h"
+
+namespace quorvan {
+
+void LoadLayer(const TGrid& layer, TVariable& value) {
+  value.Clear();
+  TMatrixDouble cells;
+  CopyMatrixDouble(cells, layer.Cells());
+  value.SetCells(std::move(cells));
+  value.FNumeric = layer.Numeric();
+  value.FUnits = layer.Units();
+  value.FName = layer.Name();
+  value.FLabels = layer.Labels();
+}
+
+bool FindLayerByName(const QString& name, TVariable& value) {
+  const TGridSet* set = CurrentGridSet();
+  if (!set) return false;
+  for (int i = 1; i <= set->LayerCount(); ++i) {
+    const TGrid& layer = set->GetLayer(i);
+    if (layer.Name().compare(name, Qt::CaseInsensitive) != 0) continue;
+    LoadLayer(layer, value);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,54 @@
+#pragma once
+// The argument handling of each map operation: what its positional arguments are, which
+// members of its control they reach, and what becomes of the result. One handler per
+// operation, called by the dispatch frame with the run it prepared.
+
+#include "engine/OperationRun.h"
+#include "mapsets/model/Grid.h"
+
+namespace quorvan {
+
+using TOperationHandler = void (*)(TOperationRun&);
+
+// ANALYZE to CROSSTAB
+void RunAnalyze(TOperationRun& op);
+void RunCluster(TOperationRun& op);
+void RunClump(TOperationRun& op);
+void RunComposite(TOperationRun& op);
+void RunCompare(TOperationRun& op);
+void RunCompute(TOperationRun& op);
+void RunConfigure(TOperationRun& op);
+void RunCorrelate(TOperationRun& op);
+void RunCover(TOperationRun& op);
+void RunCrosstab(TOperationRun& op);
+// DESCRIBE to REGRESS
+void RunDescribe(TOperationRun& op);
+void RunDrain(TOperationRun& op);
+void RunExport(TOperationRun& op);
+void RunImport(TOperationRun& op);
+void RunInterpolate(TOperationRun& op);
+void RunIntersect(TOperationRun& op);
+void RunOrient(TOperationRun& op);
+void RunProfile(TOperationRun& op);
+void RunRadiate(TOperationRun& op);
+void RunRegress(TOperationRun& op);
+// RELATE to TABULATE
+void RunRelate(TOperationRun& op);
+void RunRenumber(TOperationRun& op);
+void RunScan(TOperationRun& op);
+void RunSize(TOperationRun& op);
+void RunSlice(TOperationRun& op);
+void RunSlope(TOperationRun& op);
+void RunSpan(TOperationRun& op);
+void RunSpread(TOperationRun& op);
+void RunStream(TOperationRun& op);
+void RunTabulate(TOperationRun& op);
+
+// Layer as an equation names it: a copy of its cells, its kind, units, name and labels.
+void LoadLayer(const TGrid& layer, TVariable& value);
+
+// A layer of the current map set by name, ignoring case (no quotes), loaded into Value as an
+// equation names it; false when there is none.
+bool FindLayerByName(const QString& name, TVariable& value);
+
+}  // namespace quorvan

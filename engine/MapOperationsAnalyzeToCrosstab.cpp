@@ -1,0 +1,228 @@
+// ANALYZE, CLUSTER, CLUMP, COMPOSITE, COMPARE, COMPUTE, CONFIGURE, CORRELATE, COVER, CROSSTAB.
+#include "controls/common/ControlIds.h"
+#include "controls/common/OutsideControlIds.h"
+#include "engine/MapOperations.h"
+#include "engine/OperationArguments.h"
+
+namespace quorvan {
+
+using automation::Variant;
+
+namespace {
+
+Variant Path(const QString& path) { return Variant(path.toStdString()); }
+
+// "temp" + position + ".v": the file of a list item or a later map.
+QString TempName(int position) { return QStringLiteral("temp%1.v").arg(position); }
+
+// A map-list item: a text that contains "~" (or, with `leading`, begins with it).
+bool IsListItem(const TOperationRun& op, int position, bool leading) {
+  if (!op.IsText(position)) return false;
+  const QString text = op.TypedText(position);
+  return leading ? text.startsWith(QLatin1Char('~')) : text.contains(QLatin1Char('~'));
+}
+
+// The layer an item names (the text after its first "~"), or the operation stops.
+TVariable ListLayer(const TOperationRun& op, const QString& name, const QString& message = QString()) {
+  TVariable layer;
+  if (!FindLayerByName(name, layer)) op.MissingMap(name, message);
+  return layer;
+}
+
+// Adds the items of a list that starts at Position through Add (file, layer) and returns the
+// first position after it. The list ends at the first argument that is no item, or after the
+// last argument.
+template <class Add>
+int AddMapList(TOperationRun& op, int position, Add add) {
+  for (; position <= op.Count() && IsListItem(op, position, false); ++position) {
+    const QString name = op.TypedText(position).section(QLatin1Char('~'), 1, 1);
+    const TVariable layer = ListLayer(op, name);
+    add(op.WriteGrid(layer, TempName(position)), layer);
+  }
+  return position;
+}
+
+const std::vector<TKeyword> ScanStatistics{
+    {"AVERAGE", 0}, {"STDEV", 1},    {"COFFVAR", 2},  {"TOTAL", 3},     {"MAXIMUM", 4},    {"MINIMUM", 5},
+    {"MEDIAN", 6},  {"MAJORITY", 7}, {"MINORITY", 8}, {"DIVERSITY", 9}, {"DEVIATION", 10}, {"PROPORTION", 11}};
+
+}  // namespace
+
+void RunAnalyze(TOperationRun& op) {
+  namespace ids = controls::analyze;
+  PrepareOperation(op, ids::kModule, QV_MEMBER(analyze, ForMap));
+  const QString first = op.WriteGrid(op.Arg(1), TempName(1));
+  if (const auto weight = op.Number(2))
+    op.Call(QV_MEMBER(analyze, AddWeightedMap), {Path(first), Variant(static_cast<float>(*weight))});
+  else
+    op.Call(QV_MEMBER(analyze, AddMap), {Path(first)});
+  int p = 3;
+  for (; p <= op.Count() && IsListItem(op, p, true); ++p) {
+    // "~" + layer name, optionally "~" + weight.
+    const QStringList fields = op.TypedText(p).split(QLatin1Char('~'));
+    const QString name = fields.value(1);
+    const TVariable layer =
+        ListLayer(op, name, QStringLiteral("Could not find Map: ") + name + QStringLiteral(" in the open Map Set."));
+    const QString file = op.WriteGrid(layer, TempName(p));
+    bool weighted = false;
+    const double weight = fields.value(2).trimmed().toDouble(&weighted);
+    if (fields.size() > 2 && weighted)
+      op.Call(QV_MEMBER(analyze, AddWeightedMap), {Path(file), Variant(static_cast<float>(weight))});
+    else
+      op.Call(QV_MEMBER(analyze, AddMap), {Path(file)});
+  }
+  const TArgumentTable table{
+      RoundedNullValueArg(p, QV_MEMBER(analyze, Ignoring), 0),
+      KeywordArg(p + 2, QV_MEMBER(analyze, Command),
+                 {{"MEAN", 0}, {"VARIANCE", 1}, {"STDDEV", 2}, {"SKEW", 3}, {"KURTOSIS", 4}, {"MINIMUM", 5},
+                  {"MAXIMUM", 6}, {"RANGE", 7}, {"COEFFVAR", 8}, {"MEDIAN", 9}, {"AVGDEV", 10}, {"MEDDEV", 11},
+                  {"MAJORITY", 12}, {"MINORITY", 13}, {"VARIETY", 14}, {"ALLSTATS", 15}})};
+  ApplyArguments(op, std::span(table).first(1));
+  // The mask's message has no full stop.
+  if (!op.IsEmpty(p + 1) && p + 1 <= op.Count()) {
+    if (!op.IsGrid(p + 1))
+      op.MissingMap(op.ValueText(p + 1),
+                    QStringLiteral("Cannot find Map: ") + op.ValueText(p + 1) + QStringLiteral(" in the open Map set"));
+    op.Put(QV_MEMBER(analyze, Mask), Path(op.WriteGrid(op.Arg(p + 1), TempName(p + 1))));
+  }
+  ApplyArguments(op, std::span(table).subspan(1));
+  RunAndReadOutput(op);
+}
+
+void RunCluster(TOperationRun& op) {
+  PrepareOperation(op, controls::cluster::kModule, QV_MEMBER(cluster, ForMap));
+  op.Call(QV_MEMBER(cluster, AddMap), {Path(op.WriteGrid(op.Arg(1), TempName(1)))});
+  const int p = AddMapList(op, 2, [&](const QString& file, const TVariable&) {
+    op.Call(QV_MEMBER(cluster, AddMap), {Path(file)});
+  });
+  const auto clusters = op.Number(p);
+  op.Put(QV_MEMBER(cluster, NumberOfClusters), Variant(clusters ? RoundHalfEven(*clusters) : 2.0));
+  if (!op.Run()) return;
+  op.ReadOutput(TNullRead::Null, 0, false, true);
+}
+
+void RunClump(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(clump, OldMap), "temp1.v"),
+      RoundedArg(2, QV_MEMBER(clump, At), 1),
+      KeywordArg(3, QV_MEMBER(clump, Mode), {{"DIAGONALLY", 0}, {"ORTHOGONALLY", 1}}, 0)};
+  PrepareOperation(op, controls::clump::kModule, QV_MEMBER(clump, ForMap), table);
+  RunAndReadOutput(op);
+}
+
+void RunComposite(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(composite, TemplateMap), "temp1.v"),
+      OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"),
+      KeywordArg(3, QV_MEMBER(composite, Command), ScanStatistics, 0),
+      RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
+  PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
+  RunAndReadOutput(op);
+}
+
+void RunCompare(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(compare, Map1), "Temp1.v"),
+      OptionalMapArg(2, QV_MEMBER(compare, Map2), "Temp2.v"),
+      ReportFileArg(3, QV_MEMBER(compare, OutputFile))};
+  PrepareOperation(op, controls::compare::kModule, std::nullopt, table);
+  op.Run();
+}
+
+void RunCompute(TOperationRun& op) {
+  namespace ids = controls::compute;
+  static const std::vector<TKeyword> operations{
+      {"PLUS", 0},   {"MINUS", 1},   {"TIMES", 2},   {"DIVIDEDBY", 3}, {"RAISEDTO", 4}, {"SQR", 5},
+      {"SQRT", 6},   {"MAXIMUM", 7}, {"MINIMUM", 8}, {"EXP", 9},       {"LN", 10},      {"LOG10", 11},
+      {"ALOG10", 12}, {"TAN", 13},   {"SIN", 14},    {"COS", 15},      {"ARCTAN", 16},  {"ARCSIN", 17},
+      {"ARCCOS", 18}, {"ATAN2", 19}, {"AND", 20},    {"OR", 21}};
+  // The size comes from the map set's first layer, whatever the first argument is.
+  TGridSet* set = op.GridSet();
+  if (!set || set->LayerCount() == 0)
+    throw EOperationFailure(QStringLiteral("The map set has no layer: COMPUTE takes its map size from the first layer"));
+  LoadLayer(set->GetLayer(1), op.Result());
+  op.Create(ids::kModule);
+  op.SetSize(op.Result(), QV_MEMBER(compute, ForMap));
+  for (int p = 1; p <= op.Count(); ++p) {
+    if (op.IsGrid(p)) {
+      op.Put(QV_MEMBER(compute, OperandMap), Path(op.WriteGrid(op.Arg(p), TempName(p))));
+    } else if (op.IsEmpty(p)) {
+      // The dialog separates the lines of its program with empty arguments.
+    } else if (!op.IsText(p)) {
+      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
+    } else if (const auto code = FindKeyword(operations, op.Keyword(p))) {
+      op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(*code)));
+    } else {
+      const QString text = op.ValueText(p);
+      throw EMissingMap(QStringLiteral("Cannot find Map: ") + text + QStringLiteral(" in the open Map set."), text);
+    }
+  }
+  RunAndReadOutput(op);
+}
+
+void RunConfigure(TOperationRun& op) {
+  namespace ids = controls::configure;
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(configure, ConfigureMap), "temp1.v"),
+      KeywordArg(2, QV_MEMBER(configure, Mode),
+                 {{"EDGES", 0}, {"SIDES", 1}, {"CONVEXITY", 3}, {"FRAGMENTS", 4}, {"HOLES", 5}, {"EULER", 6}})};
+  PrepareOperation(op, ids::kModule, std::nullopt, table);
+  const QString output = op.Keyword(3);
+  const bool mapOut = output == QLatin1String("MAPONLY") || output == QLatin1String("BOTH");
+  const bool reportOut = output == QLatin1String("REPORTONLY") || output == QLatin1String("BOTH");
+  if (mapOut || reportOut)
+    op.Put(QV_MEMBER(configure, ReportMode), Variant(static_cast<std::int32_t>(mapOut ? (reportOut ? 2 : 0) : 1)));
+  if (mapOut) op.Put(QV_MEMBER(configure, ForMap), Path(op.OutputPath()));
+  if (reportOut) ApplyArguments(op, TArgumentTable{ReportFileArg(4, QV_MEMBER(configure, ToFile))});
+  // Edges and sides are measured in feet: the regions are classes, not a surface.
+  op.Put(QV_MEMBER(configure, Scale), Variant(static_cast<float>(op.CellSizeInFeet())));
+  if (!op.Run()) return;
+  if (mapOut) op.ReadOutput();
+}
+
+void RunCorrelate(TOperationRun& op) {
+  PrepareOperation(op, controls::correlate::kModule, std::nullopt);
+  op.Call(QV_MEMBER(correlate, AddMap), {Path(op.WriteGrid(op.Arg(1), TempName(1)))});
+  const int p = AddMapList(op, 2, [&](const QString& file, const TVariable&) {
+    op.Call(QV_MEMBER(correlate, AddMap), {Path(file)});
+  });
+  if (!op.IsEmpty(p) && p <= op.Count()) {
+    if (!op.IsGrid(p)) op.MissingMap(op.ValueText(p));
+    op.Put(QV_MEMBER(correlate, DependentMap), Path(op.WriteGrid(op.Arg(p), TempName(p))));
+  }
+  ApplyArguments(op, TArgumentTable{ReportFileArg(p + 1, QV_MEMBER(correlate, ToFile))});
+  op.Run();
+}
+
+void RunCover(TOperationRun& op) {
+  PrepareOperation(op, controls::cover::kModule, QV_MEMBER(cover, ForMap));
+  op.Put(QV_MEMBER(cover, Ignoring), Variant(0.0f));
+  op.Call(QV_MEMBER(cover, AddMap), {Path(op.WriteGrid(op.Arg(1), TempName(1)))});
+  const int last = op.Count();
+  // Up to two more maps; the last argument, unless it is a map, is the ignored value.
+  for (int p = 2; p <= std::min(3, last); ++p) {
+    if (op.IsGrid(p))
+      op.Call(QV_MEMBER(cover, AddMap), {Path(op.WriteGrid(op.Arg(p), TempName(p)))});
+    else if (p != last && !op.IsEmpty(p))
+      op.MissingMap(op.ValueText(p));
+  }
+  if (last > 1 && !op.IsGrid(last))
+    if (const auto ignoring = NullValueOf(op, last, false))
+      op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(*ignoring)));
+  RunAndReadOutput(op);
+}
+
+void RunCrosstab(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(crosstab, Map1), "Temp1.v"),
+      OptionalMapArg(2, QV_MEMBER(crosstab, Map2), "Temp2.v"),
+      KeywordArg(3, QV_MEMBER(crosstab, Mode), {{"COMPLETELY", 1}}, 0),
+      ReportFileArg(4, QV_MEMBER(crosstab, ToFile))};
+  PrepareOperation(op, controls::crosstab::kModule, std::nullopt, table);
+  // The maps travel as files; their names as labels.
+  op.Put(QV_MEMBER(crosstab, Map1Label), Variant(op.Arg(1).FName.toStdString()));
+  if (op.IsGrid(2)) op.Put(QV_MEMBER(crosstab, Map2Label), Variant(op.Arg(2).FName.toStdString()));
+  op.Run();
+}
+
+}  // namespace quorvan

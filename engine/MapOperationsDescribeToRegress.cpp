@@ -1,0 +1,322 @@
+// DESCRIBE, DRAIN, EXPORT, IMPORT, INTERPOLATE, INTERSECT, ORIENT, PROFILE, RADIATE, REGRESS.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "controls/common/ControlIds.h"
+#include "controls/common/OutsideControlIds.h"
+#include "engine/DisplaySettings.h"
+#include "engine/MapOperations.h"
+#include "engine/OperationArguments.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/CommaText.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+
+using automation::Variant;
+
+namespace {
+
+Variant Path(const QString& path) { return Variant(path.toStdString()); }
+Variant Text(const QString& text) { return Variant(text.toStdString()); }
+Variant Float(double x) { return Variant(static_cast<float>(x)); }
+Variant Int(int x) { return Variant(static_cast<std::int32_t>(x)); }
+
+QString ProgramFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString MapInfoGridLibrary() { return QDir(ProgramFolder()).filePath(QStringLiteral("migrid.dll")); }
+
+// A number read from a field of a table row; a field that is none stops the operation.
+double FieldNumber(const QString& field, const QString& row) {
+  double x = 0;
+  if (!ParseDouble(field.trimmed().toStdString(), x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+  return x;
+}
+
+// The MapInfo raster registration table written beside an exported MapInfo grid: the map
+// set's corners as the four control points of the grid's pixel corners.
+void WriteRasterTable(const QString& gridFile, const TGridSet& set) {
+  const QFileInfo grid(gridFile);
+  const QString tabFile = grid.dir().filePath(grid.completeBaseName() + QStringLiteral(".tab"));
+  const double llx = set.FOriginLon, lly = set.FOriginLat;
+  const double urx = set.FColumns * set.FCellWidthDeg + llx, ury = set.FRows * set.FCellHeightDeg + lly;
+  auto number = [](double x) { return QString::fromStdString(FormatGeneral(x, 15)); };
+  auto point = [&](double x, double y, int column, int row, bool comma) {
+    return QStringLiteral("  (%1,%2) (%3,%4) Label \"\"%5")
+        .arg(number(x), number(y))
+        .arg(column)
+        .arg(row)
+        .arg(comma ? QStringLiteral(",") : QString());
+  };
+  const QStringList lines{QStringLiteral("!table"),
+                          QStringLiteral("!version 500"),
+                          QStringLiteral("!charset WindowsLatin1"),
+                          QStringLiteral("Definition Table"),
+                          QStringLiteral("  File \"%1\"").arg(grid.fileName()),
+                          QStringLiteral("  Type \"RASTER\""),
+                          point(llx, ury, 0, 0, true),
+                          point(urx, ury, set.FColumns, 0, true),
+                          point(urx, lly, set.FColumns, set.FRows, true),
+                          point(llx, lly, 0, set.FRows, false),
+                          QStringLiteral("  CoordSys Earth Projection 1, 104"),
+                          QStringLiteral("  Units \"degree\""),
+                          QStringLiteral("  RasterStyle 6 1")};
+  QSaveFile file(tabFile);
+  if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n") < 0 ||
+      !file.commit())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(tabFile, file.errorString()));
+}
+
+void ExportMapInfoGrid(TOperationRun& op) {
+  namespace ids = controls::vconvert;
+  const TGridSet* set = op.GridSet();
+  op.Create(ids::kModule);
+  op.SetSize(op.Arg(1), std::nullopt);
+  op.Put(QV_MEMBER(vconvert, Mode), Int(0));
+  op.Put(QV_MEMBER(vconvert, Projection), Text(QStringLiteral("CoordSys Earth Projection 1, 104")));
+  op.Put(QV_MEMBER(vconvert, DLLPath), Path(MapInfoGridLibrary()));
+  op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->FOriginLon));
+  op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->FOriginLat));
+  op.Put(QV_MEMBER(vconvert, URXCoordinate), Variant(set->FColumns * set->FCellWidthDeg + set->FOriginLon));
+  op.Put(QV_MEMBER(vconvert, URYCoordinate), Variant(set->FRows * set->FCellHeightDeg + set->FOriginLat));
+  op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->FCellSize));
+  op.Put(QV_MEMBER(vconvert, FromFile), Path(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
+  // The layer by the map's exact name, the last of that name.
+  const TGrid* layer = nullptr;
+  for (int i = 1; i <= set->LayerCount(); ++i)
+    if (set->GetLayer(i).Name() == op.Arg(1).FName) layer = &set->GetLayer(i);
+  if (!layer) throw EOperationFailure(QStringLiteral("ERROR: problem getting the index number for the current grid"));
+  auto addBreak = [&](int red, int green, int blue, double value) {
+    op.Call(QV_MEMBER(vconvert, AddColorBreak), {Variant(static_cast<std::uint8_t>(red)),
+                                                 Variant(static_cast<std::uint8_t>(green)),
+                                                 Variant(static_cast<std::uint8_t>(blue)), Float(value)});
+  };
+  const TGridTheme& theme = layer->Theme();
+  if (theme.GetRangeCount() > 0) {
+    for (int i = theme.GetRangeCount() - 1; i >= 0; --i) {
+      const TColor color = theme.GetRangeColor(i);
+      addBreak(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF,
+               layer->Numeric() ? theme.GetRangeMax(i) : theme.GetRangeItem(i).Value());
+      if (theme.GetRangeCount() == 1) addBreak(192, 192, 192, 0);
+    }
+  } else {
+    const TVariable& map = op.Arg(1);
+    const double minimum = map.GetMinimum(), maximum = map.GetMaximum();
+    addBreak(0, 128, 0, maximum);
+    addBreak(255, 255, 0, minimum + (maximum - minimum) / 2);
+    addBreak(255, 0, 0, minimum);
+  }
+  const QString outFile = op.TypedText(8);
+  if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), Path(op.StageFile(outFile, false)));
+  if (!op.Run()) return;
+  if (op.IsText(8)) WriteRasterTable(outFile, *set);
+}
+
+}  // namespace
+
+void RunDescribe(TOperationRun& op) {
+  static const TArgumentTable table{MapArg(1, QV_MEMBER(describe, DescribeMap), "Temp1.v"),
+                                    ReportFileArg(2, QV_MEMBER(describe, ReportFile))};
+  PrepareOperation(op, controls::describe::kModule, std::nullopt, table);
+  op.Run();
+}
+
+void RunDrain(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(drain, SourceMap), "Temp1.v"),
+      OptionalMapArg(2, QV_MEMBER(drain, OverMap), "Temp2.v"),
+      KeywordArg(3, QV_MEMBER(drain, Weight), {{"SIMPLY", 0}, {"WEIGHTED", 1}}, 0),
+      KeywordArg(4, QV_MEMBER(drain, Mode), {{"ABSOLUTELY", 1}, {"THINNED", 2}}, 0, 0)};
+  PrepareOperation(op, controls::drain::kModule, QV_MEMBER(drain, ForMap), table);
+  // The surface the flow runs over: the over map, else the source map itself.
+  op.Put(QV_MEMBER(drain, Scale), Float(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
+  RunAndReadOutput(op);
+}
+
+void RunExport(TOperationRun& op) {
+  namespace ids = controls::export_;
+  op.RequireMap(1);
+  if (op.Keyword(3) == QLatin1String("MIG")) return ExportMapInfoGrid(op);
+  static const TArgumentTable table{
+      KeywordArg(3, QV_MEMBER(export_, Format), {{"POINT", 0}, {"BARE", 1}, {"SURFER", 2}, {"GRID", 3}}),
+      FlagArg(4, QV_MEMBER(export_, CSV), "WITHCOMMAS"),
+      NullValueArg(6, QV_MEMBER(export_, NullValue)),
+      RoundedArg(7, QV_MEMBER(export_, ColumnsPerOutputLine))};
+  op.Create(ids::kModule);
+  op.SetSize(op.Arg(1), std::nullopt);
+  op.Put(QV_MEMBER(export_, ExportMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
+  op.Put(QV_MEMBER(export_, OutMapName), Text(op.IsText(2) ? op.TypedText(2) : op.Arg(1).FName));
+  op.Put(QV_MEMBER(export_, ZeroRelative), Variant(false));
+  op.Put(QV_MEMBER(export_, Header), Variant(false));
+  op.Put(QV_MEMBER(export_, Origin), Variant(true));
+  op.Put(QV_MEMBER(export_, CSV), Variant(false));
+  ApplyArguments(op, std::span(table).first(2));
+  if (op.Keyword(5) == QLatin1String("ORIGIN MATRIX")) op.Put(QV_MEMBER(export_, Origin), Variant(false));
+  ApplyArguments(op, std::span(table).subspan(2));
+  if (op.IsText(8)) op.Put(QV_MEMBER(export_, OutFile), Path(op.StageFile(op.TypedText(8), false)));
+  op.Run();
+}
+
+void RunImport(TOperationRun& op) {
+  // The first argument names the file: the size comes from the map set.
+  TGridSet* set = op.GridSet();
+  if (!set) throw EOperationFailure(QStringLiteral("IMPORT needs an open map set"));
+  TVariable sizeTemplate;
+  if (set->LayerCount() > 0) {
+    LoadLayer(set->GetLayer(1), sizeTemplate);
+  } else {
+    sizeTemplate.SetCells(TMatrixDouble(set->FColumns + 1, set->FRows + 1));
+  }
+  const QString fromFile = op.TypedText(1);
+  const bool mapInfo = op.Keyword(2) == QLatin1String("MIG");
+  if (mapInfo) {
+    namespace ids = controls::vconvert;
+    op.Create(ids::kModule);
+    op.SetSize(sizeTemplate, std::nullopt);
+    op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->FOriginLon));
+    op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->FOriginLat));
+    op.Put(QV_MEMBER(vconvert, DLLPath), Path(MapInfoGridLibrary()));
+    op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->FCellSize));
+    op.Put(QV_MEMBER(vconvert, Mode), Int(1));
+    op.Put(QV_MEMBER(vconvert, ForFile), Path(op.OutputPath()));
+    op.Put(QV_MEMBER(vconvert, FromFile), Path(fromFile));
+    ApplyArguments(op, TArgumentTable{NullValueArg(3, QV_MEMBER(vconvert, NullValue))});
+  } else {
+    namespace ids = controls::import;
+    op.Create(ids::kModule);
+    op.SetSize(sizeTemplate, QV_MEMBER(import, ForMap));
+    op.Put(QV_MEMBER(import, FromFile), Path(fromFile));
+    static const TArgumentTable table{
+        KeywordArg(2, QV_MEMBER(import, Format), {{"BARE", 0}, {"GRIDASCII", 1}, {"SURFER", 2}}),
+        NullValueArg(3, QV_MEMBER(import, NullValue))};
+    ApplyArguments(op, table);
+    if (op.IsText(4)) op.Put(QV_MEMBER(import, Origin), Variant(op.Keyword(4) != QLatin1String("FALSE")));
+    op.Put(QV_MEMBER(import, LLXCoordinate), Float(set->FOriginLon));
+    op.Put(QV_MEMBER(import, LLYCoordinate), Float(set->FOriginLat));
+    op.Put(QV_MEMBER(import, CellSize), Float(set->FCellSize));
+  }
+  const automation::SCODE code = op.RunForCode();
+  // A run with remarks (1) still imports; its remarks become the result's warning.
+  QString remarks;
+  if (code != 0) {
+    for (const QString& record : op.DrainErrors()) remarks += QStringLiteral("   ") + record;
+    if (code != 1) {
+      if (remarks.isEmpty())
+        remarks = QStringLiteral("   The import failed (%1)").arg(QString::fromStdString(automation::HexCode(code)));
+      throw EOperationFailure(remarks);
+    }
+  }
+  op.Result().Assign(sizeTemplate);
+  op.ReadOutput();
+  op.Result().FMessage = remarks;
+}
+
+void RunInterpolate(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(interpolate, DataMap), "Temp1.v"),
+      OptionalMapArg(2, QV_MEMBER(interpolate, AroundMap), "Temp2.v"),
+      RoundedArg(3, QV_MEMBER(interpolate, Within)),
+      RoundedArg(4, QV_MEMBER(interpolate, Using)),
+      FlagArg(5, QV_MEMBER(interpolate, Continuously), "CONTINUOUSLY"),
+      FlagArg(6, QV_MEMBER(interpolate, Maximum), "MAXIMUM"),
+      FlagArg(7, QV_MEMBER(interpolate, Substituting), "SUBSTITUTING"),
+      RoundedNullValueArg(8, QV_MEMBER(interpolate, Ignoring), 0)};
+  PrepareOperation(op, controls::interpolate::kModule, QV_MEMBER(interpolate, ForMap), table);
+  RunAndReadOutput(op);
+}
+
+void RunIntersect(TOperationRun& op) {
+  static const TArgumentTable maps{MapArg(1, QV_MEMBER(intersect, IntersectMap), "Temp1.v"),
+                                   OptionalMapArg(2, QV_MEMBER(intersect, WithMap), "Temp2.v")};
+  PrepareOperation(op, controls::intersect::kModule, QV_MEMBER(intersect, ForMap), maps);
+  int p = 3;
+  // Rows: new value, the first map's value and the second map's, in the order written.
+  for (; op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {
+    const QString row = op.TypedText(p);
+    const QStringList fields = row.split(QLatin1Char('~'));
+    if (fields.size() != 3)
+      throw EOperationFailure(QStringLiteral("The row %1 does not hold a new value and two map values").arg(row));
+    op.Call(QV_MEMBER(intersect, AddCombination),
+            {Float(FieldNumber(fields[0], row)), Float(FieldNumber(fields[1], row)), Float(FieldNumber(fields[2], row))});
+  }
+  ApplyArguments(op, TArgumentTable{FlagArg(p, QV_MEMBER(intersect, Completely), "COMPLETELY")});
+  if (op.IsText(p + 1)) op.Put(QV_MEMBER(intersect, Fill), Int(op.Keyword(p + 1) == QLatin1String("OLDFILL") ? 1 : 0));
+  RunAndReadOutput(op);
+}
+
+void RunOrient(TOperationRun& op) {
+  static const TArgumentTable table{MapArg(1, QV_MEMBER(orient, SurfaceMap), "temp1.v"),
+                                    KeywordArg(2, QV_MEMBER(orient, Mode), {{"OCTANTS", 0}, {"PRECISELY", 1}}, 0)};
+  PrepareOperation(op, controls::orient::kModule, QV_MEMBER(orient, ForMap), table);
+  op.Put(QV_MEMBER(orient, Scale), Float(op.SurfaceCellSize(op.Arg(1))));
+  if (!RunAndReadOutput(op)) return;
+  const int mode = op.Get(QV_MEMBER(orient, Mode)).ToInt32();
+  op.Result().FSubtitle = OperationFooterItem(op.Name(), mode != 0 ? 1 : 0);
+  if (mode == 0) op.Result().FAltLabels = SplitCommaText(ReadOperationIndividualNames(op.Name()));
+}
+
+void RunProfile(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(profile, SurfaceMap), "temp1.v"),
+      KeywordArg(2, QV_MEMBER(profile, Direction),
+                 {{"SOUTH", 1}, {"EAST", 2}, {"WEST", 3}, {"NORTHEAST", 4}, {"NORTHWEST", 5}, {"SOUTHEAST", 6},
+                  {"SOUTHWEST", 7}},
+                 0, 0)};
+  PrepareOperation(op, controls::profile::kModule, QV_MEMBER(profile, ForMap), table);
+  // The dialog writes the percentage with its sign ("5.0%"); a plain number means the same.
+  std::optional<double> at = op.Number(3);
+  if (!at && op.IsText(3)) {
+    QString text = op.TypedText(3).trimmed();
+    if (text.endsWith(QLatin1Char('%'))) text.chop(1);
+    double x = 0;
+    if (ParseDouble(text.trimmed().toStdString(), x)) at = x;
+  }
+  if (at) op.Put(QV_MEMBER(profile, At), Float(*at));
+  op.Put(QV_MEMBER(profile, Scale), Float(1));
+  if (!RunAndReadOutput(op)) return;
+  op.Result().FSubtitle = ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
+  op.Result().FAltLabels = SplitSettingsList(ReadOperationIndividualNames(op.Name()));
+}
+
+void RunRadiate(TOperationRun& op) {
+  static const TArgumentTable table{
+      OptionalMapArg(2, QV_MEMBER(radiate, OverMap), "temp2.v"),
+      RoundedArg(3, QV_MEMBER(radiate, To_), 5),
+      NumberArg(4, QV_MEMBER(radiate, At)),
+      OptionalMapArg(6, QV_MEMBER(radiate, ThruMap), "temp3.v"),
+      OptionalMapArg(7, QV_MEMBER(radiate, OntoMap), "temp4.v"),
+      KeywordArg(8, QV_MEMBER(radiate, Mode), {{"COMPLETELY", 1}, {"WEIGHTED", 2}, {"DEGREES", 3}}, 0)};
+  PrepareOperation(op, controls::radiate::kModule, QV_MEMBER(radiate, ForMap));
+  // The viewers' null marker, also the value of the result's unseen cells; not a member.
+  const float marker = NullMarker(op, 5);
+  op.Put(QV_MEMBER(radiate, ViewersMap), Path(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
+  ApplyArguments(op, table);
+  op.Put(QV_MEMBER(radiate, Scale), Float(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
+  if (!op.Run()) return;
+  op.ReadOutput(TNullRead::HalfNullAs, marker);
+  op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(radiate, Mode)).ToInt32());
+}
+
+void RunRegress(TOperationRun& op) {
+  PrepareOperation(op, controls::regress::kModule, QV_MEMBER(regress, ForMap));
+  op.Put(QV_MEMBER(regress, DependentMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
+  int p = 2;
+  for (; p <= op.Count() && op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {
+    const QString name = op.TypedText(p).section(QLatin1Char('~'), 1, 1);
+    TVariable layer;
+    if (!FindLayerByName(name, layer)) op.MissingMap(name);
+    op.Call(QV_MEMBER(regress, AddIndependentMap),
+            {Path(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))), Text(layer.FName)});
+  }
+  // Position P is the dialog's empty separator; the report file follows it.
+  if (op.IsText(p + 1)) ApplyArguments(op, TArgumentTable{ReportFileArg(p + 1, QV_MEMBER(regress, ToFile))});
+  RunAndReadOutput(op);
+}
+
+}  // namespace quorvan

@@ -1,0 +1,235 @@
+// RELATE, RENUMBER, SCAN, SIZE, SLICE, SLOPE, SPAN, SPREAD, STREAM, TABULATE.
+#include <cmath>
+
+#include "controls/common/ControlIds.h"
+#include "controls/common/OutsideControlIds.h"
+#include "engine/DisplaySettings.h"
+#include "engine/MapOperations.h"
+#include "engine/OperationArguments.h"
+#include "mapsets/model/NullCell.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+
+using automation::Variant;
+
+namespace {
+
+Variant Path(const QString& path) { return Variant(path.toStdString()); }
+Variant Float(double x) { return Variant(static_cast<float>(x)); }
+
+// A field of a table row: a number, or a null keyword in exact upper case.
+double RowField(const QString& field, const QString& row) {
+  const QString text = field.trimmed();
+  if (text == QLatin1String("KLYN_NULL")) return NullCellValue;
+  if (text == QLatin1String("SURFER_NULL")) return SurferNullValue;
+  double x = 0;
+  if (!ParseDouble(text.toStdString(), x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+  return x;
+}
+
+bool IsRow(const TOperationRun& op, int position) {
+  return position <= op.Count() && op.IsText(position) && op.TypedText(position).contains(QLatin1Char('~'));
+}
+
+// A whole number from a text, or none.
+std::optional<int> WholeNumber(const QString& text) {
+  double x = 0;
+  if (!ParseDouble(text.trimmed().toStdString(), x) || x != std::trunc(x) || std::fabs(x) > 1e9) return std::nullopt;
+  return static_cast<int>(x);
+}
+
+}  // namespace
+
+void RunRelate(TOperationRun& op) {
+  PrepareOperation(op, controls::relate::kModule, QV_MEMBER(relate, ForMap));
+  op.Call(QV_MEMBER(relate, AddMap), {Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))),
+                                      Float(op.Number(2).value_or(0)), Float(op.Number(3).value_or(0))});
+  // Rows: layer name, weight and comparison value.
+  for (int p = 4; IsRow(op, p); ++p) {
+    const QString row = op.TypedText(p);
+    const QStringList fields = row.split(QLatin1Char('~'));
+    TVariable layer;
+    if (!FindLayerByName(fields[0], layer)) op.MissingMap(fields[0]);
+    op.Call(QV_MEMBER(relate, AddMap), {Path(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
+                                        Float(RowField(fields.value(1), row)), Float(RowField(fields.value(2), row))});
+  }
+  RunAndReadOutput(op);
+}
+
+void RunRenumber(TOperationRun& op) {
+  PrepareOperation(op, controls::renumber::kModule, QV_MEMBER(renumber, ForMap));
+  op.Put(QV_MEMBER(renumber, RenumberMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
+  // Rows as the dialog writes them: new value and old value, or new value and a range.
+  for (int p = 2; IsRow(op, p); ++p) {
+    const QString row = op.TypedText(p);
+    const QStringList fields = row.split(QLatin1Char('~'));
+    if (fields.size() == 2)
+      op.Call(QV_MEMBER(renumber, AddAssignment), {Float(RowField(fields[0], row)), Float(RowField(fields[1], row))});
+    else if (fields.size() == 3)
+      op.Call(QV_MEMBER(renumber, AddRangeAssignment),
+              {Float(RowField(fields[0], row)), Float(RowField(fields[1], row)), Float(RowField(fields[2], row))});
+    else
+      throw EOperationFailure(QStringLiteral("The row %1 is neither a new and an old value nor a new value and a range")
+                                  .arg(row));
+  }
+  RunAndReadOutput(op);
+}
+
+void RunScan(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(scan, ScanMap), "temp1.v"),
+      KeywordArg(2, QV_MEMBER(scan, Mode),
+                 {{"AVERAGE", 0}, {"STDEV", 1}, {"COFFVAR", 2}, {"TOTAL", 3}, {"MAXIMUM", 4}, {"MINIMUM", 5},
+                  {"MEDIAN", 6}, {"MAJORITY", 7}, {"MINORITY", 8}, {"DIVERSITY", 9}, {"DEVIATION", 10},
+                  {"PROPORTION", 11}},
+                 0),
+      RoundedNullValueArg(3, QV_MEMBER(scan, Ignoring), 0),
+      RoundedArg(4, QV_MEMBER(scan, Within), 1),
+      KeywordArg(5, QV_MEMBER(scan, Shape), {{"CIRCLE", 0}, {"SQUARE", 1}}, 0),
+      OptionalMapArg(6, QV_MEMBER(scan, ScannerMap), "Temp6.v")};
+  PrepareOperation(op, controls::scan::kModule, QV_MEMBER(scan, ForMap), table);
+  RunAndReadOutput(op);
+}
+
+void RunSize(TOperationRun& op) {
+  static const TArgumentTable table{MapArg(1, QV_MEMBER(size, OldMap), "temp1.v")};
+  PrepareOperation(op, controls::size::kModule, QV_MEMBER(size, ForMap), table);
+  RunAndReadOutput(op);
+}
+
+void RunSlice(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(slice, SliceMap), "temp1.v"),
+      RoundedArg(2, QV_MEMBER(slice, Levels), 4),
+      RoundedArg(3, QV_MEMBER(slice, LowValue)),
+      RoundedArg(4, QV_MEMBER(slice, HighValue)),
+      KeywordArg(5, QV_MEMBER(slice, Mode), {{"ZEROFILL", 0}, {"COMPLETELY", 1}})};
+  PrepareOperation(op, controls::slice::kModule, QV_MEMBER(slice, ForMap), table);
+  RunAndReadOutput(op);
+}
+
+void RunSlope(TOperationRun& op) {
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(slope, SurfaceMap), "temp1.v"),
+      KeywordArg(2, QV_MEMBER(slope, Mode), {{"FITTED", 0}, {"MAXIMUM", 1}, {"MINIMUM", 2}, {"AVERAGE", 3}}, 3)};
+  PrepareOperation(op, controls::slope::kModule, QV_MEMBER(slope, ForMap), table);
+  op.Put(QV_MEMBER(slope, Scale), Float(op.SurfaceCellSize(op.Arg(1))));
+  if (!RunAndReadOutput(op)) return;
+  op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
+}
+
+void RunSpan(TOperationRun& op) {
+  static const TArgumentTable table{RoundedArg(2, QV_MEMBER(span, Within), 3),
+                                    FlagArg(3, QV_MEMBER(span, Precisely), "PRECISELY", 0)};
+  PrepareOperation(op, controls::span::kModule, QV_MEMBER(span, ForMap));
+  const float marker = NullMarker(op, 4);
+  op.Put(QV_MEMBER(span, SpanMap), Path(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
+  ApplyArguments(op, table);
+  op.Put(QV_MEMBER(span, Scale), Float(1));
+  if (!op.Run()) return;
+  op.ReadOutput(TNullRead::NullAs, marker);
+}
+
+void RunSpread(TOperationRun& op) {
+  static const TArgumentTable table{
+      RoundedArg(3, QV_MEMBER(spread, To)),
+      OptionalMapArg(4, QV_MEMBER(spread, FrictionMap), "temp2.v"),
+      OptionalMapArg(5, QV_MEMBER(spread, SurfaceMap), "temp3.v"),
+      KeywordArg(6, QV_MEMBER(spread, Hill), {{"DOWNHILL", 1}}),
+      KeywordArg(7, QV_MEMBER(spread, How), {{"ACROSS", 1}}),
+      KeywordArg(8, QV_MEMBER(spread, Mode), {{"EXPLICITLY", 1}, {"WEIGHTED", 2}})};
+  PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap));
+  // Cells of the starter map equal to the null marker (0 unless given) are no starters.
+  const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(0));
+  op.Put(QV_MEMBER(spread, StarterMap), Path(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
+  ApplyArguments(op, table);
+  op.Put(QV_MEMBER(spread, Scale), Float(100));
+  op.Put(QV_MEMBER(spread, Extend), Variant(false));
+  RunAndReadOutput(op);
+}
+
+void RunStream(TOperationRun& op) {
+  namespace ids = controls::stream;
+  const bool cellList = !op.IsGrid(1) && op.IsText(1) && op.TypedText(1).startsWith(QLatin1Char('~'));
+  if (!cellList) op.RequireMap(1);
+  TGridSet* set = op.GridSet();
+  if (cellList) {
+    if (!set || set->LayerCount() == 0)
+      throw EOperationFailure(QStringLiteral("The map set has no layer: STREAM takes its map size from the first layer"));
+    LoadLayer(set->GetLayer(1), op.Result());
+  }
+  op.Create(ids::kModule);
+  op.Put(QV_MEMBER(stream, ForMap), Path(op.OutputPath()));
+  op.SetSize(op.Result(), std::nullopt);
+  int p = 2;
+  if (cellList) {
+    op.Call(QV_MEMBER(stream, ResetStarterCells));
+    const int rows = op.Result().RowCount(), columns = op.Result().ColCount();
+    for (p = 1; p <= op.Count() && op.IsText(p) && op.TypedText(p).startsWith(QLatin1Char('~')); ++p) {
+      // "~" + row + "~" + column + "~" + value; row 1 is the southern row.
+      const QString cell = op.TypedText(p);
+      const QStringList fields = cell.split(QLatin1Char('~'));
+      const auto row = WholeNumber(fields.value(1)), column = WholeNumber(fields.value(2));
+      double value = 0;
+      const bool hasValue = fields.size() == 4 && ParseDouble(fields[3].trimmed().toStdString(), value);
+      if (!row || !column || !hasValue)
+        throw EOperationFailure(
+            QStringLiteral("The starter cell %1 is not a row, a column and a value").arg(cell));
+      if (*row < 1 || *row > rows || *column < 1 || *column > columns)
+        throw EOperationFailure(QStringLiteral("The starter cell %1 lies outside the map of %2 rows and %3 columns")
+                                    .arg(cell)
+                                    .arg(rows)
+                                    .arg(columns));
+      op.Call(QV_MEMBER(stream, AddStarterCell),
+              {Variant(static_cast<std::int16_t>(rows - *row)), Variant(static_cast<std::int16_t>(*column - 1)),
+               Float(value)});
+    }
+  } else {
+    op.Put(QV_MEMBER(stream, StarterMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
+  }
+  op.Put(QV_MEMBER(stream, Across), Variant(static_cast<std::int32_t>(0)));
+  op.Put(QV_MEMBER(stream, Completely), Variant(static_cast<std::int32_t>(0)));
+  // Each later position is used up only by an argument of its kind; an empty slot ends them.
+  const auto keyword = [&](TMember member, const std::vector<TKeyword>& words) {
+    if (!op.IsText(p)) return false;
+    if (const auto value = FindKeyword(words, op.Keyword(p))) op.Put(member, Variant(static_cast<std::int32_t>(*value)));
+    ++p;
+    return true;
+  };
+  bool reading = p <= op.Count() && !op.IsEmpty(p);
+  if (reading) {
+    if (op.IsGrid(p)) {
+      op.Put(QV_MEMBER(stream, SurfaceMap), Path(op.WriteGrid(op.Arg(p), QStringLiteral("temp2.v"))));
+      ++p;
+    } else {
+      const QString value = op.ValueText(p);
+      throw EMissingMap(QStringLiteral("Cannot find Map: ") + value + QStringLiteral(" in the open Map set."), value);
+    }
+  }
+  reading = reading && keyword(QV_MEMBER(stream, Type), {{"SIMPLY", 0}, {"INCREMENTALLY", 1}});
+  reading = reading && keyword(QV_MEMBER(stream, Mode), {{"STEEPEST", 0}, {"ABSOLUTELY", 1}, {"THINNED", 2}});
+  reading = reading && keyword(QV_MEMBER(stream, Hill), {{"UPHILL", 1}, {"DOWNHILL", 0}});
+  reading = reading && keyword(QV_MEMBER(stream, Across), {{"ACROSS", 1}});
+  reading = reading && keyword(QV_MEMBER(stream, Completely), {{"COMPLETELY", 1}});
+  op.Put(QV_MEMBER(stream, Scale), Float(1));
+  if (!op.Run()) return;
+  op.ReadOutput(TNullRead::Null, 0, true);
+}
+
+void RunTabulate(TOperationRun& op) {
+  // The conventions of the other operations: the map handed over as a file, the table's shape
+  // and statistic by position, the result read from the output file.
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(tabulate, TabulateMap), "Temp1.v"),
+      RoundedArg(2, QV_MEMBER(tabulate, NumberOfArrayRows)),
+      RoundedArg(3, QV_MEMBER(tabulate, NumberOfArrayColumns)),
+      KeywordArg(4, QV_MEMBER(tabulate, Mode),
+                 {{"AVERAGE", 0}, {"TOTAL", 1}, {"COUNT", 2}, {"MINIMUM", 3}, {"MAXIMUM", 4}}),
+      FlagArg(5, QV_MEMBER(tabulate, WithHeaders), "WITHHEADERS")};
+  PrepareOperation(op, controls::tabulate::kModule, QV_MEMBER(tabulate, OutputFile), table);
+  RunAndReadOutput(op);
+}
+
+}  // namespace quorvan

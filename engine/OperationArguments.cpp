@@ -1,0 +1,102 @@
+#include "engine/OperationArguments.h"
+
+#include "mapsets/model/NullCell.h"
+
+namespace quorvan {
+
+using automation::Variant;
+
+std::optional<int> FindKeyword(const std::vector<TKeyword>& keywords, const QString& word) {
+  for (const TKeyword& k : keywords)
+    if (word == QLatin1String(k.word)) return k.value;
+  return std::nullopt;
+}
+
+std::optional<double> NullValueOf(const TOperationRun& op, int position, bool rounded) {
+  if (op.IsGrid(position) || op.IsEmpty(position)) return std::nullopt;
+  if (!op.IsText(position)) {
+    const auto x = op.Number(position);
+    if (!x) return std::nullopt;
+    return rounded ? RoundHalfEven(*x) : *x;
+  }
+  return NullKeywordValue(op.Keyword(position));
+}
+
+namespace {
+
+Variant DefaultVariant(const TArgumentRule& rule, double value) {
+  if (rule.kind == TArgKind::Flag) return Variant(value != 0);
+  if (rule.kind == TArgKind::Keyword || rule.kind == TArgKind::Rounded) return Variant(static_cast<std::int32_t>(value));
+  return Variant(static_cast<float>(value));
+}
+
+void Apply(TOperationRun& op, const TArgumentRule& rule) {
+  const int p = rule.position;
+  if (rule.defaultValue) op.Put(rule.member, DefaultVariant(rule, *rule.defaultValue));
+  switch (rule.kind) {
+    case TArgKind::Map:
+      op.RequireMap(p);
+      op.Put(rule.member, Variant(op.WriteGrid(op.Arg(p), QString::fromLatin1(rule.file)).toStdString()));
+      return;
+    case TArgKind::OptionalMap:
+      if (p > op.Count() || op.IsEmpty(p)) return;
+      if (!op.IsGrid(p)) op.MissingMap(op.ValueText(p));
+      op.Put(rule.member, Variant(op.WriteGrid(op.Arg(p), QString::fromLatin1(rule.file)).toStdString()));
+      return;
+    case TArgKind::Number:
+      if (const auto x = op.Number(p)) op.Put(rule.member, Variant(static_cast<float>(*x)));
+      return;
+    case TArgKind::Rounded:
+      if (const auto x = op.Number(p)) op.Put(rule.member, Variant(RoundHalfEven(*x)));
+      return;
+    case TArgKind::Keyword: {
+      if (!op.IsText(p)) return;
+      const auto value = FindKeyword(rule.keywords, op.Keyword(p));
+      if (value || rule.other) op.Put(rule.member, Variant(static_cast<std::int32_t>(value.value_or(*rule.other))));
+      return;
+    }
+    case TArgKind::Flag:
+      if (op.IsText(p)) op.Put(rule.member, Variant(FindKeyword(rule.keywords, op.Keyword(p)).has_value()));
+      return;
+    case TArgKind::NullValue:
+    case TArgKind::RoundedNullValue:
+      if (const auto x = NullValueOf(op, p, rule.kind == TArgKind::RoundedNullValue))
+        op.Put(rule.member, Variant(static_cast<float>(*x)));
+      return;
+    case TArgKind::InputFile:
+      if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.TypedText(p).toStdString()));
+      return;
+    case TArgKind::ReportFile:
+      if (p <= op.Count() && !op.IsEmpty(p))
+        op.Put(rule.member, Variant(op.StageFile(op.TypedText(p), true).toStdString()));
+      return;
+  }
+}
+
+}  // namespace
+
+void ApplyArguments(TOperationRun& op, std::span<const TArgumentRule> table) {
+  for (const TArgumentRule& rule : table) Apply(op, rule);
+}
+
+float NullMarker(const TOperationRun& op, int position) {
+  if (op.Count() >= position)
+    if (const auto x = op.Number(position)) return static_cast<float>(*x);
+  return static_cast<float>(NullCellValue);
+}
+
+void PrepareOperation(TOperationRun& op, const controls::ControlModuleIds& ids, std::optional<TMember> forMap,
+                      std::span<const TArgumentRule> table) {
+  op.RequireMap(1);
+  op.Create(ids);
+  op.SetSize(op.Arg(1), forMap);
+  ApplyArguments(op, table);
+}
+
+bool RunAndReadOutput(TOperationRun& op) {
+  if (!op.Run()) return false;
+  op.ReadOutput();
+  return true;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,238 @@
+#include "engine/OperationRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/DisplaySettings.h"
+#include "engine/GridMath.h"
+#include "engine/VFileTransfer.h"
+#include "mapsets/io/PrivateTempFolder.h"
+#include "mapsets/io/TempFiles.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/Unicalc.h"
+#include "platform/host/Services.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+
+using automation::Variant;
+
+namespace {
+
+constexpr double FeetPerMetre = 3.28084;
+
+const TVariable& EmptyValue() {
+  static const TVariable empty;
+  return empty;
+}
+
+QString ScalarText(const TVariable& v) {
+  if (const QString* s = std::get_if<QString>(&v.FValue)) return *s;
+  if (const double* d = std::get_if<double>(&v.FValue)) return QString::fromStdString(FormatShortest(*d));
+  if (const int* i = std::get_if<int>(&v.FValue)) return QString::number(*i);
+  return QString();
+}
+
+}  // namespace
+
+double RoundHalfEven(double x) { return std::nearbyint(x); }
+
+double NullKeywordValue(const QString& text) {
+  if (text == QLatin1String("KLYN_NULL")) return NullCellValue;
+  if (text == QLatin1String("SURFER_NULL")) return SurferNullValue;
+  double x = 0;
+  if (ParseDouble(text.trimmed().toStdString(), x)) return x;
+  return NullCellValue;
+}
+
+TOperationRun::TOperationRun(const QString& name, std::span<TVariable> arguments, TVariable& result)
+    : name_(name), arguments_(arguments), result_(result), set_(CurrentGridSet()) {
+  // A folder of its own for every operation, inside the process's private one: the fixed
+  // names of one operation never meet another's.
+  folder_ = std::make_unique<QTemporaryDir>(PrivateTempFolder() + QStringLiteral("/op-XXXXXX"));
+  if (!folder_->isValid())
+    throw EOperationFailure(QStringLiteral("Cannot create a temporary folder for the %1 operation: %2")
+                                .arg(name_, folder_->errorString()));
+}
+
+TOperationRun::~TOperationRun() {
+  // The control first: it may still hold a file of the folder.
+  control_.reset();
+  for (const TStaged& file : staged_) QFile::remove(file.path);
+  files_ << OutputPath();
+  for (const QString& file : files_) ShellDeleteFile(file);
+  folder_.reset();  // removes the folder with anything a control left in it
+}
+
+const TVariable& TOperationRun::Arg(int position) const {
+  if (position < 1 || position > Count()) return EmptyValue();
+  return arguments_[position - 1];
+}
+
+bool TOperationRun::IsEmpty(int position) const {
+  const TVariable& v = Arg(position);
+  return !v.IsGrid() && std::holds_alternative<std::monostate>(v.FValue);
+}
+
+bool TOperationRun::IsText(int position) const {
+  const TVariable& v = Arg(position);
+  return !v.IsGrid() && std::holds_alternative<QString>(v.FValue);
+}
+
+std::optional<double> TOperationRun::Number(int position) const {
+  const TVariable& v = Arg(position);
+  if (v.IsGrid()) return std::nullopt;
+  if (const double* d = std::get_if<double>(&v.FValue)) return *d;
+  if (const int* i = std::get_if<int>(&v.FValue)) return *i;
+  if (const QString* s = std::get_if<QString>(&v.FValue)) {
+    double x = 0;
+    if (ParseDouble(s->trimmed().toStdString(), x)) return x;
+  }
+  return std::nullopt;
+}
+
+QString TOperationRun::Keyword(int position) const {
+  return IsText(position) ? std::get<QString>(Arg(position).FValue).toUpper() : QString();
+}
+
+QString TOperationRun::TypedText(int position) const {
+  const TVariable& v = Arg(position);
+  if (!v.FName.isEmpty()) return v.FName;
+  return ScalarText(v);
+}
+
+QString TOperationRun::ValueText(int position) const {
+  const TVariable& v = Arg(position);
+  return v.IsGrid() ? v.FName : ScalarText(v);
+}
+
+void TOperationRun::RequireMap(int position) const {
+  if (IsGrid(position)) return;
+  const QString value = ValueText(position);
+  throw EMissingMap(QStringLiteral("Cannot find Map: ") + value + QStringLiteral(" in the open Map set."), value);
+}
+
+void TOperationRun::MissingMap(const QString& value, const QString& message) const {
+  throw EMissingMap(message.isEmpty() ? QStringLiteral("Cannot find Map: ") + value +
+                                            QStringLiteral(" in the open Map set.")
+                                      : message,
+                    Arg(1).FName);
+}
+
+TOperationControl& TOperationRun::Create(const controls::ControlModuleIds& ids) {
+  control_ = std::make_unique<TOperationControl>(ids);
+  return *control_;
+}
+
+void TOperationRun::SetSize(const TVariable& sizeTemplate, std::optional<TMember> forMap) const {
+  const controls::ControlModuleIds& ids = control_->Ids();
+  const int rows = sizeTemplate.RowCount(), columns = sizeTemplate.ColCount();
+  if (rows > 32767 || columns > 32767)
+    throw EOperationFailure(QStringLiteral("A map of %1 rows and %2 columns is too large for the %3 operation")
+                                .arg(rows)
+                                .arg(columns)
+                                .arg(name_));
+  Put(TMember{ids.rows, "Rows"}, Variant(static_cast<std::int16_t>(rows)));
+  Put(TMember{ids.columns, "Columns"}, Variant(static_cast<std::int16_t>(columns)));
+  if (forMap) Put(*forMap, Variant(OutputPath().toStdString()));
+}
+
+QString TOperationRun::Folder() const { return folder_->path() + QLatin1Char('/'); }
+
+QString TOperationRun::FilePath(const QString& name) const { return Folder() + name.toLower(); }
+
+QString TOperationRun::WriteGrid(const TVariable& value, const QString& name) {
+  const QString path = FilePath(name);
+  files_ << path;
+  WriteVariableToVFile(value, path, set_);
+  return path;
+}
+
+QString TOperationRun::WriteGridWithNull(const TVariable& value, const QString& name, float nullValue) {
+  const QString path = FilePath(name);
+  files_ << path;
+  WriteVariableToVFileWithNull(value, path, nullValue);
+  return path;
+}
+
+QString TOperationRun::StageFile(const QString& destination, bool report) {
+  const QFileInfo target(destination);
+  if (!target.absoluteDir().exists())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: its folder does not exist").arg(destination));
+  if (target.isDir()) throw EOperationFailure(QStringLiteral("Cannot write %1: it is a folder").arg(destination));
+  QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral("~qvXXXXXX-") + target.fileName()));
+  file.setAutoRemove(false);
+  if (!file.open())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, file.errorString()));
+  staged_.push_back({destination, file.fileName(), report});
+  return file.fileName();
+}
+
+void TOperationRun::CommitFiles() {
+  for (auto it = staged_.begin(); it != staged_.end();) {
+    // rename() replaces the destination in one step; QFile::rename would refuse it.
+    if (std::rename(QFile::encodeName(it->path).constData(), QFile::encodeName(it->destination).constData()) != 0)
+      throw EOperationFailure(QStringLiteral("Cannot write %1: %2")
+                                  .arg(it->destination, QString::fromLocal8Bit(std::strerror(errno))));
+    if (it->report) result_.FReportFile = it->destination;
+    it = staged_.erase(it);
+  }
+}
+
+automation::SCODE TOperationRun::RunForCode() { return control_->Run(); }
+
+bool TOperationRun::Run() {
+  const automation::SCODE code = RunForCode();
+  if (code == 0) {
+    CommitFiles();
+    return true;
+  }
+  QStringList records = DrainErrors();
+  if (records.isEmpty())
+    records << QStringLiteral("The %1 operation failed (%2)")
+                   .arg(name_, QString::fromStdString(automation::HexCode(code)));
+  result_.Clear();
+  result_.FValue = records.join(QLatin1Char('\n'));
+  return false;
+}
+
+void TOperationRun::ReadOutput(TNullRead nullRead, float replacement, bool keepUnits, bool keepLabels) {
+  const QString output = OutputPath();
+  int rows = 0, columns = 0;
+  if (!QFileInfo(output).isFile() || !ReadVFileDimensions(output, rows, columns))
+    throw EOperationFailure(QStringLiteral("The %1 operation ran but wrote no result map").arg(name_));
+  if (!result_.IsGrid() || rows != result_.RowCount() || columns != result_.ColCount())
+    throw EOperationFailure(QStringLiteral("The %1 operation wrote a result map of %2 rows and %3 columns "
+                                           "instead of %4 rows and %5 columns")
+                                .arg(name_)
+                                .arg(rows)
+                                .arg(columns)
+                                .arg(result_.RowCount())
+                                .arg(result_.ColCount()));
+  switch (nullRead) {
+    case TNullRead::Null: ReadVFileToVariable(result_, output); break;
+    case TNullRead::NullAs: ReadVFileToVariableNullAs(result_, output, replacement); break;
+    case TNullRead::HalfNullAs: ReadVFileToVariableHalfNullAs(result_, output, replacement); break;
+  }
+  if (!keepUnits) result_.FUnits.clear();
+  result_.FNumeric = IsContinuousOperation(name_);
+  if (!keepLabels) result_.FLabels.clear();
+}
+
+double TOperationRun::CellSizeInFeet() const { return set_ ? set_->FCellSize * FeetPerMetre : 0; }
+
+double TOperationRun::SurfaceCellSize(const TVariable& surface) const {
+  if (!set_) return 0;
+  const QString units = surface.FUnits.trimmed();
+  if (!units.isEmpty())
+    if (const auto factor = UnitsFactor(QStringLiteral("m ? ") + units); factor && *factor > 0)
+      return set_->FCellSize * *factor;
+  return CellSizeInFeet();
+}
+
+}  // namespace quorvan

@@ -1,0 +1,167 @@
+#include "engine/VFileTransfer.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "controls/common/OutsideControlIds.h"
+#include "mapsets/model/NullCell.h"
+
+namespace quorvan {
+namespace {
+
+namespace ids = controls::varray;
+using automation::Variant;
+
+constexpr float NullCell32 = static_cast<float>(NullCellValue);
+constexpr int MaxDimension = 32767;
+// Rows moved per call: a band of about a megabyte keeps the transposition in cache.
+constexpr std::size_t BandBytes = std::size_t(1) << 20;
+
+int BandRows(int columns) {
+  return static_cast<int>(std::max<std::size_t>(1, BandBytes / (sizeof(float) * std::size_t(columns))));
+}
+
+// A grid-file control with its rows and columns set and its file named.
+struct TGridFile {
+  TGridFile(const TVariable& value, const QString& fileName) : control(ids::kModule) {
+    columns = value.ColCount();
+    rows = value.RowCount();
+    if (!value.IsGrid() || rows > MaxDimension || columns > MaxDimension)
+      throw EOperationFailure(QStringLiteral("A map of %1 rows and %2 columns cannot be written to a grid file")
+                                  .arg(rows)
+                                  .arg(columns));
+    control.Put(QV_MEMBER(varray, Columns), Variant(static_cast<std::int16_t>(columns)));
+    control.Put(QV_MEMBER(varray, Rows), Variant(static_cast<std::int16_t>(rows)));
+    control.Put(QV_MEMBER(varray, Map), Variant(fileName.toStdString()));
+    this->fileName = fileName;
+  }
+
+  [[noreturn]] void Fail(const QString& what) const {
+    QString text = what + QStringLiteral(" ") + fileName;
+    const QStringList records = control.DrainErrors();
+    if (!records.isEmpty()) text += QLatin1Char('\n') + records.join(QLatin1Char('\n'));
+    throw EOperationFailure(text);
+  }
+
+  void Check(automation::SCODE code, const QString& what) const {
+    if (code != 0) Fail(what);
+  }
+
+  automation::ComPtr<ids::IVarrayRows> Rows() const {
+    auto rowsFace = control.As<ids::IVarrayRows>();
+    if (!rowsFace) Fail(QStringLiteral("The grid-file control offers no row access for"));
+    return rowsFace;
+  }
+
+  TOperationControl control;
+  QString fileName;
+  int rows = 0;
+  int columns = 0;
+};
+
+enum class NullRule { Null, Marker, Replace, ReplaceHalf };
+
+void Write(const TVariable& value, const QString& fileName, const TGridSet* set, NullRule rule, float marker) {
+  TGridFile file(value, fileName);
+  file.Check(file.control.Call(QV_MEMBER(varray, CreateMap)).ToInt32(), QStringLiteral("Cannot create the grid file"));
+  if (rule == NullRule::Null) {
+    file.control.Put(QV_MEMBER(varray, MapName), Variant(value.FName.toStdString()));
+    if (set) {
+      file.control.Put(QV_MEMBER(varray, OriginXCoordinate), Variant(set->FOriginLon));
+      file.control.Put(QV_MEMBER(varray, OriginYCoordinate), Variant(set->FOriginLat));
+      file.control.Put(QV_MEMBER(varray, CellSize), Variant(set->FCellSize));
+      file.control.Put(QV_MEMBER(varray, OppositeXCoordinate),
+                       Variant(file.columns * set->FCellWidthDeg + set->FOriginLon));
+      file.control.Put(QV_MEMBER(varray, OppositeYCoordinate),
+                       Variant(file.rows * set->FCellHeightDeg + set->FOriginLat));
+    }
+  }
+  const auto rowsFace = file.Rows();
+  const TMatrixDouble& cells = value.Cells();
+  const int rows = file.rows, columns = file.columns;
+  const int band = BandRows(columns);
+  std::vector<float> buffer(std::size_t(band) * columns);
+  for (int first = 0; first < rows; first += band) {
+    const int count = std::min(band, rows - first);
+    for (int c = 1; c <= columns; ++c) {
+      const auto column = cells[c];
+      float* out = buffer.data() + (c - 1);
+      // File row first + k holds the value's row rows - first - k.
+      for (int k = 0, r = rows - first; k < count; ++k, --r, out += columns) {
+        const double x = column[r];
+        if (rule == NullRule::Marker)
+          *out = static_cast<float>(x) == marker ? NullCell32 : static_cast<float>(x);
+        else
+          *out = IsNullCellValue(x) ? NullCell32 : static_cast<float>(x);
+      }
+    }
+    if (rowsFace->WriteRows(first, count, buffer.data()) != automation::kOk)
+      file.Fail(QStringLiteral("Cannot write the grid file"));
+  }
+  file.Check(file.control.Call(QV_MEMBER(varray, CloseMap)).ToInt32(), QStringLiteral("Cannot write the grid file"));
+}
+
+void Read(TVariable& value, const QString& fileName, NullRule rule, float replacement) {
+  TGridFile file(value, fileName);
+  file.Check(file.control.Call(QV_MEMBER(varray, OpenMap)).ToInt32(), QStringLiteral("Cannot read the grid file"));
+  const auto rowsFace = file.Rows();
+  TMatrixDouble& cells = value.MutableCells();
+  const int rows = file.rows, columns = file.columns;
+  const int band = BandRows(columns);
+  std::vector<float> buffer(std::size_t(band) * columns);
+  const double nullAs = rule == NullRule::Null ? NullCellValue : static_cast<double>(replacement);
+  const double halfNull = NullCellValue / 2;
+  for (int first = 0; first < rows; first += band) {
+    const int count = std::min(band, rows - first);
+    if (rowsFace->ReadRows(first, count, buffer.data()) != automation::kOk)
+      file.Fail(QStringLiteral("Cannot read the grid file"));
+    for (int c = 1; c <= columns; ++c) {
+      auto column = cells[c];
+      const float* in = buffer.data() + (c - 1);
+      for (int k = 0, r = rows - first; k < count; ++k, --r, in += columns) {
+        const double x = *in;
+        const bool isNull = rule == NullRule::ReplaceHalf ? x > halfNull : IsNullCellValue(x);
+        column[r] = isNull ? nullAs : x;
+      }
+    }
+  }
+  file.control.Call(QV_MEMBER(varray, CloseMap));
+}
+
+}  // namespace
+
+void WriteVariableToVFile(const TVariable& value, const QString& fileName, const TGridSet* set) {
+  Write(value, fileName, set, NullRule::Null, 0);
+}
+
+void WriteVariableToVFileWithNull(const TVariable& value, const QString& fileName, float nullValue) {
+  Write(value, fileName, nullptr, NullRule::Marker, nullValue);
+}
+
+void ReadVFileToVariable(TVariable& value, const QString& fileName) { Read(value, fileName, NullRule::Null, 0); }
+
+void ReadVFileToVariableNullAs(TVariable& value, const QString& fileName, float replacement) {
+  Read(value, fileName, NullRule::Replace, replacement);
+}
+
+void ReadVFileToVariableHalfNullAs(TVariable& value, const QString& fileName, float replacement) {
+  Read(value, fileName, NullRule::ReplaceHalf, replacement);
+}
+
+bool ReadVFileDimensions(const QString& fileName, int& rows, int& columns) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  char bytes[8];
+  if (file.read(bytes, sizeof bytes) != qint64(sizeof bytes)) return false;
+  std::int16_t r = 0, c = 0;
+  std::memcpy(&r, bytes + 4, sizeof r);
+  std::memcpy(&c, bytes + 6, sizeof c);
+  rows = r;
+  columns = c;
+  return true;
+}
+
+}  // namespace quorvan

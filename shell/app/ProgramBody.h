@@ -1,0 +1,13 @@
+#pragma once
+// The program body: settings, splash screen, the shared dialogs and help, the main window,
+// and the message loop.
+
+namespace quorvan {
+
+// Runs the program and answers its exit status. Besides the map-set file, the command line
+// takes "--quit-after-startup" (for tests): the program writes its window caption and the
+// number of layers of the open map set to standard output once the start-up step has run,
+// then closes its main window as the user would.
+int RunProgram(int argc, char** argv);
+
+}  // namespace quorvan

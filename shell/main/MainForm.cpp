@@ -1,0 +1,1436 @@
+#include "shell/main/MainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+#include <exception>
+
+#include "mapsets/export/MapSetExport.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/io/PrivateTempFolder.h"
+#include "mapsets/io/TempFiles.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "mapsets/options/RegistryValues.h"
+#include "mapsets/options/SharedFileDialogs.h"
+#include "mapsets/options/ShowHelpTopic.h"
+#include "mapsets/options/Unicalc.h"
+#include "mapsets/ui/CreateGridWizard.h"
+#include "mapsets/ui/ExportVerifyForm.h"
+#include "mapsets/ui/ProgressForm.h"
+#include "shell/app/QuickStartForm.h"
+#include "shell/app/SplashScreen.h"
+#include "shell/charts/SurfaceChartForm.h"
+#include "shell/main/DrillDownForm.h"
+#include "shell/main/ToolbarImages.h"
+
+namespace quorvan {
+
+TMainForm* MainForm = nullptr;
+bool SurferInstalled = false;
+
+bool CheckSurfer() { return false; }
+
+QString MapSetNotFoundMessage(const QString& fileName) {
+  return QStringLiteral("The map set file \"%1\" cannot be found.").arg(fileName);
+}
+
+namespace {
+
+using A = TMainAction;
+using host::Answer;
+using host::Buttons;
+using host::MessageIcon;
+
+const char kNormalGeometry[] = "quorvanNormalGeometry";
+const QString kUntitled = QStringLiteral("(Untitled)");
+
+QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
+
+bool HasFolder(const QString& fileName) { return fileName.contains(QLatin1Char('/')); }
+
+// Sets the flag for the life of the object.
+class TBusy {
+ public:
+  explicit TBusy(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+  ~TBusy() { FFlag = FOld; }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+void ShowCommandError(const std::exception& e) { ShowErrorBox(QString::fromStdString(e.what()), ProgramTitle); }
+
+}  // namespace
+
+// The map-set code's view of the main window's chart and graph windows.
+class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
+ public:
+  explicit TMapSetWindowsAdapter(TMainForm& form) : FForm(form) {}
+
+  std::vector<TMapSetWindow> ListWindows() const override {
+    std::vector<TMapSetWindow> list;
+    for (QMdiSubWindow* sub : FForm.ChildWindows()) {
+      TMapSetWindow w;
+      w.Handle = sub;
+      w.Caption = sub->windowTitle();
+      TWindowPlacement placement;
+      const QRect normal = sub->property(kNormalGeometry).toRect();
+      const QRect r = normal.isValid() ? normal : sub->geometry();
+      placement.Left = r.left();
+      placement.Top = r.top();
+      placement.Width = r.width();
+      placement.Height = r.height();
+      placement.WindowState = sub->isMinimized() ? 1 : (sub->isMaximized() ? 2 : 0);
+      if (IChartWindow* chart = FForm.ChartOf(sub)) {
+        TChartWindowState state = chart->State();
+        state.Placement = placement;
+        w.Changed = chart->Changed();
+        w.State = std::move(state);
+      } else if (IGraphWindow* graph = FForm.GraphOf(sub)) {
+        TGraphWindowState state = graph->State();
+        state.Placement = placement;
+        w.State = std::move(state);
+      } else {
+        continue;
+      }
+      list.push_back(std::move(w));
+    }
+    return list;
+  }
+
+  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) override {
+    FForm.OpenChart(set, state, activate);
+  }
+
+  void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state) override { FForm.OpenGraph(set, state, true); }
+
+  void ShowResult(void* handle, TGridSet& set, const TResultView& view) override {
+    auto* sub = static_cast<QMdiSubWindow*>(handle);
+    if (!FForm.ChildWindows().contains(sub)) return;
+    IChartWindow* chart = FForm.ChartOf(sub);
+    if (!chart) return;
+    chart->ShowResult(set, view);
+    if (view.Width > 0 || view.Height > 0)
+      sub->resize(view.Width > 0 ? view.Width : sub->width(), view.Height > 0 ? view.Height : sub->height());
+    sub->show();
+    FForm.MdiArea()->setActiveSubWindow(sub);
+    sub->widget()->setFocus();
+  }
+
+  void MarkSaved(void* handle) override {
+    auto* sub = static_cast<QMdiSubWindow*>(handle);
+    if (!FForm.ChildWindows().contains(sub)) return;
+    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
+  }
+
+  void SetChart3dChecked(bool checked) override { FForm.Action(A::Chart3d)->setChecked(checked); }
+
+  void CloseMapSet(bool force) override { FForm.CloseMapSet(force); }
+
+ private:
+  TMainForm& FForm;
+};
+
+// The host's window list: the chart and graph windows, then the script window.
+class TMainForm::TWindowHostAdapter final : public host::IWindowHost {
+ public:
+  explicit TWindowHostAdapter(TMainForm& form) : FForm(form) {}
+
+  QList<host::HostWindow> Windows() const override {
+    QList<host::HostWindow> list;
+    for (QMdiSubWindow* sub : FForm.ChildWindows()) {
+      host::WindowKind kind = host::WindowKind::Other;
+      if (FForm.ChartOf(sub)) kind = host::WindowKind::Chart;
+      else if (FForm.GraphOf(sub)) kind = host::WindowKind::Graph;
+      list.append({kind, sub->windowTitle(), sub});
+    }
+    if (FForm.FScriptingForm)
+      list.append({host::WindowKind::Script, FForm.FScriptingForm->windowTitle(), FForm.FScriptingForm.data()});
+    return list;
+  }
+
+  void Activate(void* handle) override {
+    for (QMdiSubWindow* sub : FForm.ChildWindows())
+      if (sub == handle) {
+        sub->showNormal();
+        FForm.MdiArea()->setActiveSubWindow(sub);
+        return;
+      }
+    if (FForm.FScriptingForm && FForm.FScriptingForm.data() == handle) {
+      FForm.FScriptingForm->show();
+      FForm.FScriptingForm->activateWindow();
+    }
+  }
+
+ private:
+  TMainForm& FForm;
+};
+
+// The chart windows' view of the main window: its commands, status bar, data-inspection
+// window and chart windows.
+class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
+ public:
+  explicit TChartWindowHostAdapter(TMainForm& form) : FForm(form) {}
+
+  QAction* ChartAction(TChartCommand command) override {
+    static constexpr A kActions[ChartCommandCount] = {
+        A::Chart3d,          A::LayerContoured,    A::LayerContourLines,  A::LayerMesh,
+        A::FloorContoured,   A::FloorContourLines, A::CeilingContoured,   A::CeilingContourLines,
+        A::LayerUseCells,    A::ChartLegendNone,   A::ChartLegendRight,   A::ChartLegendLeft,
+        A::ChartLegendTop,   A::ChartLegendBottom, A::ChartResetView,     A::ChartCopyView,
+        A::LayerDataType,    A::ChartProperties,   A::ChartShadingManager, A::ChartSavePictureAs,
+        A::ChartCloseChart};
+    const int i = int(command);
+    return i >= 0 && i < ChartCommandCount && FForm.FStartUpOK ? FForm.Action(kActions[i]) : nullptr;
+  }
+
+  void SetStatusText(const QString& text) override {
+    if (FForm.FStartUpOK) FForm.statusBar()->showMessage(text);
+  }
+
+  IDataInspection* DataInspection() override { return FForm.FDrillDown; }
+
+  std::vector<TSurfaceChartForm*> ChartWindows() const override {
+    std::vector<TSurfaceChartForm*> list;
+    for (QMdiSubWindow* sub : FForm.ChildWindows())
+      if (auto* chart = qobject_cast<TSurfaceChartForm*>(sub->widget())) list.push_back(chart);
+    return list;
+  }
+
+ private:
+  TMainForm& FForm;
+};
+
+TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
+    : QMainWindow(parent), FFactories(std::move(factories)) {
+  setObjectName(QStringLiteral("MainForm"));
+  MainForm = this;
+  FStartUpOK = false;
+  FMdiArea = new QMdiArea(this);
+  FMdiArea->setObjectName(QStringLiteral("MdiArea"));
+  FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(FMdiArea);
+  setWindowTitle(ProgramTitle);
+  resize(1000, 700);
+
+  try {
+    FFirstShow = true;
+    InitUnitsCalculator();
+    FDrillDown = new TDrillDownForm(this, [this] { UpdateActions(); });
+    DrillDownForm = FDrillDown;
+    FProgressForm = new TProgressForm(this);
+    FOptions = std::make_unique<TProgramOptions>();
+    SetMainOptions(FOptions.get());
+    FImages = LoadToolbarImages();
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    FActions[std::size_t(A::ExportPrescription)]->setVisible(false);
+    ApplySettings(TMainFormSettings::Load());
+    FStartUpOK = true;
+    SurferInstalled = CheckSurfer();
+  } catch (const std::exception&) {
+    FStartUpOK = false;
+  }
+
+  FMapSetWindows = std::make_unique<TMapSetWindowsAdapter>(*this);
+  FWindowHost = std::make_unique<TWindowHostAdapter>(*this);
+  FChartWindowHost = std::make_unique<TChartWindowHostAdapter>(*this);
+  FPreviousChartWindowHost = InstallChartWindowHost(FChartWindowHost.get());
+  FMapSetWindowsScope = std::make_unique<ScopedMapSetWindows>(*FMapSetWindows);
+  host::Services services;
+  services.windows = FWindowHost.get();
+  services.progress = FProgressForm;
+  FServicesScope = std::make_unique<host::ScopedServices>(services);
+
+  FSplashScreenTimer = new QTimer(this);
+  FSplashScreenTimer->setSingleShot(true);
+  FSplashScreenTimer->setInterval(3000);
+  connect(FSplashScreenTimer, &QTimer::timeout, this, &TMainForm::CloseSplashScreen);
+  FSplashScreenTimer->start();
+
+  connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+  if (FStartUpOK) UpdateActions();
+}
+
+TMainForm::~TMainForm() {
+  FDestroying = true;
+  disconnect(qApp, nullptr, this, nullptr);
+  // Children go while the set they show, and this window's lists of them, still exist; closed
+  // ones waiting to be freed too.
+  QList<QPointer<QMdiSubWindow>> children;
+  for (QMdiSubWindow* sub : FMdiArea->findChildren<QMdiSubWindow*>()) children << sub;
+  for (const QPointer<QMdiSubWindow>& sub : children) delete sub.data();
+  delete FScriptingForm.data();
+  delete FDrillDown;
+  FDrillDown = nullptr;
+  FGridSet.reset();
+  FServicesScope.reset();
+  FMapSetWindowsScope.reset();
+  InstallChartWindowHost(FPreviousChartWindowHost);
+  if (FOptions) SetMainOptions(nullptr);
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::CreateActions() {
+  for (const TMainActionDecl& decl : MainActionDecls()) {
+    auto* action = new QAction(QString::fromLatin1(decl.Caption), this);
+    action->setObjectName(QString::fromLatin1(decl.Name));
+    action->setCheckable(decl.Checkable);
+    if (decl.Image >= 0 && decl.Image < FImages.size()) action->setIcon(FImages[decl.Image]);
+    const TMainAction id = decl.Id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    FActions[std::size_t(id)] = action;
+  }
+  // Captions that repeat in several menus say on the tool bar which they are.
+  const std::pair<A, const char*> tips[] = {
+      {A::LayerContoured, "Layer Contoured"},     {A::LayerContourLines, "Layer Contour Lines"},
+      {A::FloorContoured, "Floor Contoured"},     {A::FloorContourLines, "Floor Contour Lines"},
+      {A::CeilingContoured, "Ceiling Contoured"}, {A::CeilingContourLines, "Ceiling Contour Lines"},
+      {A::LayerMath, "Map analysis"},              {A::ChartResetView, "Reset View"}};
+  for (const auto& [id, tip] : tips) Action(id)->setToolTip(QString::fromLatin1(tip));
+  for (QAction* action : FActions) action->setStatusTip(action->toolTip());
+  Action(A::Variogram)->setVisible(false);
+  Action(A::ImageReg)->setVisible(false);
+  Action(A::ImageTransform)->setVisible(false);
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  auto add = [this](QMenu* menu, std::initializer_list<A> ids) {
+    for (A id : ids) menu->addAction(Action(id));
+  };
+
+  FFileMenu = bar->addMenu(QStringLiteral("&File"));
+  FFileMenu->setObjectName(QStringLiteral("FileMenu"));
+  add(FFileMenu, {A::FileNew, A::FileOpen, A::FileClose});
+  FFileMenu->addSeparator();
+  add(FFileMenu, {A::FileSave, A::FileSaveAs});
+  FFileMenu->addSeparator();
+  add(FFileMenu, {A::FileImport});
+  FExportMenu = FFileMenu->addMenu(QStringLiteral("&Export"));
+  FExportMenu->setObjectName(QStringLiteral("ExportMenu"));
+  add(FExportMenu, {A::ExportSendToMapInfo});
+  QMenu* surfer = FExportMenu->addMenu(QStringLiteral("Send to Surfer"));
+  add(surfer, {A::ExportSurferContour, A::ExportSurferWireframe, A::ExportSurferVector, A::ExportSurferRelief});
+  FExportMenu->addSeparator();
+  add(FExportMenu, {A::ExportRaster, A::ExportPoints, A::ExportRegions, A::ExportContours, A::ExportData,
+                    A::ExportPicture, A::ExportPrescription});
+  FFileMenu->addSeparator();
+  add(FFileMenu, {A::FilePrint, A::ImageReg, A::ImageTransform});
+  FRecentSeparator = FFileMenu->addSeparator();
+  add(FFileMenu, {A::FileExit});
+
+  FMapSetMenu = bar->addMenu(QStringLiteral("&Map Set"));
+  FMapSetMenu->setObjectName(QStringLiteral("MapSetMenu"));
+  add(FMapSetMenu, {A::ManageLayers, A::LayerMath});
+  FNewGraphMenu = FMapSetMenu->addMenu(QStringLiteral("New Gra&ph"));
+  FNewGraphMenu->setObjectName(QStringLiteral("NewGraphMenu"));
+  add(FNewGraphMenu, {A::ScatterPlot, A::Histogram, A::Variogram});
+  add(FMapSetMenu, {A::AddNewLayers});
+
+  FToolMenu = bar->addMenu(QStringLiteral("&Tool"));
+  FToolMenu->setObjectName(QStringLiteral("ToolMenu"));
+  add(FToolMenu, {A::Selector, A::ZoomIn, A::ZoomOut, A::Rotate, A::Move});
+  FToolMenu->addSeparator();
+  add(FToolMenu, {A::ChartResetView});
+
+  FGraphMenu = bar->addMenu(QStringLiteral("Gra&ph"));
+  FGraphMenu->setObjectName(QStringLiteral("GraphMenu"));
+  add(FGraphMenu, {A::ChartProperties, A::ChartResetView, A::GraphRegressionLine, A::ChartSavePictureAs,
+                   A::GraphCloseGraph});
+
+  FMapMenu = bar->addMenu(QStringLiteral("&Map"));
+  FMapMenu->setObjectName(QStringLiteral("MapMenu"));
+  add(FMapMenu, {A::ChartProperties});
+  FMapMenu->addSeparator();
+  QMenu* layer = FMapMenu->addMenu(QStringLiteral("&Layer"));
+  add(layer, {A::LayerContoured, A::LayerContourLines, A::LayerMesh, A::LayerUseCells, A::LayerDataType});
+  QMenu* floor = FMapMenu->addMenu(QStringLiteral("&Floor"));
+  add(floor, {A::FloorContoured, A::FloorContourLines});
+  QMenu* ceiling = FMapMenu->addMenu(QStringLiteral("C&eiling"));
+  add(ceiling, {A::CeilingContoured, A::CeilingContourLines});
+  QMenu* legend = FMapMenu->addMenu(QStringLiteral("&Legend"));
+  add(legend, {A::ChartLegendNone, A::ChartLegendRight, A::ChartLegendLeft, A::ChartLegendTop, A::ChartLegendBottom});
+  FOverlayMenu = FMapMenu->addMenu(QStringLiteral("&Overlay"));
+  FOverlayMenu->setObjectName(QStringLiteral("OverlayMenu"));
+  FMapMenu->addSeparator();
+  add(FMapMenu, {A::Chart3d, A::ChartToolBar, A::ChartCopyView, A::ChartCloseChart});
+
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  view->setObjectName(QStringLiteral("ViewMenu"));
+  add(view, {A::Options});
+  QMenu* toolbars = view->addMenu(QStringLiteral("&Toolbars"));
+  add(toolbars, {A::MainToolbar, A::ChartToolBar, A::ToolToolbar});
+  add(view, {A::DataInspection, A::StatusBar});
+
+  QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+  window->setObjectName(QStringLiteral("WindowMenu"));
+  add(window, {A::WindowClose, A::WindowCloseAll});
+  window->addSeparator();
+  add(window, {A::Cascade, A::TileHorizontally, A::TileVertically, A::MinimizeAll});
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  add(help, {A::About, A::ContentsAndIndex});
+}
+
+void TMainForm::CreateToolBars() {
+  auto bar = [this](const QString& name, const QString& title, std::initializer_list<A> ids) {
+    QToolBar* toolbar = addToolBar(title);
+    toolbar->setObjectName(name);
+    toolbar->setIconSize(QSize(20, 20));
+    for (A id : ids) toolbar->addAction(Action(id));
+    connect(toolbar, &QToolBar::visibilityChanged, this, [this] { UpdateActions(); });
+    return toolbar;
+  };
+  FMainToolBar = bar(QStringLiteral("MainToolBar"), QStringLiteral("Main bar"),
+                     {A::FileNew, A::FileOpen, A::FileClose, A::FileSave, A::FilePrint, A::ManageLayers, A::LayerMath,
+                      A::Cascade, A::TileHorizontally, A::TileVertically, A::ContentsAndIndex});
+  FChartToolBar = bar(QStringLiteral("ChartToolBar"), QStringLiteral("Chart bar"),
+                      {A::Chart3d, A::ChartCopyView, A::ChartShadingManager, A::ChartSavePictureAs, A::LayerContoured,
+                       A::LayerContourLines, A::LayerMesh, A::LayerUseCells, A::LayerDataType, A::FloorContoured,
+                       A::FloorContourLines, A::CeilingContoured, A::CeilingContourLines});
+  FToolsToolbar = bar(QStringLiteral("ToolsToolbar"), QStringLiteral("Tools bar"),
+                      {A::Selector, A::ZoomIn, A::ZoomOut, A::Rotate, A::Move, A::ChartResetView});
+}
+
+void TMainForm::ApplySettings(const TMainFormSettings& settings) {
+  if (!settings.Geometry.isEmpty()) setGeometry(settings.Geometry);
+  if (settings.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  FMainToolBar->setVisible(settings.MainToolBar);
+  FChartToolBar->setVisible(settings.ChartToolBar);
+  FToolsToolbar->setVisible(settings.ToolsToolbar);
+  FRecentFiles.SetFiles(settings.RecentFiles);
+  RebuildRecentFilesMenu();
+}
+
+TMainFormSettings TMainForm::CurrentSettings() const {
+  TMainFormSettings s;
+  s.Geometry = normalGeometry().isValid() ? normalGeometry() : geometry();
+  s.Maximized = isMaximized();
+  s.MainToolBar = !FMainToolBar->isHidden();
+  s.ChartToolBar = !FChartToolBar->isHidden();
+  s.ToolsToolbar = !FToolsToolbar->isHidden();
+  s.RecentFiles = FRecentFiles.Files();
+  return s;
+}
+
+void TMainForm::SaveSettings() {
+  if (FStartUpOK) CurrentSettings().Save();
+}
+
+void TMainForm::RebuildRecentFilesMenu() {
+  for (QAction* action : FRecentActions) {
+    FFileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  FRecentActions.clear();
+  QAction* exit = Action(A::FileExit);
+  int index = 0;
+  for (const QString& file : FRecentFiles.Files()) {
+    auto* action = new QAction(RecentFileCaption(++index, file), this);
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(index));
+    action->setToolTip(file);
+    action->setStatusTip(file);
+    connect(action, &QAction::triggered, this, [this, file] {
+      if (FBusy) return;
+      TBusy busy(FBusy);
+      try {
+        OpenMapSet(file);
+      } catch (const std::exception& e) {
+        ShowCommandError(e);
+      }
+      UpdateActions();
+    });
+    FFileMenu->insertAction(exit, action);
+    FRecentActions << action;
+  }
+  if (!FRecentActions.isEmpty()) FFileMenu->insertSeparator(exit);
+  FRecentSeparator->setVisible(true);
+}
+
+// --- Children ---
+
+QList<QMdiSubWindow*> TMainForm::ChildWindows() const {
+  QList<QMdiSubWindow*> list;
+  const QList<QMdiSubWindow*> stacking = FMdiArea->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stacking.crbegin(); it != stacking.crend(); ++it)
+    if (!(*it)->isHidden() || (*it)->isMinimized()) list << *it;
+  return list;
+}
+
+IChartWindow* TMainForm::ChartOf(QMdiSubWindow* window) const {
+  return window ? FCharts.value(window->widget()) : nullptr;
+}
+
+IGraphWindow* TMainForm::GraphOf(QMdiSubWindow* window) const {
+  return window ? FGraphs.value(window->widget()) : nullptr;
+}
+
+void TMainForm::Remember(QWidget* widget, IChartWindow* chart, IGraphWindow* graph) {
+  if (chart) FCharts.insert(widget, chart);
+  if (graph) FGraphs.insert(widget, graph);
+  connect(widget, &QObject::destroyed, this, [this, widget] {
+    FCharts.remove(widget);
+    FGraphs.remove(widget);
+  });
+}
+
+QMdiSubWindow* TMainForm::ActiveChild() const {
+  QMdiSubWindow* current = FMdiArea->currentSubWindow();
+  return current && !current->isHidden() ? current : nullptr;
+}
+
+IChartWindow* TMainForm::ActiveChart() const { return ChartOf(ActiveChild()); }
+IGraphWindow* TMainForm::ActiveGraph() const { return GraphOf(ActiveChild()); }
+
+QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate) {
+  QMdiSubWindow* sub = FMdiArea->addSubWindow(widget);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->installEventFilter(this);
+  connect(sub, &QObject::destroyed, this, [this] {
+    if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
+  });
+  if (PendingPlacementValid) {
+    const TWindowPlacement p = PendingWindowPlacement;
+    PendingPlacementValid = false;
+    if (p.Width > 0 && p.Height > 0) sub->setGeometry(p.Left, p.Top, p.Width, p.Height);
+    sub->setProperty(kNormalGeometry, sub->geometry());
+    if (p.WindowState == 1)
+      sub->showMinimized();
+    else if (p.WindowState == 2)
+      sub->showMaximized();
+    else
+      sub->show();
+  } else {
+    sub->show();
+  }
+  FMdiArea->setActiveSubWindow(sub);
+  if (activate) widget->setFocus();
+  UpdateActions();
+  return sub;
+}
+
+void TMainForm::OpenChart(TGridSet& set, const TChartWindowState& state, bool activate) {
+  if (!FFactories.ChartWindow) {
+    PendingPlacementValid = false;
+    return;
+  }
+  IChartWindow* chart = FFactories.ChartWindow(set, state);
+  if (!chart) {
+    PendingPlacementValid = false;
+    return;
+  }
+  Remember(chart->Widget(), chart, nullptr);
+  AddChild(chart->Widget(), activate);
+}
+
+void TMainForm::OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView) {
+  if (!FFactories.GraphWindow) {
+    PendingPlacementValid = false;
+    return;
+  }
+  IGraphWindow* graph = FFactories.GraphWindow(set, state, restoreView);
+  if (!graph) {
+    PendingPlacementValid = false;
+    return;
+  }
+  Remember(graph->Widget(), nullptr, graph);
+  AddChild(graph->Widget(), false);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (!sub->isMinimized() && !sub->isMaximized()) sub->setProperty(kNormalGeometry, sub->geometry());
+        break;
+      case QEvent::Hide:
+      case QEvent::Close:
+        if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
+        break;
+      default: break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::CloseAllChildren(bool markModified, bool destroy) {
+  if (FDrillDown) FDrillDown->hide();
+  QList<QMdiSubWindow*> children = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    (*it)->close();
+    if (markModified) MarkModified();
+    QCoreApplication::processEvents();
+  }
+  if (!destroy) return;
+  // Whatever is left (a window that refused, or one waiting to be freed) goes now, while the
+  // set it shows still exists.
+  QList<QPointer<QMdiSubWindow>> left;
+  for (QMdiSubWindow* sub : FMdiArea->findChildren<QMdiSubWindow*>()) left << sub;
+  for (const QPointer<QMdiSubWindow>& sub : left) delete sub.data();
+}
+
+void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> tiles;
+  for (QMdiSubWindow* sub : FMdiArea->subWindowList(QMdiArea::CreationOrder))
+    if (!sub->isHidden() && !sub->isMinimized()) tiles << sub;
+  if (tiles.isEmpty()) return;
+  const QRect area = FMdiArea->viewport()->rect();
+  const int n = int(tiles.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sub = tiles[i];
+    if (sub->isMaximized()) sub->showNormal();
+    if (orientation == Qt::Horizontal) {
+      const int top = area.height() * i / n;
+      sub->setGeometry(0, top, area.width(), area.height() * (i + 1) / n - top);
+    } else {
+      const int left = area.width() * i / n;
+      sub->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
+    }
+  }
+}
+
+void TMainForm::MarkModified() {
+  if (FGridSet) FGridSet->FModified = true;
+}
+
+bool TMainForm::TitleNamesLayer(const IChartWindow& chart) {
+  const TGridSet* set = chart.GridSet();
+  if (!set) return false;
+  const QString title = chart.State().Title;
+  for (int i = 1; i <= set->LayerCount(); ++i)
+    if (set->GetLayer(i).Name() == title) return true;
+  return false;
+}
+
+void TMainForm::ClearChartChanges() {
+  for (QMdiSubWindow* sub : ChildWindows())
+    if (IChartWindow* chart = ChartOf(sub)) chart->SetChanged(false);
+}
+
+// --- State ---
+
+TMainState TMainForm::CurrentState() const {
+  TMainState s;
+  s.SetOpen = FGridSet != nullptr;
+  if (FGridSet) {
+    s.SetFileName = FGridSet->FFileName;
+    s.LayerCount = FGridSet->LayerCount();
+  }
+  const QList<QMdiSubWindow*> children = ChildWindows();
+  s.ChildCount = int(children.size());
+  for (QMdiSubWindow* sub : children)
+    if (ChartOf(sub)) ++s.ChartWindowCount;
+  QMdiSubWindow* active = ActiveChild();
+  if (IChartWindow* chart = ChartOf(active)) {
+    s.Active = TActiveChild::Chart;
+    s.ChartOptions = &chart->ChartOptions();
+    const TChartWindowState state = chart->State();
+    const TGridSet* set = chart->GridSet();
+    s.ChartLayerNumeric = !set || state.LayerIndex < 1 || state.LayerIndex > set->LayerCount() ||
+                          set->GetLayer(state.LayerIndex).Numeric();
+    s.Tool = chart->Tool();
+  } else if (IGraphWindow* graph = GraphOf(active)) {
+    s.Active = TActiveChild::Graph;
+    s.GraphKind = graph->State().Kind;
+    s.GraphShowRegression = graph->Options().ShowRegression;
+    s.Tool = graph->Tool();
+  } else if (active) {
+    s.Active = TActiveChild::Other;
+  }
+  s.MainBarVisible = !FMainToolBar->isHidden();
+  s.ChartBarVisible = !FChartToolBar->isHidden();
+  s.ToolsBarVisible = !FToolsToolbar->isHidden();
+  s.DataInspectionVisible = FDrillDown && FDrillDown->isVisible();
+  s.StatusBarVisible = !statusBar()->isHidden();
+  TAvailableWindows& has = s.Available;
+  const TWindowFactories& f = FFactories;
+  has.Chart = bool(f.ChartWindow);
+  has.Graph = bool(f.GraphWindow);
+  has.GraphParameters = bool(f.GraphParameters);
+  has.Script = bool(f.ScriptWindow);
+  has.Report = bool(f.ReportForm);
+  has.LayerManager = bool(f.LayerManager);
+  has.Options = bool(f.OptionsDialog);
+  has.ImportGrid = bool(f.ImportGrid);
+  has.ExportLayerChoice = bool(f.ExportLayerChoice);
+  has.RasterExport = bool(f.RasterExport);
+  has.ExportContours = bool(f.ExportContours);
+  has.SendToMapInfo = bool(f.SendToMapInfo);
+  has.SendToSurfer = bool(f.SendToSurfer);
+  return s;
+}
+
+void TMainForm::UpdateActions() {
+  if (FDestroying || !FStartUpOK) return;
+  const TMainUiState ui = ComputeMainUiState(CurrentState(), ProgramTitle);
+  for (std::size_t i = 0; i < MainActionCount; ++i) {
+    QAction* action = FActions[i];
+    const TActionState& state = ui.Actions[i];
+    action->setEnabled(state.Enabled);
+    if (action->isCheckable()) action->setChecked(state.Checked);
+    action->setVisible(state.Visible);
+  }
+  FMapSetMenu->menuAction()->setVisible(ui.MapSetMenuVisible);
+  FNewGraphMenu->menuAction()->setEnabled(ui.NewGraphMenuEnabled);
+  FGraphMenu->menuAction()->setVisible(ui.GraphMenuVisible);
+  FMapMenu->menuAction()->setVisible(ui.MapMenuVisible);
+  FToolMenu->menuAction()->setVisible(ui.ToolMenuVisible);
+  FExportMenu->menuAction()->setEnabled(ui.ExportMenuEnabled);
+  if (IChartWindow* chart = ActiveChart())
+    chart->BuildOverlayMenu(FOverlayMenu);
+  else
+    FOverlayMenu->clear();
+  if (windowTitle() != ui.Caption) setWindowTitle(ui.Caption);
+}
+
+// --- Commands ---
+
+void TMainForm::Execute(TMainAction id) { Action(id)->trigger(); }
+
+void TMainForm::RunCommand(TMainAction id) {
+  if (FBusy || !Action(id)->isEnabled()) {
+    UpdateActions();
+    return;
+  }
+  TBusy busy(FBusy);
+  try {
+    switch (id) {
+      case A::FileNew: NewMapSet(); break;
+      case A::FileOpen:
+        OpenMapSet(QString());
+        if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
+        break;
+      case A::FileClose: CloseMapSet(false); break;
+      case A::FileSave: SaveMapSet(); break;
+      case A::FileSaveAs: SaveMapSetAs(); break;
+      case A::FileImport: ImportGrid(); break;
+      case A::FilePrint:
+        if (FGridSet) FFactories.ReportForm(this, *FGridSet);
+        break;
+      case A::FileExit: QTimer::singleShot(0, this, &QWidget::close); break;
+      case A::ImageReg:
+      case A::ImageTransform:
+        host::Prompts().ShowInfo(QStringLiteral("Image registration and transformation are not available on this "
+                                                "system."),
+                                 ProgramTitle);
+        break;
+      case A::ManageLayers:
+        if (FGridSet) FFactories.LayerManager(this, *FGridSet);
+        break;
+      case A::LayerMath: LayerMath(); break;
+      case A::ScatterPlot: GraphData(0); break;
+      case A::Histogram: GraphData(1); break;
+      case A::Variogram: break;
+      case A::AddNewLayers: AddNewLayers(); break;
+      case A::Options: FFactories.OptionsDialog(this, *FOptions, nullptr, nullptr); break;
+      case A::MainToolbar: FMainToolBar->setVisible(Action(id)->isChecked()); break;
+      case A::ChartToolBar: FChartToolBar->setVisible(Action(id)->isChecked()); break;
+      case A::ToolToolbar: FToolsToolbar->setVisible(Action(id)->isChecked()); break;
+      case A::DataInspection: FDrillDown->setVisible(Action(id)->isChecked()); break;
+      case A::StatusBar: statusBar()->setVisible(Action(id)->isChecked()); break;
+      case A::Cascade:
+        FMdiArea->cascadeSubWindows();
+        MarkModified();
+        break;
+      case A::TileHorizontally:
+        ArrangeTiles(Qt::Horizontal);
+        MarkModified();
+        break;
+      case A::TileVertically:
+        ArrangeTiles(Qt::Vertical);
+        MarkModified();
+        break;
+      case A::MinimizeAll:
+        for (QMdiSubWindow* sub : ChildWindows()) sub->showMinimized();
+        MarkModified();
+        break;
+      case A::WindowClose:
+        if (QMdiSubWindow* active = ActiveChild()) active->close();
+        MarkModified();
+        break;
+      case A::WindowCloseAll: CloseAllChildren(true, false); break;
+      case A::About: ShowAboutBox(this, QStringLiteral("About ") + ProgramTitle, windowIcon()); break;
+      case A::ContentsAndIndex: ShowHelpTopic(0); break;
+      case A::Selector: SetTool(0); break;
+      case A::ZoomIn: SetTool(1); break;
+      case A::ZoomOut: SetTool(2); break;
+      case A::Rotate: SetTool(3); break;
+      case A::Move: SetTool(4); break;
+      case A::ChartProperties: ChartProperties(); break;
+      case A::ChartShadingManager: ChartShadingManager(); break;
+      case A::ChartResetView:
+        if (IChartWindow* chart = ActiveChart())
+          chart->ResetView();
+        else if (IGraphWindow* graph = ActiveGraph())
+          graph->ResetGraphView();
+        MarkModified();
+        break;
+      case A::ChartCopyView: ChartCopyView(); break;
+      case A::ChartSavePictureAs:
+        if (IChartWindow* chart = ActiveChart())
+          chart->SavePicture(QString(), 0);
+        else if (IGraphWindow* graph = ActiveGraph())
+          graph->SavePicture();
+        break;
+      case A::ChartCloseChart:
+        if (ActiveChart() || ActiveGraph()) ActiveChild()->close();
+        break;
+      case A::GraphCloseGraph:
+        if (ActiveGraph()) ActiveChild()->close();
+        break;
+      case A::GraphRegressionLine:
+        if (IGraphWindow* graph = ActiveGraph()) {
+          graph->Options().ShowRegression = Action(id)->isChecked();
+          if (TGridSet* set = graph->GridSet()) set->FModified = true;
+          graph->RefreshGraph();
+        }
+        break;
+      case A::Chart3d:
+      case A::LayerContoured:
+      case A::LayerContourLines:
+      case A::LayerMesh:
+      case A::FloorContoured:
+      case A::FloorContourLines:
+      case A::CeilingContoured:
+      case A::CeilingContourLines:
+      case A::LayerUseCells:
+      case A::ChartLegendNone:
+      case A::ChartLegendRight:
+      case A::ChartLegendLeft:
+      case A::ChartLegendTop:
+      case A::ChartLegendBottom:
+      case A::LayerDataType: ChartSwitch(id); break;
+      case A::ExportSendToMapInfo: SendTo(1, 0); break;
+      case A::ExportSurferContour: SendTo(2, 0); break;
+      case A::ExportSurferWireframe: SendTo(2, 1); break;
+      case A::ExportSurferVector: SendTo(2, 2); break;
+      case A::ExportSurferRelief: SendTo(2, 3); break;
+      case A::ExportRaster: ExportLayers(3); break;
+      case A::ExportPoints: ExportLayers(4); break;
+      case A::ExportRegions: ExportLayers(5); break;
+      case A::ExportContours: ExportLayers(6); break;
+      case A::ExportData: ExportLayers(7); break;
+      case A::ExportPicture: ExportLayers(8); break;
+      case A::ExportPrescription: ExportLayers(9); break;
+    }
+  } catch (const std::exception& e) {
+    ShowCommandError(e);
+  }
+  UpdateActions();
+}
+
+void TMainForm::ChartSwitch(TMainAction id) {
+  IChartWindow* chart = ActiveChart();
+  if (!chart) return;
+  TChartOptions& o = chart->ChartOptions();
+  const bool checked = Action(id)->isChecked();
+  switch (id) {
+    case A::Chart3d: o.Disp3d = checked; break;
+    case A::LayerContoured: o.SurfaceContoured = checked; break;
+    case A::LayerContourLines: o.SurfaceLines = checked; break;
+    case A::LayerMesh:
+      o.IsMeshed = checked;
+      if (checked) o.IsRowMeshed = o.IsColMeshed = true;
+      break;
+    case A::FloorContoured: o.FloorContoured = checked; break;
+    case A::FloorContourLines: o.FloorLines = checked; break;
+    case A::CeilingContoured: o.CeilingContoured = checked; break;
+    case A::CeilingContourLines: o.CeilingLines = checked; break;
+    case A::LayerUseCells: o.UseCells = !o.UseCells; break;
+    case A::ChartLegendNone: o.ShowLegend = !o.ShowLegend; break;
+    case A::ChartLegendRight:
+      o.ShowLegend = true;
+      o.LegendPos = 1;
+      break;
+    case A::ChartLegendLeft:
+      o.ShowLegend = true;
+      o.LegendPos = 2;
+      break;
+    case A::ChartLegendTop:
+      o.ShowLegend = true;
+      o.LegendPos = 16;
+      break;
+    case A::ChartLegendBottom:
+      o.ShowLegend = true;
+      o.LegendPos = 32;
+      break;
+    case A::LayerDataType: chart->ToggleDataType(); break;
+    default: return;
+  }
+  if (TGridSet* set = chart->GridSet()) set->FModified = true;
+  chart->RefreshChart();
+  if (TitleNamesLayer(*chart)) chart->SetChanged(true);
+}
+
+void TMainForm::ChartCopyView() {
+  if (host::Prompts().Message(QStringLiteral("Are you sure you want to apply the view to all maps?"), ProgramTitle,
+                              MessageIcon::Warning, Buttons::YesNo) != Answer::Yes)
+    return;
+  IChartWindow* active = ActiveChart();
+  if (!active) return;
+  TChartOptions view;
+  view.Assign(&active->ChartOptions());
+  for (QMdiSubWindow* sub : ChildWindows())
+    if (IChartWindow* chart = ChartOf(sub)) {
+      chart->ChartOptions().Assign(&view);
+      if (TGridSet* set = chart->GridSet()) set->FModified = true;
+      chart->RefreshChart();
+    }
+}
+
+void TMainForm::ChartProperties() {
+  if (!FFactories.OptionsDialog) return;
+  if (IChartWindow* chart = ActiveChart()) {
+    FFactories.OptionsDialog(this, *FOptions, chart, nullptr);
+    // The dialog may have closed the window (a unit conversion of its layer, say).
+    if (ActiveChart() == chart && TitleNamesLayer(*chart)) chart->SetChanged(true);
+  } else if (IGraphWindow* graph = ActiveGraph()) {
+    FFactories.OptionsDialog(this, *FOptions, nullptr, graph);
+  }
+}
+
+void TMainForm::ChartShadingManager() {
+  IChartWindow* chart = ActiveChart();
+  if (!chart || !chart->ShowShadingManager()) return;
+  if (TGridSet* set = chart->GridSet()) set->FModified = true;
+  if (TitleNamesLayer(*chart)) chart->SetChanged(true);
+}
+
+void TMainForm::SetTool(int tool) {
+  for (QMdiSubWindow* sub : ChildWindows()) {
+    if (IChartWindow* chart = ChartOf(sub))
+      chart->SetTool(tool);
+    else if (IGraphWindow* graph = GraphOf(sub))
+      graph->SetTool(tool);
+    else
+      sub->widget()->setCursor(Qt::ForbiddenCursor);
+  }
+}
+
+// --- Map-set life cycle ---
+
+bool TMainForm::WriteMapSet() {
+  try {
+    return quorvan::SaveMapSet(*FGridSet);
+  } catch (const std::exception& e) {
+    ShowCommandError(e);
+    return false;
+  }
+}
+
+bool TMainForm::SaveMapSet() {
+  if (!FGridSet) return false;
+  return FGridSet->FIsNew ? SaveMapSetAs() : WriteMapSet();
+}
+
+bool TMainForm::SaveMapSetAs() {
+  if (!FGridSet) return false;
+  SaveChangesAnswer = 0;
+  TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
+  const QString oldName = FGridSet->FFileName;
+  dialog.Spec.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
+  dialog.Spec.fileName = oldName == kUntitled ? QString() : oldName;
+  if (!dialog.Execute()) return false;
+
+  const QString chosen = QFileInfo(dialog.FileName()).absoluteFilePath();
+  const bool wasNew = FGridSet->FIsNew;
+  FGridSet->FFileName = chosen;
+  FGridSet->FIsNew = false;
+  if (!WriteMapSet()) {
+    // The set stays what it was: its old name, never saved if it never was, modified.
+    FGridSet->FFileName = oldName;
+    FGridSet->FIsNew = wasNew;
+    return false;
+  }
+  WriteAppRegString(QStringLiteral("GridSetDataPath"), QFileInfo(chosen).path());
+  FRecentFiles.Add(chosen);
+  RebuildRecentFilesMenu();
+  SaveSettings();
+  return true;
+}
+
+// Asks whether to save the open, modified set and saves it on Yes. Proceed is false when the
+// user cancelled or the save did not happen; the answer is true when the question was asked.
+bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
+  proceed = true;
+  Answer answer = Answer::None;
+  if (consultSaveChangesAnswer && SaveChangesAnswer == 1)
+    answer = Answer::Yes;
+  else if (consultSaveChangesAnswer && SaveChangesAnswer == 2)
+    answer = Answer::No;
+  else
+    answer = host::Prompts().Message(
+        QStringLiteral("Do you want to save the changes to ") + ShortName(FGridSet->FFileName), ProgramTitle,
+        consultSaveChangesAnswer ? MessageIcon::Question : MessageIcon::Information, Buttons::YesNoCancel);
+  if (answer == Answer::Yes) {
+    ClearChartChanges();
+    proceed = FGridSet->FIsNew ? SaveMapSetAs() : WriteMapSet();
+  } else if (answer == Answer::No) {
+    ClearChartChanges();
+  } else {
+    proceed = false;
+  }
+  return true;
+}
+
+bool TMainForm::CloseMapSet(bool force) {
+  if (!FGridSet) return true;
+  bool result = true;
+  if (!force && FGridSet->FModified) AskToSave(true, result);
+  FreeScriptingForm();
+  DeleteTemporaryFiles();
+  SaveChangesAnswer = 0;
+  if (result) {
+    ClearChartChanges();
+    CloseAllChildren(false, true);
+    FGridSet.reset();
+  }
+  UpdateActions();
+  return result;
+}
+
+bool TMainForm::QuerySaveChanges() {
+  if (!FGridSet || !FGridSet->FModified) return true;
+  bool proceed = true;
+  AskToSave(false, proceed);
+  return proceed;
+}
+
+void TMainForm::DeleteTemporaryFiles() {
+  if (!FGridSet) return;
+  for (int i = 1; i <= FGridSet->FileCount(); ++i) {
+    const QString table = FGridSet->GetFile(i).FTempTable;
+    if (table.isEmpty() || !QFileInfo::exists(table)) continue;
+    ShellDeleteFile(table);
+    const QString base = table.left(table.size() - QFileInfo(table).suffix().size());
+    for (const char* ext : {"id", "dat", "map"}) ShellDeleteFile(base + QLatin1String(ext));
+  }
+}
+
+void TMainForm::NewMapSet() {
+  if (!QuerySaveChanges()) return;
+  CloseMapSet(true);
+  FGridSet = std::make_unique<TGridSet>();
+  FGridSet->FIsNew = true;
+  UpdateActions();
+  if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
+
+  TCreateGridWizard::TVariogramOpener variogram;
+  if (FFactories.GraphWindow)
+    variogram = [this](TGridSet& set, int layer) {
+      TGraphWindowState state;
+      state.Kind = int(TGraphKind::Variogram);
+      state.Layer = layer;
+      OpenGraph(set, state, false);
+    };
+  TCreateGridWizard wizard(this, variogram);
+  bool keep = false;
+  try {
+    if (wizard.InitForGridSet(*FGridSet) && wizard.exec() == QDialog::Accepted) {
+      if (wizard.EmptyGridSet()) {
+        // A configured empty set has no layers to grid; it is new work, never saved.
+        FGridSet->FModified = true;
+        keep = true;
+      } else if (FGridSet->CreateMaps()) {
+        OpenAllLayerWindows(*FGridSet);
+        keep = true;
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowCommandError(e);
+    keep = false;
+  }
+  if (!keep) CloseMapSet(true);
+  UpdateActions();
+}
+
+void TMainForm::OpenMapSet(const QString& fileName) {
+  if (!QuerySaveChanges()) return;
+  TFileDialog& dialog = SharedFileDialogs().LoadGridSetOpenDialog;
+  dialog.Spec.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
+  QString name = fileName;
+  if (name.isEmpty()) {
+    if (!dialog.Execute()) {
+      UpdateActions();
+      return;
+    }
+    name = dialog.FileName();
+  }
+  // A file that is not there leaves the open set as it is.
+  if (!QFileInfo(name).isFile()) {
+    ShowErrorBox(MapSetNotFoundMessage(name), ProgramTitle);
+    UpdateActions();
+    return;
+  }
+  name = QFileInfo(name).absoluteFilePath();
+  QCoreApplication::processEvents();
+  CloseMapSet(true);
+  FGridSet = std::make_unique<TGridSet>();
+  FGridSet->FFileName = name;
+  FRecentFiles.Add(name);
+  RebuildRecentFilesMenu();
+  SaveSettings();
+  WriteAppRegString(QStringLiteral("GridSetDataPath"), QFileInfo(name).path());
+  try {
+    LoadMapSet(*FGridSet);  // may close the set (an old file, or Cancel)
+  } catch (const std::exception& e) {
+    // A file that could not be read leaves no half-read set open.
+    CloseMapSet(true);
+    ShowCommandError(e);
+  }
+  UpdateActions();
+}
+
+void TMainForm::AddNewLayers() {
+  if (!FGridSet) return;
+  TGridSet added;
+  added.FBoundaryFile = FGridSet->FBoundaryFile;
+  added.FMinLat = FGridSet->FMinLat;
+  added.FMinLon = FGridSet->FMinLon;
+  added.FMaxLat = FGridSet->FMaxLat;
+  added.FMaxLon = FGridSet->FMaxLon;
+  added.FOriginLat = FGridSet->FOriginLat;
+  added.FOriginLon = FGridSet->FOriginLon;
+  added.FColumns = FGridSet->FColumns;
+  added.FRows = FGridSet->FRows;
+  added.FCellSize = FGridSet->FCellSize;
+  added.FLonScale = FGridSet->FLonScale;
+  added.FCellHeightDeg = FGridSet->FCellHeightDeg;
+  added.FCellWidthDeg = FGridSet->FCellWidthDeg;
+  added.FFixedGeometry = true;
+
+  TCreateGridWizard wizard(this);
+  if (!wizard.InitForGridSet(added)) return;
+  if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
+
+  FGridSet->FModified = true;
+  host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(FGridSet->FFileName));
+  const int count = added.LayerCount();
+  for (int f = 1; f <= count; ++f) {
+    job->SetPosition((f - 1) * 100 / count);
+    job->ProcessEvents();
+    auto layer = std::make_unique<TGrid>(*FGridSet);
+    layer->Assign(added.GetLayer(f));
+    FGridSet->AddLayer(std::move(layer));
+    OpenLayerWindow(*FGridSet, FGridSet->LayerCount());
+  }
+}
+
+void TMainForm::ImportGrid() {
+  if (!FFactories.ImportGrid) return;
+  TFileDialog& dialog = SharedFileDialogs().ImportFileDialog;
+  if (!dialog.Execute()) return;
+  const bool made = !FGridSet;
+  if (made) {
+    FGridSet = std::make_unique<TGridSet>();
+    FGridSet->FIsNew = true;
+  }
+  bool ok = false;
+  try {
+    ok = FFactories.ImportGrid(this, *FGridSet, made, dialog.Spec.filterIndex, dialog.FileName());
+  } catch (...) {
+    if (made) CloseMapSet(true);
+    throw;
+  }
+  if (!ok && made) CloseMapSet(true);
+}
+
+void TMainForm::ExportLayers(int kind) {
+  if (!FGridSet) return;
+  static const QString filters[] = {
+      QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
+                     "Point (*.txt)|*.txt|Bare (*.txt)|*.txt"),
+      QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif"),
+      QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif"),
+      QStringLiteral("Mapinfo (*.tab)|*.tab"),
+      QStringLiteral("DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv"),
+      QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
+                     "Metafile (*.wmf)|*.wmf|Enhanced Metafile (*.emf)|*.emf|"
+                     "Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl"),
+      QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt")};
+  if (kind < 3 || kind > 9) return;
+
+  QStringList names;
+  if (kind == 8) {
+    for (QMdiSubWindow* sub : ChildWindows())
+      if (IChartWindow* chart = ChartOf(sub)) names << chart->State().Title;
+  } else {
+    for (int i = 1; i <= FGridSet->LayerCount(); ++i) names << FGridSet->GetLayer(i).Name();
+  }
+  if (names.isEmpty()) {
+    host::Prompts().ShowInfo(kind == 8 ? QStringLiteral("There is no map window to export.")
+                                       : QStringLiteral("This map set has no layers to export."),
+                             ProgramTitle);
+    return;
+  }
+  if (names.size() > 1) {
+    if (!FFactories.ExportLayerChoice) return;
+    const std::optional<QStringList> chosen = FFactories.ExportLayerChoice(this, names, kind);
+    if (!chosen || chosen->isEmpty()) return;
+    names = *chosen;
+  }
+
+  TFileDialog& dialog = SharedFileDialogs().ExportFileDialog;
+  const QString setName = FGridSet->FFileName;
+  dialog.Spec.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
+                                              : ReadAppRegString(QStringLiteral("ExportDataPath"), QString());
+  dialog.Spec.filter = filters[kind - 3];
+  dialog.Spec.filterIndex = 1;
+  dialog.Spec.defaultExt.clear();
+  dialog.Spec.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
+  if (!dialog.Execute()) return;
+  const QString fileName = dialog.FileName();
+  const int filterIndex = dialog.Spec.filterIndex;
+  WriteAppRegString(QStringLiteral("ExportDataPath"), QFileInfo(fileName).path());
+
+  std::optional<TExportRecord> prescription;
+  if (kind == 9) {
+    int layer = 0;
+    for (int i = 1; i <= FGridSet->LayerCount(); ++i)
+      if (FGridSet->GetLayer(i).Name() == names.front()) layer = i;
+    if (layer == 0) return;
+    TExportVerifyForm verify(this, FGridSet->GetLayer(layer));
+    if (verify.exec() != QDialog::Accepted) return;
+    TExportRecord r;
+    r.LogInterval = verify.GetLogInterval();
+    r.FldName = verify.GetFieldName();
+    r.ProdName = verify.GetProductName();
+    r.Units = verify.GetUnitsIndex();
+    r.MinRate = verify.GetMinRate();
+    r.MaxRate = verify.GetMaxRate();
+    r.DefRate = verify.GetDefaultRate();
+    r.Conversion = verify.Conversion();
+    prescription = r;
+  }
+
+  bool finished = false;
+  switch (kind) {
+    case 3:
+      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), filterIndex, fileName);
+      break;
+    case 4:
+    case 5: {
+      const std::uint8_t fileKind = filterIndex == 2 ? 2 : (filterIndex == 3 ? 6 : 1);
+      finished = FGridSet->ExportToMapFile(fileName, fileKind, names, ProgramTitle, nullptr, kind == 5);
+      break;
+    }
+    case 6:
+      if (FFactories.ExportContours) {
+        FFactories.ExportContours(this, *FGridSet, names, fileName);
+        finished = true;
+      }
+      break;
+    case 7:
+      finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? 4 : 3, names, ProgramTitle, nullptr, false);
+      break;
+    case 8:
+      for (QMdiSubWindow* sub : ChildWindows())
+        if (IChartWindow* chart = ChartOf(sub); chart && chart->State().Title == names.front())
+          chart->SavePicture(fileName, filterIndex);
+      finished = true;
+      break;
+    case 9: finished = FGridSet->ExportToMapFile(fileName, 5, names, ProgramTitle, &*prescription, false); break;
+  }
+  if (finished) host::Prompts().ShowInfo(QStringLiteral("Export Complete"), ProgramTitle);
+}
+
+void TMainForm::SendTo(int kind, int surferViewKind) {
+  if (!FGridSet) return;
+  QStringList names;
+  for (int i = 1; i <= FGridSet->LayerCount(); ++i) names << FGridSet->GetLayer(i).Name();
+  if (!FFactories.ExportLayerChoice) return;
+  const std::optional<QStringList> chosen = FFactories.ExportLayerChoice(this, names, kind);
+  if (!chosen) return;
+  if (kind == 1 && FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *FGridSet, *chosen);
+  if (kind == 2 && FFactories.SendToSurfer) FFactories.SendToSurfer(this, *FGridSet, *chosen, surferViewKind);
+}
+
+void TMainForm::GraphData(int kind) {
+  if (!FGridSet || !FFactories.GraphWindow) return;
+  std::vector<TLayerChoice> layers;
+  for (int i = 1; i <= FGridSet->LayerCount(); ++i)
+    if (FGridSet->GetLayer(i).Numeric()) layers.push_back({FGridSet->GetLayer(i).Name(), i});
+  if (layers.empty()) {
+    host::Prompts().ShowInfo(QStringLiteral("This map set does not have any map layers with continuous data."),
+                             ProgramTitle);
+    return;
+  }
+  TGraphLayers chosen;
+  if (layers.size() == 1) {
+    if (kind == 0) {
+      host::Prompts().ShowInfo(
+          QStringLiteral("You must have at least two map layers (with continuous data) to create a scatter plot."),
+          ProgramTitle);
+      return;
+    }
+    chosen.X = layers.front().Index;
+  } else {
+    if (!FFactories.GraphParameters) return;
+    const std::optional<TGraphLayers> answer = FFactories.GraphParameters(this, kind, layers);
+    if (!answer) return;
+    chosen = *answer;
+  }
+  TGraphWindowState state;
+  state.Kind = kind;
+  state.Layer = chosen.X;
+  state.SecondLayer = chosen.Y;
+  OpenGraph(*FGridSet, state, false);
+  FGridSet->FModified = true;
+}
+
+// --- Script window ---
+
+QWidget* TMainForm::GetScriptingForm() {
+  if (!FScriptingForm && FGridSet && FFactories.ScriptWindow)
+    FScriptingForm = FFactories.ScriptWindow(this, *FGridSet, [this] { ScriptingFormTerminated(); });
+  return FScriptingForm;
+}
+
+void TMainForm::LayerMath() {
+  QWidget* form = GetScriptingForm();
+  if (!form) return;
+  if (form->isMinimized()) form->showNormal();
+  form->show();
+  form->raise();
+  form->activateWindow();
+  if (FFactories.MarkScriptUntitled) FFactories.MarkScriptUntitled();
+}
+
+void TMainForm::FreeScriptingForm() {
+  if (!FScriptingForm) return;
+  QWidget* form = FScriptingForm;
+  FScriptingForm = nullptr;
+  form->hide();
+  form->deleteLater();
+}
+
+void TMainForm::ScriptingFormTerminated() {
+  FreeScriptingForm();
+  UpdateActions();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !FScriptingForm) return;
+  // The script window is a window of its own: it goes and comes back with the program.
+  if (isMinimized()) {
+    FScriptingWasVisible = FScriptingForm->isVisible();
+    FScriptingForm->hide();
+  } else if (FScriptingWasVisible) {
+    FScriptingForm->show();
+    FScriptingWasVisible = false;
+  }
+}
+
+// --- Start-up and closing ---
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FFirstShow) {
+    FFirstShow = false;
+    QMetaObject::invokeMethod(this, &TMainForm::WMStartUp, Qt::QueuedConnection);
+  }
+}
+
+void TMainForm::CloseSplashScreen() {
+  FSplashScreenTimer->stop();
+  ReleaseSplashScreen();
+}
+
+void TMainForm::WMStartUp() {
+  FFirstShow = false;
+  QCoreApplication::processEvents();
+  if (FDestroying) return;
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { UpdateActions(); });
+  {
+    TBusy busy(FBusy);
+    try {
+      bool quickStart = true;
+      if (!FParameters.isEmpty()) {
+        const QString file = FParameters.front();
+        if (QFileInfo(file).isFile()) {
+          OpenMapSet(file);
+          quickStart = false;
+        } else {
+          CloseSplashScreen();
+          ShowErrorBox(MapSetNotFoundMessage(file), ProgramTitle);
+        }
+      }
+      if (quickStart) {
+        TGeneralOptions& general = FOptions->General();
+        bool proceed = true;
+        if (general.DispQuickStart) {
+          CloseSplashScreen();
+          TQuickStartForm form(this, general);
+          proceed = form.exec() == QDialog::Accepted;
+        }
+        if (proceed) {
+          QCoreApplication::processEvents();
+          RunStartAction(general.QuickStartWith);
+        }
+      }
+    } catch (const std::exception& e) {
+      ShowCommandError(e);
+    }
+  }
+  UpdateActions();
+  emit StartUpFinished();
+}
+
+void TMainForm::RunStartAction(int action) {
+  switch (action) {
+    case 0: NewMapSet(); break;
+    case 1:
+      OpenMapSet(FRecentFiles.Files().isEmpty() ? QString() : FRecentFiles.Files().front());
+      break;
+    case 2: OpenMapSet(QString()); break;
+    default: break;
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (FBusy) {
+    event->ignore();
+    return;
+  }
+  TBusy busy(FBusy);
+  // A stale answer of an earlier question must not stand in for this one.
+  SaveChangesAnswer = 0;
+  for (QMdiSubWindow* sub : ChildWindows())
+    if (IChartWindow* chart = ChartOf(sub); chart && !chart->CloseQuery()) {
+      SaveChangesAnswer = 0;
+      event->ignore();
+      return;
+    }
+  if (!CloseMapSet(false)) {
+    event->ignore();
+    return;
+  }
+  if (!isMinimized()) SaveSettings();
+  CloseSplashScreen();
+  if (FDrillDown) FDrillDown->hide();
+  event->accept();
+  emit Closed();
+}
+
+}  // namespace quorvan

@@ -1,0 +1,213 @@
+#pragma once
+// The program's main window: the MDI frame that owns the one open map set and the program
+// options, and carries every menu and tool-bar command. Chart and graph windows are its MDI
+// children; the windows and dialogs other folders build are reached through the factories it
+// is given (WindowFactories.h). It is the map-set code's IMapSetWindows and the host's window
+// list while it lives.
+//
+// Commands run one at a time: while one runs (a long job lets events through for its progress
+// window) every other command and closing the window are refused. A command's exception is
+// shown in an error box and ends that command only.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "mapsets/model/GridSet.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "platform/host/Services.h"
+#include "shell/charts/ChartWindowHost.h"
+#include "shell/main/MainActions.h"
+#include "shell/main/MainFormSettings.h"
+#include "shell/main/WindowFactories.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace quorvan {
+
+class TDrillDownForm;
+class TProgressForm;
+class ScopedMapSetWindows;
+
+class TMainForm final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // FormCreate: the units kit, the data-inspection and progress windows, the options from the
+  // settings store, the tool-bar images. StartUpOK() tells whether all of it succeeded.
+  explicit TMainForm(TWindowFactories factories, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  bool StartUpOK() const { return FStartUpOK; }
+  // The command-line parameters the start-up step reads (the first names a map set).
+  void SetStartUpParameters(const QStringList& parameters) { FParameters = parameters; }
+
+  // --- Map-set life cycle ---
+  // Closes the open set, asking first unless Force; false when the user cancelled or the
+  // save failed, and then the set stays open.
+  bool CloseMapSet(bool force);
+  // The question before New and Open; false when the user cancelled or the save failed.
+  bool QuerySaveChanges();
+  void NewMapSet();
+  // An empty name asks with the open dialog.
+  void OpenMapSet(const QString& fileName);
+  // Saves the open set under its name (Save As for a set never saved); false when not saved.
+  bool SaveMapSet();
+  bool SaveMapSetAs();
+  void AddNewLayers();
+  void ImportGrid();
+  void ExportLayers(int kind);
+  void SendTo(int kind, int surferViewKind);
+  void GraphData(int kind);
+  void SetTool(int tool);
+  void DeleteTemporaryFiles();
+  QWidget* GetScriptingForm();
+  void FreeScriptingForm();
+
+  // --- Start-up ---
+  // The deferred start-up step: the map set named by the first parameter, or the quick-start
+  // dialog and its start action. Runs once, after the window first shows.
+  void WMStartUp();
+  // 0 new map set, 1 the last one (else the open dialog), 2 the open dialog, 3 nothing.
+  void RunStartAction(int action);
+
+  // Recomputes every command's state, the menus and the caption.
+  void UpdateActions();
+
+  // Runs a command as its menu entry does (a check box entry changes its check first); a
+  // disabled command does nothing.
+  void Execute(TMainAction id);
+  QAction* Action(TMainAction id) const { return FActions[std::size_t(id)]; }
+
+  TGridSet* GridSet() const { return FGridSet.get(); }
+  TProgramOptions& Options() { return *FOptions; }
+  QMdiArea* MdiArea() const { return FMdiArea; }
+  TDrillDownForm* DrillDown() const { return FDrillDown; }
+  QWidget* ScriptingForm() const { return FScriptingForm; }
+  const TRecentFiles& RecentFiles() const { return FRecentFiles; }
+  QMenu* OverlayMenu() const { return FOverlayMenu; }
+
+  // The MDI children, front first.
+  QList<QMdiSubWindow*> ChildWindows() const;
+  // The chart or graph window in an MDI child; null for any other child.
+  IChartWindow* ChartOf(QMdiSubWindow* window) const;
+  IGraphWindow* GraphOf(QMdiSubWindow* window) const;
+  // The active MDI child (it stays current while a tool window has the focus).
+  QMdiSubWindow* ActiveChild() const;
+
+  // The main window's settings as they are now (place, tool bars, recent files).
+  TMainFormSettings CurrentSettings() const;
+
+ signals:
+  // The start-up step has run.
+  void StartUpFinished();
+  // The window closed for good (the program ends).
+  void Closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class TMapSetWindowsAdapter;
+  class TWindowHostAdapter;
+  class TChartWindowHostAdapter;
+
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void RebuildRecentFilesMenu();
+  void ApplySettings(const TMainFormSettings& settings);
+  void SaveSettings();
+  TMainState CurrentState() const;
+  void RunCommand(TMainAction id);
+
+  // An MDI child for Widget: placed by a pending placement when one is set, then shown.
+  QMdiSubWindow* AddChild(QWidget* widget, bool activate);
+  // Which chart or graph window each MDI child's widget is, while it lives.
+  void Remember(QWidget* widget, IChartWindow* chart, IGraphWindow* graph);
+  void OpenChart(TGridSet& set, const TChartWindowState& state, bool activate);
+  void OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView);
+  IChartWindow* ActiveChart() const;
+  IGraphWindow* ActiveGraph() const;
+  // Closes every child; with Destroy, children that refuse are freed all the same.
+  void CloseAllChildren(bool markModified, bool destroy);
+  void ArrangeTiles(Qt::Orientation orientation);
+  void MarkModified();
+  static bool TitleNamesLayer(const IChartWindow& chart);
+  void ClearChartChanges();
+  // Saves under the set's own name; errors are shown. False when not saved.
+  bool WriteMapSet();
+  bool AskToSave(bool consultSaveChangesAnswer, bool& proceed);
+
+  void ChartSwitch(TMainAction id);
+  void ChartCopyView();
+  void ChartProperties();
+  void ChartShadingManager();
+  void LayerMath();
+  void ScriptingFormTerminated();
+  void CloseSplashScreen();
+
+  TWindowFactories FFactories;
+  std::unique_ptr<TProgramOptions> FOptions;
+  std::unique_ptr<TGridSet> FGridSet;
+  QPointer<QWidget> FScriptingForm;
+  bool FScriptingWasVisible = false;
+  bool FFirstShow = true;
+  bool FStartUpOK = false;
+  bool FBusy = false;
+  bool FDestroying = false;
+  QStringList FParameters;
+  TRecentFiles FRecentFiles;
+  QList<QIcon> FImages;
+
+  QMdiArea* FMdiArea = nullptr;
+  TDrillDownForm* FDrillDown = nullptr;
+  TProgressForm* FProgressForm = nullptr;
+  QTimer* FSplashScreenTimer = nullptr;
+  std::array<QAction*, MainActionCount> FActions{};
+  QMenu* FFileMenu = nullptr;
+  QMenu* FExportMenu = nullptr;
+  QMenu* FMapSetMenu = nullptr;
+  QMenu* FNewGraphMenu = nullptr;
+  QMenu* FToolMenu = nullptr;
+  QMenu* FGraphMenu = nullptr;
+  QMenu* FMapMenu = nullptr;
+  QMenu* FOverlayMenu = nullptr;
+  QAction* FRecentSeparator = nullptr;
+  QList<QAction*> FRecentActions;
+  QToolBar* FMainToolBar = nullptr;
+  QToolBar* FChartToolBar = nullptr;
+  QToolBar* FToolsToolbar = nullptr;
+
+  QHash<const QWidget*, IChartWindow*> FCharts;
+  QHash<const QWidget*, IGraphWindow*> FGraphs;
+
+  std::unique_ptr<TMapSetWindowsAdapter> FMapSetWindows;
+  std::unique_ptr<TWindowHostAdapter> FWindowHost;
+  std::unique_ptr<TChartWindowHostAdapter> FChartWindowHost;
+  IChartWindowHost* FPreviousChartWindowHost = nullptr;
+  std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
+  std::unique_ptr<host::ScopedServices> FServicesScope;
+};
+
+// The program's main window while it lives; null before and after.
+extern TMainForm* MainForm;
+
+// Surfer is a Windows program: never installed here. Nothing reads it.
+extern bool SurferInstalled;
+bool CheckSurfer();
+
+// The message for a map-set file that is not there.
+QString MapSetNotFoundMessage(const QString& fileName);
+
+}  // namespace quorvan

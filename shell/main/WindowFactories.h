@@ -1,0 +1,171 @@
+#pragma once
+// How the main window reaches the windows and dialogs that other folders build: the layer
+// chart and graph windows (MDI children), the script window, the report, layer-manager and
+// options dialogs, and the grid import and export dialogs of the map-set subsystem.
+//
+// Every entry is empty until its owner fills it (shell/app/FillWindowFactories.cpp); a
+// command whose entry is empty is disabled by the main window's enabling table, never run.
+// The main window holds its own copy, given at creation, so tests fill only what they need.
+//
+// The factories return a window's IChartWindow or IGraphWindow, which lives as long as the
+// window's widget (Widget()): the widget itself, or an object it owns. The main window puts
+// the widget in an MDI frame of its own, applies a pending window placement
+// (PendingWindowPlacement) to that frame unless the window took it, and frees the widget when
+// the frame closes. A widget's close event is its close question: ignoring it keeps the
+// window.
+//
+// Chart windows reach the main window through the IChartWindowHost it installs
+// (shell/charts/ChartWindowHost.h: its commands, status bar, data-inspection window and chart
+// windows); other windows through MainForm (MainForm.h): UpdateActions() after a change of
+// their own view or tool, Action(TMainAction) for their pop-up menus, Options() for the
+// program's defaults, statusBar(); and ToolCursor(n) (ToolbarImages.h) for the tool cursors.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "mapsets/model/MapSetWindows.h"
+
+class QMenu;
+class QWidget;
+
+namespace quorvan {
+
+class TGridSet;
+
+// A layer chart window as the main window drives it.
+class IChartWindow {
+ public:
+  virtual ~IChartWindow() = default;
+
+  virtual QWidget* Widget() = 0;
+  // The map set shown (not owned).
+  virtual TGridSet* GridSet() const = 0;
+  // What the map-set file keeps of the window; Placement is the main window's to fill.
+  virtual TChartWindowState State() const = 0;
+  // The window's view settings, which the main window's chart switches write.
+  virtual TChartOptions& ChartOptions() = 0;
+  // The view changed since the map set was last saved.
+  virtual bool Changed() const = 0;
+  virtual void SetChanged(bool changed) = 0;
+  // May the window close? With unsaved view changes asks "Do you want to save your changes?"
+  // unless SaveChangesAnswer already holds the answer, and keeps that answer there; false
+  // when the user cancelled. The widget's close event asks the same.
+  virtual bool CloseQuery() = 0;
+
+  // Applies the chart options and redraws.
+  virtual void RefreshChart() = 0;
+  // The shown layer changes kind (numeric, categorical) and the chart is redrawn.
+  virtual void ToggleDataType() = 0;
+  // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move.
+  virtual int Tool() const = 0;
+  virtual void SetTool(int tool) = 0;
+  virtual void ResetView() = 0;
+  // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 metafile, 5 enhanced
+  // metafile, 6 VRML. An empty file name or format 0 asks for both.
+  virtual void SavePicture(const QString& fileName, int format) = 0;
+  // The shading manager on the window's layer (its overlay when one is shown); true when the
+  // theme came back changed.
+  virtual bool ShowShadingManager() = 0;
+  // Fills Menu (emptied first) with "&None" and one entry per other layer of the set, the
+  // shown overlay checked.
+  virtual void BuildOverlayMenu(QMenu* menu) = 0;
+  // A stored result shown again here (IMapSetWindows::ShowResult without the size and the
+  // activation, which the main window does).
+  virtual void ShowResult(TGridSet& set, const TResultView& view) = 0;
+};
+
+// A graph window as the main window drives it.
+class IGraphWindow {
+ public:
+  virtual ~IGraphWindow() = default;
+
+  virtual QWidget* Widget() = 0;
+  virtual TGridSet* GridSet() const = 0;
+  // What the map-set file keeps of the window; Placement is the main window's to fill.
+  virtual TGraphWindowState State() const = 0;
+  // The window's graph options, which the Regression Line command writes.
+  virtual TGraphOptions& Options() = 0;
+
+  // Applies the options and texts and redraws.
+  virtual void RefreshGraph() = 0;
+  virtual void ResetGraphView() = 0;
+  virtual int Tool() const = 0;
+  virtual void SetTool(int tool) = 0;
+  // Asks for a file and writes the graph's picture.
+  virtual void SavePicture() = 0;
+};
+
+// A layer offered to a choice: its name and its index in the set, from 1.
+struct TLayerChoice {
+  QString Name;
+  int Index = 0;
+};
+
+// The layers a graph is drawn from: X (the histogram's or variogram's layer) and Y.
+struct TGraphLayers {
+  int X = 0;
+  int Y = 0;
+};
+
+struct TWindowFactories {
+  // --- Display windows ---
+
+  // A new layer chart window on Set, bound as IMapSetWindows::OpenChartWindow says (without
+  // the placement and the activation, which the main window does), not yet shown.
+  std::function<IChartWindow*(TGridSet& set, const TChartWindowState& state)> ChartWindow;
+
+  // A new graph window on Set, built for State.Kind (0 scatter plot of Layer and SecondLayer,
+  // 1 histogram of Layer, 2 variogram of Layer) with its texts and options; with RestoreView
+  // (a window reopened from a map-set file) the four view values are set on its chart.
+  // Null when it could not be built (a variogram without usable source points).
+  std::function<IGraphWindow*(TGridSet& set, const TGraphWindowState& state, bool restoreView)> GraphWindow;
+
+  // The graph parameters dialog: the layers of a graph of Kind (0 scatter, 1 histogram,
+  // 2 variogram) chosen among Layers; nothing when cancelled.
+  std::function<std::optional<TGraphLayers>(QWidget* owner, int kind, const std::vector<TLayerChoice>& layers)>
+      GraphParameters;
+
+  // The "Map Analysis" window, owned by Owner and bound to Set, not yet shown. It calls
+  // OnTerminate once it has closed; the main window then frees it.
+  std::function<QWidget*(QWidget* owner, TGridSet& set, std::function<void()> onTerminate)> ScriptWindow;
+  // The script window's next Save asks for a file name.
+  std::function<void()> MarkScriptUntitled;
+  // Forgets the rows kept from the last closed script window (a new or another map set).
+  std::function<void()> ForgetScriptRows;
+
+  // The report selection dialog for Set, modal.
+  std::function<void(QWidget* owner, TGridSet& set)> ReportForm;
+  // The layer manager for Set, modal.
+  std::function<void(QWidget* owner, TGridSet& set)> LayerManager;
+  // The options dialog, modal: on Chart's or Graph's properties when one is given, else on the
+  // program defaults (Options, written back on OK).
+  std::function<void(QWidget* owner, TProgramOptions& options, IChartWindow* chart, IGraphWindow* graph)>
+      OptionsDialog;
+
+  // --- Grid import and export dialogs ---
+
+  // The grid import dialog on FileName of the import filter FilterIndex (1 Surfer, 2 ESRI,
+  // 3 MapInfo grid, 4 bare), adding to Set (NewSet: made for this import). True when the file
+  // was read and the dialog closed with OK.
+  std::function<bool(QWidget* owner, TGridSet& set, bool newSet, int filterIndex, const QString& fileName)>
+      ImportGrid;
+  // "Export Layers": the names chosen among Names for an export of Kind (one for kinds 3, 6,
+  // 8 and 9, several for the others and the send-to kinds 1 and 2), in list order; nothing
+  // when cancelled.
+  std::function<std::optional<QStringList>(QWidget* owner, const QStringList& names, int kind)> ExportLayerChoice;
+  // "Export Raster Options" for Layer to FileName in Format (1 Surfer, 2 ESRI, 3 MapInfo grid,
+  // 4 points, 5 bare). True when the export ran.
+  std::function<bool(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName)>
+      RasterExport;
+  // Contours of Layers as the MapInfo table FileName.
+  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName)>
+      ExportContours;
+  // Send to MapInfo; send to Surfer as ViewKind (0 contour, 1 wireframe, 2 vector, 3 relief).
+  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToMapInfo;
+  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind)> SendToSurfer;
+};
+
+}  // namespace quorvan

@@ -1,0 +1,65 @@
+// What "DisplaySettings.ini" tells about each operation's result, and what holds without it.
+
+#include <gtest/gtest.h>
+
+#include "engine/DisplaySettings.h"
+#include "engine/Functions.h"
+#include "platform/settings/IniFile.h"
+#include "tests/support/TempFolder.h"
+
+namespace quorvan {
+namespace {
+
+struct ScopedSettingsFile {
+  explicit ScopedSettingsFile(const QString& file) { SetDisplaySettingsFile(file); }
+  ~ScopedSettingsFile() { SetDisplaySettingsFile(QString()); }
+};
+
+TEST(DisplaySettings, EveryOperationHasItsSection) {
+  const QString file = DisplaySettingsFile();
+  ASSERT_FALSE(file.isEmpty());
+  const IniFile ini(file);
+  const QStringList categorical{"Cluster", "Clump", "Intersect", "Orient", "Profile", "Renumber", "Slice"};
+  for (int code = FirstOperationCode; code < ErrorFunctionCode; ++code) {
+    const QString name = FunctionNames()[code];
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(ini.SectionExists(name));
+    EXPECT_EQ(IsContinuousOperation(name), !categorical.contains(name));
+    EXPECT_EQ(IsContinuousOperation(name.toUpper()), !categorical.contains(name));  // sections ignore case
+  }
+}
+
+TEST(DisplaySettings, SubtitlesAndLegendNames) {
+  EXPECT_EQ(OperationFooterItem("Slope", 0), "Fitted slope in percent");
+  EXPECT_EQ(OperationFooterItem("Slope", 3), "Average slope in percent");
+  EXPECT_EQ(OperationFooterItem("Slope", 4), "");  // no such mode
+  EXPECT_EQ(OperationFooterItem("Radiate", 3), "Angle each cell is seen at, in degrees");
+  EXPECT_EQ(OperationFooterItem("Orient", 1), "Aspect in degrees clockwise from north");
+  EXPECT_EQ(ReadOperationFooterText("Profile"), "Profile");
+  EXPECT_EQ(ReadOperationIndividualNames("Orient"),
+            "Flat,North,Northeast,East,Southeast,South,Southwest,West,Northwest");
+  EXPECT_EQ(SplitSettingsList(ReadOperationIndividualNames("Profile")),
+            (QStringList{"Flat", "Peak", "Valley", "Shoulder", "Foot", "Rising", "Falling"}));
+  EXPECT_EQ(ReadOperationFooterText("Scan"), "");
+}
+
+TEST(DisplaySettings, ListsKeepTheirItemsWhole) {
+  // The reader takes the outer quotes off; the list puts them back.
+  EXPECT_EQ(SplitSettingsList("Octants\",\"Precise, in degrees"), (QStringList{"Octants", "Precise, in degrees"}));
+  EXPECT_EQ(SplitSettingsList("One item"), QStringList{"One item"});
+  EXPECT_EQ(SplitSettingsList(""), QStringList{""});
+}
+
+TEST(DisplaySettings, WithoutTheFileEveryResultIsPlain) {
+  test::TempFolder folder;
+  const ScopedSettingsFile missing(QString::fromStdString((folder / "none.ini").string()));
+  for (const char* name : {"Cluster", "Orient", "Slope"}) {
+    EXPECT_TRUE(IsContinuousOperation(name));
+    EXPECT_EQ(ReadOperationFooterText(name), "");
+    EXPECT_EQ(ReadOperationIndividualNames(name), "");
+    EXPECT_EQ(OperationFooterItem(name, 0), "");
+  }
+}
+
+}  // namespace
+}  // namespace quorvan

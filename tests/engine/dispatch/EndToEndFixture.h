@@ -1,0 +1,56 @@
+#pragma once
+// Steps run by qv-eval on a copy of the sample map set (40 x 30 cells of 10 m: Elevation in m,
+// Soil Type with three classes, Organic Matter in %, Yield in bu/ac) with the controls the
+// build registers, and the stored layers read back.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/Grid.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace quorvan {
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { Copy("Sample.ogs"); }
+
+  std::filesystem::path Copy(const std::string& name) {
+    const auto target = folder / name;
+    std::filesystem::copy_file(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs", target,
+                               std::filesystem::copy_options::overwrite_existing);
+    return target;
+  }
+  std::string SetPath() const { return (folder / "Sample.ogs").string(); }
+
+  test::ProcessResult Eval(const std::string& equation, const std::string& set = {}) const {
+    return test::RunProcess({QV_EVAL, set.empty() ? SetPath() : set, equation},
+                            {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"});
+  }
+
+  // The map set as qv-eval left it.
+  void Load(TGridSet& set, const std::string& path = {}) const {
+    set.FFileName = QString::fromStdString(path.empty() ? SetPath() : path);
+    LoadMapSet(set);
+  }
+  static const TGrid& LayerNamed(const TGridSet& set, const QString& name) {
+    for (int i = 1; i <= set.LayerCount(); ++i)
+      if (set.GetLayer(i).Name() == name) return set.GetLayer(i);
+    throw std::runtime_error("no layer " + name.toStdString());
+  }
+
+  host::FakeHost host;
+  test::TempFolder folder;
+};
+
+}  // namespace quorvan

@@ -1,0 +1,238 @@
+// The rules of particular operations beyond their tables: the "Cannot find Map" texts,
+// STREAM's starter cells and positions, SPREAD's and the other markers' nulls, what each
+// kind of result carries, and files written only on success.
+
+#include <QFile>
+
+#include "engine/DisplaySettings.h"
+#include "platform/text/NumberText.h"
+#include "tests/engine/dispatch/DispatchFixture.h"
+
+namespace quorvan {
+namespace {
+
+namespace c = controls;
+using automation::Variant;
+
+class OperationRules : public DispatchTest {
+ protected:
+  // The equation's result text and the message box it showed, if any.
+  std::pair<QString, QString> Stopped(const QString& equation) {
+    host.prompts.messages.clear();
+    recorder.Call("Clear");
+    EvalResult r = Eval(equation);
+    EXPECT_TRUE(r.ok) << equation.toStdString();
+    EXPECT_FALSE(r.value.IsGrid()) << equation.toStdString();
+    EXPECT_EQ(Runs(), 0) << equation.toStdString();
+    return {Text(r.value), host.prompts.LastMessage()};
+  }
+  std::vector<std::string> CellLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Log())
+      if (line.starts_with("cells ")) lines.push_back(line);
+    return lines;
+  }
+  QString Dir() const { return QString::fromStdString(files.Path().string()); }
+  static QString Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(none)");
+  }
+};
+
+TEST_F(OperationRules, MissingMapsSayWhich) {
+  using Pair = std::pair<QString, QString>;
+  EXPECT_EQ(Stopped("ANALYZE('Elev',,'~Nothere')"), Pair("Elev", "Could not find Map: Nothere in the open Map Set."));
+  EXPECT_EQ(Stopped("ANALYZE('Elev',,'~B',,'Nomask','MEAN')"), Pair("Elev", "Cannot find Map: NOMASK in the open Map set"));
+  EXPECT_EQ(Stopped("CLUSTER('Elev','~Nothere')"), Pair("Elev", "Cannot find Map: Nothere in the open Map set."));
+  EXPECT_EQ(Stopped("COMPUTE('Elev','FOO')"), Pair("FOO", "Cannot find Map: FOO in the open Map set."));
+  EXPECT_EQ(Stopped("DRAIN('Elev','Over')"), Pair("Elev", "Cannot find Map: OVER in the open Map set."));
+  EXPECT_EQ(Stopped("RELATE('Elev',1,1,'Gone~1~2')"), Pair("Elev", "Cannot find Map: Gone in the open Map set."));
+  EXPECT_EQ(Stopped("REGRESS('Elev','~Gone')"), Pair("Elev", "Cannot find Map: Gone in the open Map set."));
+  EXPECT_EQ(Stopped("STREAM('Elev','SIMPLY')"), Pair("SIMPLY", "Cannot find Map: SIMPLY in the open Map set."));
+  EXPECT_EQ(Stopped("STREAM(5)"), Pair("5", "Cannot find Map: 5 in the open Map set."));
+  EXPECT_EQ(Stopped("SPREAD('Roads')"), Pair("ROADS", "Cannot find Map: ROADS in the open Map set."));
+  EXPECT_TRUE(OperationFolders().isEmpty());
+}
+
+TEST_F(OperationRules, StarterCellsAreCheckedAndCounted) {
+  using Pair = std::pair<QString, QString>;
+  // The map has 2 rows and 3 columns; row 1 is the southern one.
+  EXPECT_EQ(Stopped("STREAM('~3~1~1')").first, "The starter cell ~3~1~1 lies outside the map of 2 rows and 3 columns");
+  EXPECT_EQ(Stopped("STREAM('~1~1~1','~1~0~1')").first,
+            "The starter cell ~1~0~1 lies outside the map of 2 rows and 3 columns");
+  EXPECT_EQ(Stopped("STREAM('~1.5~1~1')").first, "The starter cell ~1.5~1~1 is not a row, a column and a value");
+  EXPECT_EQ(Stopped("STREAM('~1~1')").first, "The starter cell ~1~1 is not a row, a column and a value");
+  EXPECT_EQ(Stopped("STREAM('~1~1~1','Nothere')"), Pair("NOTHERE", "Cannot find Map: NOTHERE in the open Map set."));
+
+  // Starter cells take the size, the units and the starting copy from the first layer.
+  recorder.Call("Clear");
+  EvalResult r = Eval("STREAM('~2~3~2.5','Depth')");
+  ASSERT_TRUE(r.value.IsGrid());
+  EXPECT_EQ(r.value.FUnits, "ft");
+  EXPECT_EQ(Handover()[3], Call(c::stream::ResetStarterCells, ""));
+  EXPECT_EQ(Handover()[4], Call(c::stream::AddStarterCell, "0,2,2.5"));
+  // A starter map gives its own units.
+  r = Eval("STREAM('Depth')");
+  EXPECT_EQ(r.value.FUnits, "m");
+}
+
+TEST_F(OperationRules, NullMarkersOfTheStarterAndViewerMaps) {
+  recorder.Put("LogCells", Variant(true));
+  // Zero holds, south to north by column: (1, 0), (2, 2), (null, 1); files start in the north.
+  Eval("SPREAD('Zero')");
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: N 2 1 1 2 N"});
+  recorder.Call("Clear");
+  recorder.Put("LogCells", Variant(true));
+  Eval("SPREAD('Zero',2)");
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: 0 N 1 1 N N"});
+  recorder.Call("Clear");
+  recorder.Put("LogCells", Variant(true));
+  Eval("SPREAD('Zero','KLYN_NULL')");
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: 0 2 1 1 2 N"});
+
+  // RADIATE and SPAN read their result with the marker for the unseen and null cells.
+  recorder.Call("Clear");
+  EvalResult r = Eval("RADIATE('Zero',,,,1500)");
+  ASSERT_TRUE(r.value.IsGrid());
+  EXPECT_EQ(Cells(r.value), (std::vector<double>{1000, 0, 1001, 1, 1002, 2}));
+  recorder.Call("Clear");
+  recorder.Put("LogCells", Variant(true));
+  r = Eval("SPAN('Zero',,,1)");
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: 0 2 N N 2 N"});
+}
+
+TEST_F(OperationRules, ResultsCarryKindSubtitleAndLegend) {
+  recorder.Call("AfterRun", {Variant(std::int32_t(c::slope::Mode)), Variant(std::int32_t(1))});
+  EvalResult r = Eval("SLOPE('Elev','FITTED')");
+  ASSERT_TRUE(r.value.IsGrid());
+  EXPECT_EQ(r.value.FSubtitle, "Maximum slope in percent");  // the mode the control reports
+  EXPECT_TRUE(r.value.FNumeric);
+
+  recorder.Call("Clear");
+  r = Eval("ORIENT('Elev')");
+  EXPECT_FALSE(r.value.FNumeric);
+  EXPECT_EQ(r.value.FSubtitle, "Aspect by octant");
+  EXPECT_EQ(r.value.FAltLabels.size(), 9);
+  EXPECT_EQ(r.value.FAltLabels.value(2), "Northeast");
+  recorder.Call("AfterRun", {Variant(std::int32_t(c::orient::Mode)), Variant(std::int32_t(1))});
+  r = Eval("ORIENT('Elev','PRECISELY')");
+  EXPECT_EQ(r.value.FSubtitle, "Aspect in degrees clockwise from north");
+  EXPECT_TRUE(r.value.FAltLabels.isEmpty());
+
+  r = Eval("PROFILE('Elev','SOUTHWEST')");
+  EXPECT_EQ(r.value.FSubtitle, "Profile as viewed from the SOUTHWEST");
+  EXPECT_EQ(r.value.FAltLabels, (QStringList{"Flat", "Peak", "Valley", "Shoulder", "Foot", "Rising", "Falling"}));
+
+  // CLUSTER keeps the first map's labels; others drop them and their units.
+  r = Eval("CLUSTER('Soil','~Elev')");
+  EXPECT_EQ(r.value.FLabels, (QStringList{"Clay", "Sand"}));
+  r = Eval("SLICE('Soil')");
+  EXPECT_TRUE(r.value.FLabels.isEmpty());
+  r = Eval("SCAN('Elev')");
+  EXPECT_TRUE(r.value.FUnits.isEmpty());
+}
+
+TEST_F(OperationRules, ReportsReplaceTheirFilesOnlyOnSuccess) {
+  const QString report = Dir() + "/Describe.txt";
+  {
+    QFile old(report);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  recorder.Put("Answer", Variant(std::int32_t(controls::scode_ExecutionFailure)));
+  recorder.Call("AddRecord", {Variant("no report")});
+  EvalResult r = Eval("DESCRIBE('Elev','" + report + "')");
+  EXPECT_EQ(Text(r.value), "no report");
+  EXPECT_TRUE(r.value.FReportFile.isEmpty());
+  EXPECT_EQ(Read(report), "old");
+  EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Describe.txt"});  // no staged file left
+
+  recorder.Call("Clear");
+  r = Eval("DESCRIBE('Elev','" + report + "')");
+  ASSERT_TRUE(r.value.IsGrid());  // the first map, as it came in
+  EXPECT_EQ(Cells(r.value), Cells(Eval("'Elev'").value));
+  EXPECT_EQ(r.value.FReportFile, report);
+  EXPECT_EQ(Read(report), "report of Describe\n");
+
+  // CONFIGURE with BOTH gives its map and its report; REPORTONLY only the report.
+  r = Eval("CONFIGURE('Soil','EDGES','BOTH','" + Dir() + "/Edges.txt')");
+  EXPECT_EQ(Cells(r.value), (std::vector<double>{1000, 0, 1001, 1, 1002, 2}));
+  EXPECT_EQ(r.value.FReportFile, Dir() + "/Edges.txt");
+  r = Eval("CONFIGURE('Soil','EDGES','REPORTONLY','" + Dir() + "/Edges.txt')");
+  EXPECT_EQ(Cells(r.value), Cells(Eval("'Soil'").value));
+
+  // A report into a folder that does not exist runs nothing.
+  r = Eval("DESCRIBE('Elev','" + Dir() + "/no/such/folder/x.txt')");
+  EXPECT_TRUE(Text(r.value).startsWith("Cannot write ")) << Text(r.value).toStdString();
+}
+
+TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
+  recorder.Put("Answer", Variant(std::int32_t(1)));
+  recorder.Call("AddRecord", {Variant("line 3 was short")});
+  recorder.Call("AddRecord", {Variant("line 4 was short")});
+  EvalResult r = Eval("IMPORT('" + Dir() + "/In.asc','GRIDASCII')");
+  ASSERT_TRUE(r.value.IsGrid());
+  EXPECT_EQ(r.value.FMessage, "   line 4 was short   line 3 was short");
+  EXPECT_EQ(r.value.RowCount(), 2);
+
+  recorder.Call("Clear");
+  recorder.Put("Answer", Variant(std::int32_t(controls::scode_ExecutionFailure)));
+  recorder.Call("AddRecord", {Variant("no such file")});
+  r = Eval("IMPORT('" + Dir() + "/In.asc','GRIDASCII')");
+  EXPECT_EQ(Text(r.value), "   no such file");
+}
+
+TEST_F(OperationRules, ImportIntoASetWithoutLayers) {
+  TGridSet empty;
+  empty.FColumns = 4;
+  empty.FRows = 5;
+  SetCurrentGridSet(&empty);
+  EvalResult r = Eval("IMPORT('" + Dir() + "/In.grd','SURFER')");
+  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+  EXPECT_EQ(r.value.ColCount(), 4);
+  EXPECT_EQ(r.value.RowCount(), 5);
+  r = Eval("COMPUTE(2,3,'PLUS')");
+  EXPECT_EQ(Text(r.value), "The map set has no layer: COMPUTE takes its map size from the first layer");
+  SetCurrentGridSet(&set);
+}
+
+TEST_F(OperationRules, MapInfoGridsGoThroughTheConverter) {
+  const QString grid = Dir() + "/Elev.mig";
+  set.FOriginLon = -96.21;
+  set.FOriginLat = 41.48;
+  set.DeriveCellSizesInDegrees();
+  EvalResult r = Eval("EXPORT('Elev',,'MIG',,,,,'" + grid + "')");
+  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+  namespace v = c::vconvert;
+  const std::vector<std::string> handover = Handover();
+  // No theme: green at the maximum, yellow half way, red at the minimum.
+  EXPECT_NE(std::find(handover.begin(), handover.end(), Call(v::AddColorBreak, "0,128,0,5")), handover.end());
+  EXPECT_NE(std::find(handover.begin(), handover.end(), Call(v::AddColorBreak, "255,255,0,3")), handover.end());
+  EXPECT_NE(std::find(handover.begin(), handover.end(), Call(v::AddColorBreak, "255,0,0,1")), handover.end());
+  const QStringList tab = Read(Dir() + "/Elev.tab").split("\r\n");
+  ASSERT_EQ(tab.size(), 14);
+  EXPECT_EQ(tab[0], "!table");
+  EXPECT_EQ(tab[4], "  File \"Elev.mig\"");
+  auto number = [](double x) { return QString::fromStdString(FormatGeneral(x, 15)); };
+  const QString urx = number(3 * set.FCellWidthDeg - 96.21), ury = number(2 * set.FCellHeightDeg + 41.48);
+  EXPECT_EQ(tab[6], "  (-96.21," + ury + ") (0,0) Label \"\",");
+  EXPECT_EQ(tab[7], "  (" + urx + "," + ury + ") (3,0) Label \"\",");
+  EXPECT_EQ(tab[8], "  (" + urx + ",41.48) (3,2) Label \"\",");
+  EXPECT_EQ(tab[9], "  (-96.21,41.48) (0,2) Label \"\"");
+  EXPECT_EQ(tab[10], "  CoordSys Earth Projection 1, 104");
+  EXPECT_EQ(tab[11], "  Units \"degree\"");
+  EXPECT_EQ(tab[12], "  RasterStyle 6 1");
+  EXPECT_EQ(Read(grid), "report of Vconvert\n");
+
+  // A failed conversion writes neither the grid nor its table.
+  recorder.Call("Clear");
+  recorder.Put("Answer", Variant(std::int32_t(controls::scode_ExecutionFailure)));
+  recorder.Call("AddRecord", {Variant("The MapInfo grid format is not supported")});
+  r = Eval("EXPORT('B',,'MIG',,,,,'" + Dir() + "/B.mig')");
+  EXPECT_EQ(Text(r.value), "The MapInfo grid format is not supported");
+  EXPECT_FALSE(QFile::exists(Dir() + "/B.mig"));
+  EXPECT_FALSE(QFile::exists(Dir() + "/B.tab"));
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,700 @@
+// The main window offscreen: start-up, the map-set life cycle with the save question, its MDI
+// children through the window factories, and the commands that act on them. Questions are
+// answered by the recording prompts; the chart and graph windows are stand-ins.
+#include "shell/main/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTemporaryDir>
+
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/options/RegistryValues.h"
+#include "mapsets/ui/CreateGridWizard.h"
+#include "mapsets/ui/GridDialogForm.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "shell/app/FillWindowFactories.h"
+#include "shell/app/QuickStartForm.h"
+#include "shell/charts/SurfaceChartForm.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/QtFiles.h"
+
+namespace quorvan {
+namespace {
+
+using A = TMainAction;
+using host::Answer;
+
+const QString kSample = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
+const QString kSaveQuestion = QStringLiteral("Do you want to save the changes to ");
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::EnsureApplication(); }
+
+  void SetUp() override {
+    Registry().DeleteKey(QString());
+    SetStartOptions(false, 3);
+    ASSERT_TRUE(dir.isValid());
+  }
+
+  static void SetStartOptions(bool dispQuickStart, int quickStartWith) {
+    TGeneralOptions general;
+    general.DispQuickStart = dispQuickStart;
+    general.QuickStartWith = quickStartWith;
+    general.DispSplashScreen = false;
+    general.SaveToRegistry();
+  }
+
+  // A main window on the screen, past its start-up step.
+  std::unique_ptr<TMainForm> Shown(TWindowFactories factories = test::FakeDisplayFactories()) {
+    auto form = std::make_unique<TMainForm>(std::move(factories));
+    EXPECT_TRUE(form->StartUpOK());
+    form->show();
+    QCoreApplication::processEvents();
+    return form;
+  }
+
+  QString Path(const QString& name) const { return dir.filePath(name); }
+
+  // A saved set of three layers, opened in Form.
+  QString OpenSmallSet(TMainForm& form, const QString& name = QStringLiteral("Small.ogs")) {
+    const QString file = Path(name);
+    test::WriteSet(file, {QStringLiteral("Elevation"), QStringLiteral("Clay"), QStringLiteral("Yield")});
+    form.OpenMapSet(file);
+    EXPECT_NE(form.GridSet(), nullptr);
+    return file;
+  }
+
+  int Questions(const QString& start) const {
+    int n = 0;
+    for (const auto& m : host.prompts.messages) n += m.text.startsWith(start);
+    return n;
+  }
+
+  QTemporaryDir dir;
+  host::FakeHost host;
+};
+
+// --- Start-up ---
+
+TEST_F(MainFormTest, StartUpDecisionTable) {
+  enum class Dialog { NotShown, Ok, Cancel };
+  struct Case {
+    const char* name;
+    bool dispQuickStart;
+    int quickStartWith;
+    const char* parameter;  // "sample", "missing" or none
+    bool recentSample;      // the sample heads the recent-files list
+    Dialog dialog;
+    // Expected:
+    bool quickStartShown;
+    bool openDialogShown;
+    bool wizardShown;
+    bool notFoundMessage;
+    bool sampleOpen;
+  };
+  const std::vector<Case> cases = {
+      {"blank screen, no dialog", false, 3, nullptr, false, Dialog::NotShown, false, false, false, false, false},
+      {"open dialog at once", false, 2, nullptr, false, Dialog::NotShown, false, true, false, false, false},
+      {"last set, none yet", false, 1, nullptr, false, Dialog::NotShown, false, true, false, false, false},
+      {"last set", false, 1, nullptr, true, Dialog::NotShown, false, false, false, false, true},
+      {"new set", false, 0, nullptr, false, Dialog::NotShown, false, false, true, false, false},
+      {"stored action out of range", false, 7, nullptr, false, Dialog::NotShown, false, false, false, false, false},
+      {"quick start, OK", true, 2, nullptr, false, Dialog::Ok, true, true, false, false, false},
+      {"quick start, Cancel", true, 2, nullptr, false, Dialog::Cancel, true, false, false, false, false},
+      {"command line file", true, 2, "sample", false, Dialog::NotShown, false, false, false, false, true},
+      {"command line file missing", false, 2, "missing", false, Dialog::NotShown, false, true, false, true, false},
+      {"command line file missing, quick start", true, 3, "missing", false, Dialog::Ok, true, false, false, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.prompts.messages.clear();
+    host.prompts.fileDialogs.clear();
+    SetStartOptions(c.dispQuickStart, c.quickStartWith);
+    if (c.recentSample) {
+      TMainFormSettings settings;
+      settings.RecentFiles = {kSample};
+      settings.Save();
+    } else {
+      Registry().DeleteKey(TMainFormSettings::Key);
+    }
+    TMainForm form(test::FakeDisplayFactories());
+    QStringList parameters;
+    if (c.parameter) parameters << (QString::fromLatin1(c.parameter) == "sample" ? kSample : Path("Gone.ogs"));
+    form.SetStartUpParameters(parameters);
+
+    bool quickStartShown = false, wizardShown = false;
+    if (c.dialog != Dialog::NotShown)
+      test::WhenShown<TQuickStartForm>([&quickStartShown, &c](TQuickStartForm& d) {
+        quickStartShown = true;
+        (c.dialog == Dialog::Ok ? d.OkButton : d.CancelButton)->click();
+      });
+    if (c.wizardShown)
+      test::WhenShown<TCreateGridWizard>([&wizardShown](TCreateGridWizard& w) {
+        wizardShown = true;
+        w.reject();
+      });
+    form.WMStartUp();
+
+    EXPECT_EQ(quickStartShown, c.quickStartShown);
+    EXPECT_EQ(wizardShown, c.wizardShown);
+    bool openDialogShown = false;
+    for (const auto& d : host.prompts.fileDialogs) openDialogShown |= d.title == "Load a Map Set File";
+    EXPECT_EQ(openDialogShown, c.openDialogShown);
+    EXPECT_EQ(host.prompts.LastMessage().contains("Gone.ogs"), c.notFoundMessage);
+    EXPECT_EQ(form.GridSet() != nullptr, c.sampleOpen);
+    if (c.sampleOpen) {
+      EXPECT_EQ(form.GridSet()->FFileName, kSample);
+    }
+    EXPECT_EQ(form.windowTitle(), c.sampleOpen ? "Quorvan - Sample.ogs" : "Quorvan");
+  }
+}
+
+TEST_F(MainFormTest, QuickStartPreselectsAndStoresTheChoice) {
+  struct Case {
+    int stored;
+    int selected;
+  };
+  for (const Case c : {Case{0, 0}, Case{2, 2}, Case{3, 3}, Case{-1, 3}, Case{9, 3}}) {
+    TGeneralOptions general;
+    general.QuickStartWith = c.stored;
+    general.DispQuickStart = true;
+    TQuickStartForm form(nullptr, general);
+    EXPECT_TRUE(form.StartupOptions[c.selected]->isChecked()) << c.stored;
+    EXPECT_TRUE(form.DisplayCheckBox->isChecked());
+  }
+  TGeneralOptions general;
+  TQuickStartForm form(nullptr, general);
+  form.StartupOptions[1]->setChecked(true);
+  form.DisplayCheckBox->setChecked(false);
+  form.OkButton->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  const TGeneralOptions stored;
+  EXPECT_EQ(stored.QuickStartWith, 1);
+  EXPECT_FALSE(stored.DispQuickStart);
+  EXPECT_EQ(form.windowTitle(), "Quick Start");
+}
+
+TEST_F(MainFormTest, OnlyTheFirstShowRunsTheStartUpStep) {
+  SetStartOptions(false, 2);
+  auto form = Shown();
+  EXPECT_EQ(host.prompts.fileDialogs.size(), 1);
+  form->showMinimized();
+  form->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host.prompts.fileDialogs.size(), 1);
+}
+
+// --- Open, save, close ---
+
+TEST_F(MainFormTest, OpeningReadsTheSetWithItsWindows) {
+  auto form = Shown();
+  form->OpenMapSet(kSample);
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(form->GridSet()->LayerCount(), 4);
+  EXPECT_FALSE(form->GridSet()->FModified);
+  EXPECT_EQ(form->windowTitle(), "Quorvan - Sample.ogs");
+  const QList<QMdiSubWindow*> windows = form->ChildWindows();
+  ASSERT_EQ(windows.size(), 4);
+  // The file's placement reaches each window's frame.
+  for (QMdiSubWindow* w : windows) EXPECT_EQ(w->width(), 480);
+  EXPECT_EQ(form->RecentFiles().Files().front(), kSample);
+  EXPECT_EQ(ReadAppRegString(QStringLiteral("GridSetDataPath"), QString()), QFileInfo(kSample).path());
+  EXPECT_TRUE(form->Action(A::FileClose)->isEnabled());
+  EXPECT_TRUE(form->Action(A::Cascade)->isEnabled());
+  EXPECT_TRUE(form->Action(A::Chart3d)->isEnabled());  // a chart window is active
+}
+
+// The program's own chart windows, through the factories the program fills.
+TEST_F(MainFormTest, TheSampleOpensInRealChartWindows) {
+  TWindowFactories factories;
+  FillWindowFactories(factories);
+  auto form = Shown(factories);
+  form->OpenMapSet(kSample);
+  ASSERT_NE(form->GridSet(), nullptr);
+  const QList<QMdiSubWindow*> windows = form->ChildWindows();
+  ASSERT_EQ(windows.size(), 4);
+  QStringList captions;
+  for (QMdiSubWindow* w : windows) {
+    ASSERT_NE(qobject_cast<TSurfaceChartForm*>(w->widget()), nullptr);
+    captions << w->windowTitle();
+    EXPECT_EQ(w->width(), 480);
+  }
+  EXPECT_TRUE(captions.contains("Layer : Soil Type")) << captions.join(", ").toStdString();
+  auto* active = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
+  ASSERT_NE(active, nullptr);
+  const bool was3d = active->ChartOptions().Disp3d;
+  form->Execute(A::Chart3d);
+  EXPECT_EQ(active->ChartOptions().Disp3d, !was3d);
+  EXPECT_TRUE(form->GridSet()->FModified);
+
+  // The windows' state goes into the file and comes back.
+  host.prompts.answers.push_back(Answer::Yes);  // the chart's own question
+  const QString copy = Path("Copy.ogs");
+  host.prompts.fileResults.push_back(host::FileDialogResult{{copy}, 1});
+  EXPECT_TRUE(form->SaveMapSetAs());
+  form->OpenMapSet(copy);
+  ASSERT_EQ(form->ChildWindows().size(), 4);
+  EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainFormTest, AFileThatIsNotThereLeavesTheOpenSetAlone) {
+  auto form = Shown();
+  const QString file = OpenSmallSet(*form);
+  form->OpenMapSet(Path("Elsewhere.ogs"));
+  EXPECT_EQ(host.prompts.LastMessage(), MapSetNotFoundMessage(Path("Elsewhere.ogs")));
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(form->GridSet()->FFileName, file);
+}
+
+TEST_F(MainFormTest, AnUnreadableFileLeavesNoSetOpen) {
+  auto form = Shown();
+  test::WriteAll(Path("Broken.ogs"), "1.2 Version of Palvorin Grid Set File\r\nnot numbers at all\r\n");
+  form->OpenMapSet(Path("Broken.ogs"));
+  EXPECT_EQ(form->GridSet(), nullptr);
+  EXPECT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Error);
+  EXPECT_EQ(form->windowTitle(), "Quorvan");
+  EXPECT_FALSE(form->Action(A::FileSave)->isEnabled());
+}
+
+TEST_F(MainFormTest, ClosingAModifiedSetAsksAndFollowsTheAnswer) {
+  struct Case {
+    Answer answer;
+    bool closed;
+    bool saved;
+  };
+  for (const Case c : {Case{Answer::Yes, true, true}, Case{Answer::No, true, false}, Case{Answer::Cancel, false, false}}) {
+    host.prompts.messages.clear();
+    auto form = Shown();
+    const QString file = OpenSmallSet(*form);
+    form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));  // marks the set modified
+    host.prompts.answers.push_back(c.answer);
+    EXPECT_EQ(form->CloseMapSet(false), c.closed);
+    EXPECT_EQ(Questions(kSaveQuestion + "Small.ogs"), 1);
+    EXPECT_EQ(form->GridSet() == nullptr, c.closed);
+    TGridSet reread;
+    reread.FFileName = file;
+    LoadMapSet(reread);
+    EXPECT_EQ(reread.GetLayer(1).Name(), c.saved ? "Height" : "Elevation");
+  }
+}
+
+TEST_F(MainFormTest, AnUnmodifiedSetClosesWithoutAQuestion) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  EXPECT_TRUE(form->CloseMapSet(false));
+  EXPECT_TRUE(host.prompts.messages.isEmpty());
+  EXPECT_TRUE(form->ChildWindows().isEmpty());
+}
+
+TEST_F(MainFormTest, ANeverSavedSetIsSavedAsWhenTheAnswerIsYes) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->GridSet()->FIsNew = true;
+  form->GridSet()->FModified = true;
+
+  // Save As cancelled: the set stays open and the program keeps running.
+  host.prompts.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(form->close());
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(host.prompts.fileDialogs.back().title, "Save Map Set");
+
+  // Save As to a new name.
+  host.prompts.answers.push_back(Answer::Yes);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{Path("Saved.ogs")}, 1});
+  EXPECT_TRUE(form->CloseMapSet(false));
+  EXPECT_TRUE(QFileInfo::exists(Path("Saved.ogs")));
+  EXPECT_EQ(form->RecentFiles().Files().front(), Path("Saved.ogs"));
+  EXPECT_EQ(ReadAppRegString(QStringLiteral("GridSetDataPath"), QString()), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(MainFormTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
+  auto form = Shown();
+  const QString file = OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  const QByteArray before = test::ReadAll(file);
+  form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+
+  // Save As into a folder that is not there.
+  const QString nowhere = Path("no such folder/Other.ogs");
+  host.prompts.fileResults.push_back(host::FileDialogResult{{nowhere}, 1});
+  EXPECT_FALSE(form->SaveMapSetAs());
+  EXPECT_TRUE(host.prompts.LastMessage().contains("no such folder")) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(form->GridSet()->FFileName, file);
+  EXPECT_FALSE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_EQ(form->RecentFiles().Files().front(), file);
+  EXPECT_EQ(test::ReadAll(file), before);
+
+  // Closing with Yes when the save fails keeps the set open, modified.
+  form->GridSet()->FFileName = nowhere;
+  host.prompts.answers.push_back(Answer::Yes);
+  EXPECT_FALSE(form->CloseMapSet(false));
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_EQ(form->ChildWindows().size(), 3);
+  EXPECT_FALSE(form->close());  // the program too keeps running
+  EXPECT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(test::ReadAll(file), before);
+}
+
+TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
+  auto form = Shown();
+  const QString file = OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  ASSERT_EQ(form->ChildWindows().size(), 3);
+  for (QMdiSubWindow* w : form->ChildWindows()) static_cast<test::FakeChart*>(w->widget())->changed = true;
+  form->GridSet()->GetLayer(2).SetName(QStringLiteral("Sand"));
+  host.prompts.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_EQ(host.prompts.messages.front().text, "Do you want to save your changes?");
+  EXPECT_EQ(form->GridSet(), nullptr);
+  TGridSet reread;
+  reread.FFileName = file;
+  LoadMapSet(reread);
+  EXPECT_EQ(reread.GetLayer(2).Name(), "Sand");
+  EXPECT_EQ(SaveChangesAnswer, 0);
+}
+
+// Whatever window is active, closing the program with unsaved changes asks once, and a stale
+// answer left by an earlier question never answers for the user.
+TEST_F(MainFormTest, ClosingTheProgramAlwaysAsksAboutUnsavedChanges) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->GridSet()->FModified = true;
+  SaveChangesAnswer = 2;
+  form->MdiArea()->setActiveSubWindow(nullptr);
+  host.prompts.answers.push_back(Answer::Cancel);
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(Questions(kSaveQuestion), 1);
+  EXPECT_NE(form->GridSet(), nullptr);
+
+  OpenAllLayerWindows(*form->GridSet());
+  form->MdiArea()->setActiveSubWindow(form->ChildWindows().back());
+  host.prompts.answers.push_back(Answer::Cancel);
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(Questions(kSaveQuestion), 2);
+}
+
+TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->GridSet()->FModified = true;
+  SaveChangesAnswer = 2;
+  host.prompts.answers.push_back(Answer::Cancel);
+  form->OpenMapSet(kSample);
+  EXPECT_EQ(Questions(kSaveQuestion), 1);
+  EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Information);
+  EXPECT_EQ(QFileInfo(form->GridSet()->FFileName).fileName(), "Small.ogs");
+  SaveChangesAnswer = 0;
+}
+
+TEST(RecentFiles, KeepNineNewestFirstEachOnce) {
+  TRecentFiles recent;
+  for (int i = 1; i <= 11; ++i) recent.Add(QStringLiteral("/maps/Set%1.ogs").arg(i));
+  recent.Add(QStringLiteral("/maps/Set5.ogs"));
+  ASSERT_EQ(recent.Files().size(), TRecentFiles::MaxCount);
+  EXPECT_EQ(recent.Files()[0], "/maps/Set5.ogs");
+  EXPECT_EQ(recent.Files()[1], "/maps/Set11.ogs");
+  EXPECT_EQ(recent.Files().back(), "/maps/Set3.ogs");
+  EXPECT_EQ(recent.Files().count("/maps/Set5.ogs"), 1);
+  recent.Add(QStringLiteral("/maps/set5.ogs"));  // another file: names keep their case
+  EXPECT_EQ(recent.Files().count("/maps/Set5.ogs"), 1);
+  EXPECT_EQ(recent.Files()[0], "/maps/set5.ogs");
+}
+
+TEST_F(MainFormTest, RecentFilesComeBackNextTimeAndOpenFromTheMenu) {
+  {
+    auto form = Shown();
+    OpenSmallSet(*form, QStringLiteral("First.ogs"));
+    OpenSmallSet(*form, QStringLiteral("A & B.ogs"));
+    EXPECT_TRUE(form->close());
+  }
+  auto form = Shown();
+  EXPECT_EQ(form->RecentFiles().Files(), (QStringList{Path("A & B.ogs"), Path("First.ogs")}));
+  QAction* first = form->findChild<QAction*>(QStringLiteral("RecentFile1"));
+  QAction* second = form->findChild<QAction*>(QStringLiteral("RecentFile2"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(first->text().startsWith("&1 ")) << first->text().toStdString();
+  EXPECT_TRUE(first->text().endsWith("A && B.ogs")) << first->text().toStdString();
+  second->trigger();
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(form->GridSet()->FFileName, Path("First.ogs"));
+  EXPECT_EQ(form->RecentFiles().Files().front(), Path("First.ogs"));
+}
+
+TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
+  auto form = Shown();
+  test::WhenShown<TCreateGridWizard>([](TCreateGridWizard& wizard) {
+    wizard.MapSetNameEdit->setText(QStringLiteral("Pasture"));
+    wizard.CellSizeEdit->setText(QStringLiteral("10 m"));
+    test::WhenShown<TGridDialogForm>([](TGridDialogForm& grid) {
+      grid.txtLatitude->setText(QStringLiteral("60"));
+      grid.txtLongitude->setText(QStringLiteral("10"));
+      grid.txtRows->setText(QStringLiteral("100"));
+      grid.txtCols->setText(QStringLiteral("200"));
+      grid.BtnOKClick();
+    });
+    wizard.NextButtonClick();  // the name is taken from the first page
+    wizard.BtnEmptyGridClick();
+  });
+  form->Execute(A::FileNew);
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(form->GridSet()->FColumns, 200);
+  EXPECT_EQ(form->GridSet()->FRows, 100);
+  EXPECT_EQ(form->GridSet()->LayerCount(), 0);
+  EXPECT_TRUE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
+
+  // The wizard cancelled: no set.
+  host.prompts.answers.push_back(Answer::No);
+  test::WhenShown<TCreateGridWizard>([](TCreateGridWizard& wizard) { wizard.reject(); });
+  form->Execute(A::FileNew);
+  EXPECT_EQ(form->GridSet(), nullptr);
+}
+
+// --- Commands on the windows ---
+
+TEST_F(MainFormTest, ChartSwitchesWriteTheActiveChartsOptions) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  OpenLayerWindow(*form->GridSet(), 1);
+  auto* chart = static_cast<test::FakeChart*>(form->ActiveChild()->widget());
+  ASSERT_TRUE(chart->ChartOptions().ShowLegend);
+
+  form->Execute(A::ChartLegendNone);
+  EXPECT_FALSE(chart->ChartOptions().ShowLegend);
+  EXPECT_TRUE(form->Action(A::ChartLegendNone)->isChecked());
+  form->Execute(A::ChartLegendNone);  // pressed twice, the legend shows again
+  EXPECT_TRUE(chart->ChartOptions().ShowLegend);
+  EXPECT_FALSE(form->Action(A::ChartLegendNone)->isChecked());
+
+  const bool was3d = chart->ChartOptions().Disp3d;
+  form->Execute(A::Chart3d);
+  EXPECT_EQ(chart->ChartOptions().Disp3d, !was3d);
+  EXPECT_EQ(form->Action(A::Chart3d)->isChecked(), !was3d);
+  form->Execute(A::ChartLegendBottom);
+  EXPECT_EQ(chart->ChartOptions().LegendPos, 32);
+  EXPECT_TRUE(form->Action(A::ChartLegendBottom)->isChecked());
+  form->Execute(A::LayerDataType);
+  EXPECT_EQ(chart->toggles, 1);
+
+  EXPECT_EQ(chart->refreshes, 5);
+  EXPECT_TRUE(chart->Changed());  // its title names a layer
+  EXPECT_TRUE(form->GridSet()->FModified);
+}
+
+TEST_F(MainFormTest, ToolsGoToEveryWindowAndCheckTheActiveOnes) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  form->Execute(A::ZoomIn);
+  for (QMdiSubWindow* w : form->ChildWindows()) EXPECT_EQ(static_cast<test::FakeChart*>(w->widget())->tool, 1);
+  EXPECT_TRUE(form->Action(A::ZoomIn)->isChecked());
+  EXPECT_FALSE(form->Action(A::Selector)->isChecked());
+}
+
+TEST_F(MainFormTest, GraphsNeedLayersWithContinuousData) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  int dialogs = 0;
+  factories.GraphParameters = [&dialogs](QWidget*, int, const std::vector<TLayerChoice>&) {
+    ++dialogs;
+    return std::optional<TGraphLayers>();
+  };
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  TGridSet& set = *form->GridSet();
+  set.GetLayer(1).SetNumeric(false);
+  set.GetLayer(2).SetNumeric(false);
+  set.FModified = false;
+
+  // The only numeric layer is the third: the histogram is drawn without a dialog.
+  form->Execute(A::Histogram);
+  ASSERT_EQ(form->ChildWindows().size(), 1);
+  auto* graph = dynamic_cast<test::FakeGraph*>(form->ChildWindows().front()->widget());
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->State().Kind, 1);
+  EXPECT_EQ(graph->State().Layer, 3);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(form->Action(A::GraphCloseGraph)->isEnabled());
+  EXPECT_FALSE(form->Action(A::Rotate)->isEnabled());
+
+  form->Execute(A::ScatterPlot);
+  EXPECT_EQ(host.prompts.LastMessage(),
+            "You must have at least two map layers (with continuous data) to create a scatter plot.");
+  set.GetLayer(3).SetNumeric(false);
+  form->Execute(A::Histogram);
+  EXPECT_EQ(host.prompts.LastMessage(), "This map set does not have any map layers with continuous data.");
+  set.GetLayer(1).SetNumeric(true);
+  set.GetLayer(3).SetNumeric(true);
+  form->Execute(A::ScatterPlot);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(form->ChildWindows().size(), 1);  // cancelled: no new window
+}
+
+TEST_F(MainFormTest, WindowCommandsArrangeAndCloseTheChildren) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  form->GridSet()->FModified = false;
+  form->Execute(A::TileVertically);
+  QList<QMdiSubWindow*> windows = form->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(windows.size(), 3);
+  EXPECT_EQ(windows[0]->y(), windows[1]->y());
+  EXPECT_LT(windows[0]->x(), windows[1]->x());
+  EXPECT_TRUE(form->GridSet()->FModified);
+  form->Execute(A::TileHorizontally);
+  EXPECT_EQ(windows[0]->x(), windows[1]->x());
+  EXPECT_LT(windows[0]->y(), windows[1]->y());
+
+  form->Execute(A::DataInspection);
+  EXPECT_TRUE(form->Action(A::DataInspection)->isChecked());
+  form->Execute(A::WindowCloseAll);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->ChildWindows().isEmpty());
+  EXPECT_FALSE(form->Action(A::DataInspection)->isChecked());  // Close All hides the data window
+  EXPECT_FALSE(form->Action(A::Cascade)->isEnabled());
+  EXPECT_FALSE(form->Action(A::Chart3d)->isEnabled());
+}
+
+TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  QStringList offered;
+  factories.ExportLayerChoice = [&offered](QWidget*, const QStringList& names, int) {
+    offered = names;
+    return std::optional<QStringList>(QStringList{names.front(), names.back()});
+  };
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{Path("cells.csv")}, 2});
+  form->Execute(A::ExportData);
+  EXPECT_EQ(offered, (QStringList{"Elevation", "Clay", "Yield"}));
+  EXPECT_EQ(host.prompts.fileDialogs.back().title, "Export Map Set");
+  EXPECT_EQ(host.prompts.fileDialogs.back().filter, "DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv");
+  EXPECT_EQ(host.prompts.fileDialogs.back().initialDir, QDir(dir.path()).absolutePath());
+  EXPECT_EQ(host.prompts.LastMessage(), "Export Complete");
+  const QByteArray csv = test::ReadAll(Path("cells.CSV"));  // the file kind names its extension
+  EXPECT_TRUE(csv.startsWith("Elevation,Yield,")) << csv.left(80).toStdString();
+  EXPECT_EQ(ReadAppRegString(QStringLiteral("ExportDataPath"), QString()), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(MainFormTest, ExportOfANeverSavedSetStartsInTheLastExportFolder) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  WriteAppRegString(QStringLiteral("ExportDataPath"), QStringLiteral("/exports"));
+  form->GridSet()->FFileName = QStringLiteral("Pasture");
+  while (form->GridSet()->LayerCount() > 1) form->GridSet()->DeleteLayer(form->GridSet()->LayerCount());
+  form->UpdateActions();
+  form->Execute(A::ExportPoints);  // one layer: no choice to make
+  ASSERT_FALSE(host.prompts.fileDialogs.isEmpty());
+  EXPECT_EQ(host.prompts.fileDialogs.back().initialDir, "/exports");
+  EXPECT_EQ(host.prompts.fileDialogs.back().fileName, "Elevation");
+}
+
+TEST_F(MainFormTest, ImportMakesASetOnlyWhenTheGridIsTaken) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  bool take = false;
+  QList<bool> newSets;
+  factories.ImportGrid = [&](QWidget*, TGridSet&, bool newSet, int filterIndex, const QString& file) {
+    newSets << newSet;
+    EXPECT_EQ(filterIndex, 2);
+    EXPECT_EQ(file, "/grids/dem.asc");
+    return take;
+  };
+  auto form = Shown(factories);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
+  form->Execute(A::FileImport);
+  EXPECT_EQ(form->GridSet(), nullptr);
+  EXPECT_EQ(host.prompts.fileDialogs.back().title, "Import Grid");
+  take = true;
+  host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
+  form->Execute(A::FileImport);
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(form->GridSet()->FIsNew);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
+  form->Execute(A::FileImport);  // into the open set
+  EXPECT_EQ(newSets, (QList<bool>{true, true, false}));
+}
+
+TEST_F(MainFormTest, TheScriptWindowIsMadeOnceAndGoesWithTheSet) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  int made = 0, untitled = 0, forgotten = 0;
+  std::function<void()> terminate;
+  factories.ScriptWindow = [&](QWidget* owner, TGridSet&, std::function<void()> onTerminate) {
+    ++made;
+    terminate = onTerminate;
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setWindowTitle(QStringLiteral("Map Analysis"));
+    return window;
+  };
+  factories.MarkScriptUntitled = [&] { ++untitled; };
+  factories.ForgetScriptRows = [&] { ++forgotten; };
+  auto form = Shown(factories);
+  EXPECT_FALSE(form->Action(A::LayerMath)->isEnabled());  // no set
+  OpenSmallSet(*form);
+  form->Execute(A::LayerMath);
+  form->Execute(A::LayerMath);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(untitled, 2);
+  ASSERT_NE(form->ScriptingForm(), nullptr);
+  EXPECT_TRUE(form->ScriptingForm()->isVisible());
+  terminate();  // the window closed itself
+  EXPECT_EQ(form->ScriptingForm(), nullptr);
+  form->Execute(A::LayerMath);
+  EXPECT_EQ(made, 2);
+  form->CloseMapSet(true);
+  EXPECT_EQ(form->ScriptingForm(), nullptr);
+  form->Execute(A::FileOpen);  // the open dialog, cancelled
+  EXPECT_EQ(forgotten, 1);
+}
+
+// Every command, with none of the other folders' windows there and with them all, on no set and
+// on an open one, either runs or is refused: never a crash.
+TEST_F(MainFormTest, EveryCommandIsSafeInEveryState) {
+  for (bool withWindows : {false, true}) {
+    for (bool withSet : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("windows %1, set %2").arg(withWindows).arg(withSet).toStdString());
+      auto form = Shown(withWindows ? test::FakeDisplayFactories() : TWindowFactories{});
+      if (withSet) {
+        form->OpenMapSet(kSample);
+        ASSERT_NE(form->GridSet(), nullptr);
+      }
+      test::RejectModals modals;
+      for (const TMainActionDecl& decl : MainActionDecls()) {
+        if (decl.Id == A::FileExit) continue;
+        host.prompts.answers.push_back(Answer::No);
+        form->Execute(decl.Id);
+      }
+      if (!withWindows) {
+        for (A id : {A::FilePrint, A::ManageLayers, A::LayerMath, A::ScatterPlot, A::Options, A::FileImport})
+          EXPECT_FALSE(form->Action(id)->isEnabled()) << MainActionDecl(id).Name;
+      }
+    }
+  }
+}
+
+TEST_F(MainFormTest, HelpOpensTheContents) {
+  auto form = Shown();
+  form->Execute(A::ContentsAndIndex);
+  ASSERT_EQ(host.help.topics.size(), 1);
+  EXPECT_EQ(host.help.topics.front().context, 0);
+  EXPECT_EQ(host.help.topics.front().helpFile, "Quorvan.hlp");
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,65 @@
+#pragma once
+// Code of a test run in a child process: under limits a test must not impose on itself (a
+// file size limit, a private mount, an ordinary user's rights), with what it found sent back.
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace quorvan::test {
+
+// Runs `body` in a child process and returns its answer: empty when all is well, else the
+// findings, a line each. The child ends without running the test program's own teardown;
+// its assertions would be lost, so `body` reports through its answer only.
+inline std::string InChild(const std::function<std::string()>& body) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe for a child process\n";
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return "no child process\n";
+  }
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    const std::string answer = body();
+    for (std::size_t done = 0; done < answer.size();) {
+      const ssize_t n = ::write(pipeFds[1], answer.data() + done, answer.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    answer += "the child process ended abnormally (status " + std::to_string(status) + ")\n";
+  return answer;
+}
+
+// `body` in a child process with an ordinary user's rights: root drops to the user nobody
+// (file modes then bind it), anyone else runs as they are. Files `body` needs must be open to
+// all.
+inline std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+  return InChild([&] {
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+          ::setresuid(kNobody, kNobody, kNobody) != 0)
+        return std::string("cannot run as an ordinary user\n");
+    }
+    return body();
+  });
+}
+
+}  // namespace quorvan::test

@@ -1,0 +1,160 @@
+// qv-eval <map set.ogs> <equation>
+// Runs one script step on a map set as the script window runs it, for tests and benchmarks:
+// the equation is prepared the same way (its last argument, the output name, taken off and
+// every argument that is not a plain number quoted; EXPORT, CROSSTAB, COMPARE, CORRELATE and
+// DESCRIBE keep theirs, a file name), evaluated, and a map result is stored as the layer of
+// the output name (replacing the last layer of that name) before the set is saved in place.
+// A report operation writes its file; EXPORT writes its file and stores nothing.
+//   qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'
+// Prints what was stored or written on standard output; a failed step prints its text on
+// standard error. Exit status: 0 done, 1 the step failed, 2 bad arguments or an unreadable
+// or unwritable map set.
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <exception>
+
+#include "engine/GridMath.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+struct TPreparedStep {
+  QString equation;  // as the engine receives it
+  QString output;    // the output name
+  QString command;   // the command word
+  QString fileName;  // the quoted last argument, a file for the file commands
+};
+
+bool IsPlainNumber(const QString& text, bool allowMinus) {
+  for (const QChar c : text)
+    if (!(c.isDigit() || c == QLatin1Char('.') || (allowMinus && c == QLatin1Char('-')))) return false;
+  return true;
+}
+
+// The script window's preparation of a step's equation.
+TPreparedStep PrepareStep(const QString& equation) {
+  TPreparedStep step;
+  const qsizetype last = equation.lastIndexOf(QLatin1Char(','));
+  const qsizetype firstClose = equation.indexOf(QLatin1Char(')'));
+  if (last >= 0 && firstClose > last) step.output = equation.mid(last + 1, firstClose - last - 1);
+  const QString head = last >= 0 ? equation.left(last) : QString();
+  step.command = head.left(head.indexOf(QLatin1Char('(')));
+  static const QStringList fileCommands{"EXPORT", "CROSSTAB", "COMPARE", "CORRELATE", "DESCRIBE"};
+  QString working;
+  if (fileCommands.contains(step.command))
+    working = equation.left(firstClose + 1);
+  else
+    working = head + QLatin1Char(')');
+  const qsizetype open = working.indexOf(QLatin1Char('('));
+  if (open < 0) {
+    step.equation = equation;
+    return step;
+  }
+  const QStringList arguments = working.mid(open + 1, working.size() - open - 2).split(QLatin1Char(','));
+  QString prepared = step.command + QLatin1Char('(');
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    const bool lastArgument = i == arguments.size() - 1;
+    const bool quoted = !IsPlainNumber(a, !lastArgument);
+    prepared += quoted ? QLatin1Char('\'') + a + QLatin1Char('\'') : a;
+    prepared += lastArgument ? QLatin1Char(')') : QLatin1Char(',');
+    if (lastArgument && quoted) step.fileName = a;
+  }
+  step.equation = prepared;
+  return step;
+}
+
+// Notices when the map-set reader gives up on the file (a wrong version, a cancel).
+class TClosedWatch final : public IMapSetWindows {
+ public:
+  std::vector<TMapSetWindow> ListWindows() const override { return {}; }
+  void OpenChartWindow(TGridSet&, const TChartWindowState&, bool) override { PendingPlacementValid = false; }
+  void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override { PendingPlacementValid = false; }
+  void ShowResult(void*, TGridSet&, const TResultView&) override {}
+  void MarkSaved(void*) override {}
+  void SetChart3dChecked(bool) override {}
+  void CloseMapSet(bool) override { closed = true; }
+  bool closed = false;
+};
+
+int Run(const QString& fileName, const QString& equation) {
+  TClosedWatch windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FFileName = fileName;
+  try {
+    LoadMapSet(set);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qv-eval: %s\n", e.what());
+    return 2;
+  }
+  if (windows.closed) {
+    std::fprintf(stderr, "qv-eval: %s was not read\n", qPrintable(fileName));
+    return 2;
+  }
+
+  const TPreparedStep step = PrepareStep(equation);
+  SetCurrentGridSet(&set);
+  TVariable result;
+  bool ok = false;
+  try {
+    Evaluate(step.equation, QString(), ok, result, false);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(step.command), e.what());
+    return 1;
+  }
+  SetCurrentGridSet(nullptr);
+  if (!ok) return 1;  // "Invalid Equation" has been shown
+  if (!result.IsGrid()) {
+    if (const QString* text = std::get_if<QString>(&result.FValue)) {
+      std::fprintf(stderr, "%s: %s\n", qPrintable(step.command), qPrintable(*text));
+      return 1;
+    }
+    if (const double* x = std::get_if<double>(&result.FValue)) std::printf("%s\n", FormatShortest(*x).c_str());
+    if (const int* n = std::get_if<int>(&result.FValue)) std::printf("%d\n", *n);
+    return 0;
+  }
+  if (!result.FReportFile.isEmpty()) std::printf("Report written to %s\n", qPrintable(result.FReportFile));
+  static const QStringList fileCommands{"EXPORT", "CROSSTAB", "DESCRIBE", "CORRELATE", "COMPARE", "REGRESS", "CONFIGURE"};
+  if (step.command == QLatin1String("EXPORT")) {
+    std::printf("%s Exported.\n", qPrintable(step.fileName));
+    return 0;
+  }
+  const bool keepsLayer = step.command == QLatin1String("REGRESS") || step.command == QLatin1String("CONFIGURE");
+  if (fileCommands.contains(step.command) && !step.fileName.isEmpty() && !(keepsLayer && !step.output.isEmpty()))
+    return 0;
+
+  int index = 0;
+  for (int i = 1; i <= set.LayerCount(); ++i)
+    if (set.GetLayer(i).Name().compare(step.output, Qt::CaseInsensitive) == 0) index = i;
+  try {
+    StoreVariableAsLayer(set, result, step.output, {equation}, QStringLiteral("None"), index);
+    SaveMapSet(set);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qv-eval: %s\n", e.what());
+    return 2;
+  }
+  std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), result.ColCount(), result.RowCount());
+  if (!result.FMessage.isEmpty())
+    std::fprintf(stderr, "%s:%s  Data has been imported, but it may not be suitable for use with the current grid set.\n",
+                 qPrintable(step.command), qPrintable(result.FMessage));
+  return 0;
+}
+
+}  // namespace
+}  // namespace quorvan
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qv-eval <map set.ogs> <equation>\n");
+    return 2;
+  }
+  return quorvan::Run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+}
