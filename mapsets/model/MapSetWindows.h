@@ -122,6 +122,13 @@ class IMapSetWindows {
   // Clears the unsaved-changes mark of the chart window Handle.
   virtual void MarkSaved(void* handle) = 0;
 
+  // Closes the chart window Handle without asking (its layer is being deleted).
+  virtual void CloseChartWindow(void* handle) = 0;
+
+  // After a layer was deleted: the chart window Handle shows layer Layer with overlay Overlay
+  // (0: none), redrawn; a window whose overlay was the deleted layer shows its layer alone.
+  virtual void SetChartLayers(void* handle, int layer, int overlay) = 0;
+
   // Checks or clears the main window's "&3d" action.
   virtual void SetChart3dChecked(bool checked) = 0;
 

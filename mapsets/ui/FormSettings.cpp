@@ -23,4 +23,19 @@ void SaveFormPosition(const QWidget* form) {
   WriteRegInteger(key, QStringLiteral("Top"), form->y());
 }
 
+void RestoreFormBounds(QWidget* form) {
+  const QString key = form->objectName();
+  const int width = ReadRegInteger(key, QStringLiteral("Width"), 0);
+  const int height = ReadRegInteger(key, QStringLiteral("Height"), 0);
+  if (width > 0 && height > 0) form->resize(width, height);
+  RestoreFormPosition(form);
+}
+
+void SaveFormBounds(const QWidget* form) {
+  SaveFormPosition(form);
+  const QString key = form->objectName();
+  WriteRegInteger(key, QStringLiteral("Width"), form->width());
+  WriteRegInteger(key, QStringLiteral("Height"), form->height());
+}
+
 }  // namespace quorvan

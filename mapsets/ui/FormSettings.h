@@ -11,4 +11,8 @@ namespace quorvan {
 void RestoreFormPosition(QWidget* form);
 void SaveFormPosition(const QWidget* form);
 
+// The same for a window the user sizes: its position and its size ("Width", "Height").
+void RestoreFormBounds(QWidget* form);
+void SaveFormBounds(const QWidget* form);
+
 }  // namespace quorvan

@@ -3,6 +3,7 @@
 #include "shell/graphs/GraphWindows.h"
 #include "shell/layers/ColumnViewForm.h"
 #include "shell/main/ChartWindowAdapter.h"
+#include "shell/main/ScriptWindowAdapter.h"
 #include "shell/options/OptionsForm.h"
 #include "shell/reports/ReportSelectForm.h"
 
@@ -14,6 +15,7 @@ void FillWindowFactories(TWindowFactories& factories) {
   InstallReports(factories);       // ReportForm: the report dialog of shell/reports
   InstallLayerManager(factories);  // LayerManager: shell/layers
   InstallOptionsDialog(factories);  // OptionsDialog: shell/options
+  InstallScriptWindow(factories);  // ScriptWindow: the Map Analysis window of scripting/ui
 }
 
 }  // namespace quorvan

@@ -34,6 +34,7 @@ class FakeMapSetWindows final : public IMapSetWindows {
   std::vector<void*> saved;
   std::vector<bool> chart3dChecks;
   std::vector<bool> closes;  // the Force of each CloseMapSet
+  std::vector<void*> closedCharts;
 
   FakeMapSetWindows() : scope_(*this) {}
 
@@ -83,6 +84,20 @@ class FakeMapSetWindows final : public IMapSetWindows {
 
   void ShowResult(void* handle, TGridSet&, const TResultView& view) override { results.push_back({handle, view}); }
   void MarkSaved(void* handle) override { saved.push_back(handle); }
+  // The window leaves the list.
+  void CloseChartWindow(void* handle) override {
+    closedCharts.push_back(handle);
+    std::erase_if(windows, [handle](const TMapSetWindow& w) { return w.Handle == handle; });
+  }
+  // The listed window takes the new indexes.
+  void SetChartLayers(void* handle, int layer, int overlay) override {
+    for (TMapSetWindow& w : windows)
+      if (w.Handle == handle)
+        if (auto* chart = std::get_if<TChartWindowState>(&w.State)) {
+          chart->LayerIndex = layer;
+          chart->OverlayIndex = overlay;
+        }
+  }
   void SetChart3dChecked(bool checked) override { chart3dChecks.push_back(checked); }
   void CloseMapSet(bool force) override {
     closes.push_back(force);

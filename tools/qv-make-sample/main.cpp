@@ -119,6 +119,8 @@ class SampleWindows final : public IMapSetWindows {
   void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override {}
   void ShowResult(void*, TGridSet&, const TResultView&) override {}
   void MarkSaved(void*) override {}
+  void CloseChartWindow(void*) override {}
+  void SetChartLayers(void*, int, int) override {}
   void SetChart3dChecked(bool) override {}
   void CloseMapSet(bool) override {}
 

@@ -1,0 +1,181 @@
+#include "scripting/core/ScrFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "mapsets/io/WindowsLatin1.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+constexpr int kColumns = 5;
+const std::array<QString, 4> kHeaders{QStringLiteral("Operation"), QStringLiteral("Operation Detail"),
+                                      QStringLiteral("Display"), QStringLiteral("Clean Up")};
+
+QString Decode(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  return utf8.hasError() ? FromWindowsLatin1(bytes) : text;
+}
+
+bool ParseCount(std::string_view text, int& out) { return ParseInt(text, out); }
+
+QString Shortened(std::string_view line) {
+  QString text = Decode(line.substr(0, 60));
+  if (line.size() > 60) text += QStringLiteral("...");
+  return text;
+}
+
+// Cell text to and from its one-line form.
+QString Unescape(QString text) {
+  text.replace(QChar(9), QChar(13));
+  text.replace(QChar(8), QChar(10));
+  return text;
+}
+
+void AppendEscaped(QByteArray& out, const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  bytes.replace('\r', '\t');
+  bytes.replace('\n', '\b');
+  out += bytes;
+}
+
+void AppendCell(QByteArray& out, int column, int row, const QString& text) {
+  if (text.isEmpty()) return;
+  out += QByteArray::number(column);
+  out += ',';
+  out += QByteArray::number(row);
+  out += ',';
+  AppendEscaped(out, text);
+  out += "\r\n";
+}
+
+QString CellText(const TScriptRow& row, int column) {
+  switch (column) {
+    case 0: return row.Command;
+    case 1: return row.Sentence;
+    case 2: return row.Display;
+    case 3: return row.CleanUp ? QStringLiteral("Y") : QString();
+    default: return row.Equation;
+  }
+}
+
+void SetCell(TScriptRow& row, int column, QString text) {
+  switch (column) {
+    case 0: row.Command = std::move(text); break;
+    case 1: row.Sentence = std::move(text); break;
+    case 2: row.Display = std::move(text); break;
+    case 3: row.CleanUp = text == QLatin1String("Y"); break;
+    default: row.Equation = std::move(text); break;
+  }
+}
+
+}  // namespace
+
+TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
+  const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+  std::size_t pos = 0;
+  int lineNumber = 0;
+  auto nextLine = [&](std::string_view& line) {
+    if (pos >= all.size()) return false;
+    std::size_t end = all.find('\n', pos);
+    if (end == std::string_view::npos) end = all.size();
+    line = all.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    ++lineNumber;
+    return true;
+  };
+  auto corrupt = [&] { return EScriptFileError(QStringLiteral("File contains no data or corrupt file ") + fileName); };
+  auto badLine = [&](std::string_view line) {
+    return EScriptFileError(QStringLiteral("Line %1 of %2 is neither a column width nor a cell: %3")
+                                .arg(lineNumber)
+                                .arg(fileName, Shortened(line)));
+  };
+
+  std::string_view line;
+  if (!nextLine(line)) throw corrupt();
+  const std::size_t comma = line.find(',');
+  int columns = 0, rows = 0;
+  if (comma == std::string_view::npos || !ParseCount(line.substr(0, comma), columns) ||
+      !ParseCount(line.substr(comma + 1), rows) || columns <= 0 || rows <= 0)
+    throw corrupt();
+
+  TScript script;
+  const int usedColumns = std::min(columns, kColumns);
+  // Rows as the cells name them: a file may declare far more rows than it fills.
+  std::map<int, TScriptRow> cells;
+  while (nextLine(line)) {
+    if (line.empty()) continue;
+    const std::size_t first = line.find(',');
+    if (line.starts_with("cw")) {
+      int column = 0, width = 0;
+      if (first == std::string_view::npos || first < 3 || !ParseInt(line.substr(3, first - 3), column) ||
+          !ParseInt(line.substr(first + 1), width))
+        throw badLine(line);
+      if (column >= 0 && column < usedColumns && width >= 0) script.ColumnWidths[std::size_t(column)] = width;
+      continue;
+    }
+    const std::size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
+    int column = 0, row = 0;
+    if (second == std::string_view::npos || !ParseInt(line.substr(0, first), column) ||
+        !ParseInt(line.substr(first + 1, second - first - 1), row))
+      throw badLine(line);
+    if (column < 0 || column >= usedColumns || row < 1 || row >= rows) continue;  // the header row is fixed
+    if (row > MaxScriptRows)
+      throw EScriptFileError(
+          QStringLiteral("The script file %1 holds more than %2 steps.").arg(fileName).arg(MaxScriptRows));
+    auto [it, added] = cells.try_emplace(row, BlankRow());
+    SetCell(it->second, column, Unescape(Decode(line.substr(second + 1))));
+  }
+
+  std::vector<TScriptRow> list(cells.empty() ? 0 : std::size_t(cells.rbegin()->first), BlankRow());
+  for (auto& [row, cellsOfRow] : cells) list[std::size_t(row - 1)] = std::move(cellsOfRow);
+  script.SetRows(std::move(list));
+  return script;
+}
+
+TScript ReadScriptFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EScriptFileError(QStringLiteral("File ") + fileName + " not found");
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EScriptFileError(QStringLiteral("The script file %1 could not be read: %2").arg(fileName, file.errorString()));
+  TScript script = ParseScriptText(bytes, fileName);
+  script.Name = ScriptNameOfFile(fileName);
+  script.FileName = fileName;
+  return script;
+}
+
+QByteArray FormatScriptText(const TScript& script) {
+  QByteArray out;
+  out.reserve(64 + script.RowCount() * 160);
+  out += QByteArray::number(kColumns) + ',' + QByteArray::number(script.RowCount() + 1) + "\r\n";
+  for (int c = 0; c < kColumns; ++c)
+    out += "cw " + QByteArray::number(c) + ',' + QByteArray::number(script.ColumnWidths[std::size_t(c)]) + "\r\n";
+  for (int c = 0; c < int(kHeaders.size()); ++c) AppendCell(out, c, 0, kHeaders[std::size_t(c)]);
+  for (int r = 1; r <= script.RowCount(); ++r)
+    for (int c = 0; c < kColumns; ++c) AppendCell(out, c, r, CellText(script.Row(r), c));
+  return out;
+}
+
+void WriteScriptFile(const QString& fileName, const TScript& script) {
+  const QByteArray bytes = FormatScriptText(script);
+  QSaveFile file(fileName);
+  // Unbuffered: a buffered QSaveFile flushes in commit() and renames even when that flush
+  // fails (a full disk), which would replace the old script by a cut one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+      !file.commit())
+    throw EScriptFileError(
+        QStringLiteral("The script could not be saved to %1: %2").arg(fileName, file.errorString()));
+}
+
+}  // namespace quorvan

@@ -1,0 +1,275 @@
+#include "scripting/core/ScriptRunner.h"
+
+#include <exception>
+
+#include "engine/GridMath.h"
+#include "mapsets/model/LayerWindows.h"
+#include "platform/host/Services.h"
+#include "scripting/core/CommandHelp.h"
+#include "scripting/core/ParseEquation.h"
+#include "scripting/core/ScriptLayers.h"
+#include "scripting/core/TutorialSteps.h"
+
+namespace quorvan {
+namespace {
+
+const QString kAbortQuestion = QStringLiteral("An Error has occured while running this Script!  Do you wish to abort?");
+const QString kImportWarning =
+    QStringLiteral("  Data has been imported, but it may not be suitable for use with the current grid set.");
+
+// Commands whose step may leave a file rather than a layer.
+bool IsFileResultCommand(const QString& command) {
+  static const QStringList words{QStringLiteral("EXPORT"),    QStringLiteral("CROSSTAB"), QStringLiteral("DESCRIBE"),
+                                 QStringLiteral("CORRELATE"), QStringLiteral("COMPARE"),  QStringLiteral("REGRESS"),
+                                 QStringLiteral("CONFIGURE")};
+  return words.contains(command);
+}
+
+QString TextOf(const TScalar& value) {
+  if (const QString* text = std::get_if<QString>(&value)) return *text;
+  return {};
+}
+
+}  // namespace
+
+// One row made ready for the engine.
+struct TScriptRunner::TStep {
+  explicit TStep(const TScriptRow& row) : Row(row) {
+    Equation = EquationOfCell(row.Equation, Lines);
+    ParseEquation(Equation, Output, Command, FileName);
+  }
+  TScriptRow Row;
+  QStringList Lines;
+  QString Equation;
+  QString Output;
+  QString Command;
+  QString FileName;
+};
+
+TEvaluator EngineEvaluator() {
+  return [](const QString& equation, bool& ok, TVariable& result) {
+    Evaluate(equation, QString(), ok, result, false);
+  };
+}
+
+TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host)
+    : FScript(script), FHost(host), FEvaluator(EngineEvaluator()) {}
+
+void TScriptRunner::SetEvaluator(TEvaluator evaluator) {
+  FEvaluator = evaluator ? std::move(evaluator) : EngineEvaluator();
+}
+
+// The busy cursor for the life of the object; nested uses share one.
+class TScriptRunner::TBusy {
+ public:
+  explicit TBusy(TScriptRunner& runner) : runner_(runner) {
+    if (runner_.FBusyDepth++ == 0) runner_.FHost.SetBusy(true);
+  }
+  ~TBusy() {
+    if (--runner_.FBusyDepth == 0) runner_.FHost.SetBusy(false);
+  }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TScriptRunner& runner_;
+};
+
+host::Answer TScriptRunner::Ask(const QString& text, host::MessageIcon icon, host::Buttons buttons) {
+  // A question is answered with the normal cursor.
+  if (FBusyDepth > 0) FHost.SetBusy(false);
+  const host::Answer answer = host::Prompts().Message(text, QString(), icon, buttons);
+  if (FBusyDepth > 0) FHost.SetBusy(true);
+  return answer;
+}
+
+bool TScriptRunner::Refused() {
+  if (!FRunning) return false;
+  host::Prompts().ShowInfo(QStringLiteral("The script is still running. Wait until it ends, or cancel it."));
+  return true;
+}
+
+bool TScriptRunner::AskAbort(const QString& text) {
+  return Ask(text + QLatin1Char('\n') + kAbortQuestion, host::MessageIcon::Information, host::Buttons::YesNo) ==
+         host::Answer::Yes;
+}
+
+void TScriptRunner::ExecuteStep(int row) {
+  if (Refused() || row < 1 || row > FScript.RowCount()) return;
+  const TScriptRow& cells = FScript.Row(row);
+  if (cells.Command.isEmpty() || cells.CleanUp || cells.Command == PauseWord) return;
+  if (cells.IsTutorialStep()) {
+    FRunning = true;
+    TBusy busy(*this);
+    ProcessTutorialStep(row);
+    FRunning = false;
+    return;
+  }
+  if (!FGridSet) {
+    host::Prompts().ShowInfo(QStringLiteral("There is no open map set to run the step on."));
+    return;
+  }
+  FRunning = true;
+  {
+    TBusy busy(*this);
+    SetCurrentGridSet(FGridSet);
+    RunStep(TStep(cells), false);
+  }
+  FRunning = false;
+}
+
+TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
+  TVariable result;
+  bool ok = false;
+  auto failed = [&](const QString& message) {
+    const QString text = step.Command + QLatin1Char(':') + message;
+    if (inRun) return AskAbort(text) ? TOutcome::Failed : TOutcome::Done;
+    Ask(text, host::MessageIcon::Information, host::Buttons::Ok);
+    return TOutcome::Done;
+  };
+  try {
+    FEvaluator(step.Equation, ok, result);
+  } catch (const std::exception& e) {
+    return failed(QString::fromStdString(e.what()));
+  }
+  if (!ok) return TOutcome::Done;
+  if (!result.IsGrid()) {
+    const QString text = TextOf(result.FValue);
+    if (text.isEmpty() && !std::holds_alternative<QString>(result.FValue)) return TOutcome::Done;
+    return failed(text);
+  }
+  FHost.ProcessEvents();
+  try {
+    if (IsFileResultCommand(step.Command)) {
+      if (step.Command == QLatin1String("EXPORT")) {
+        Ask(step.FileName + QStringLiteral(" Exported."), host::MessageIcon::Information, host::Buttons::Ok);
+        return TOutcome::Done;
+      }
+      // The engine names the report only when this step wrote it: an old one stays closed.
+      if (!result.FReportFile.isEmpty()) FHost.OpenDocument(result.FReportFile);
+      if (!step.FileName.isEmpty()) {
+        const bool storesToo = step.Command == QLatin1String("REGRESS") || step.Command == QLatin1String("CONFIGURE");
+        if (!storesToo || step.Output.isEmpty()) return TOutcome::Done;
+      }
+    }
+    HandleGridResult(step, result, inRun);
+  } catch (const std::exception& e) {
+    return failed(QString::fromStdString(e.what()));
+  }
+  return TOutcome::Done;
+}
+
+void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool inRun) {
+  StoreVariableAsLayer(*FGridSet, result, step.Output, step.Lines, step.Row.Display,
+                       LastLayerNamed(*FGridSet, step.Output));
+  if (!inRun && !result.FMessage.isEmpty()) {
+    Ask(step.Command + QLatin1Char(':') + result.FMessage + kImportWarning, host::MessageIcon::Warning,
+        host::Buttons::Ok);
+    result.FMessage.clear();
+  }
+}
+
+TRunEnd TScriptRunner::ExecuteScript() {
+  if (Refused() || !FScript.HasSteps()) return TRunEnd::Nothing;
+  if (!FGridSet) {
+    host::Prompts().ShowInfo(QStringLiteral("There is no open map set to run the script on."));
+    return TRunEnd::Nothing;
+  }
+  FRunning = true;
+  struct TDone {
+    bool& running;
+    ~TDone() { running = false; }
+  } done{FRunning};
+
+  FHost.HideScriptWindow();
+  int row = FStartRow <= FScript.RowCount() ? FStartRow : 1;
+  const int first = row;
+  SetCurrentGridSet(FGridSet);
+  TBusy busy(*this);
+  const bool tutorial = FScript.IsTutorial();
+  host::ProgressJob progress(QStringLiteral("Running Script..."), FScript.Name);
+
+  TRunEnd end = TRunEnd::Completed;
+  for (;;) {
+    const int count = FScript.RowCount();
+    if (row > count) break;
+    if (!progress.Step((row - first) * 100 / std::max(1, count - first + 1))) {
+      end = TRunEnd::Cancelled;
+      break;
+    }
+    const TStep step(FScript.Row(row));
+    progress->SetMessage(step.Row.Sentence.isEmpty() ? step.Row.Command : step.Row.Sentence);
+    bool stop = false;
+    if (step.Row.IsTutorialStep()) {
+      stop = ProcessTutorialStep(row);
+      FStartRow = row + 1;
+      if (stop) end = TRunEnd::Paused;
+    } else if (!step.Row.IsBlank()) {
+      if (tutorial) {
+        ITutorialOutput& output = FHost.TutorialOutput();
+        output.ShowOutput();
+        if (row == 1) output.ClearOutput();
+        output.AppendOutput(step.Row.Sentence + QStringLiteral("\n\n"), std::nullopt);
+      }
+      if (RunStep(step, true) == TOutcome::Failed) {
+        stop = true;
+        end = TRunEnd::Aborted;
+      }
+    }
+    if (row >= FScript.RowCount()) {
+      // Stopped on the last row, whatever stopped it: the run counts as complete.
+      end = TRunEnd::Completed;
+      FStartRow = 1;
+      break;
+    }
+    if (stop) break;
+    ++row;
+  }
+  if (end == TRunEnd::Completed) CleanUp();
+  return end;
+}
+
+void TScriptRunner::CleanUp() {
+  for (const TScriptRow& row : std::vector<TScriptRow>(FScript.Rows())) {
+    if (!row.CleanUp) continue;
+    QString equation = row.Equation, output, command, fileName;
+    ParseEquation(equation, output, command, fileName);
+    if (!output.isEmpty()) DeleteLayersNamed(*FGridSet, output);
+  }
+}
+
+bool TScriptRunner::ProcessTutorialStep(int row) {
+  const QString command = FScript.Row(row).Command;
+  if (command == PauseWord) {
+    FHost.TutorialOutput().ShowContinue();
+    return true;
+  }
+  if (command == NoteWord) ShowNote(row);
+  if (command == HelpWord) ShowHelp(row);
+  if (command == RemoveWord) ZapLayers(row);
+  return false;
+}
+
+void TScriptRunner::ShowNote(int row) {
+  const TNoteStep note = DecodeNote(FScript.Row(row).Equation);
+  ITutorialOutput& output = FHost.TutorialOutput();
+  if (!note.Text.isEmpty()) output.AppendOutput(note.Text + QStringLiteral("\n\n"), note.Colour);
+  output.ShowOutput();
+}
+
+void TScriptRunner::ShowHelp(int row) {
+  if (const std::optional<int> context = DecodeHelp(FScript.Row(row).Equation)) ShowCommandHelp(*context);
+}
+
+void TScriptRunner::ZapLayers(int row) {
+  const TZapStep zap = DecodeZap(FScript.Row(row).Equation);
+  if (zap.WarnFirst &&
+      Ask(QStringLiteral("The following Map(s) are going to be removed: ") + QLatin1Char('\n') +
+              zap.Names.join(QLatin1Char(',')) + QLatin1Char('\n') + QStringLiteral("Do you wish to continue?"),
+          host::MessageIcon::Information, host::Buttons::YesNo) != host::Answer::Yes)
+    return;
+  if (!FGridSet) return;
+  for (const QString& name : zap.Names) DeleteLayersNamed(*FGridSet, name);
+}
+
+}  // namespace quorvan

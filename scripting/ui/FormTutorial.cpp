@@ -1,0 +1,84 @@
+#include "scripting/ui/FormTutorial.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "mapsets/options/QtColor.h"
+
+namespace quorvan {
+
+TFormTutorial::TFormTutorial(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("FormTutorial"));
+  setWindowTitle(QStringLiteral("Macro"));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  OutPutWindow = new QTextEdit(this);
+  OutPutWindow->setReadOnly(true);
+  OutPutWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  PanelCont = new QWidget(this);
+  btnCont = new QPushButton(QStringLiteral("Continue"), PanelCont);
+  Button1 = new QPushButton(QStringLiteral("Close"), PanelCont);
+  auto* buttons = new QHBoxLayout(PanelCont);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->addStretch();
+  buttons->addWidget(btnCont);
+  buttons->addWidget(Button1);
+  buttons->addStretch();
+  PanelCont->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(OutPutWindow, 1);
+  layout->addWidget(PanelCont);
+  setFixedSize(291, 437);
+
+  connect(btnCont, &QPushButton::clicked, this, &TFormTutorial::BtnContClick);
+  connect(Button1, &QPushButton::clicked, this, &TFormTutorial::Button1Click);
+}
+
+TFormTutorial::~TFormTutorial() = default;
+
+void TFormTutorial::ShowOutput() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+}
+
+void TFormTutorial::ClearOutput() { OutPutWindow->clear(); }
+
+void TFormTutorial::AppendOutput(const QString& text, std::optional<int> colour) {
+  QString lines = text;
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QTextCursor cursor(OutPutWindow->document());
+  cursor.movePosition(QTextCursor::End);
+  QTextCharFormat format;
+  format.setForeground(colour ? QBrush(ToQColor(TColor(*colour))) : OutPutWindow->palette().text());
+  cursor.insertText(lines, format);
+  OutPutWindow->setTextCursor(cursor);
+  OutPutWindow->ensureCursorVisible();
+}
+
+void TFormTutorial::ShowContinue() {
+  PanelCont->show();
+  ShowOutput();
+}
+
+void TFormTutorial::BtnContClick() {
+  PanelCont->hide();
+  if (OnContinue) OnContinue();
+}
+
+void TFormTutorial::Button1Click() { close(); }
+
+void TFormTutorial::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (OnTerminate) OnTerminate();
+}
+
+}  // namespace quorvan
