@@ -1,4 +1,5 @@
 // SLICE, RENUMBER, COVER and ANALYZE.
+#include "engine/OperationArguments.h"
 #include "mapsets/io/TextHelpers.h"
 #include "scripting/core/CommandSpecHelpers.h"
 #include "scripting/core/CommandSpecs.h"
@@ -200,13 +201,12 @@ const TCommandSpec& AnalyzeSpec() {
                                      QStringLiteral("chkIgnore"))));
     d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
                               QStringLiteral("chkAround")));
-    // "Coffvar" writes the engine's COEFFVAR.
+    // The engine's keywords ("Coffvar" writes COEFFVAR), without ALLSTATS.
     TSlotSpec command = Hidden(
         RadioSlot(QStringLiteral("rdgCommand"), QStringLiteral("Command"),
                   {"Mean", "Variance", "StdDev", "Skew", "Kurtosis", "Minimum", "Maximum", "Range", "Coffvar", "Median",
                    "AvgDev", "MedDev", "Majority", "Minority", "Variety"},
-                  {"MEAN", "VARIANCE", "STDDEV", "SKEW", "KURTOSIS", "MINIMUM", "MAXIMUM", "RANGE", "COEFFVAR", "MEDIAN",
-                   "AVGDEV", "MEDDEV", "MAJORITY", "MINORITY", "VARIETY"},
+                  KeywordWords(AnalyzeKeywords).mid(0, 15),
                   {" Mean", " Variance", " StdDev", " Skew", " Kurtosis", " Minimum", " Maximum", " Range", " CoeffVar",
                    " Median", " AvgDev", " MedDev", " Majority", " Minority", " Variety"}),
         QStringLiteral("chkCommand"));

@@ -39,6 +39,16 @@ QStringList OfferedNames(const TFormScripting& window) {
 }  // namespace
 
 TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec)
+    : TfrmBaseProperty(owner, spec, TDeferCreate{}) {
+  FormCreate();
+}
+
+void TfrmBaseProperty::FormCreate() {
+  FModel->Create(FScriptForm->NewEntry(), FScriptForm->NewEntry() ? QString() : FScriptForm->CurrentScriptRow().Equation);
+  ShowState();
+}
+
+TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec, TDeferCreate)
     : QDialog(owner), FScriptForm(owner), FSpec(spec) {
   setObjectName(QStringLiteral("Form") + spec.commandWord);
   setWindowTitle(spec.caption);
@@ -56,10 +66,6 @@ TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& sp
   connect(btnOK, &QPushButton::clicked, this, &TfrmBaseProperty::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, &TfrmBaseProperty::btnHelpClick);
-
-  // FormCreate.
-  FModel->Create(owner->NewEntry(), owner->NewEntry() ? QString() : owner->CurrentScriptRow().Equation);
-  ShowState();
 }
 
 TfrmBaseProperty::~TfrmBaseProperty() = default;
