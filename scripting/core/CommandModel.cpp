@@ -489,6 +489,7 @@ TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::funct
     } else if (!ask(OverwriteQuestion)) {
       // No ticks the output's hidden box; the first time, its handler resets the name.
       TSlotState& state = State(output);
+      state.enabled = true;
       if (!state.boxTicked) {
         state.boxTicked = true;
         if (FSpec.resetOutputOnRefusal) state.text = NewMapName;

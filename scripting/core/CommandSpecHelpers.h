@@ -71,6 +71,17 @@ inline TSlotSpec Radio(const QString& name, const QString& label, const QStringL
   return Other(Hidden(RadioSlot(name, label, items, UpperWords(items), BlankPhrases(items)), box), other);
 }
 
+// A text report's file (COMPARE, CORRELATE, REGRESS, CROSSTAB, DESCRIBE): "NewTextFile.txt",
+// disabled until its visible box is ticked, which opens a save dialog for text files.
+inline TSlotSpec ReportFile(const QString& box) {
+  TSlotSpec file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
+                                    NewTextFileName),
+                           box, QStringLiteral("To"));
+  file.saveFilter = QStringLiteral("Text files (*.txt)|*.TXT");
+  file.saveName = NewTextFileName;
+  return file;
+}
+
 inline const QStringList NullItems{QStringLiteral("KLYN_NULL"), QStringLiteral("SURFER_NULL"), QStringLiteral("-9999"),
                                    QStringLiteral("0")};
 

@@ -198,15 +198,6 @@ namespace {
 
 enum CrosstabSlot { kCrossMap1, kCrossMap2, kCrossMode, kCrossFile };
 
-TSlotSpec TextReport(const QString& box) {
-  TSlotSpec file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
-                                    NewTextFileName),
-                           box, QStringLiteral("To"));
-  file.saveFilter = QStringLiteral("Text files (*.txt)|*.TXT");
-  file.saveName = NewTextFileName;
-  return file;
-}
-
 }  // namespace
 
 const TCommandSpec& CrosstabSpec() {
@@ -220,7 +211,7 @@ const TCommandSpec& CrosstabSpec() {
                            QStringLiteral("chkMode"), 1);
     mode.firstElseSecond = true;
     d.slotList.push_back(mode);
-    d.slotList.push_back(TextReport(QStringLiteral("chkToFile")));
+    d.slotList.push_back(ReportFile(QStringLiteral("chkToFile")));
     d.checkOutput = false;
     // The file read back is written again; its edit stays as a new step has it.
     d.decode = [](TCommandModel& m, const QStringList&) {
@@ -240,7 +231,7 @@ const TCommandSpec& DescribeSpec() {
   static const TCommandSpec spec = [] {
     TCommandSpec d = Dialog(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), 229);
     d.slotList.push_back(FirstMap(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), QStringLiteral("cboMap1")));
-    TSlotSpec file = TextReport(QStringLiteral("CheckBoxTO"));
+    TSlotSpec file = ReportFile(QStringLiteral("CheckBoxTO"));
     file.startsEnabled = true;
     file.resetText = NewTextFileName;
     d.slotList.push_back(file);

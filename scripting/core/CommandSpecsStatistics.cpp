@@ -143,17 +143,6 @@ const TCommandSpec& RelateSpec() {
 
 namespace {
 
-// The report file of COMPARE, CORRELATE and REGRESS: disabled until its box is ticked, which
-// opens the save dialog.
-TSlotSpec ReportFile(const QString& box) {
-  TSlotSpec file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
-                                    NewTextFileName),
-                           box, QStringLiteral("To"));
-  file.saveFilter = QStringLiteral("Text files (*.txt)|*.TXT");
-  file.saveName = NewTextFileName;
-  return file;
-}
-
 // A list of further maps chosen in cboWith: each is the argument "~" + name.
 void WithList(TCommandSpec& d, int with, int list) {
   d.slotList.push_back(Entry(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), {})));

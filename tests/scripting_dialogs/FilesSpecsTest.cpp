@@ -95,10 +95,6 @@ TCommandModel New(const TCommandSpec& spec) {
   return m;
 }
 
-TCommandModel::TOk Confirm(TCommandModel& m) {
-  return m.Ok(GoldenLayers, [](const QString&) { return true; });
-}
-
 TEST(FileDialogs, ExportFormatsRenameTheFileAndLockTheirSettings) {
   TCommandModel m = New(ExportSpec());
   EXPECT_EQ(m.ShownSentence().left(16), "EXPORT Elevation") << "opens with the first layer and its sentence";

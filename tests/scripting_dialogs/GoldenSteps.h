@@ -41,6 +41,11 @@ inline void Tick(TCommandModel& m, const char* control, bool on = true) {
 inline void Box(TCommandModel& m, const char* control) { m.ClickBox(m.Find(QLatin1String(control))); }
 inline TOutcome AddRow(TCommandModel& m, const char* list) { return m.Add(m.Find(QLatin1String(list))); }
 
+// OK, answering every overwrite question with Answer.
+inline TCommandModel::TOk Confirm(TCommandModel& m, bool answer = true) {
+  return m.Ok(GoldenLayers, [answer](const QString&) { return answer; });
+}
+
 inline void CheckGolden(const TGoldenStep& step) {
   TCommandModel m(step.spec(), GoldenLayers);
   m.Create(true);

@@ -71,10 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "CONFIGURE Zones Holes TO NewTextFile.txt FOR NewMap",
                     "CONFIGURE(Zones,HOLES,BOTH,NewTextFile.txt,NewMap)"}));
 
-TCommandModel::TOk Confirm(TCommandModel& m, bool answer = true) {
-  return m.Ok(GoldenLayers, [answer](const QString&) { return answer; });
-}
-
 TEST(NeighbourhoodDialogs, NewStepsOpenAsTheirDialogsDo) {
   TCommandModel composite(CompositeSpec(), GoldenLayers);
   composite.Create(true);

@@ -87,10 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "ANALYZE Elevation IGNORING KLYN_NULL Majority FOR NewMap",
                     "ANALYZE(Elevation,,KLYN_NULL,,MAJORITY,NewMap)"}));
 
-TCommandModel::TOk Confirm(TCommandModel& m) {
-  return m.Ok(GoldenLayers, [](const QString&) { return true; });
-}
-
 TEST(ReclassifyDialogs, SliceRangeChecks) {
   TCommandModel m(SliceSpec(), GoldenLayers);
   m.Create(true);

@@ -98,10 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "CLUSTER Roads WITH Soils, Yield USING 3 FOR NewMap", "CLUSTER(Roads,~Soils,~Yield,3,NewMap)"}));
 
-TCommandModel::TOk Confirm(TCommandModel& m) {
-  return m.Ok(GoldenLayers, [](const QString&) { return true; });
-}
-
 TEST(StatisticsDialogs, IntersectRuleEntry) {
   TCommandModel m(IntersectSpec(), GoldenLayers);
   m.Create(true);
