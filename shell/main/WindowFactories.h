@@ -160,10 +160,6 @@ struct TWindowFactories {
   // Forgets the rows kept from the last closed script window (a new or another map set).
   std::function<void()> ForgetScriptRows;
 
-  // The options dialog with only its Report page, modal, on the program defaults (Options,
-  // written back on OK): the report dialog's Options button.
-  std::function<void(QWidget* owner, TProgramOptions& options)> ReportOptionsDialog;
-
   // The report selection dialog for Set, modal.
   std::function<void(QWidget* owner, TGridSet& set)> ReportForm;
   // The layer manager for Set, modal, changing Windows with the layers.
