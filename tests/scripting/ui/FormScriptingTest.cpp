@@ -114,7 +114,7 @@ TEST_F(FormScriptingTest, OpensAsAnEmptyScriptWithItsGridMenusAndToolBar) {
   EXPECT_EQ(form->CommandActions.at("CALCULATE")->text(), "Calculate");
   EXPECT_EQ(form->CommandActions.at("REMOVE")->text(), "Remove");
   // Only the commands that have a dialog can be chosen.
-  EXPECT_FALSE(form->CommandActions.at("SPREAD")->isEnabled());
+  EXPECT_TRUE(form->CommandActions.at("SPREAD")->isEnabled());
   EXPECT_TRUE(form->CommandActions.at("REMOVE")->isEnabled());
   EXPECT_TRUE(form->CommandActions.at("NOTE")->isEnabled());
   EXPECT_TRUE(form->CommandActions.at("HELP")->isEnabled());

@@ -1,0 +1,528 @@
+#include "scripting/core/CommandModel.h"
+
+#include <algorithm>
+
+#include "mapsets/io/TextHelpers.h"
+#include "scripting/core/ParseEquation.h"
+
+namespace quorvan {
+
+TSlotSpec MapSlot(const QString& name, const QString& label, const QString& phrase) {
+  TSlotSpec s;
+  s.kind = TSlotKind::Map;
+  s.name = name;
+  s.label = label;
+  s.phrase = phrase;
+  return s;
+}
+
+TSlotSpec ValueSlot(const QString& name, const QString& label, const QString& phrase, const QStringList& items,
+                    const QString& newText) {
+  TSlotSpec s;
+  s.kind = TSlotKind::Value;
+  s.name = name;
+  s.label = label;
+  s.phrase = phrase;
+  s.items = items;
+  s.newText = newText;
+  return s;
+}
+
+TSlotSpec RadioSlot(const QString& name, const QString& label, const QStringList& items, const QStringList& keywords,
+                    const QStringList& phrases, int newIndex) {
+  TSlotSpec s;
+  s.kind = TSlotKind::Radio;
+  s.name = name;
+  s.label = label;
+  s.items = items;
+  s.keywords = keywords;
+  s.phrases = phrases;
+  s.newIndex = newIndex;
+  return s;
+}
+
+TSlotSpec FlagSlot(const QString& name, const QString& caption, const QString& word, const QString& phrase) {
+  TSlotSpec s;
+  s.kind = TSlotKind::Flag;
+  s.name = name;
+  s.label = caption;
+  s.keywords = {word, QString()};
+  s.phrases = {phrase, QString()};
+  s.write = TWhen::Always;
+  s.say = TWhen::Always;
+  return s;
+}
+
+TSlotSpec OutputSlot(const QString& name, const QString& label) {
+  TSlotSpec s;
+  s.kind = TSlotKind::Output;
+  s.name = name;
+  s.label = label;
+  s.phrase = QStringLiteral(" FOR ");
+  s.fixedText = NewMapName;
+  s.box = TBox::Hidden;
+  s.boxName = QStringLiteral("chkFor");
+  s.write = TWhen::Always;
+  s.say = TWhen::Always;
+  return s;
+}
+
+TSlotSpec FileSlot(const QString& name, const QString& label, const QString& phrase, const QString& text) {
+  TSlotSpec s;
+  s.kind = TSlotKind::File;
+  s.name = name;
+  s.label = label;
+  s.phrase = phrase;
+  s.fixedText = text;
+  s.write = TWhen::Always;
+  s.say = TWhen::Always;
+  return s;
+}
+
+TSlotSpec EmptySlot() {
+  TSlotSpec s;
+  s.kind = TSlotKind::Empty;
+  s.write = TWhen::Never;
+  s.say = TWhen::Never;
+  return s;
+}
+
+TSlotSpec ListSlot(const QString& name) {
+  TSlotSpec s;
+  s.kind = TSlotKind::List;
+  s.name = name;
+  s.say = TWhen::Always;
+  return s;
+}
+
+QStringList UpperWords(const QStringList& items) {
+  QStringList words;
+  for (const QString& item : items) words << item.toUpper();
+  return words;
+}
+
+QStringList BlankPhrases(const QStringList& items) {
+  QStringList phrases;
+  for (const QString& item : items) phrases << QLatin1Char(' ') + item;
+  return phrases;
+}
+
+bool IsNullValueText(const QString& text) {
+  return text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL") || IsFloat(text);
+}
+
+// --- The model -------------------------------------------------------------------------------
+
+TCommandModel::TCommandModel(const TCommandSpec& spec, const QStringList& layerNames)
+    : FSpec(spec), FLayerNames(layerNames), FState(spec.slotList.size()) {}
+
+int TCommandModel::Find(const QString& name) const {
+  for (std::size_t i = 0; i < FSpec.slotList.size(); ++i)
+    if (FSpec.slotList[i].name == name) return int(i);
+  return -1;
+}
+
+TSlotState& TCommandModel::State(const QString& name) { return State(Find(name)); }
+
+QStringList TCommandModel::Items(int slot) const {
+  return SlotSpec(slot).kind == TSlotKind::Map ? FLayerNames : SlotSpec(slot).items;
+}
+
+bool TCommandModel::FirstChosen() const { return !FState.empty() && FState[0].index >= 0; }
+
+bool TCommandModel::HasInput() { return FSpec.hasInput ? FSpec.hasInput(*this) : FirstChosen(); }
+
+int TCommandModel::OutputSlot() const {
+  for (std::size_t i = 0; i < FSpec.slotList.size(); ++i)
+    if (FSpec.slotList[i].kind == TSlotKind::Output) return int(i);
+  return -1;
+}
+
+void TCommandModel::Create(bool newEntry, const QString& equation) {
+  FReady = false;
+  FNewEntry = newEntry;
+  for (std::size_t i = 0; i < FSpec.slotList.size(); ++i) {
+    const TSlotSpec& spec = FSpec.slotList[i];
+    TSlotState& state = FState[i];
+    state = TSlotState{};
+    state.enabled = spec.startsEnabled;
+    state.text = spec.fixedText;
+    if (newEntry) {
+      if (!spec.newText.isEmpty()) state.text = spec.newText;
+      state.index = spec.newIndex;
+      state.checked = spec.newChecked;
+    }
+  }
+  if (newEntry) {
+    if (FSpec.showSentenceAtCreate) Refresh();
+  } else if (FSpec.regularDecode) {
+    const QStringList args = SplitArguments(equation);
+    // The regular walk: slot by slot; a list takes the arguments its rows give; the output is
+    // the last argument.
+    int a = 0;
+    const int outputSlot = OutputSlot();
+    int slotsAfterList = 0;
+    for (std::size_t i = 0; i < FSpec.slotList.size(); ++i) {
+      const TSlotSpec& spec = FSpec.slotList[i];
+      if (!spec.argument) continue;
+      if (spec.kind == TSlotKind::List) {
+        slotsAfterList = 0;
+        for (std::size_t j = i + 1; j < FSpec.slotList.size(); ++j)
+          if (FSpec.slotList[j].argument) ++slotsAfterList;
+        while (a < args.size() - slotsAfterList && FSpec.rowOfArgument) {
+          const std::optional<QString> row = FSpec.rowOfArgument(args[a]);
+          if (!row) break;
+          FState[i].rows << *row;
+          ++a;
+        }
+        continue;
+      }
+      if (int(i) == outputSlot) {
+        if (!args.isEmpty() && !args.back().isEmpty()) SetFromText(int(i), args.back());
+        a = int(args.size());
+        continue;
+      }
+      if (a < args.size()) {
+        if (!args[a].isEmpty()) SetFromText(int(i), args[a]);
+        ++a;
+      }
+    }
+    if (FSpec.decode) FSpec.decode(*this, args);
+  } else if (FSpec.decode) {
+    FSpec.decode(*this, SplitArguments(equation));
+  }
+  if (!newEntry) {
+    // A map read back that is no layer stays unchosen, so OK can refuse the step.
+    FChoosing = false;
+    Refresh();
+    FChoosing = true;
+  }
+  if (FSpec.created) FSpec.created(*this);
+  FReady = true;
+}
+
+QStringList TCommandModel::SplitArguments(const QString& equation) {
+  const qsizetype open = equation.indexOf(QLatin1Char('('));
+  if (open < 0) return {};
+  QString inner = equation.mid(open + 1);
+  QStringList args = inner.split(QLatin1Char(','));
+  QString& last = args.last();
+  const qsizetype close = last.indexOf(QLatin1Char(')'));
+  if (close >= 0) last.truncate(close);
+  return args;
+}
+
+void TCommandModel::SetFromText(int slot, const QString& text) {
+  const TSlotSpec& spec = SlotSpec(slot);
+  TSlotState& state = State(slot);
+  state.boxTicked = true;
+  state.enabled = true;
+  switch (spec.kind) {
+    case TSlotKind::Map:
+      ChooseMap(slot, text);
+      break;
+    case TSlotKind::Radio: {
+      const qsizetype k = spec.keywords.indexOf(text);
+      state.index = k >= 0 ? int(k) : spec.otherIndex;
+      break;
+    }
+    case TSlotKind::Flag:
+      state.checked = spec.keywords.value(1).isEmpty() ? true : text == spec.keywords.value(0);
+      break;
+    case TSlotKind::Empty:
+    case TSlotKind::List:
+      break;
+    default:
+      state.text = text;
+  }
+}
+
+void TCommandModel::ChooseMap(int slot, const QString& name) {
+  const int index = IndexOfTextInStrings(FLayerNames, name);
+  State(slot).index = index;
+  State(slot).text = index >= 0 ? FLayerNames[index] : QString();
+}
+
+void TCommandModel::ChooseIndex(int slot, int index) {
+  State(slot).index = index;
+  if (SlotSpec(slot).kind == TSlotKind::Map) State(slot).text = index >= 0 ? FLayerNames.value(index) : QString();
+}
+
+static bool Holds(TWhen when, bool enabled, const QString& text) {
+  switch (when) {
+    case TWhen::NotEmpty:
+      return enabled && !text.isEmpty();
+    case TWhen::TrimmedNotEmpty:
+      return enabled && !text.trimmed().isEmpty();
+    case TWhen::Enabled:
+      return enabled;
+    case TWhen::Always:
+      return true;
+    case TWhen::Never:
+      return false;
+  }
+  return false;
+}
+
+QString TCommandModel::Argument(int slot) {
+  const TSlotSpec& spec = SlotSpec(slot);
+  TSlotState& state = State(slot);
+  switch (spec.kind) {
+    case TSlotKind::Map:
+      if (FChoosing && spec.firstWhenEmpty && state.index < 0 && !FLayerNames.isEmpty()) ChooseIndex(slot, 0);
+      return Holds(spec.write, state.enabled, state.text) ? state.text : QString();
+    case TSlotKind::Radio: {
+      if (!state.enabled) return {};
+      if (spec.firstElseSecond) return spec.keywords.value(state.index == 0 ? 0 : 1);
+      return state.index >= 0 ? spec.keywords.value(state.index) : QString();
+    }
+    case TSlotKind::Flag:
+      return spec.keywords.value(state.checked ? 0 : 1);
+    case TSlotKind::Empty:
+    case TSlotKind::List:
+      return {};
+    default:
+      return Holds(spec.write, state.enabled, state.text) ? state.text : QString();
+  }
+}
+
+QStringList TCommandModel::Arguments(int slot) {
+  QStringList args;
+  if (SlotSpec(slot).kind != TSlotKind::List) return {Argument(slot)};
+  for (const QString& row : State(slot).rows) args << (FSpec.rowArgument ? FSpec.rowArgument(row) : row);
+  return args;
+}
+
+QString TCommandModel::Phrase(int slot) {
+  const TSlotSpec& spec = SlotSpec(slot);
+  TSlotState& state = State(slot);
+  switch (spec.kind) {
+    case TSlotKind::Map:
+      if (FChoosing && spec.firstWhenEmpty && !spec.firstOnlyForEquation && state.index < 0 && !FLayerNames.isEmpty())
+        ChooseIndex(slot, 0);
+      return Holds(spec.say, state.enabled, state.text) ? spec.phrase + state.text : QString();
+    case TSlotKind::Radio: {
+      if (!state.enabled) return {};
+      if (spec.firstElseSecond) return spec.phrase + spec.phrases.value(state.index == 0 ? 0 : 1);
+      return spec.phrase + (state.index >= 0 ? spec.phrases.value(state.index) : QString());
+    }
+    case TSlotKind::Flag:
+      return spec.phrases.value(state.checked ? 0 : 1);
+    case TSlotKind::Empty:
+      return {};
+    case TSlotKind::List:
+      return state.rows.isEmpty() ? QString() : spec.phrase + state.rows.join(spec.join);
+    default:
+      return Holds(spec.say, state.enabled, state.text) ? spec.phrase + state.text : QString();
+  }
+}
+
+QString TCommandModel::RegularSentence(int from, int to) {
+  if (to < 0) to = SlotCount();
+  QString sentence;
+  for (int i = from; i < to; ++i)
+    if (SlotSpec(i).argument) sentence += Phrase(i);
+  return sentence;
+}
+
+QString TCommandModel::JoinEquation(const QStringList& arguments) const {
+  return FSpec.equationWord + QLatin1Char('(') + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString TCommandModel::RegularEquation() {
+  QStringList args;
+  for (int i = 0; i < SlotCount(); ++i)
+    if (SlotSpec(i).argument) args << Arguments(i);
+  return JoinEquation(args);
+}
+
+QString TCommandModel::Sentence() { return FSpec.sentence ? FSpec.sentence(*this) : RegularSentence(); }
+
+QString TCommandModel::Equation() { return FSpec.equation ? FSpec.equation(*this) : RegularEquation(); }
+
+// --- Events ------------------------------------------------------------------------------------
+
+void TCommandModel::Changed(int slot) {
+  if (FSpec.changed) FSpec.changed(*this, slot);
+  if (SlotSpec(slot).refreshes) Refresh();
+}
+
+void TCommandModel::SetText(int slot, const QString& text) {
+  TSlotState& state = State(slot);
+  state.text = text;
+  if (SlotSpec(slot).kind == TSlotKind::Map) state.index = IndexOfTextInStrings(FLayerNames, text);
+  Changed(slot);
+}
+
+void TCommandModel::Select(int slot, int index) {
+  ChooseIndex(slot, index);
+  // Radio groups keep quiet while the dialog fills itself.
+  if (SlotSpec(slot).kind == TSlotKind::Radio && !FReady) return;
+  Changed(slot);
+}
+
+void TCommandModel::SetChecked(int slot, bool checked) {
+  State(slot).checked = checked;
+  Changed(slot);
+}
+
+void TCommandModel::Switch(int slot, bool on) {
+  const TSlotSpec& spec = SlotSpec(slot);
+  TSlotState& state = State(slot);
+  state.boxTicked = on;
+  if (spec.kind == TSlotKind::Output) {
+    // The output's box resets the name instead of switching it off.
+    state.text = NewMapName;
+    return;
+  }
+  if (on) {
+    state.enabled = true;
+    if (spec.kind == TSlotKind::Radio && state.index < 0) state.index = 0;
+  } else {
+    state.enabled = false;
+    state.index = -1;
+    if (spec.kind != TSlotKind::File) state.text.clear();
+    else if (!spec.resetText.isEmpty()) state.text = spec.resetText;
+  }
+}
+
+int TCommandModel::ClickBox(int slot) {
+  if (!FReady) return -1;
+  const TSlotSpec& spec = SlotSpec(slot);
+  TSlotState& state = State(slot);
+  if (spec.kind == TSlotKind::Output) {
+    state.boxTicked = !state.boxTicked;
+    if (state.enabled) {
+      Switch(slot, state.boxTicked);
+      Changed(slot);
+    }
+    return -1;
+  }
+  const bool on = !state.enabled;
+  Switch(slot, on);
+  if (FSpec.boxClicked) FSpec.boxClicked(*this, slot);
+  if (FSpec.changed) FSpec.changed(*this, slot);
+  Refresh();
+  return on ? slot : -1;
+}
+
+TOutcome TCommandModel::Check(int slot) const {
+  const TSlotSpec& spec = SlotSpec(slot);
+  const QString& text = State(slot).text;
+  switch (spec.check) {
+    case TCheck::Numeric:
+      if (!text.trimmed().isEmpty() && !IsFloat(text)) return {NumericMessage, slot};
+      break;
+    case TCheck::NullValue:
+      if (!IsNullValueText(text)) return {FloatMessage, slot};
+      break;
+    case TCheck::None:
+      break;
+  }
+  return {};
+}
+
+TOutcome TCommandModel::Leave(int slot) {
+  if (!State(slot).enabled) return {};
+  if (TOutcome outcome = Check(slot); outcome.Failed()) return outcome;
+  return FSpec.leave ? FSpec.leave(*this, slot) : TOutcome{};
+}
+
+TOutcome TCommandModel::Add(int slot) {
+  // The entries become parts of a table argument: they cannot hold its separators.
+  for (int i = 0; i < SlotCount(); ++i)
+    if (!SlotSpec(i).argument && State(i).enabled)
+      if (const QString problem = SlotTextProblem(State(i).text); !problem.isEmpty()) return {problem, i};
+  TOutcome outcome = FSpec.add ? FSpec.add(*this, slot) : TOutcome{};
+  if (!outcome.Failed()) Refresh();
+  return outcome;
+}
+
+void TCommandModel::Del(int slot, int row) {
+  if (FSpec.del) {
+    FSpec.del(*this, slot, row);
+  } else {
+    QStringList& rows = State(slot).rows;
+    if (row >= 0 && row < rows.size()) rows.removeAt(row);
+  }
+  Refresh();
+}
+
+// --- OK ----------------------------------------------------------------------------------------
+
+TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::function<bool(const QString&)>& ask) {
+  TOk ok;
+  if (FSpec.requireFirst && !HasInput()) {
+    if (FSpec.firstMissingStays) ok.action = TOkAction::Stay;
+    return ok;
+  }
+  // A text typed into a slot cannot hold what would rewrite the equation.
+  for (int i = 0; i < SlotCount(); ++i) {
+    const TSlotSpec& spec = SlotSpec(i);
+    const bool typed = spec.kind == TSlotKind::Value || spec.kind == TSlotKind::Output || spec.kind == TSlotKind::File;
+    if (!typed || !spec.argument) continue;
+    if (const QString problem = SlotTextProblem(State(i).text); !problem.isEmpty()) {
+      ok.action = TOkAction::Stay;
+      ok.outcome = {problem, i};
+      return ok;
+    }
+  }
+  if ((FSpec.emptySentenceDeletes || FSpec.emptySentenceCloses) && Sentence().isEmpty()) {
+    ok.action = FSpec.emptySentenceDeletes && !FNewEntry ? TOkAction::DeleteRow : TOkAction::Close;
+    return ok;
+  }
+  if (FSpec.okCheck) {
+    ok.outcome = FSpec.okCheck(*this);
+    if (ok.outcome.Failed()) {
+      ok.action = TOkAction::Stay;
+      return ok;
+    }
+  }
+  const bool checkOutput = FSpec.wantsOutputCheck ? FSpec.wantsOutputCheck(*this) : FSpec.checkOutput;
+  const int output = OutputSlot();
+  if (checkOutput && output >= 0) {
+    const QString name = State(output).text;
+    if (IndexOfTextInStrings(layers, name) < 0) {
+      ok.newLayer = name;
+    } else if (!ask(OverwriteQuestion)) {
+      // No ticks the output's hidden box; the first time, its handler resets the name.
+      TSlotState& state = State(output);
+      if (!state.boxTicked) {
+        state.boxTicked = true;
+        if (FSpec.resetOutputOnRefusal) state.text = NewMapName;
+        Refresh();
+      }
+      ok.action = TOkAction::Stay;
+      ok.outcome.focus = output;
+      return ok;
+    }
+  }
+  // The sentence is derived from what the dialog holds now, never the one last shown; it is
+  // built before the equation, whose first-layer choices it does not show.
+  ok.sentence = Sentence();
+  ok.equation = Equation();
+  FShown = ok.sentence;
+  ok.action = TOkAction::Write;
+  return ok;
+}
+
+// --- Offered names -------------------------------------------------------------------------------
+
+QStringList OfferedLayerNames(const QStringList& layerNames, const std::vector<QString>& equations) {
+  QStringList names = layerNames;
+  static const QStringList noLayer{QStringLiteral("EXPORT"),   QStringLiteral("CROSSTAB"), QStringLiteral("COMPARE"),
+                                   QStringLiteral("CORRELATE"), QStringLiteral("DESCRIBE"), QStringLiteral("NOTE"),
+                                   QStringLiteral("HELP"),      QStringLiteral("ZAP")};
+  for (QString equation : equations) {
+    QString output, command, file;
+    ParseEquation(equation, output, command, file);
+    output = output.trimmed();
+    if (output.isEmpty() || noLayer.contains(command.trimmed().toUpper())) continue;
+    if (IndexOfTextInStrings(names, output) < 0) names << output;
+  }
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return names;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,187 @@
+// SCAN, SPAN, CLUMP, SIZE, COMPOSITE and CONFIGURE.
+#include "scripting/core/CommandSpecHelpers.h"
+#include "scripting/core/CommandSpecs.h"
+
+namespace quorvan {
+
+using namespace specs;
+
+namespace {
+
+// The twelve statistics of SCAN and COMPOSITE: their keywords are the engine's, in its order.
+const QStringList StatisticWords{"AVERAGE", "STDEV",    "COFFVAR",  "TOTAL",     "MAXIMUM",   "MINIMUM",
+                                 "MEDIAN",  "MAJORITY", "MINORITY", "DIVERSITY", "DEVIATION", "PROPORTION"};
+const QStringList StatisticPhrases{" Average", " StdDev",   " CoffVar",  " Total",     " Maximum",   " Minimum",
+                                   " Median",  " Majority", " Minority", " Diversity", " Deviation", " Proportion"};
+
+TSlotSpec Statistics(const QString& name, const QString& label, const QStringList& items, const QString& box) {
+  TSlotSpec s = Hidden(RadioSlot(name, label, items, StatisticWords, StatisticPhrases), box);
+  s.columns = 2;
+  return s;
+}
+
+}  // namespace
+
+const TCommandSpec& ScanSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Scan"), QStringLiteral("SCAN"), 224);
+    d.slotList.push_back(FirstMap(QStringLiteral("Scan"), QStringLiteral("SCAN")));
+    d.slotList.push_back(Statistics(QStringLiteral("rdgMode"), QStringLiteral("OrientMode"),
+                                 {"Average", "StdDev", "Coffvar", "Total", "Maximum", "Minimum", "Median", "Majority",
+                                  "Minority", "Diversity", "Deviation", "Proportion"},
+                                 QStringLiteral("chkMode")));
+    d.slotList.push_back(Checked(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignoring"),
+                                               QStringLiteral(" IGNORE "), {"0.0"}, QStringLiteral("0.0")),
+                                     QStringLiteral("chkIgnore")),
+                              TCheck::Numeric));
+    d.slotList.push_back(Checked(Hidden(ValueSlot(QStringLiteral("cboWithin"), QStringLiteral("Within"),
+                                               QStringLiteral(" WITHIN "), {"1"}, QStringLiteral("1")),
+                                     QStringLiteral("chkWithin")),
+                              TCheck::Numeric));
+    d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgShape"), QStringLiteral("OrientShape"), {"Circle", "Square"},
+                                       {"CIRCLE", "SQUARE"}, {" CIRCLE", " SQUARE"}),
+                             QStringLiteral("chkShape")));
+    d.slotList.back().otherIndex = 1;
+    d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
+                              QStringLiteral("chkAround")));
+    d.slotList.push_back(OutputSlot(QStringLiteral("cboFOR")));
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& SpanSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Span"), QStringLiteral("SPAN"), 219);
+    d.slotList.push_back(FirstMap(QStringLiteral("Span"), QStringLiteral("SPAN")));
+    d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboWithin"), QStringLiteral("Within"),
+                                                       QStringLiteral(" WITHIN "), {"3"}, QStringLiteral("3")),
+                                             QStringLiteral("chkWithin"))),
+                              TCheck::Numeric));
+    // Hidden: only a step read back with the word carries it, and keeps it.
+    TSlotSpec precisely = FlagSlot(QStringLiteral("chkPrecisely"), QStringLiteral("Precisely"),
+                                   QStringLiteral("PRECISELY"), QStringLiteral(" PRECISELY "));
+    precisely.hidden = true;
+    d.slotList.push_back(precisely);
+    d.slotList.push_back(Trimmed(Hidden(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("Null"),
+                                               QStringLiteral(" NULLVALUE "), {"0"}, QStringLiteral("0")),
+                                     QStringLiteral("chkNull"))));
+    d.slotList.push_back(OutputSlot(QStringLiteral("cboFOR")));
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& ClumpSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Clump"), QStringLiteral("CLUMP"), 201);
+    d.slotList.push_back(FirstMap(QStringLiteral("Clump"), QStringLiteral("CLUMP")));
+    d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboAt"), QStringLiteral("At"), QStringLiteral(" AT "),
+                                                       {"1", "2", "3", "4", "5"}, QStringLiteral("1")),
+                                             QStringLiteral("chkAt"))),
+                              TCheck::Numeric));
+    d.slotList.push_back(Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"), {"Diagonally", "Orthogonally"},
+                            QStringLiteral("chkMode"), 1));
+    d.slotList.push_back(OutputSlot());
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& SizeSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Size"), QStringLiteral("SIZE"), 205);
+    d.slotList.push_back(FirstMap(QStringLiteral("Size"), QStringLiteral("SIZE"), QStringLiteral("cboMap1")));
+    TSlotSpec output = OutputSlot(QStringLiteral("cboFOR"));
+    output.boxName = QStringLiteral("CheckBoxFor");
+    d.slotList.push_back(output);
+    // With no map chosen the equation takes the first layer; a refused name is kept.
+    d.requireFirst = false;
+    d.resetOutputOnRefusal = false;
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& CompositeSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Composite"), QStringLiteral("COMPOSITE"), 206);
+    d.slotList.push_back(FirstMap(QStringLiteral("Composite"), QStringLiteral("COMPOSITE")));
+    TSlotSpec with = MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    with.firstWhenEmpty = true;
+    with.firstOnlyForEquation = true;
+    with.say = TWhen::Always;
+    d.slotList.push_back(with);
+    d.slotList.push_back(Statistics(QStringLiteral("rdgCommand"), QStringLiteral("Command"),
+                                 {"Average", "Stdev", "Coffvar", "Total", "Maximum", "Minimum", "Median", "Majority",
+                                  "Minority", "Diversity", "Deviation", "Proportion"},
+                                 QStringLiteral("chkCommand")));
+    d.slotList.push_back(Trimmed(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignore"),
+                                               QStringLiteral(" IGNORE "), {"KLYN_NULL"}, QStringLiteral("KLYN_NULL")),
+                                     QStringLiteral("chkIgnore"))));
+    d.slotList.push_back(OutputSlot());
+    // Choosing the default statistic while the dialog fills itself shows the sentence.
+    d.showSentenceAtCreate = true;
+    return d;
+  }();
+  return spec;
+}
+
+namespace {
+
+enum ConfigureSlot { kMap, kMeasure, kReportMode, kToFile, kFor };
+
+// The report mode: 0 the map, 1 the report, 2 both (any other state counts as both).
+int ReportMode(const TCommandModel& m) {
+  const int index = m.State(kReportMode).index;
+  return index == 0 || index == 1 ? index : 2;
+}
+
+}  // namespace
+
+const TCommandSpec& ConfigureSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Configure"), QStringLiteral("CONFIGURE"), 202);
+    d.slotList.push_back(FirstMap(QStringLiteral("Configure"), QStringLiteral("CONFIGURE")));
+    d.slotList.push_back(Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"),
+                            {"Edges", "Sides", "Convexity", "Fragments", "Holes", "Euler"}, QStringLiteral("chkMode")));
+    d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgReportMode"), QStringLiteral("Mode"), {"Map", "Report", "Both"},
+                                       {"MAPONLY", "REPORTONLY", "BOTH"}, {}),
+                             QStringLiteral("chkReportMode")));
+    d.slotList.back().otherIndex = 2;
+    TSlotSpec file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
+                                      NewTextFileName),
+                             QStringLiteral("chkToFile"), QStringLiteral("To"));
+    file.saveFilter = QStringLiteral("Text Files (*.txt)|*.txt");
+    file.saveName = NewTextFileName;
+    file.resetText = NewTextFileName;
+    d.slotList.push_back(file);
+    d.slotList.push_back(OutputSlot());
+
+    // The tail follows the report mode: a map, a report file, or both.
+    d.equation = [](TCommandModel& m) {
+      QStringList args{m.Argument(kMap), m.Argument(kMeasure), m.Argument(kReportMode)};
+      const int mode = ReportMode(m);
+      args << (mode == 0 ? QString() : m.State(kToFile).text) << (mode == 1 ? QString() : m.State(kFor).text);
+      return m.JoinEquation(args);
+    };
+    d.sentence = [](TCommandModel& m) {
+      QString sentence = m.Phrase(kMap) + m.Phrase(kMeasure);
+      const int mode = ReportMode(m);
+      if (mode != 0) sentence += QStringLiteral(" TO ") + m.State(kToFile).text;
+      if (mode != 1) sentence += QStringLiteral(" FOR ") + m.State(kFor).text;
+      return sentence;
+    };
+    d.okCheck = [](TCommandModel& m) -> TOutcome {
+      const int mode = ReportMode(m);
+      if (mode != 1 && m.State(kFor).text.trimmed().isEmpty()) return {QStringLiteral("Enter For Map"), kFor};
+      if (mode != 0 && m.State(kToFile).text.trimmed().isEmpty()) return {QStringLiteral("Enter FileName"), kToFile};
+      return {};
+    };
+    d.wantsOutputCheck = [](TCommandModel& m) { return ReportMode(m) != 1; };
+    return d;
+  }();
+  return spec;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,270 @@
+// SLICE, RENUMBER, COVER and ANALYZE.
+#include "mapsets/io/TextHelpers.h"
+#include "scripting/core/CommandSpecHelpers.h"
+#include "scripting/core/CommandSpecs.h"
+
+namespace quorvan {
+
+using namespace specs;
+
+namespace {
+
+// The text of Item between Start and the first End after it (to the end when End is absent
+// or empty), trimmed; empty when Start is absent.
+QString Between(const QString& item, const QString& start, const QString& end) {
+  const qsizetype from = item.indexOf(start);
+  if (from < 0) return {};
+  const qsizetype begin = from + start.size();
+  const qsizetype to = end.isEmpty() ? -1 : item.indexOf(end, begin);
+  return (to < 0 ? item.mid(begin) : item.mid(begin, to - begin)).trimmed();
+}
+
+enum SliceSlot { kSliceMap, kInto, kFrom, kThru, kFill, kSliceFor };
+
+// Both texts hold numbers: From may not exceed Thru.
+TOutcome CheckRange(const TCommandModel& m) {
+  const QString from = m.State(kFrom).text.trimmed(), thru = m.State(kThru).text.trimmed();
+  if (from.isEmpty() || thru.isEmpty()) return {};
+  for (const auto& [text, slot] : {std::pair{from, kFrom}, std::pair{thru, kThru}})
+    if (!IsFloat(text)) return {QStringLiteral("\"%1\" is not a valid number.").arg(text), slot};
+  if (from.toDouble() > thru.toDouble()) return {QStringLiteral("FROM value cannot be greater than THRU value"), kFrom};
+  return {};
+}
+
+}  // namespace
+
+const TCommandSpec& SliceSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Slice"), QStringLiteral("SLICE"), 204);
+    d.slotList.push_back(FirstMap(QStringLiteral("Slice"), QStringLiteral("SLICE")));
+    TSlotSpec into = Checked(Hidden(ValueSlot(QStringLiteral("cboInto"), QStringLiteral("Into"), QStringLiteral(" INTO "),
+                                              {"4"}, QStringLiteral("4")),
+                                    QStringLiteral("chkInto")),
+                             TCheck::Numeric);
+    into.say = TWhen::TrimmedNotEmpty;
+    d.slotList.push_back(into);
+    // One box switches both ends of the range.
+    for (const auto& [name, label, phrase] :
+         {std::tuple{"edtFrom", "From", " FROM "}, std::tuple{"edtThru", "Thru", " THRU "}}) {
+      TSlotSpec s = Hidden(ValueSlot(QLatin1String(name), QLatin1String(label), QLatin1String(phrase), {}, QString()),
+                           QStringLiteral("chkFrom"));
+      s.say = TWhen::TrimmedNotEmpty;
+      d.slotList.push_back(s);
+    }
+    d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgFill"), QStringLiteral("Fill"), {"ZeroFill", "Completely"},
+                                       {"ZEROFILL", "COMPLETELY"}, {" ZeroFill ", " Completely "}),
+                             QStringLiteral("chkFill")));
+    d.slotList.back().otherIndex = 1;
+    d.slotList.push_back(OutputSlot());
+    d.leave = [](TCommandModel& m, int slot) -> TOutcome {
+      if (slot == kFrom || slot == kThru) return CheckRange(m);
+      return {};
+    };
+    d.changed = [](TCommandModel& m, int slot) {
+      if (slot == kFrom || slot == kThru) {
+        m.State(kFrom).enabled = m.State(kThru).enabled = m.State(slot).enabled;
+        m.State(kFrom).boxTicked = m.State(kThru).boxTicked = m.State(slot).boxTicked;
+        if (!m.State(slot).enabled) m.State(kFrom).text.clear(), m.State(kThru).text.clear();
+      }
+    };
+    return d;
+  }();
+  return spec;
+}
+
+namespace {
+
+enum RenumberSlot { kRenumberMap, kNewVal, kOldVal, kUpperVal, kAssignments, kRenumberFor };
+
+bool IsNullWord(const QString& text) {
+  return text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL");
+}
+
+}  // namespace
+
+const TCommandSpec& RenumberSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Renumber"), QStringLiteral("RENUMBER"), 203);
+    d.slotList.push_back(FirstMap(QStringLiteral("Renumber"), QStringLiteral("RENUMBER")));
+    d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtNewVal"), QStringLiteral("New Value"), {}, {}, {})));
+    d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtOldVal"), QStringLiteral("Old Value"), {}, {}, {})));
+    d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtOldUpperVal"), QStringLiteral("Old UpperValue"), {}, {}, {})));
+    d.slotList.push_back(ListSlot(QStringLiteral("lstSentance")));
+    d.slotList.push_back(OutputSlot());
+    d.requireFirst = false;
+    d.emptySentenceDeletes = true;
+    // GetVal: new value, old value and the optional upper value of an assignment.
+    d.rowArgument = [](const QString& row) {
+      QString arg = Between(row, QStringLiteral(" ASSIGNING "), QStringLiteral(" TO ")) + QLatin1Char('~') +
+                    Between(row, QStringLiteral(" TO "), QStringLiteral(" THRU "));
+      const QString upper = Between(row, QStringLiteral(" THRU "), QString());
+      if (!upper.isEmpty()) arg += QLatin1Char('~') + upper;
+      return arg;
+    };
+    // Read back, an assignment ends in a blank: the rebuilt sentence has two between them.
+    d.rowOfArgument = [](const QString& arg) -> std::optional<QString> {
+      if (arg.isEmpty()) return std::nullopt;
+      const QStringList parts = arg.split(QLatin1Char('~'));
+      QString row = QStringLiteral(" ASSIGNING ") + parts.value(0) + QStringLiteral(" TO ") + parts.value(1);
+      if (parts.size() > 2) row += QStringLiteral(" THRU ") + parts.value(2);
+      return row + QLatin1Char(' ');
+    };
+    // Nothing shows, and no layer is chosen, until there is an assignment.
+    d.sentence = [](TCommandModel& m) {
+      return m.State(kAssignments).rows.isEmpty() ? QString() : m.RegularSentence();
+    };
+    d.add = [](TCommandModel& m, int) -> TOutcome {
+      const QString newVal = m.State(kNewVal).text, oldVal = m.State(kOldVal).text,
+                    upper = m.State(kUpperVal).text;
+      if (newVal.trimmed().isEmpty()) return {QStringLiteral("Enter New Value"), kNewVal};
+      if (oldVal.trimmed().isEmpty()) return {QStringLiteral("Enter Old Value"), kOldVal};
+      QString row = QStringLiteral(" ASSIGNING ") + newVal + QStringLiteral(" TO ") + oldVal;
+      if (!upper.trimmed().isEmpty()) row += QStringLiteral(" THRU ") + upper;
+      m.State(kAssignments).rows << row;
+      for (int slot : {kNewVal, kOldVal, kUpperVal}) m.State(slot).text.clear();
+      return {QString(), kNewVal};
+    };
+    d.leave = [](TCommandModel& m, int slot) -> TOutcome {
+      const QString text = m.State(slot).text;
+      if (slot == kNewVal || slot == kOldVal) {
+        if (!IsNullWord(text) && !text.trimmed().isEmpty() && !IsFloat(text)) return {NumericMessage, slot};
+      } else if (slot == kUpperVal && !IsNullWord(text) && !text.isEmpty()) {
+        if (!IsFloat(text)) return {NumericMessage, slot};
+        const QString old = m.State(kOldVal).text;
+        if (IsFloat(old) && text.trimmed().toDouble() < old.trimmed().toDouble())
+          return {QStringLiteral("Enter a number greater than old value"), slot};
+      }
+      return {};
+    };
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& CoverSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Cover"), QStringLiteral("COVER"), 208);
+    d.slotList.push_back(FirstMap(QStringLiteral("Cover"), QStringLiteral("COVER")));
+    TSlotSpec with1 = MapSlot(QStringLiteral("cboWith1"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    with1.firstWhenEmpty = true;
+    with1.firstOnlyForEquation = true;
+    d.slotList.push_back(with1);
+    TSlotSpec with2 = MapSlot(QStringLiteral("cboWith2"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    with2.write = TWhen::Always;
+    d.slotList.push_back(with2);
+    d.slotList.push_back(Trimmed(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignore"),
+                                               QStringLiteral(" IGNORE "), {"0", "KLYN_NULL", "SURFER_NULL"},
+                                               QStringLiteral("0")),
+                                     QStringLiteral("chkIgnore"))));
+    d.slotList.push_back(OutputSlot());
+    // The sentence waits for the first with map; without a sentence OK writes nothing.
+    d.sentence = [](TCommandModel& m) { return m.State(1).index < 0 ? QString() : m.RegularSentence(); };
+    d.emptySentenceCloses = true;
+    return d;
+  }();
+  return spec;
+}
+
+namespace {
+
+enum AnalyzeSlot { kAnalyzeMap, kWeight1, kWith, kWeight2, kTable, kIgnore, kAround, kCommand, kAnalyzeFor };
+
+void EnableWithEntry(TCommandModel& m, bool on) {
+  m.State(kWith).boxTicked = on;
+  for (int slot : {kWith, kWeight2, kTable}) m.State(slot).enabled = on;
+}
+
+}  // namespace
+
+const TCommandSpec& AnalyzeSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Analyze"), QStringLiteral("ANALYZE"), 211);
+    d.slotList.push_back(FirstMap(QStringLiteral("Analyze"), QStringLiteral("ANALYZE")));
+    d.slotList.push_back(Checked(
+        Trimmed(Hidden(ValueSlot(QStringLiteral("edtWeight1"), QStringLiteral("Times"), QStringLiteral(" TIMES "), {}, {}),
+                       QStringLiteral("chkWeight1"))),
+        TCheck::Numeric));
+    TSlotSpec with = Entry(Visible(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QString()),
+                                   QStringLiteral("chkWith")));
+    d.slotList.push_back(with);
+    TSlotSpec weight2 = Entry(ValueSlot(QStringLiteral("edtWeight2"), QStringLiteral("Times"), {}, {}, {}));
+    weight2.startsEnabled = false;
+    weight2.check = TCheck::Numeric;
+    d.slotList.push_back(weight2);
+    TSlotSpec table = ListSlot(QStringLiteral("lstCommand"));
+    table.startsEnabled = false;
+    d.slotList.push_back(table);
+    d.slotList.push_back(Trimmed(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignoring"),
+                                               QStringLiteral(" IGNORING "), {"KLYN_NULL"}, QStringLiteral("KLYN_NULL")),
+                                     QStringLiteral("chkIgnore"))));
+    d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
+                              QStringLiteral("chkAround")));
+    // "Coffvar" writes the engine's COEFFVAR.
+    TSlotSpec command = Hidden(
+        RadioSlot(QStringLiteral("rdgCommand"), QStringLiteral("Command"),
+                  {"Mean", "Variance", "StdDev", "Skew", "Kurtosis", "Minimum", "Maximum", "Range", "Coffvar", "Median",
+                   "AvgDev", "MedDev", "Majority", "Minority", "Variety"},
+                  {"MEAN", "VARIANCE", "STDDEV", "SKEW", "KURTOSIS", "MINIMUM", "MAXIMUM", "RANGE", "COEFFVAR", "MEDIAN",
+                   "AVGDEV", "MEDDEV", "MAJORITY", "MINORITY", "VARIETY"},
+                  {" Mean", " Variance", " StdDev", " Skew", " Kurtosis", " Minimum", " Maximum", " Range", " CoeffVar",
+                   " Median", " AvgDev", " MedDev", " Majority", " Minority", " Variety"}),
+        QStringLiteral("chkCommand"));
+    command.columns = 3;
+    d.slotList.push_back(command);
+    d.slotList.push_back(OutputSlot());
+
+    // GetVal: the map and the optional weight of a row.
+    d.rowArgument = [](const QString& row) {
+      const QString weight = Between(row, QStringLiteral(" TIMES "), QString());
+      return QLatin1Char('~') + Between(row, QStringLiteral(" WITH "), QStringLiteral(" TIMES ")) +
+             (weight.isEmpty() ? QString() : QLatin1Char('~') + weight);
+    };
+    d.rowOfArgument = [](const QString& arg) -> std::optional<QString> {
+      const qsizetype tilde = arg.indexOf(QLatin1Char('~'));
+      if (arg.isEmpty() || tilde < 0) return std::nullopt;
+      const QString rest = arg.mid(tilde + 1);
+      const qsizetype next = rest.indexOf(QLatin1Char('~'));
+      if (next < 0) return QStringLiteral(" WITH ") + rest;
+      return QStringLiteral(" WITH ") + rest.left(next) + QStringLiteral(" TIMES ") + rest.mid(next + 1);
+    };
+    d.decode = [](TCommandModel& m, const QStringList&) {
+      if (!m.State(kTable).rows.isEmpty()) EnableWithEntry(m, true);
+    };
+    d.boxClicked = [](TCommandModel& m, int slot) {
+      if (slot != kWith) return;
+      // chkWith: the entry switches with it, and stays on while the table has rows.
+      const bool on = m.State(kWith).enabled;
+      m.State(kWith).index = -1;
+      m.State(kWith).text.clear();
+      m.State(kWeight2).text.clear();
+      EnableWithEntry(m, on || !m.State(kTable).rows.isEmpty());
+    };
+    d.add = [](TCommandModel& m, int) -> TOutcome {
+      if (m.State(kWith).index < 0) return {QStringLiteral("Select WITH map"), kWith};
+      const QString weight = m.State(kWeight2).text.trimmed();
+      m.State(kTable).rows << QStringLiteral(" WITH ") + m.State(kWith).text +
+                                  (weight.isEmpty() ? QString() : QStringLiteral(" TIMES ") + weight);
+      m.State(kWith).index = -1;
+      m.State(kWith).text.clear();
+      m.State(kWeight2).text.clear();
+      return {QString(), kWith};
+    };
+    d.del = [](TCommandModel& m, int, int row) {
+      QStringList& rows = m.State(kTable).rows;
+      if (row < 0 || row >= rows.size()) return;
+      rows.removeAt(row);
+      if (rows.isEmpty()) EnableWithEntry(m, false);
+    };
+    // Every statistic but the majority and the minority compares with further maps.
+    d.okCheck = [](TCommandModel& m) -> TOutcome {
+      const int statistic = m.State(kCommand).index;
+      if (statistic == 12 || statistic == 13 || !m.State(kTable).rows.isEmpty()) return {};
+      EnableWithEntry(m, true);
+      return {QStringLiteral("Please enter a second map"), kWith};
+    };
+    return d;
+  }();
+  return spec;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,369 @@
+#include "scripting/ui/DlgBaseProperty.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "platform/host/Services.h"
+#include "scripting/commands/DialogParts.h"
+#include "scripting/core/CommandHelp.h"
+#include "scripting/ui/FormScripting.h"
+
+namespace quorvan {
+
+namespace {
+
+// The names a new step, or the step of the current row, may use: the layers and what the
+// steps before it make.
+QStringList OfferedNames(const TFormScripting& window) {
+  std::vector<QString> equations;
+  const TScript& script = window.Script();
+  const int before = window.NewEntry() ? script.RowCount() + 1 : window.CurrentRow();
+  for (int i = 1; i < before && i <= script.RowCount(); ++i) equations.push_back(script.Row(i).Equation);
+  return OfferedLayerNames(window.LayerNames(), equations);
+}
+
+}  // namespace
+
+TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec)
+    : QDialog(owner), FScriptForm(owner), FSpec(spec) {
+  setObjectName(QStringLiteral("Form") + spec.commandWord);
+  setWindowTitle(spec.caption);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  FModel = std::make_unique<TCommandModel>(spec, OfferedNames(*owner));
+  FWidgets.resize(spec.slotList.size());
+  Memo = MakeSentenceMemo(this);
+  Memo->setObjectName(QStringLiteral("memo") + spec.caption);
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnHelp = new QPushButton(QStringLiteral("Help"), this);
+  btnOK->setDefault(true);
+  BuildControls();
+  connect(btnOK, &QPushButton::clicked, this, &TfrmBaseProperty::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp, &QPushButton::clicked, this, &TfrmBaseProperty::btnHelpClick);
+
+  // FormCreate.
+  FModel->Create(owner->NewEntry(), owner->NewEntry() ? QString() : owner->CurrentScriptRow().Equation);
+  ShowState();
+}
+
+TfrmBaseProperty::~TfrmBaseProperty() = default;
+
+void TfrmBaseProperty::BuildControls() {
+  auto* outer = new QVBoxLayout(this);
+  FBody = new QGridLayout;
+  FBody->setHorizontalSpacing(8);
+  FBody->setColumnStretch(2, 1);
+  outer->addLayout(FBody);
+  int row = 0;
+  for (int i = 0; i < int(FSpec.slotList.size()); ++i) {
+    const TSlotSpec& spec = FSpec.slotList[std::size_t(i)];
+    TSlotWidgets& w = FWidgets[std::size_t(i)];
+    if (spec.kind == TSlotKind::Empty) continue;
+    if (spec.box == TBox::Visible) {
+      w.optionBox = new QCheckBox(spec.boxCaption, this);
+      w.optionBox->setObjectName(spec.boxName);
+      connect(w.optionBox, &QCheckBox::clicked, this, [this, i] { OptionBoxClicked(i); });
+      FBody->addWidget(w.optionBox, row, 0, Qt::AlignTop);
+    }
+    switch (spec.kind) {
+      case TSlotKind::Map:
+      case TSlotKind::Value:
+      case TSlotKind::Output:
+      case TSlotKind::File: {
+        w.label = new QLabel(spec.label, this);
+        FBody->addWidget(w.label, row, 1);
+        const bool combo = spec.kind == TSlotKind::Map || spec.kind == TSlotKind::Output ||
+                           (spec.kind == TSlotKind::Value && !spec.items.isEmpty());
+        QWidget* control = nullptr;
+        if (combo) {
+          w.combo = new QComboBox(this);
+          w.combo->setEditable(spec.kind != TSlotKind::Map);
+          w.combo->addItems(FModel->Items(i));
+          w.combo->setMinimumWidth(180);
+          if (spec.kind == TSlotKind::Map)
+            connect(w.combo, &QComboBox::currentIndexChanged, this, [this, i](int index) { Chosen(i, index); });
+          else
+            connect(w.combo, &QComboBox::editTextChanged, this, [this, i](const QString& t) { TextChanged(i, t); });
+          control = w.combo;
+        } else {
+          w.edit = new QLineEdit(this);
+          w.edit->setMinimumWidth(180);
+          connect(w.edit, &QLineEdit::textChanged, this, [this, i](const QString& t) { TextChanged(i, t); });
+          control = w.edit;
+        }
+        control->setObjectName(spec.name);
+        control->installEventFilter(this);
+        if (spec.kind == TSlotKind::File && !spec.saveFilter.isEmpty() && spec.box == TBox::None) {
+          w.browse = new QPushButton(QStringLiteral("Browse"), this);
+          w.browse->setObjectName(QStringLiteral("btnBrowse"));
+          connect(w.browse, &QPushButton::clicked, this, [this, i] { BrowseClick(i); });
+          auto* line = new QHBoxLayout;
+          line->addWidget(control, 1);
+          line->addWidget(w.browse);
+          FBody->addLayout(line, row, 2);
+        } else {
+          FBody->addWidget(control, row, 2);
+        }
+        break;
+      }
+      case TSlotKind::Radio: {
+        w.group = new QGroupBox(spec.label, this);
+        w.group->setObjectName(spec.name);
+        w.buttons = new QButtonGroup(w.group);
+        auto* grid = new QGridLayout(w.group);
+        const int columns = std::max(1, spec.columns);
+        const int perColumn = (int(spec.items.size()) + columns - 1) / columns;
+        for (int k = 0; k < spec.items.size(); ++k) {
+          auto* radio = new QRadioButton(spec.items[k], w.group);
+          w.buttons->addButton(radio, k);
+          w.radios.push_back(radio);
+          grid->addWidget(radio, k % perColumn, k / perColumn);
+        }
+        connect(w.buttons, &QButtonGroup::idClicked, this, [this, i](int id) { Chosen(i, id); });
+        FBody->addWidget(w.group, row, 1, 1, 2);
+        break;
+      }
+      case TSlotKind::Flag:
+        w.check = new QCheckBox(spec.label, this);
+        w.check->setObjectName(spec.name);
+        connect(w.check, &QCheckBox::clicked, this, [this, i](bool on) { Ticked(i, on); });
+        FBody->addWidget(w.check, row, 1, 1, 2);
+        if (spec.hidden) w.check->hide();
+        break;
+      case TSlotKind::List: {
+        w.list = new QListWidget(this);
+        w.list->setObjectName(spec.name);
+        w.list->setMinimumHeight(90);
+        w.add = new QPushButton(QStringLiteral("Add"), this);
+        w.add->setObjectName(QStringLiteral("btnAdd"));
+        w.del = new QPushButton(QStringLiteral("Del"), this);
+        w.del->setObjectName(QStringLiteral("btnDel"));
+        connect(w.add, &QPushButton::clicked, this, [this, i] { AddClicked(i); });
+        connect(w.del, &QPushButton::clicked, this, [this, i] { DelClicked(i); });
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(w.add);
+        buttons->addWidget(w.del);
+        buttons->addStretch();
+        FBody->addLayout(buttons, row, 1);
+        FBody->addWidget(w.list, row, 2);
+        break;
+      }
+      case TSlotKind::Empty:
+        break;
+    }
+    ++row;
+  }
+  outer->addWidget(Memo);
+  outer->addLayout(MakeButtonRow(btnOK, btnCancel, btnHelp));
+}
+
+QWidget* TfrmBaseProperty::Control(int slot) const {
+  const TSlotWidgets& w = Widgets(slot);
+  if (w.combo) return w.combo;
+  if (w.edit) return w.edit;
+  if (w.group) return w.group;
+  if (w.check) return w.check;
+  return w.list;
+}
+
+void TfrmBaseProperty::ShowState() {
+  FShowing = true;
+  for (int i = 0; i < FModel->SlotCount(); ++i) {
+    const TSlotSpec& spec = FModel->SlotSpec(i);
+    const TSlotState& state = FModel->State(i);
+    TSlotWidgets& w = FWidgets[std::size_t(i)];
+    if (w.optionBox) {
+      const QSignalBlocker block(w.optionBox);
+      w.optionBox->setChecked(spec.kind == TSlotKind::File || spec.kind == TSlotKind::Output ? state.boxTicked
+                                                                                              : state.enabled);
+    }
+    if (w.combo) {
+      const QSignalBlocker block(w.combo);
+      w.combo->setEnabled(state.enabled);
+      if (spec.kind == TSlotKind::Map) {
+        w.combo->setCurrentIndex(state.index);
+      } else if (w.combo->currentText() != state.text) {
+        w.combo->setCurrentIndex(-1);
+        w.combo->setEditText(state.text);
+      }
+    }
+    if (w.edit) {
+      const QSignalBlocker block(w.edit);
+      w.edit->setEnabled(state.enabled);
+      if (w.edit->text() != state.text) w.edit->setText(state.text);
+    }
+    if (w.buttons) {
+      w.group->setEnabled(state.enabled);
+      const int offered = spec.offered < 0 ? int(w.radios.size()) : spec.offered;
+      w.buttons->setExclusive(false);
+      for (int k = 0; k < int(w.radios.size()); ++k) {
+        const QSignalBlocker block(w.radios[std::size_t(k)]);
+        w.radios[std::size_t(k)]->setChecked(k == state.index);
+        w.radios[std::size_t(k)]->setVisible(k < offered || k == state.index);
+      }
+      w.buttons->setExclusive(true);
+    }
+    if (w.check) {
+      const QSignalBlocker block(w.check);
+      w.check->setChecked(state.checked);
+      w.check->setEnabled(state.enabled);
+    }
+    if (w.list) {
+      const QSignalBlocker block(w.list);
+      const int current = w.list->currentRow();
+      w.list->clear();
+      w.list->addItems(state.rows);
+      if (current < w.list->count()) w.list->setCurrentRow(current);
+      w.add->setEnabled(state.enabled);
+      w.del->setEnabled(state.enabled);
+    }
+    if (w.browse) w.browse->setEnabled(state.enabled);
+  }
+  ShowExtra();
+  DialogSentence = FModel->ShownSentence();
+  Memo->setPlainText(DialogSentence);
+  FShowing = false;
+}
+
+void TfrmBaseProperty::DisplaySentance() {
+  FModel->Refresh();
+  ShowState();
+}
+
+void TfrmBaseProperty::BuildEquation() {
+  DialogEquation = FModel->Equation();
+  ShowState();
+}
+
+void TfrmBaseProperty::TextChanged(int slot, const QString& text) {
+  if (FShowing) return;
+  FModel->SetText(slot, text);
+  ShowState();
+}
+
+void TfrmBaseProperty::Chosen(int slot, int index) {
+  if (FShowing) return;
+  FModel->Select(slot, index);
+  ShowState();
+}
+
+void TfrmBaseProperty::Ticked(int slot, bool checked) {
+  if (FShowing) return;
+  FModel->SetChecked(slot, checked);
+  ShowState();
+}
+
+void TfrmBaseProperty::OptionBoxClicked(int slot) {
+  const int focus = FModel->ClickBox(slot);
+  const TSlotSpec& spec = FModel->SlotSpec(slot);
+  if (spec.kind == TSlotKind::File && FModel->State(slot).boxTicked) FileBoxTicked(slot);
+  ShowState();
+  Focus(focus);
+}
+
+void TfrmBaseProperty::FileBoxTicked(int slot) {
+  const TSlotSpec& spec = FModel->SlotSpec(slot);
+  if (spec.saveFilter.isEmpty()) return;
+  host::FileDialogSpec request;
+  request.filter = spec.saveFilter;
+  request.fileName = spec.saveName;
+  request.overwritePrompt = true;
+  const auto chosen = host::Prompts().SaveFile(request);
+  if (chosen && !chosen->files.isEmpty()) {
+    FModel->SetText(slot, chosen->files.first());
+  } else if (spec.cancelUnticks) {
+    FModel->ClickBox(slot);
+  }
+}
+
+bool TfrmBaseProperty::FieldLeft(int slot) {
+  if (FChecking) return true;
+  const TOutcome outcome = FModel->Leave(slot);
+  ShowState();
+  if (!outcome.Failed()) return true;
+  FChecking = true;
+  Report(outcome);
+  FChecking = false;
+  return false;
+}
+
+void TfrmBaseProperty::AddClicked(int slot) {
+  const TOutcome outcome = FModel->Add(slot);
+  ShowState();
+  Report(outcome);
+}
+
+void TfrmBaseProperty::DelClicked(int slot) {
+  FModel->Del(slot, Widgets(slot).list->currentRow());
+  ShowState();
+}
+
+void TfrmBaseProperty::Focus(int slot) {
+  if (slot < 0 || slot >= FModel->SlotCount()) return;
+  if (QWidget* control = Control(slot)) control->setFocus();
+}
+
+void TfrmBaseProperty::Report(const TOutcome& outcome) {
+  if (outcome.Failed()) host::Prompts().ShowError(outcome.message);
+  Focus(outcome.focus);
+}
+
+bool TfrmBaseProperty::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !FChecking) {
+    for (int i = 0; i < FModel->SlotCount(); ++i)
+      if (Control(i) == watched) {
+        FieldLeft(i);
+        break;
+      }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmBaseProperty::btnOKClick() {
+  const TCommandModel::TOk ok = FModel->Ok(FScriptForm->LayerNames(), [](const QString& question) {
+    return host::Prompts().Message(question, QString(), host::MessageIcon::Question, host::Buttons::YesNo) ==
+           host::Answer::Yes;
+  });
+  switch (ok.action) {
+    case TOkAction::Close:
+      reject();
+      return;
+    case TOkAction::Stay:
+      ShowState();
+      Report(ok.outcome);
+      return;
+    case TOkAction::DeleteRow:
+      FScriptForm->Delete1Click();
+      accept();
+      return;
+    case TOkAction::Write: {
+      DialogSentence = ok.sentence;
+      DialogEquation = ok.equation;
+      ShowState();
+      const TScriptRow row{FSpec.commandWord, ok.sentence, FSpec.display, false, ok.equation};
+      if (!FScriptForm->WriteStep(row)) return;
+      if (!ok.newLayer.isEmpty()) FScriptForm->AddLayerName(ok.newLayer);
+      accept();
+      return;
+    }
+  }
+}
+
+void TfrmBaseProperty::btnHelpClick() { ShowCommandHelp(FSpec.helpContext); }
+
+}  // namespace quorvan

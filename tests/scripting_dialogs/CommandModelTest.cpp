@@ -1,0 +1,110 @@
+// The family's behaviour shared by every dialog, on the SPREAD dialog: OK's checks, the
+// overwrite question, free-text slots, and the names offered.
+#include "scripting/core/CommandSpecs.h"
+#include "tests/scripting_dialogs/GoldenSteps.h"
+
+namespace quorvan::test {
+namespace {
+
+TCommandModel::TOk Confirm(TCommandModel& m, const QStringList& layers, bool answer, int* asked = nullptr) {
+  return m.Ok(layers, [&](const QString& question) {
+    EXPECT_EQ(question, OverwriteQuestion);
+    if (asked) ++*asked;
+    return answer;
+  });
+}
+
+TEST(CommandFamily, OkWithoutAFirstMapWritesNothing) {
+  TCommandModel m(SpreadSpec(), GoldenLayers);
+  m.Create(true);
+  EXPECT_TRUE(m.ShownSentence().isEmpty()) << "a new step shows no sentence until a control changes";
+  EXPECT_EQ(Confirm(m, GoldenLayers, true).action, TOkAction::Close);
+}
+
+TEST(CommandFamily, AnExistingOutputAsksBeforeOverwriting) {
+  TCommandModel m(SpreadSpec(), GoldenLayers);
+  m.Create(true);
+  Pick(m, "cboGrids", "Roads");
+  Type(m, "cboFor", "ROADS");
+  int asked = 0;
+  TCommandModel::TOk ok = Confirm(m, GoldenLayers, false, &asked);
+  EXPECT_EQ(asked, 1) << "names compare ignoring case";
+  EXPECT_EQ(ok.action, TOkAction::Stay);
+  EXPECT_EQ(ok.outcome.focus, m.OutputSlot());
+  EXPECT_EQ(m.State("cboFor").text, "NewMap") << "the first refusal resets the name";
+  EXPECT_EQ(m.ShownSentence(), "SPREAD Roads NULLVALUE KLYN_NULL TO 5 Simply FOR NewMap");
+
+  Type(m, "cboFor", "Roads");
+  ok = Confirm(m, GoldenLayers, false);
+  EXPECT_EQ(ok.action, TOkAction::Stay);
+  EXPECT_EQ(m.State("cboFor").text, "Roads") << "later refusals keep the name";
+  ok = Confirm(m, GoldenLayers, true);
+  EXPECT_EQ(ok.action, TOkAction::Write);
+  EXPECT_TRUE(ok.newLayer.isEmpty()) << "an overwritten layer is no new name";
+
+  Type(m, "cboFor", "Cost");
+  ok = Confirm(m, GoldenLayers, false, &asked);
+  EXPECT_EQ(asked, 1) << "a new name asks nothing";
+  EXPECT_EQ(ok.newLayer, "Cost");
+  EXPECT_EQ(ok.sentence, "SPREAD Roads NULLVALUE KLYN_NULL TO 5 Simply FOR Cost");
+}
+
+TEST(CommandFamily, TheSentenceWrittenIsNeverStale) {
+  TCommandModel m(SpreadSpec(), GoldenLayers);
+  m.Create(true);
+  Pick(m, "cboGrids", "Roads");
+  m.SetText(m.Find("cboNull"), "-9999");
+  const TCommandModel::TOk ok = Confirm(m, GoldenLayers, true);
+  EXPECT_EQ(ok.sentence, "SPREAD Roads NULLVALUE -9999 TO 5 Simply FOR NewMap");
+  EXPECT_EQ(ok.equation, "SPREAD(Roads,-9999,5,,,,,SIMPLY,NewMap)");
+}
+
+TEST(CommandFamily, FreeTextSlotsRefuseWhatWouldRewriteTheEquation) {
+  for (const char* text : {"a,b", "it's", "f(x)", "x)", "a~b"}) {
+    TCommandModel m(SpreadSpec(), GoldenLayers);
+    m.Create(true);
+    Pick(m, "cboGrids", "Roads");
+    Type(m, "cboFor", text);
+    TCommandModel::TOk ok = Confirm(m, GoldenLayers, true);
+    EXPECT_EQ(ok.action, TOkAction::Stay) << text;
+    EXPECT_TRUE(ok.outcome.message.contains(text)) << ok.outcome.message.toStdString();
+    EXPECT_EQ(ok.outcome.focus, m.OutputSlot());
+    Type(m, "cboFor", "Fine");
+    Type(m, "cboTO", text);
+    ok = Confirm(m, GoldenLayers, true);
+    EXPECT_EQ(ok.outcome.focus, m.Find("cboTO")) << text;
+  }
+}
+
+TEST(CommandFamily, AMapReadBackThatIsNoLayerStaysUnchosen) {
+  TCommandModel m(SlopeSpec(), GoldenLayers);
+  m.Create(false, "SLOPE(Gone,MAXIMUM,NewMap)");
+  EXPECT_EQ(m.State("cboGrids").index, -1);
+  EXPECT_EQ(Confirm(m, GoldenLayers, true).action, TOkAction::Close) << "the step is not rewritten";
+  m.Create(false, "SLOPE(elevation,MAXIMUM,NewMap)");
+  EXPECT_EQ(m.State("cboGrids").text, "Elevation") << "map names match ignoring case";
+}
+
+TEST(CommandFamily, OptionBoxesSwitchTheirSlotWithoutMovingLaterSlots) {
+  TCommandModel m(SpreadSpec(), GoldenLayers);
+  m.Create(false, "SPREAD(Roads,KLYN_NULL,5,Soils,,,,SIMPLY,NewMap)");
+  EXPECT_TRUE(m.State("cboThru").enabled);
+  EXPECT_TRUE(m.State("cboThru").boxTicked);
+  EXPECT_EQ(m.ClickBox(m.Find("cboThru")), -1);
+  EXPECT_EQ(m.Equation(), "SPREAD(Roads,KLYN_NULL,5,,,,,SIMPLY,NewMap)");
+  EXPECT_EQ(m.ShownSentence(), "SPREAD Roads NULLVALUE KLYN_NULL TO 5 Simply FOR NewMap");
+  EXPECT_EQ(m.ClickBox(m.Find("cboThru")), m.Find("cboThru")) << "switched on, it asks for the focus";
+  EXPECT_EQ(m.State("cboThru").index, -1);
+}
+
+TEST(CommandFamily, EarlierStepsOutputsAreOffered) {
+  const QStringList offered = OfferedLayerNames(
+      {"Roads", "elevation"},
+      {"SPREAD(Roads,KLYN_NULL,5,,,,,SIMPLY,Cost)", "EXPORT(Roads,,POINT,,Origin Cartesian,KLYN_NULL,10,out.txt)",
+       "CONFIGURE(Zones,EDGES,REPORTONLY,r.txt,)", "SLOPE(Cost,FITTED,ROADS)", "NOTE(0,a text)", "ZAP(False,Cost)",
+       "CLUMP(Cost,1,DIAGONALLY,Clumps)"});
+  EXPECT_EQ(offered, (QStringList{"Clumps", "Cost", "elevation", "Roads"}));
+}
+
+}  // namespace
+}  // namespace quorvan::test

@@ -1,0 +1,190 @@
+// SPREAD, SLOPE, ORIENT, PROFILE, DRAIN, STREAM and RADIATE.
+#include "scripting/core/CommandSpecs.h"
+#include "tests/scripting_dialogs/GoldenSteps.h"
+
+namespace quorvan::test {
+namespace {
+
+class SurfaceFlowGolden : public ::testing::TestWithParam<TGoldenStep> {};
+
+TEST_P(SurfaceFlowGolden, WritesAndReadsBack) { CheckGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SurfaceFlowGolden,
+    ::testing::Values(
+        TGoldenStep{"SpreadOverASurface", &SpreadSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Roads");
+                      Box(m, "cboOver");
+                      Pick(m, "cboOver", "Elevation");
+                    },
+                    "SPREAD Roads NULLVALUE KLYN_NULL TO 5 OVER Elevation Uphill Only Simply FOR NewMap",
+                    "SPREAD(Roads,KLYN_NULL,5,,Elevation,UPHILL,ONLY,SIMPLY,NewMap)"},
+        TGoldenStep{"SpreadThruExplicitly", &SpreadSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Roads");
+                      Box(m, "cboThru");
+                      Pick(m, "cboThru", "Soils");
+                      Choose(m, "rdgMode", 1);
+                      Type(m, "cboTO", "");
+                      Type(m, "cboFor", "Cost");
+                    },
+                    "SPREAD Roads NULLVALUE KLYN_NULL THRU Soils Explicitly FOR Cost",
+                    "SPREAD(Roads,KLYN_NULL,,Soils,,,,EXPLICITLY,Cost)"},
+        TGoldenStep{"SpreadEmptyNullValue", &SpreadSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Roads");
+                      Type(m, "cboNull", "");
+                      Choose(m, "rdgMode", 2);
+                    },
+                    "SPREAD Roads NULLVALUE  TO 5 Weighted FOR NewMap", "SPREAD(Roads,,5,,,,,WEIGHTED,NewMap)"},
+        TGoldenStep{"SlopeDefaults", &SlopeSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+                    "SLOPE Elevation Fitted FOR NewMap", "SLOPE(Elevation,FITTED,NewMap)"},
+        TGoldenStep{"SlopeAverage", &SlopeSpec, [](TCommandModel& m) { Choose(m, "rdgMode", 3); },
+                    "SLOPE Elevation Average FOR NewMap", "SLOPE(Elevation,AVERAGE,NewMap)"},
+        TGoldenStep{"OrientPrecisely", &OrientSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Yield");
+                      Choose(m, "rdgMode", 1);
+                      Type(m, "cboFor", "Aspect");
+                    },
+                    "ORIENT Yield Precisely FOR Aspect", "ORIENT(Yield,PRECISELY,Aspect)"},
+        TGoldenStep{"ProfileDefaults", &ProfileSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+                    "PROFILE Elevation FROM North AT 5.0% FOR NewMap", "PROFILE(Elevation,NORTH,5.0%,NewMap)"},
+        TGoldenStep{"ProfileSouthWest", &ProfileSpec,
+                    [](TCommandModel& m) {
+                      Choose(m, "rdgMode", 7);
+                      Type(m, "cboAt", " ");
+                    },
+                    "PROFILE Elevation FROM SouthWest FOR NewMap", "PROFILE(Elevation,SOUTHWEST, ,NewMap)",
+                    "PROFILE Elevation FROM SouthWest FOR NewMap"},
+        TGoldenStep{"DrainTakesTheFirstLayerOver", &DrainSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Roads"); },
+                    "DRAIN Roads OVER Elevation Simply Steepest FOR NewMap",
+                    "DRAIN(Roads,Elevation,SIMPLY,STEEPEST,NewMap)"},
+        TGoldenStep{"DrainWeightedThinned", &DrainSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboOver", "Soils");
+                      Choose(m, "rdgWeight", 1);
+                      Choose(m, "rdgMode", 2);
+                    },
+                    "DRAIN Elevation OVER Soils Weighted Thinned FOR NewMap",
+                    "DRAIN(Elevation,Soils,WEIGHTED,THINNED,NewMap)"},
+        TGoldenStep{"StreamFromStarterCells", &StreamSpec,
+                    [](TCommandModel& m) {
+                      Tick(m, "chkStarter");
+                      Type(m, "edtRow", "3");
+                      Type(m, "edtCol", "4");
+                      EXPECT_FALSE(AddRow(m, "lstCommand").Failed());
+                      Type(m, "edtRow", "5");
+                      Type(m, "edtCol", "6");
+                      EXPECT_FALSE(AddRow(m, "lstCommand").Failed());
+                    },
+                    "STREAM (3,4)(5,6) OVER Elevation Simply Steepest Downhill Only FOR NewMap",
+                    "STREAM(~3~4~1,~5~6~1,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)"},
+        TGoldenStep{"StreamFromAMap", &StreamSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Roads");
+                      Choose(m, "rdgHill", 1);
+                      Choose(m, "rdgSimply", 1);
+                      Tick(m, "chkCompletely");
+                    },
+                    "STREAM Roads OVER Elevation Incrementally Steepest Uphill Only Completely FOR NewMap",
+                    "STREAM(Roads,Elevation,INCREMENTALLY,STEEPEST,UPHILL,ONLY,COMPLETELY,NewMap)"},
+        TGoldenStep{"RadiateDefaults", &RadiateSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Roads"); },
+                    "RADIATE Roads OVER Elevation TO 5 AT 1 NULLVALUE 0 Simply FOR NewMap",
+                    "RADIATE(Roads,Elevation,5,1,0,,,SIMPLY,NewMap)"},
+        TGoldenStep{"RadiateThruTickedWithNoLayer", &RadiateSpec,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Roads");
+                      Box(m, "cboThru");
+                      Box(m, "cboOnto");
+                      Pick(m, "cboOnto", "Zones");
+                      Choose(m, "rdgMode", 3);
+                    },
+                    "RADIATE Roads OVER Elevation TO 5 AT 1 NULLVALUE 0 THRU  ONTO Zones Degrees FOR NewMap",
+                    "RADIATE(Roads,Elevation,5,1,0,,Zones,DEGREES,NewMap)",
+                    // The empty Thru slot reads back as Thru switched off.
+                    "RADIATE Roads OVER Elevation TO 5 AT 1 NULLVALUE 0 ONTO Zones Degrees FOR NewMap"}));
+
+TCommandModel ReadBack(const TCommandSpec& spec, const QString& equation) {
+  TCommandModel m(spec, GoldenLayers);
+  m.Create(false, equation);
+  return m;
+}
+
+TEST(SurfaceFlowDialogs, UnsettledGroupsWriteTheirSecondKeyword) {
+  EXPECT_EQ(ReadBack(OrientSpec(), "ORIENT(Elevation,,NewMap)").Equation(), "ORIENT(Elevation,PRECISELY,NewMap)");
+  EXPECT_EQ(ReadBack(DrainSpec(), "DRAIN(Roads,Soils,,STEEPEST,NewMap)").Equation(),
+            "DRAIN(Roads,Soils,WEIGHTED,STEEPEST,NewMap)");
+  TCommandModel profile = ReadBack(ProfileSpec(), "PROFILE(Elevation,UP,5.0%,NewMap)");
+  EXPECT_EQ(profile.ShownSentence(), "PROFILE Elevation FROM AT 5.0% FOR NewMap");
+  EXPECT_EQ(profile.Equation(), "PROFILE(Elevation,,5.0%,NewMap)");
+}
+
+TEST(SurfaceFlowDialogs, SpreadDirectionFollowsTheOverMap) {
+  TCommandModel m(SpreadSpec(), GoldenLayers);
+  m.Create(true);
+  EXPECT_FALSE(m.State("rdgHill").enabled);
+  Box(m, "cboOver");
+  EXPECT_FALSE(m.State("rdgHill").enabled) << "enabled only once a map is chosen";
+  Pick(m, "cboOver", "Soils");
+  EXPECT_TRUE(m.State("rdgHow").enabled);
+  Box(m, "cboOver");
+  EXPECT_FALSE(m.State("cboOver").enabled);
+  EXPECT_FALSE(m.State("rdgHill").enabled);
+  EXPECT_EQ(m.Equation(), "SPREAD(Elevation,KLYN_NULL,5,,,,,SIMPLY,NewMap)");
+}
+
+TEST(SurfaceFlowDialogs, StreamStarterCells) {
+  TCommandModel m(StreamSpec(), GoldenLayers);
+  m.Create(true);
+  EXPECT_EQ(m.Ok(GoldenLayers, [](const QString&) { return true; }).action, TOkAction::Close)
+      << "no map and no starter cell";
+  Pick(m, "cboGrids", "Roads");
+  Tick(m, "chkStarter");
+  EXPECT_FALSE(m.State("cboGrids").enabled);
+  for (const auto& [row, col, message] :
+       {std::tuple{"0", "4", "Row value not valid."}, std::tuple{"x", "4", "Row value not valid."},
+        std::tuple{"3", "", "Column value not valid."}, std::tuple{"3", "-1", "Column value not valid."}}) {
+    Type(m, "edtRow", row);
+    Type(m, "edtCol", col);
+    EXPECT_EQ(AddRow(m, "lstCommand").message, message) << row << "," << col;
+  }
+  Type(m, "edtRow", "2");
+  Type(m, "edtCol", "7");
+  EXPECT_FALSE(AddRow(m, "lstCommand").Failed());
+  EXPECT_EQ(m.Equation(), "STREAM(~2~7~1,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)")
+      << "the map still chosen in the disabled list is not written";
+  m.Del(m.Find("lstCommand"), 0);
+  EXPECT_FALSE(m.State("chkStarter").checked) << "an empty list returns to the map";
+  EXPECT_TRUE(m.State("cboGrids").enabled);
+  EXPECT_EQ(m.Equation(), "STREAM(Roads,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)");
+
+  TCommandModel longer = ReadBack(StreamSpec(), "STREAM(~3~4~10,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)");
+  EXPECT_EQ(longer.State("lstCommand").rows, QStringList{"(3,4,)"});
+}
+
+TEST(SurfaceFlowDialogs, FieldChecksOnLeaving) {
+  TCommandModel radiate(RadiateSpec(), GoldenLayers);
+  radiate.Create(true);
+  Type(radiate, "cboTo", "five");
+  EXPECT_EQ(radiate.Leave(radiate.Find("cboTo")).message, NumericMessage);
+  Type(radiate, "cboTo", " 2.5 ");
+  EXPECT_FALSE(radiate.Leave(radiate.Find("cboTo")).Failed());
+  Type(radiate, "cboNull", "none");
+  EXPECT_FALSE(radiate.Leave(radiate.Find("cboNull")).Failed()) << "RADIATE's null value is not checked";
+
+  TCommandModel spread(SpreadSpec(), GoldenLayers);
+  spread.Create(true);
+  for (const auto& [text, message] :
+       {std::pair{"SURFER_NULL", ""}, std::pair{"-9999", ""}, std::pair{"klyn_null", "Invalid floating point number."},
+        std::pair{"1,5", "Invalid floating point number."}, std::pair{"1.5e3", ""}}) {
+    Type(spread, "cboNull", text);
+    EXPECT_EQ(spread.Leave(spread.Find("cboNull")).message, message) << text;
+  }
+  Type(spread, "cboTO", "1,5");
+  EXPECT_EQ(spread.Leave(spread.Find("cboTO")).message, NumericMessage) << "numbers are read locale-free";
+}
+
+}  // namespace
+}  // namespace quorvan::test
