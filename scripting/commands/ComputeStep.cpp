@@ -1,5 +1,7 @@
 #include "scripting/commands/ComputeStep.h"
 
+#include "scripting/core/CommandModel.h"
+
 namespace quorvan {
 
 const QStringList& ComputeOperationWords() {
@@ -88,6 +90,43 @@ TComputeStep DecodeComputeEquation(const QString& equation) {
     }
   }
   return step;
+}
+
+namespace {
+
+TComputeStep StepOf(const TCommandModel& model) {
+  const TSlotState& first = model.State(ComputeFirstMapSlot);
+  return {first.index >= 0 ? model.LayerNames().value(first.index) : QString(), model.State(ComputeLinesSlot).rows,
+          model.State(ComputeOutputSlot).text};
+}
+
+}  // namespace
+
+const TCommandSpec& ComputeSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec s;
+    s.caption = QStringLiteral("Compute");
+    s.commandWord = QStringLiteral("COMPUTE");
+    s.equationWord = QStringLiteral("COMPUTE");
+    s.helpContext = 207;
+    s.slotList = {MapSlot(QStringLiteral("cboGrids"), QStringLiteral("Compute"), QStringLiteral("COMPUTE ")),
+                  ListSlot(QStringLiteral("lstSentance")), OutputSlot()};
+    // No check that a first map is chosen: Maximum and Minimum lines have none.
+    s.requireFirst = false;
+    s.emptySentenceCloses = true;
+    s.emptySentenceDeletes = true;
+    s.regularDecode = false;
+    s.sentence = [](TCommandModel& m) { return ComputeSentence(StepOf(m)); };
+    s.equation = [](TCommandModel& m) { return ComputeEquation(StepOf(m)); };
+    s.decode = [](TCommandModel& m, const QStringList& args) {
+      const TComputeStep step = DecodeComputeEquation(QStringLiteral("COMPUTE(") + args.join(QLatin1Char(',')) + QLatin1Char(')'));
+      m.ChooseMap(ComputeFirstMapSlot, step.FirstMap);
+      m.State(ComputeLinesSlot).rows = step.Lines;
+      if (!step.Output.isEmpty()) m.SetFromText(ComputeOutputSlot, step.Output);
+    };
+    return s;
+  }();
+  return spec;
 }
 
 }  // namespace quorvan

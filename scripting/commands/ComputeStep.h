@@ -14,6 +14,8 @@
 
 namespace quorvan {
 
+struct TCommandSpec;
+
 // The operation words of the dialog's list, in its order (without its empty item).
 const QStringList& ComputeOperationWords();
 // Whether Word is an operation of the Compute step, ignoring case ("Max" and "Min" too).
@@ -37,5 +39,11 @@ QString ComputeSentence(const TComputeStep& step);
 // The step of an equation that ComputeEquation wrote; decoding and building again give the
 // same equation.
 TComputeStep DecodeComputeEquation(const QString& equation);
+
+// The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentance)
+// and the output (cboFor). The dialog adds the operation and operand controls that make a
+// line; OK without lines writes nothing and removes the row of an edited step.
+const TCommandSpec& ComputeSpec();
+enum TComputeSlot : int { ComputeFirstMapSlot = 0, ComputeLinesSlot = 1, ComputeOutputSlot = 2 };
 
 }  // namespace quorvan

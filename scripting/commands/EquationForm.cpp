@@ -12,6 +12,7 @@
 #include "platform/host/Services.h"
 #include "scripting/commands/ParseToRPN.h"
 #include "scripting/core/CommandHelp.h"
+#include "scripting/core/CommandModel.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/ui/FormScripting.h"
 
@@ -142,7 +143,7 @@ void TEquationForm::showEvent(QShowEvent* event) {
 
 void TEquationForm::FormShow() {
   FillMapMenus();
-  NameEdit->setText(QStringLiteral("NewMap"));
+  NameEdit->setText(NewMapName);
   if (!FScriptForm->NewEntry()) DecodeEquation();
   EquationEdit->setFocus();
 }
@@ -241,7 +242,7 @@ void TEquationForm::OkButtonClick() {
     return;
   }
   if (FScriptForm->LayerNames().contains(name, Qt::CaseInsensitive)) {
-    if (!host::Prompts().AskYesNo(QStringLiteral("A map with the same name exists. Do you want to overwrite it?"))) {
+    if (!host::Prompts().AskYesNo(OverwriteQuestion)) {
       NameEdit->setFocus();
       return;
     }

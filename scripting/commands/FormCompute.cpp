@@ -1,6 +1,5 @@
 #include "scripting/commands/FormCompute.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -12,20 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "mapsets/io/TextHelpers.h"
 #include "platform/host/Services.h"
 #include "scripting/commands/ComputeStep.h"
-#include "scripting/commands/DialogParts.h"
-#include "scripting/core/CommandHelp.h"
-#include "scripting/core/ParseEquation.h"
 #include "scripting/ui/FormScripting.h"
 
 namespace quorvan {
 namespace {
-
-const QString kNewMap = QStringLiteral("NewMap");
 
 // Radio buttons of a group with none of them chosen.
 void ClearChoices(std::initializer_list<QRadioButton*> choices) {
@@ -49,15 +42,24 @@ QString ConstantText(const QLineEdit* edit) {
 
 }  // namespace
 
-TFormCompute::TFormCompute(TFormScripting* owner) : QDialog(owner), FScriptForm(owner) {
+TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, ComputeSpec()) {
   setObjectName(QStringLiteral("FormCompute"));
-  setWindowTitle(QStringLiteral("Compute"));
+  cboGrids = Widgets(ComputeFirstMapSlot).combo;
+  lstSentance = Widgets(ComputeLinesSlot).list;
+  btnAdd = Widgets(ComputeLinesSlot).add;
+  btnDel = Widgets(ComputeLinesSlot).del;
+  cboFor = Widgets(ComputeOutputSlot).combo;
+  memoCompute = Memo;
+  // A line is made from the controls below, not from entries of the family's.
+  disconnect(btnAdd, &QPushButton::clicked, nullptr, nullptr);
+  connect(btnAdd, &QPushButton::clicked, this, &TFormCompute::btnAddClick);
 
-  cboGrids = new QComboBox(this);
   cboOperation = new QComboBox(this);
+  cboOperation->setObjectName(QStringLiteral("cboOperation"));
   cboOperation->addItems(ComputeOperationWords());
   cboOperation->addItem(QString());
   cboOperation->setMaxVisibleItems(12);
+  cboOperation->setCurrentIndex(-1);
 
   const auto* constantKeys = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+\\-.]*")), this);
   gpbOpr = new QGroupBox(QStringLiteral("Operand"), this);
@@ -65,65 +67,46 @@ TFormCompute::TFormCompute(TFormScripting* owner) : QDialog(owner), FScriptForm(
   cboMap1 = new QComboBox(gpbOpr);
   optConstant1 = new QRadioButton(QStringLiteral("Constant"), gpbOpr);
   edtConstant1 = new QLineEdit(gpbOpr);
-  edtConstant1->setValidator(constantKeys);
   gpbATan = new QGroupBox(QStringLiteral("Second Operand (Atan2)"), this);
   optMap2 = new QRadioButton(QStringLiteral("AnotherMap"), gpbATan);
   cboMap2 = new QComboBox(gpbATan);
   optConstant2 = new QRadioButton(QStringLiteral("Constant"), gpbATan);
   edtConstant2 = new QLineEdit(gpbATan);
-  edtConstant2->setValidator(constantKeys);
   for (QGroupBox* group : {gpbOpr, gpbATan}) {
-    auto* grid = new QGridLayout(group);
     const bool first = group == gpbOpr;
+    auto* grid = new QGridLayout(group);
     grid->addWidget(first ? optMap1 : optMap2, 0, 0);
     grid->addWidget(first ? cboMap1 : cboMap2, 0, 1);
     grid->addWidget(first ? optConstant1 : optConstant2, 1, 0);
     grid->addWidget(first ? edtConstant1 : edtConstant2, 1, 1);
     grid->setColumnStretch(1, 1);
+    QComboBox* maps = first ? cboMap1 : cboMap2;
+    maps->addItems(Model().LayerNames());
+    maps->setCurrentIndex(-1);
+    QLineEdit* constant = first ? edtConstant1 : edtConstant2;
+    constant->setValidator(constantKeys);
+    constant->installEventFilter(this);
+    group->setEnabled(false);
   }
 
-  lstSentance = new QListWidget(this);
-  btnAdd = new QPushButton(QStringLiteral("Add"), this);
-  btnDel = new QPushButton(QStringLiteral("Del"), this);
-  cboFor = new QComboBox(this);
-  cboFor->setEditable(true);
-  chkFor = new QCheckBox(this);
-  chkFor->hide();
-  memoCompute = MakeSentenceMemo(this);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnHelp = new QPushButton(QStringLiteral("Help"), this);
-  for (QPushButton* button : {btnAdd, btnDel, btnCancel, btnHelp}) button->setAutoDefault(false);
+  // The line's controls go between the first map and the lines: the family's rows of the
+  // lines and the output move below them.
+  QGridLayout* body = Body();
+  const auto move = [body](int from, int to) {
+    for (int column = 0; column < body->columnCount(); ++column)
+      if (QLayoutItem* item = body->itemAtPosition(from, column)) {
+        body->removeItem(item);
+        body->addItem(item, to, column);
+      }
+  };
+  move(1, 11);
+  move(2, 12);
+  body->addWidget(new QLabel(QStringLiteral("Operation"), this), 3, 1);
+  body->addWidget(cboOperation, 3, 2);
+  body->addWidget(gpbOpr, 4, 1, 1, 2);
+  body->addWidget(gpbATan, 5, 1, 1, 2);
+  body->setRowStretch(11, 1);
 
-  auto* top = new QGridLayout;
-  top->addWidget(new QLabel(QStringLiteral("Compute"), this), 0, 0);
-  top->addWidget(cboGrids, 0, 1);
-  top->addWidget(new QLabel(QStringLiteral("Operation"), this), 1, 0);
-  top->addWidget(cboOperation, 1, 1);
-  top->setColumnStretch(1, 1);
-  auto* lines = new QGridLayout;
-  lines->addWidget(lstSentance, 0, 0, 3, 1);
-  lines->addWidget(btnAdd, 0, 1);
-  lines->addWidget(btnDel, 1, 1);
-  lines->setRowStretch(2, 1);
-  auto* output = new QHBoxLayout;
-  output->addWidget(new QLabel(QStringLiteral("For"), this));
-  output->addWidget(cboFor, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(gpbOpr);
-  layout->addWidget(gpbATan);
-  layout->addLayout(lines, 1);
-  layout->addLayout(output);
-  layout->addWidget(memoCompute);
-  layout->addLayout(MakeButtonRow(btnOK, btnCancel, btnHelp));
-  btnOK->setDefault(true);
-
-  connect(btnOK, &QPushButton::clicked, this, &TFormCompute::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, &TFormCompute::btnHelpClick);
-  connect(btnAdd, &QPushButton::clicked, this, &TFormCompute::btnAddClick);
-  connect(btnDel, &QPushButton::clicked, this, &TFormCompute::btnDelClick);
   connect(cboOperation, &QComboBox::activated, this, &TFormCompute::cboOperationClick);
   connect(optMap1, &QRadioButton::clicked, this, &TFormCompute::optMap1Click);
   connect(optConstant1, &QRadioButton::clicked, this, &TFormCompute::optConstant1Click);
@@ -131,29 +114,7 @@ TFormCompute::TFormCompute(TFormScripting* owner) : QDialog(owner), FScriptForm(
   connect(optConstant2, &QRadioButton::clicked, this, &TFormCompute::optConstant2Click);
   connect(cboMap1, &QComboBox::currentIndexChanged, this, &TFormCompute::cboMap1Change);
   connect(cboMap2, &QComboBox::currentIndexChanged, this, &TFormCompute::cboMap2Change);
-  connect(cboGrids, &QComboBox::currentIndexChanged, this, &TFormCompute::DisplaySentance);
-  connect(cboFor, &QComboBox::editTextChanged, this, &TFormCompute::cboForChange);
-  connect(chkFor, &QCheckBox::clicked, this, &TFormCompute::chkForClick);
-  edtConstant1->installEventFilter(this);
-  edtConstant2->installEventFilter(this);
-  FormCreate();
-  setFixedSize(400, 560);
-}
-
-void TFormCompute::FormCreate() {
-  FReady = false;
-  for (QComboBox* list : {cboGrids, cboMap1, cboMap2}) list->addItems(FScriptForm->LayerNames());
-  cboMap1->setCurrentIndex(-1);
-  cboMap2->setCurrentIndex(-1);
-  cboOperation->setCurrentIndex(-1);
-  gpbOpr->setEnabled(false);
-  gpbATan->setEnabled(false);
-  cboFor->setEditText(kNewMap);
-  if (!FScriptForm->NewEntry()) {
-    DecodeEquation();
-    DisplaySentance();
-  }
-  FReady = true;
+  setFixedSize(420, 540);
 }
 
 bool TFormCompute::eventFilter(QObject* watched, QEvent* event) {
@@ -161,32 +122,15 @@ bool TFormCompute::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtConstant1) edtConstant1Exit();
     if (watched == edtConstant2) edtConstant2Exit();
   }
-  return QDialog::eventFilter(watched, event);
+  return TfrmBaseProperty::eventFilter(watched, event);
 }
 
-TComputeStep TFormCompute::Step() const {
-  TComputeStep step;
-  step.FirstMap = cboGrids->currentText();
-  for (int i = 0; i < lstSentance->count(); ++i) step.Lines << lstSentance->item(i)->text();
-  step.Output = cboFor->currentText();
-  return step;
-}
-
-void TFormCompute::DisplaySentance() {
-  FSentence = ComputeSentence(Step());
-  memoCompute->setPlainText(FSentence);
-}
-
-void TFormCompute::BuildEquation() { FEquation = ComputeEquation(Step()); }
-
-void TFormCompute::DecodeEquation() {
-  const TComputeStep step = DecodeComputeEquation(FScriptForm->CurrentScriptRow().Equation);
-  cboGrids->setCurrentIndex(IndexOfTextInStrings(FScriptForm->LayerNames(), step.FirstMap));
-  lstSentance->addItems(step.Lines);
-  if (!step.Output.isEmpty()) {
-    chkFor->setChecked(true);
-    cboFor->setEditText(step.Output);
-  }
+void TFormCompute::ChooseFirstMap(int index, bool enabled) {
+  TSlotState& first = Model().State(ComputeFirstMapSlot);
+  Model().ChooseIndex(ComputeFirstMapSlot, index);
+  first.enabled = enabled;
+  Model().Refresh();
+  ShowState();
 }
 
 void TFormCompute::cboOperationClick() {
@@ -197,8 +141,7 @@ void TFormCompute::cboOperationClick() {
   edtConstant1->setEnabled(true);
   if (IsMaxMin(operation)) {
     // The maximum or minimum over maps: no first map.
-    cboGrids->setCurrentIndex(-1);
-    cboGrids->setEnabled(false);
+    ChooseFirstMap(-1, false);
     optMap1->setChecked(true);
     optConstant1->setEnabled(false);
     edtConstant1->clear();
@@ -261,8 +204,9 @@ void TFormCompute::btnAddClick() {
   }
   QStringList line{operation};
   line << operands;
-  lstSentance->addItem(line.join(QLatin1Char(' ')));
-  DisplaySentance();
+  Model().State(ComputeLinesSlot).rows << line.join(QLatin1Char(' '));
+  Model().Refresh();
+  ShowState();
   ResetLineControls();
 }
 
@@ -278,12 +222,7 @@ void TFormCompute::ResetLineControls() {
   cboOperation->setFocus();
 }
 
-void TFormCompute::btnDelClick() {
-  const int row = lstSentance->currentRow();
-  if (row < 0) return;
-  delete lstSentance->takeItem(row);
-  DisplaySentance();
-}
+void TFormCompute::btnDelClick() { DelClicked(ComputeLinesSlot); }
 
 void TFormCompute::optMap1Click() { cboMap1->setFocus(); }
 void TFormCompute::optMap2Click() { cboMap2->setFocus(); }
@@ -325,46 +264,5 @@ void TFormCompute::cboMap2Change() {
   else
     ClearChoices({optMap2});
 }
-
-void TFormCompute::chkForClick() {
-  if (!FReady || !cboFor->isEnabled()) return;
-  cboFor->setEditText(kNewMap);
-  DisplaySentance();
-}
-
-void TFormCompute::btnOKClick() {
-  DisplaySentance();
-  if (FSentence.isEmpty()) {
-    // No line: nothing to write; an edited step goes.
-    if (!FScriptForm->NewEntry()) FScriptForm->Delete1Click();
-    accept();
-    return;
-  }
-  const QString name = cboFor->currentText();
-  if (const QString problem = SlotTextProblem(name); !problem.isEmpty() || name.isEmpty()) {
-    host::Prompts().ShowError(name.isEmpty() ? QStringLiteral("Please enter a name for the new layer.") : problem);
-    cboFor->setFocus();
-    return;
-  }
-  if (FScriptForm->LayerNames().contains(name, Qt::CaseInsensitive)) {
-    if (!host::Prompts().AskYesNo(QStringLiteral("A map with the same name exists. Do you want to overwrite it?"))) {
-      const bool wasTicked = chkFor->isChecked();
-      chkFor->setChecked(true);
-      if (!wasTicked) chkForClick();
-      cboFor->setFocus();
-      return;
-    }
-  } else {
-    FScriptForm->AddLayerName(name);
-  }
-  BuildEquation();
-  TScriptRow row;
-  row.Command = QStringLiteral("COMPUTE");
-  row.Sentence = FSentence;
-  row.Equation = FEquation;
-  if (FScriptForm->WriteStep(row)) accept();
-}
-
-void TFormCompute::btnHelpClick() { ShowCommandHelp(207); }
 
 }  // namespace quorvan

@@ -2,10 +2,10 @@
 // The Compute dialog: a COMPUTE step built line by line, a first map followed by lines that
 // each apply one operation with its operand to the running value ("Plus Elevation",
 // "Times 2", "Atan2 Slope Aspect"). The lines become the Compute operation's postfix list
-// (see ComputeStep.h). OK on a step without lines writes nothing, and deletes the row of an
-// edited step.
+// (see ComputeStep.h). The first map, the lines and the output are the family's (see
+// ComputeSpec); the operation and operand controls that make a line are the dialog's own.
 
-#include <QDialog>
+#include "scripting/ui/DlgBaseProperty.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,20 +19,14 @@ class QRadioButton;
 namespace quorvan {
 
 class TFormScripting;
-struct TComputeStep;
 
-class TFormCompute final : public QDialog {
+class TFormCompute final : public TfrmBaseProperty {
   Q_OBJECT
 
  public:
   // Owner: the script window, whose layer names are listed and whose row is written.
   explicit TFormCompute(TFormScripting* owner);
 
-  void DisplaySentance();
-  void BuildEquation();
-  void DecodeEquation();
-  void btnOKClick();
-  void btnHelpClick();
   void btnAddClick();
   void btnDelClick();
   void cboOperationClick();
@@ -44,8 +38,6 @@ class TFormCompute final : public QDialog {
   void edtConstant2Exit();
   void cboMap1Change();
   void cboMap2Change();
-  void cboForChange() { DisplaySentance(); }
-  void chkForClick();
 
   QComboBox* cboGrids;
   QComboBox* cboOperation;
@@ -63,27 +55,16 @@ class TFormCompute final : public QDialog {
   QPushButton* btnAdd;
   QPushButton* btnDel;
   QComboBox* cboFor;
-  QCheckBox* chkFor;  // hidden; ticked by decoding and by the overwrite question's No
   QPlainTextEdit* memoCompute;
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
-  QPushButton* btnHelp;
-
-  QString FSentence;
-  QString FEquation;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
-  TComputeStep Step() const;
   // Leaving a constant field: a number selects its Constant choice, anything else clears it.
   void ConstantExit(QLineEdit* edit, QRadioButton* choice);
   void ResetLineControls();
-
-  TFormScripting* FScriptForm;
-  bool FReady = false;
+  void ChooseFirstMap(int index, bool enabled);
 };
 
 }  // namespace quorvan
