@@ -1,8 +1,5 @@
 #include "scripting/core/ScriptRunner.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <exception>
 
 #include "engine/GridMath.h"
@@ -27,36 +24,6 @@ bool IsFileResultCommand(const QString& command) {
                                  QStringLiteral("CONFIGURE")};
   return words.contains(command);
 }
-
-// What tells one version of a file from another: a step wrote the file when this changed.
-struct TFileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-
-  static TFileStamp Of(const QString& fileName) {
-    TFileStamp stamp;
-    struct stat st {};
-    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0) return stamp;
-    stamp.exists = S_ISREG(st.st_mode);
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
-    stamp.changed = st.st_ctim;
-    return stamp;
-  }
-  bool WrittenSince(const TFileStamp& before) const {
-    if (!exists) return false;
-    if (!before.exists) return true;
-    auto same = [](timespec a, timespec b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
-    return device != before.device || inode != before.inode || size != before.size ||
-           !same(modified, before.modified) || !same(changed, before.changed);
-  }
-};
 
 QString TextOf(const TScalar& value) {
   if (const QString* text = std::get_if<QString>(&value)) return *text;
@@ -152,8 +119,6 @@ void TScriptRunner::ExecuteStep(int row) {
 }
 
 TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
-  const bool fileCommand = IsFileResultCommand(step.Command);
-  const TFileStamp before = fileCommand ? TFileStamp::Of(step.FileName) : TFileStamp();
   TVariable result;
   bool ok = false;
   auto failed = [&](const QString& message) {
@@ -175,13 +140,14 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   }
   FHost.ProcessEvents();
   try {
-    if (fileCommand) {
+    if (IsFileResultCommand(step.Command)) {
       if (step.Command == QLatin1String("EXPORT")) {
         Ask(step.FileName + QStringLiteral(" Exported."), host::MessageIcon::Information, host::Buttons::Ok);
         return TOutcome::Done;
       }
+      // The engine names the report only when this step wrote it: an old one stays closed.
+      if (!result.FReportFile.isEmpty()) FHost.OpenDocument(result.FReportFile);
       if (!step.FileName.isEmpty()) {
-        if (TFileStamp::Of(step.FileName).WrittenSince(before)) FHost.OpenDocument(step.FileName);
         const bool storesToo = step.Command == QLatin1String("REGRESS") || step.Command == QLatin1String("CONFIGURE");
         if (!storesToo || step.Output.isEmpty()) return TOutcome::Done;
       }

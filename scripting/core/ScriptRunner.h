@@ -5,7 +5,8 @@
 // a test installs its own); a grid result becomes the layer named by the step's output (the
 // last layer of that name, ignoring case, is replaced; else a new one is added) and opens or
 // refreshes its chart window in the row's display mode. The five report commands and REGRESS
-// and CONFIGURE open their report file instead, and only when the step has just written it;
+// and CONFIGURE open the report file that the engine says the step wrote (FReportFile), and
+// store no layer when given a file (REGRESS and CONFIGURE still do, given an output name);
 // EXPORT stores nothing. Tutorial rows (PAUSE, NOTE, HELP, REMOVE) never reach the engine.
 //
 // Failures of a step (the engine's or the operation's exceptions, a text result, a result

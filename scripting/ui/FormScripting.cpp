@@ -121,7 +121,8 @@ class TFormScripting::TRunHost final : public IScriptRunHost {
     else
       QApplication::restoreOverrideCursor();
   }
-  void ProcessEvents() override { QCoreApplication::processEvents(); }
+  // Repaints only: a click now could start another command on the map set the step uses.
+  void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
   void HideScriptWindow() override { form_.hide(); }
   void OpenDocument(const QString& fileName) override {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))

@@ -253,6 +253,11 @@ void TSurfaceChartForm::ShowLayer(int index) {
   SetWindowOpenFlags(true);
 }
 
+void TSurfaceChartForm::RenumberLayers(int index, int overlayIndex) {
+  FLayerIndex = index;
+  FOverlayIndex = overlayIndex;
+}
+
 void TSurfaceChartForm::ShowOverlay(int index) {
   BusyCursor busy;
   TGrid* layer = CurrentLayer();

@@ -62,6 +62,9 @@ class TSurfaceChartForm : public QWidget {
   void ShowLayer(int index);
   // Drapes layer Index over the shown layer: its values choose the zone colours.
   void ShowOverlay(int index);
+  // After a layer before them was deleted: the shown layer and overlay keep their cells and
+  // theme under their new numbers (from 1; overlay 0: none).
+  void RenumberLayers(int index, int overlayIndex);
   // A copy of Theme becomes the working theme and is shown; null is ignored.
   void ApplyTheme(const TGridTheme* theme);
   // The shading manager's apply callback: puts Theme on the chart as the zones of Layer.

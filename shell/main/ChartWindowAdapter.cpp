@@ -58,6 +58,15 @@ class TChartWindowAdapter final : public QObject, public IChartWindow {
     FChart->RefreshChart();
   }
 
+  void RenumberLayers(int layer, int overlay) override {
+    if (FChart->OverlayIndex() > 0 && overlay == 0) {
+      FChart->ShowLayer(layer);  // the overlay's cells are gone
+      FChart->RefreshChart();
+    } else {
+      FChart->RenumberLayers(layer, overlay);
+    }
+  }
+
  private:
   TSurfaceChartForm* FChart;
 };

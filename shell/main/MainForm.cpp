@@ -137,6 +137,20 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
     if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
   }
 
+  void CloseChartWindow(void* handle) override {
+    auto* sub = static_cast<QMdiSubWindow*>(handle);
+    if (!FForm.ChildWindows().contains(sub)) return;
+    // Its layer is being deleted: there is nothing left to save.
+    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
+    sub->close();
+  }
+
+  void SetChartLayers(void* handle, int layer, int overlay) override {
+    auto* sub = static_cast<QMdiSubWindow*>(handle);
+    if (!FForm.ChildWindows().contains(sub)) return;
+    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->RenumberLayers(layer, overlay);
+  }
+
   void SetChart3dChecked(bool checked) override { FForm.Action(A::Chart3d)->setChecked(checked); }
 
   void CloseMapSet(bool force) override { FForm.CloseMapSet(force); }

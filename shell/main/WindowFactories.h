@@ -75,6 +75,9 @@ class IChartWindow {
   // A stored result shown again here (IMapSetWindows::ShowResult without the size and the
   // activation, which the main window does).
   virtual void ShowResult(TGridSet& set, const TResultView& view) = 0;
+  // After a layer was deleted (IMapSetWindows::SetChartLayers): the window shows layer Layer
+  // with overlay Overlay; an overlay that went shows the layer alone again, with its own theme.
+  virtual void RenumberLayers(int layer, int overlay) = 0;
 };
 
 // A graph window as the main window drives it.

@@ -2,6 +2,7 @@
 // COMPUTE on its result and SLICE on that, and the sample script the program ships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GridMath.h"
@@ -31,21 +32,6 @@ class SampleScriptTest : public ::testing::Test {
     runner.SetGridSet(&set);
   }
   void TearDown() override { SetCurrentGridSet(nullptr); }
-
-  // The map operations run only once the engine dispatches them to their controls.
-  bool OperationsAvailable() {
-    SetCurrentGridSet(&set);
-    for (const char* probe : {"SIZE('Soil Type')", "SLICE('Yield',4)"}) {
-      TVariable result;
-      bool ok = false;
-      try {
-        Evaluate(QString::fromLatin1(probe), QString(), ok, result, false);
-      } catch (const std::exception& e) {
-        if (QString::fromStdString(e.what()).contains(QLatin1String("is not available"))) return false;
-      }
-    }
-    return true;
-  }
 
   const TGrid& Layer(const QString& name) const {
     const int i = LastLayerNamed(set, name);
@@ -87,7 +73,6 @@ TEST_F(SampleScriptTest, TheSampleScriptIsAWellFormedTutorial) {
 }
 
 TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
-  if (!OperationsAvailable()) GTEST_SKIP() << "the engine does not dispatch map operations yet";
   auto add = [&](const QString& command, const QString& equation, const QString& display) {
     TScriptRow row;
     row.Command = command;
@@ -133,21 +118,29 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
       EXPECT_GE(s, low - 1e-3);
       EXPECT_LE(s, high + 1e-3);
       EXPECT_NEAR(relief.Cells()[c][r], (e - s) * 100, 0.05) << c << "," << r;
+    }
+  // Five equal levels over the relief's own range; a categorical layer holds each cell's
+  // label position, the label the level.
+  ASSERT_FALSE(classes.Numeric());
+  EXPECT_EQ(classes.Labels(), (QStringList{"1", "2", "3", "4", "5"}));
+  const double low = relief.Statistics().Minimum, high = relief.Statistics().Maximum;
+  ASSERT_LT(low, high);
+  for (int c = 1; c <= set.FColumns; ++c)
+    for (int r = 1; r <= set.FRows; ++r) {
+      const double v = relief.Cells()[c][r];
+      if (IsNullCellValue(v)) continue;
       const double k = classes.Cells()[c][r];
-      EXPECT_EQ(k, std::round(k));
-      EXPECT_GE(k, 1);
-      EXPECT_LE(k, 5);
+      ASSERT_EQ(k, std::round(k)) << c << "," << r;
+      const int level = std::min(5, int(std::floor((v - low) * (5 / (high - low)))) + 1);
+      EXPECT_EQ(classes.Labels().value(int(k)), QString::number(level)) << c << "," << r << " relief " << v;
     }
   EXPECT_EQ(classes.Statistics().Count, cells);
-  EXPECT_EQ(classes.Statistics().Minimum, 1);
-  EXPECT_EQ(classes.Statistics().Maximum, 5);
   EXPECT_EQ(relief.History(), QStringList{"COMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)"});
   ASSERT_EQ(windows.charts.size(), 3u);
   EXPECT_TRUE(windows.charts[2].state.ChartOptions.Disp3d);
 }
 
 TEST_F(SampleScriptTest, TheSampleScriptRunsOnTheSampleMapSet) {
-  if (!OperationsAvailable()) GTEST_SKIP() << "the engine does not dispatch map operations yet";
   script = ReadScriptFile(kSampleScript);
   EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
   ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();

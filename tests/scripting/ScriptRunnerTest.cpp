@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -15,7 +14,6 @@
 #include "scripting/core/TutorialSteps.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/scripting/FakeScriptHost.h"
-#include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
@@ -185,15 +183,11 @@ TEST_F(ScriptRunnerTest, ImportWarningsAreShownOnceByExecuteOnly) {
 }
 
 TEST_F(ScriptRunnerTest, ReportFilesOpenOnlyWhenTheStepWroteThem) {
-  test::TempFolder folder;
-  const QString report = QString::fromStdString((folder / "cross.txt").string());
+  const QString report = "/data/Reports/Cross tab.txt";
   bool write = true;
   replies["CROSSTAB"] = [&](bool&, TVariable& result) {
     result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));  // a copy of the first map
-    if (!write) return;
-    QFile f(report);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Cross tabulation\n");
+    if (write) result.FReportFile = report;  // the engine names what the step wrote
   };
   const int row = Add("CROSSTAB", "CROSSTAB(Soil,Zones,COMPLETELY," + report + ")");
   runner.ExecuteStep(row);
@@ -207,13 +201,10 @@ TEST_F(ScriptRunnerTest, ReportFilesOpenOnlyWhenTheStepWroteThem) {
 }
 
 TEST_F(ScriptRunnerTest, RegressAndConfigureStoreTheirLayerBesideTheReport) {
-  test::TempFolder folder;
-  const QString report = QString::fromStdString((folder / "fit.txt").string());
+  const QString report = "/data/Reports/Fit.txt";
   replies["REGRESS"] = [&](bool&, TVariable& result) {
     result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
-    QFile f(report);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("r2 0.9\n");
+    result.FReportFile = report;
   };
   script.Row(1).Display = "None";
   runner.ExecuteStep(Add("REGRESS", "REGRESS(Elev,~Zones,," + report + ",Fit)"));

@@ -100,6 +100,10 @@ class FakeChart final : public QWidget, public IChartWindow {
     state_.Title = view.Title;
     options_.Disp3d = view.Disp3d;
   }
+  void RenumberLayers(int layer, int overlay) override {
+    state_.LayerIndex = layer;
+    state_.OverlayIndex = overlay;
+  }
 
   bool changed = false;
   int refreshes = 0;

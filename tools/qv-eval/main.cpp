@@ -20,55 +20,11 @@
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "platform/text/NumberText.h"
+#include "scripting/core/ParseEquation.h"
+#include "scripting/core/ScriptLayers.h"
 
 namespace quorvan {
 namespace {
-
-struct TPreparedStep {
-  QString equation;  // as the engine receives it
-  QString output;    // the output name
-  QString command;   // the command word
-  QString fileName;  // the quoted last argument, a file for the file commands
-};
-
-bool IsPlainNumber(const QString& text, bool allowMinus) {
-  for (const QChar c : text)
-    if (!(c.isDigit() || c == QLatin1Char('.') || (allowMinus && c == QLatin1Char('-')))) return false;
-  return true;
-}
-
-// The script window's preparation of a step's equation.
-TPreparedStep PrepareStep(const QString& equation) {
-  TPreparedStep step;
-  const qsizetype last = equation.lastIndexOf(QLatin1Char(','));
-  const qsizetype firstClose = equation.indexOf(QLatin1Char(')'));
-  if (last >= 0 && firstClose > last) step.output = equation.mid(last + 1, firstClose - last - 1);
-  const QString head = last >= 0 ? equation.left(last) : QString();
-  step.command = head.left(head.indexOf(QLatin1Char('(')));
-  static const QStringList fileCommands{"EXPORT", "CROSSTAB", "COMPARE", "CORRELATE", "DESCRIBE"};
-  QString working;
-  if (fileCommands.contains(step.command))
-    working = equation.left(firstClose + 1);
-  else
-    working = head + QLatin1Char(')');
-  const qsizetype open = working.indexOf(QLatin1Char('('));
-  if (open < 0) {
-    step.equation = equation;
-    return step;
-  }
-  const QStringList arguments = working.mid(open + 1, working.size() - open - 2).split(QLatin1Char(','));
-  QString prepared = step.command + QLatin1Char('(');
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    const bool lastArgument = i == arguments.size() - 1;
-    const bool quoted = !IsPlainNumber(a, !lastArgument);
-    prepared += quoted ? QLatin1Char('\'') + a + QLatin1Char('\'') : a;
-    prepared += lastArgument ? QLatin1Char(')') : QLatin1Char(',');
-    if (lastArgument && quoted) step.fileName = a;
-  }
-  step.equation = prepared;
-  return step;
-}
 
 // Notices when the map-set reader gives up on the file (a wrong version, a cancel).
 class TClosedWatch final : public IMapSetWindows {
@@ -78,6 +34,8 @@ class TClosedWatch final : public IMapSetWindows {
   void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override { PendingPlacementValid = false; }
   void ShowResult(void*, TGridSet&, const TResultView&) override {}
   void MarkSaved(void*) override {}
+  void CloseChartWindow(void*) override {}
+  void SetChartLayers(void*, int, int) override {}
   void SetChart3dChecked(bool) override {}
   void CloseMapSet(bool) override { closed = true; }
   bool closed = false;
@@ -99,7 +57,11 @@ int Run(const QString& fileName, const QString& equation) {
     return 2;
   }
 
-  const TPreparedStep step = PrepareStep(equation);
+  struct {
+    QString equation, output, command, fileName;
+  } step;
+  step.equation = equation;
+  ParseEquation(step.equation, step.output, step.command, step.fileName);
   SetCurrentGridSet(&set);
   TVariable result;
   bool ok = false;
@@ -130,9 +92,7 @@ int Run(const QString& fileName, const QString& equation) {
   if (fileCommands.contains(step.command) && !step.fileName.isEmpty() && !(keepsLayer && !step.output.isEmpty()))
     return 0;
 
-  int index = 0;
-  for (int i = 1; i <= set.LayerCount(); ++i)
-    if (set.GetLayer(i).Name().compare(step.output, Qt::CaseInsensitive) == 0) index = i;
+  const int index = LastLayerNamed(set, step.output);
   try {
     StoreVariableAsLayer(set, result, step.output, {equation}, QStringLiteral("None"), index);
     SaveMapSet(set);
