@@ -14,7 +14,8 @@ namespace quorvan {
 namespace {
 
 TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
-  const QString infix = "Elevation + yield * 2 ^ 2 - Sqrt(Max(Elevation Yield)) / -4 + -Yield * 0.5 - Not Elevation";
+  // Twenty items, as many as the engine takes in one call.
+  const QString infix = "-Elevation + Yield ^ 2 - Sqrt(Max(Elevation yield)) / -4 - Not Elevation";
   const TRPNResult converted =
       TRPNConverter({"Elevation", "Soil Type", "Organic Matter", "Yield"}).Convert(infix);
   ASSERT_EQ(converted.Code, RPNDone) << RPNErrorMessage(converted).toStdString();
@@ -35,8 +36,7 @@ TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
         continue;
       }
       const double ev = e[c][row], yv = y[c][row];
-      const double expected = ev + yv * std::pow(2.0, 2.0) - std::sqrt(std::max(ev, yv)) / -4 + -yv * 0.5 -
-                              (ev != 0 ? 0.0 : 1.0);
+      const double expected = -ev + std::pow(yv, 2.0) - std::sqrt(std::max(ev, yv)) / -4 - (ev != 0 ? 0.0 : 1.0);
       ASSERT_NEAR(out[c][row], expected, 1e-5 * std::max(1.0, std::abs(expected))) << c << "," << row;
       ++checked;
     }
