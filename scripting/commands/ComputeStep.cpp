@@ -92,6 +92,15 @@ TComputeStep DecodeComputeEquation(const QString& equation) {
   return step;
 }
 
+QString StepLengthProblem(const QString& equation) {
+  const qsizetype arguments = equation.count(QLatin1Char(','));  // all but the output
+  if (arguments <= MaxStepArguments) return {};
+  return QStringLiteral("This step would hand %1 items to the Compute operation, and a step holds at most %2. "
+                        "Split it into several steps: each step's result is a layer the next step can use.")
+      .arg(arguments)
+      .arg(MaxStepArguments);
+}
+
 namespace {
 
 TComputeStep StepOf(const TCommandModel& model) {
@@ -118,6 +127,9 @@ const TCommandSpec& ComputeSpec() {
     s.regularDecode = false;
     s.sentence = [](TCommandModel& m) { return ComputeSentence(StepOf(m)); };
     s.equation = [](TCommandModel& m) { return ComputeEquation(StepOf(m)); };
+    s.okCheck = [](TCommandModel& m) {
+      return TOutcome{StepLengthProblem(ComputeEquation(StepOf(m))), ComputeLinesSlot};
+    };
     s.decode = [](TCommandModel& m, const QStringList& args) {
       const TComputeStep step = DecodeComputeEquation(QStringLiteral("COMPUTE(") + args.join(QLatin1Char(',')) + QLatin1Char(')'));
       m.ChooseMap(ComputeFirstMapSlot, step.FirstMap);

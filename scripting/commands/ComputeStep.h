@@ -40,6 +40,13 @@ QString ComputeSentence(const TComputeStep& step);
 // same equation.
 TComputeStep DecodeComputeEquation(const QString& equation);
 
+// The engine reads at most this many arguments in one call (the output name, which the
+// script window takes off, is not among them): a longer COMPUTE step cannot run.
+inline constexpr int MaxStepArguments = 20;
+// Empty when a COMPUTE equation's arguments before its output fit one call; else the
+// message that refuses the step.
+QString StepLengthProblem(const QString& equation);
+
 // The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentance)
 // and the output (cboFor). The dialog adds the operation and operand controls that make a
 // line; OK without lines writes nothing and removes the row of an edited step.

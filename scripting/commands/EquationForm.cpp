@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/host/Services.h"
+#include "scripting/commands/ComputeStep.h"
 #include "scripting/commands/ParseToRPN.h"
 #include "scripting/core/CommandHelp.h"
 #include "scripting/core/CommandModel.h"
@@ -236,9 +237,12 @@ void TEquationForm::OkButtonClick() {
   }
   const QString name = NameEdit->text().trimmed();
   QString problem = name.isEmpty() ? QStringLiteral("Please enter a name for the new layer.") : SlotTextProblem(name);
+  const QString equation = QStringLiteral("COMPUTE(") + result.Postfix + QLatin1Char(',') + name + QLatin1Char(')');
+  const bool nameProblem = !problem.isEmpty();
+  if (!nameProblem) problem = StepLengthProblem(equation);
   if (!problem.isEmpty()) {
     host::Prompts().ShowError(problem);
-    NameEdit->setFocus();
+    (nameProblem ? static_cast<QWidget*>(NameEdit) : EquationEdit)->setFocus();
     return;
   }
   if (FScriptForm->LayerNames().contains(name, Qt::CaseInsensitive)) {
@@ -250,7 +254,7 @@ void TEquationForm::OkButtonClick() {
     FScriptForm->AddLayerName(name);
   }
   DialogSentence = kSentenceWord + infix + kFor + name;
-  DialogEquation = QStringLiteral("COMPUTE(") + result.Postfix + QLatin1Char(',') + name + QLatin1Char(')');
+  DialogEquation = equation;
   TScriptRow row;
   row.Command = QStringLiteral("CALCULATE");
   row.Sentence = DialogSentence;

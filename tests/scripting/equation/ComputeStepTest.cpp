@@ -71,5 +71,13 @@ TEST(ComputeStep, KnowsItsOperationWordsInAnyCase) {
   EXPECT_FALSE(IsUnaryComputeOperation("Atan2"));
 }
 
+TEST(ComputeStep, AStepHoldsTwentyItemsBeforeItsOutput) {
+  QString twenty = "COMPUTE(A";
+  for (int i = 0; i < 19; ++i) twenty += ",1";
+  EXPECT_TRUE(StepLengthProblem(twenty + ",Out)").isEmpty());
+  EXPECT_TRUE(StepLengthProblem(twenty + ",,Out)").startsWith("This step would hand 21 items"))
+      << "an empty slot is an item too";
+}
+
 }  // namespace
 }  // namespace quorvan

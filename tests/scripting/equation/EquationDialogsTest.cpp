@@ -127,6 +127,16 @@ TEST_F(EquationDialogsTest, EditorAsksBeforeOverwritingAMap) {
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_EQ(Row(1).Equation, "COMPUTE(Elev,-2,TIMES,SLOPE)");
 
+  // A step longer than the engine takes in one call is refused before it is stored.
+  form.SetNewEntry(true);
+  TEquationForm tooLong(&form);
+  tooLong.show();
+  tooLong.EquationEdit->setPlainText("Elev + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10");
+  tooLong.OkButtonClick();
+  EXPECT_NE(tooLong.result(), QDialog::Accepted);
+  EXPECT_TRUE(LastMessage().text.startsWith("This step would hand 21 items")) << LastMessage().text.toStdString();
+  EXPECT_EQ(form.Script().RowCount(), 1);
+
   // An empty expression closes the editor and writes nothing.
   form.SetNewEntry(true);
   TEquationForm empty(&form);
@@ -258,6 +268,19 @@ TEST_F(EquationDialogsTest, ComputeRefusesIncompleteLines) {
 
   // No line: nothing written.
   dialog.btnOKClick();
+  EXPECT_FALSE(form.Script().HasSteps());
+
+  // More lines than one step can hand to the engine: OK refuses.
+  TFormCompute tooLong(&form);
+  Choose(tooLong.cboGrids, "Elev");
+  for (int i = 0; i < 7; ++i) {
+    ChooseOperation(tooLong, "Plus");
+    Choose(tooLong.cboMap1, "Slope");
+    tooLong.btnAddClick();
+  }
+  tooLong.btnOKClick();
+  EXPECT_NE(tooLong.result(), QDialog::Accepted);
+  EXPECT_TRUE(LastMessage().text.startsWith("This step would hand 21 items")) << LastMessage().text.toStdString();
   EXPECT_FALSE(form.Script().HasSteps());
 }
 
