@@ -23,6 +23,27 @@ void FillCommandDialogs(TCommandDialogs& dialogs) {
   dialogs.Register(QStringLiteral("DRAIN"), ModalCommandDialog<TFormDrain>());
   dialogs.Register(QStringLiteral("STREAM"), ModalCommandDialog<TFormSTREAM>());
   dialogs.Register(QStringLiteral("RADIATE"), ModalCommandDialog<TFormRadiate>());
+  dialogs.Register(QStringLiteral("SCAN"), ModalCommandDialog<TFormScan>());
+  dialogs.Register(QStringLiteral("SPAN"), ModalCommandDialog<TFormSPAN>());
+  dialogs.Register(QStringLiteral("CLUMP"), ModalCommandDialog<TFormClump>());
+  dialogs.Register(QStringLiteral("SIZE"), ModalCommandDialog<TFormSize>());
+  dialogs.Register(QStringLiteral("COMPOSITE"), ModalCommandDialog<TFormCOMPOSITE>());
+  dialogs.Register(QStringLiteral("CONFIGURE"), ModalCommandDialog<TFormConfigure>());
+  dialogs.Register(QStringLiteral("SLICE"), ModalCommandDialog<TFormSLICE>());
+  dialogs.Register(QStringLiteral("RENUMBER"), ModalCommandDialog<TFormRenumber>());
+  dialogs.Register(QStringLiteral("COVER"), ModalCommandDialog<TFormCover>());
+  dialogs.Register(QStringLiteral("ANALYZE"), ModalCommandDialog<TFormAnalyze>());
+  dialogs.Register(QStringLiteral("INTERSECT"), ModalCommandDialog<TFormIntersect>());
+  dialogs.Register(QStringLiteral("RELATE"), ModalCommandDialog<TFormRelate>());
+  dialogs.Register(QStringLiteral("COMPARE"), ModalCommandDialog<TFormCompare>());
+  dialogs.Register(QStringLiteral("CORRELATE"), ModalCommandDialog<TFormCorrelate>());
+  dialogs.Register(QStringLiteral("REGRESS"), ModalCommandDialog<TFormRegress>());
+  dialogs.Register(QStringLiteral("CLUSTER"), ModalCommandDialog<TFormCluster>());
+  dialogs.Register(QStringLiteral("IMPORT"), ModalCommandDialog<TFormImport>());
+  dialogs.Register(QStringLiteral("EXPORT"), ModalCommandDialog<TFormExport>());
+  dialogs.Register(QStringLiteral("CROSSTAB"), ModalCommandDialog<TFormCrosstab>());
+  dialogs.Register(QStringLiteral("DESCRIBE"), ModalCommandDialog<TFormDescribe>());
+  dialogs.Register(QStringLiteral("INTERPOLATE"), ModalCommandDialog<TFormInterpolate>());
 }
 
 }  // namespace quorvan

@@ -13,6 +13,7 @@ class TSpecDialog : public TfrmBaseProperty {
   explicit TSpecDialog(TFormScripting* owner) : TfrmBaseProperty(owner, Spec()) {}
 };
 
+// Surface and flow.
 using TFormSPREAD = TSpecDialog<&SpreadSpec>;
 using TFormSLOPE = TSpecDialog<&SlopeSpec>;
 using TFormOrient = TSpecDialog<&OrientSpec>;
@@ -20,5 +21,47 @@ using TFormProfile = TSpecDialog<&ProfileSpec>;
 using TFormDrain = TSpecDialog<&DrainSpec>;
 using TFormSTREAM = TSpecDialog<&StreamSpec>;
 using TFormRadiate = TSpecDialog<&RadiateSpec>;
+// Neighbourhood and zone.
+using TFormScan = TSpecDialog<&ScanSpec>;
+using TFormSPAN = TSpecDialog<&SpanSpec>;
+using TFormClump = TSpecDialog<&ClumpSpec>;
+using TFormSize = TSpecDialog<&SizeSpec>;
+using TFormCOMPOSITE = TSpecDialog<&CompositeSpec>;
+using TFormConfigure = TSpecDialog<&ConfigureSpec>;
+// Reclassify and overlay.
+using TFormSLICE = TSpecDialog<&SliceSpec>;
+using TFormRenumber = TSpecDialog<&RenumberSpec>;
+using TFormCover = TSpecDialog<&CoverSpec>;
+using TFormAnalyze = TSpecDialog<&AnalyzeSpec>;
+using TFormIntersect = TSpecDialog<&IntersectSpec>;
+using TFormRelate = TSpecDialog<&RelateSpec>;
+// Statistical.
+using TFormCompare = TSpecDialog<&CompareSpec>;
+using TFormCorrelate = TSpecDialog<&CorrelateSpec>;
+using TFormRegress = TSpecDialog<&RegressSpec>;
+using TFormCluster = TSpecDialog<&ClusterSpec>;
+// Files and interpolation.
+using TFormCrosstab = TSpecDialog<&CrosstabSpec>;
+using TFormDescribe = TSpecDialog<&DescribeSpec>;
+using TFormInterpolate = TSpecDialog<&InterpolateSpec>;
+
+// EXPORT: Browse opens a save dialog in the current folder with the file name, on the filter
+// of the chosen format.
+class TFormExport final : public TfrmBaseProperty {
+ public:
+  explicit TFormExport(TFormScripting* owner) : TfrmBaseProperty(owner, ExportSpec()) {}
+
+ protected:
+  void BrowseClick(int slot) override;
+};
+
+// IMPORT: Browse opens an open dialog; the chosen file's extension selects the format.
+class TFormImport final : public TfrmBaseProperty {
+ public:
+  explicit TFormImport(TFormScripting* owner) : TfrmBaseProperty(owner, ImportSpec()) {}
+
+ protected:
+  void BrowseClick(int slot) override;
+};
 
 }  // namespace quorvan

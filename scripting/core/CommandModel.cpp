@@ -141,6 +141,7 @@ int TCommandModel::OutputSlot() const {
 void TCommandModel::Create(bool newEntry, const QString& equation) {
   FReady = false;
   FNewEntry = newEntry;
+  FShown.clear();
   for (std::size_t i = 0; i < FSpec.slotList.size(); ++i) {
     const TSlotSpec& spec = FSpec.slotList[i];
     TSlotState& state = FState[i];
@@ -154,7 +155,6 @@ void TCommandModel::Create(bool newEntry, const QString& equation) {
     }
   }
   if (newEntry) {
-    if (FSpec.showSentenceAtCreate) Refresh();
   } else if (FSpec.regularDecode) {
     const QStringList args = SplitArguments(equation);
     // The regular walk: slot by slot; a list takes the arguments its rows give; the output is
@@ -191,13 +191,15 @@ void TCommandModel::Create(bool newEntry, const QString& equation) {
   } else if (FSpec.decode) {
     FSpec.decode(*this, SplitArguments(equation));
   }
+  if (FSpec.created) FSpec.created(*this);
   if (!newEntry) {
     // A map read back that is no layer stays unchosen, so OK can refuse the step.
     FChoosing = false;
     Refresh();
     FChoosing = true;
+  } else if (FSpec.showSentenceAtCreate) {
+    Refresh();
   }
-  if (FSpec.created) FSpec.created(*this);
   FReady = true;
 }
 
@@ -391,12 +393,12 @@ int TCommandModel::ClickBox(int slot) {
   const TSlotSpec& spec = SlotSpec(slot);
   TSlotState& state = State(slot);
   if (spec.kind == TSlotKind::Output) {
+    // The output's box resets the name instead of switching it off, unless the dialog says.
     state.boxTicked = !state.boxTicked;
-    if (state.enabled) {
-      Switch(slot, state.boxTicked);
-      Changed(slot);
-    }
-    return -1;
+    if (FSpec.boxClicked) FSpec.boxClicked(*this, slot);
+    else if (state.enabled) state.text = NewMapName;
+    Changed(slot);
+    return state.boxTicked && state.enabled ? slot : -1;
   }
   const bool on = !state.enabled;
   Switch(slot, on);

@@ -56,5 +56,8 @@ void ApplyExportFormat(TCommandModel& model, bool values);
 void ApplyImportFormat(TCommandModel& model, bool values);
 // The IMPORT format a file's extension selects (-1: none).
 int ImportFormatOfFile(const QString& fileName);
+// The filter the file dialogs of EXPORT and IMPORT select for the chosen format.
+int ExportFilterIndex(const TCommandModel& model);
+int ImportFilterIndex(const TCommandModel& model);
 
 }  // namespace quorvan

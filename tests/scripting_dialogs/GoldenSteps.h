@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "scripting/core/CommandModel.h"
+#include "tests/support/QtPrinters.h"
 
 namespace quorvan::test {
 

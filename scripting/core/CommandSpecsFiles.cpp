@@ -1,0 +1,297 @@
+// IMPORT, EXPORT, CROSSTAB, DESCRIBE and INTERPOLATE.
+#include "scripting/core/CommandSpecHelpers.h"
+#include "scripting/core/CommandSpecs.h"
+
+namespace quorvan {
+
+using namespace specs;
+
+namespace {
+
+// The position of a file name's extension dot; -1 when its file part has none.
+qsizetype ExtensionDot(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const qsizetype folder = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+  return dot > folder ? dot : -1;
+}
+
+QString ChangeFileExt(const QString& fileName, const QString& extension) {
+  const qsizetype dot = ExtensionDot(fileName);
+  return (dot < 0 ? fileName : fileName.left(dot)) + extension;
+}
+
+enum ExportSlot { kExportMap, kExportEmpty, kFormat, kCommas, kOrigin, kNull, kCols, kExportFile };
+
+}  // namespace
+
+const std::vector<TExportFormat>& ExportFormats() {
+  static const std::vector<TExportFormat> formats{
+      {"POINT", " Point", 0, 0, {}, true, ".txt", 3},
+      {"GRID", " Grid", -1, 0, {}, true, ".asc", 1},
+      {"BARE", " Bare", 0, 0, {}, true, ".txt", 3},
+      {"SURFER", " Surfer", 1, -1, "SURFER_NULL", true, ".grd", 2},
+      {"MIG", " MIG", -1, -1, "KLYN_NULL", false, ".mig", 4}};
+  return formats;
+}
+
+void ApplyExportFormat(TCommandModel& m, bool values) {
+  const int index = m.State(kFormat).index;
+  if (index < 0 || index >= int(ExportFormats().size())) return;
+  const TExportFormat& f = ExportFormats()[std::size_t(index)];
+  m.State(kOrigin).enabled = f.origin == 0;
+  m.State(kCommas).enabled = f.commas == 0;
+  m.State(kNull).enabled = f.null.isEmpty();
+  m.State(kCols).enabled = f.columns;
+  if (!values) return;
+  if (f.origin != 0) m.State(kOrigin).checked = f.origin > 0;
+  if (f.commas != 0) m.State(kCommas).checked = false;
+  if (!f.null.isEmpty()) m.State(kNull).text = f.null;
+  m.State(kExportFile).text = ChangeFileExt(m.State(kExportFile).text, f.extension);
+}
+
+const TCommandSpec& ExportSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Export"), QStringLiteral("EXPORT"), 228);
+    d.slotList.push_back(FirstMap(QStringLiteral("Export"), QStringLiteral("EXPORT")));
+    d.slotList.push_back(EmptySlot());
+    QStringList keywords, phrases;
+    for (const TExportFormat& f : ExportFormats()) keywords << f.keyword, phrases << f.phrase;
+    TSlotSpec format = RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
+                                 {"Point", "ESRI(GridAscii)", "Bare", "Surfer (Ascii)", "MapInfo Grid (MIG)"}, keywords,
+                                 phrases);
+    // A MIG step read back shows the fifth format, which a new step is not offered.
+    format.offered = 4;
+    d.slotList.push_back(format);
+    d.slotList.push_back(FlagSlot(QStringLiteral("chkWithCommas"), QStringLiteral("With Commas"),
+                                  QStringLiteral("WITHCOMMAS"), QStringLiteral(" WITH COMMAS")));
+    TSlotSpec origin = FlagSlot(QStringLiteral("chkOrigin"), QStringLiteral("Origin (Lower Left Corner)"),
+                                QStringLiteral("Origin Cartesian"), QStringLiteral(" Origin Cartesian"));
+    origin.keywords[1] = QStringLiteral("Origin Matrix");
+    origin.phrases[1] = QStringLiteral(" Origin Matrix");
+    origin.newChecked = true;
+    d.slotList.push_back(origin);
+    TSlotSpec null = Checked(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("NullValue"),
+                                       QStringLiteral(" NullValue "), NullItems, QStringLiteral("KLYN_NULL")),
+                             TCheck::NullValue);
+    null.write = TWhen::Enabled;
+    null.say = TWhen::Enabled;
+    d.slotList.push_back(null);
+    d.slotList.push_back(Checked(Trimmed(ValueSlot(QStringLiteral("cboCols"), QStringLiteral("Columns/OutputLine"),
+                                                   QStringLiteral(" ColumnsPerOutputLine "), {"10"}, QStringLiteral("10"))),
+                                 TCheck::Numeric));
+    TSlotSpec file = FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "), NewTextFileName);
+    file.saveFilter = QStringLiteral(
+        "ESRI GridAscii (*.asc)|*.asc|Surfer Ascii (*.grd)|*.grd|Text Files (*.txt)|*.txt|MapInfo Grid "
+        "(*.mig)|*.mig|All Files (*.*)|*.*");
+    d.slotList.push_back(file);
+    d.checkOutput = false;
+    d.showSentenceAtCreate = true;
+    // A new step takes its format's settings; a step read back keeps what it holds, its
+    // format only locking the controls it does not use.
+    d.created = [](TCommandModel& m) { ApplyExportFormat(m, m.NewEntry()); };
+    d.changed = [](TCommandModel& m, int slot) {
+      if (slot == kFormat) ApplyExportFormat(m, true);
+    };
+    d.sentence = [](TCommandModel& m) {
+      const bool mig = m.State(kFormat).index == 4;
+      return m.RegularSentence(0, kOrigin) + (mig && !m.State(kOrigin).checked ? QString() : m.Phrase(kOrigin)) +
+             m.RegularSentence(kOrigin + 1);
+    };
+    d.okCheck = [](TCommandModel& m) -> TOutcome {
+      QString& file = m.State(kExportFile).text;
+      if (file.trimmed().isEmpty()) return {QStringLiteral("Enter Filename"), kExportFile};
+      const int index = m.State(kFormat).index;
+      if (ExtensionDot(file) < 0 && index >= 0) file += ExportFormats()[std::size_t(index)].extension;
+      return {};
+    };
+    return d;
+  }();
+  return spec;
+}
+
+int ExportFilterIndex(const TCommandModel& m) {
+  const int index = m.State(kFormat).index;
+  return index < 0 ? 3 : ExportFormats()[std::size_t(index)].filterIndex;
+}
+
+namespace {
+
+enum ImportSlot { kImportFile, kImportFormat, kImportNull, kImportOrigin, kImportFor };
+
+struct TImportFormat {
+  int origin;  // 0 enabled, -1 cleared and disabled, 1 ticked and disabled
+  int filterIndex;
+  const char* null;
+  const char* extension;
+};
+const TImportFormat ImportFormats[] = {
+    {0, 1, "KLYN_NULL", ".TXT"}, {-1, 2, "KLYN_NULL", ".ASC"}, {1, 3, "SURFER_NULL", ".GRD"}, {-1, 4, "KLYN_NULL", ".MIG"}};
+
+}  // namespace
+
+void ApplyImportFormat(TCommandModel& m, bool values) {
+  const int index = m.State(kImportFormat).index;
+  if (index < 0 || index > 3) return;
+  const TImportFormat& f = ImportFormats[index];
+  m.State(kImportOrigin).enabled = f.origin == 0;
+  if (!values) return;
+  if (f.origin != 0) m.State(kImportOrigin).checked = f.origin > 0;
+  m.State(kImportNull).text = QLatin1String(f.null);
+}
+
+int ImportFormatOfFile(const QString& fileName) {
+  const qsizetype dot = ExtensionDot(fileName);
+  if (dot < 0) return -1;
+  const QString extension = fileName.mid(dot).toUpper();
+  for (int i = 0; i < 4; ++i)
+    if (extension == QLatin1String(ImportFormats[i].extension)) return i;
+  return -1;
+}
+
+int ImportFilterIndex(const TCommandModel& m) {
+  const int index = m.State(kImportFormat).index;
+  return index < 0 || index > 3 ? 4 : ImportFormats[index].filterIndex;
+}
+
+const TCommandSpec& ImportSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Import"), QStringLiteral("IMPORT"), 227);
+    TSlotSpec file = FileSlot(QStringLiteral("edtFromFile"), QStringLiteral("From"), QStringLiteral("IMPORT "), QString());
+    file.saveFilter = QStringLiteral(
+        "Text Files (*.txt)|*.txt|ESRI GridAscii (*.asc)|*.asc|Surfer Ascii (*.grd)|*.grd|MapInfo Grid "
+        "(*.mig)|*.mig|All Files (*.*)|*.*");
+    d.slotList.push_back(file);
+    TSlotSpec format = Hidden(RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
+                                        {"Bare", "ESRI (GridAscii)", "Surfer (Ascii)", "MapInfo Grid (MIG)"},
+                                        {"BARE", "GRIDASCII", "SURFER", "MIG"},
+                                        {" BARE", " GRIDASCII", " SURFER", " MIG"}),
+                              QStringLiteral("chkMode"));
+    format.offered = 3;
+    d.slotList.push_back(format);
+    d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("NullValue"),
+                                                          QStringLiteral(" NullValue "), NullItems,
+                                                          QStringLiteral("KLYN_NULL")),
+                                                QStringLiteral("chkNull"))),
+                                 TCheck::NullValue));
+    TSlotSpec origin = FlagSlot(QStringLiteral("chkOrigin"), QStringLiteral("Origin (Lower Left Corner)"),
+                                QStringLiteral("TRUE"), QStringLiteral(" Origin Cartesian"));
+    origin.keywords[1] = QStringLiteral("FALSE");
+    origin.phrases[1] = QStringLiteral(" Origin Matrix");
+    origin.newChecked = true;
+    d.slotList.push_back(origin);
+    d.slotList.push_back(OutputSlot());
+    d.display = QStringLiteral("2D");
+    // Nothing to say or write while no file is named.
+    d.hasInput = [](TCommandModel& m) { return !m.State(kImportFile).text.trimmed().isEmpty(); };
+    d.sentence = [](TCommandModel& m) { return m.HasInput() ? m.RegularSentence() : QString(); };
+    d.equation = [](TCommandModel& m) { return m.HasInput() ? m.RegularEquation() : QString(); };
+    d.created = [](TCommandModel& m) { ApplyImportFormat(m, m.NewEntry()); };
+    d.changed = [](TCommandModel& m, int slot) {
+      if (slot == kImportFormat) ApplyImportFormat(m, true);
+    };
+    return d;
+  }();
+  return spec;
+}
+
+namespace {
+
+enum CrosstabSlot { kCrossMap1, kCrossMap2, kCrossMode, kCrossFile };
+
+TSlotSpec TextReport(const QString& box) {
+  TSlotSpec file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
+                                    NewTextFileName),
+                           box, QStringLiteral("To"));
+  file.saveFilter = QStringLiteral("Text files (*.txt)|*.TXT");
+  file.saveName = NewTextFileName;
+  return file;
+}
+
+}  // namespace
+
+const TCommandSpec& CrosstabSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Crosstab"), QStringLiteral("CROSSTAB"), 209);
+    d.slotList.push_back(FirstMap(QStringLiteral("Crosstab"), QStringLiteral("CROSSTAB"), QStringLiteral("cboMap1")));
+    TSlotSpec with = MapSlot(QStringLiteral("cboMap2"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    with.firstWhenEmpty = true;
+    d.slotList.push_back(with);
+    TSlotSpec mode = Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"), {"Simply", "Completely"},
+                           QStringLiteral("chkMode"), 1);
+    mode.firstElseSecond = true;
+    d.slotList.push_back(mode);
+    d.slotList.push_back(TextReport(QStringLiteral("chkToFile")));
+    d.checkOutput = false;
+    // The file read back is written again; its edit stays as a new step has it.
+    d.decode = [](TCommandModel& m, const QStringList&) {
+      m.State(kCrossFile).enabled = false;
+      m.State(kCrossFile).boxTicked = false;
+    };
+    d.okCheck = [](TCommandModel& m) -> TOutcome {
+      if (m.State(kCrossFile).text.trimmed().isEmpty()) return {QStringLiteral("Enter Filename"), kCrossFile};
+      return {};
+    };
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& DescribeSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), 229);
+    d.slotList.push_back(FirstMap(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), QStringLiteral("cboMap1")));
+    TSlotSpec file = TextReport(QStringLiteral("CheckBoxTO"));
+    file.startsEnabled = true;
+    file.resetText = NewTextFileName;
+    d.slotList.push_back(file);
+    d.requireFirst = false;
+    d.checkOutput = false;
+    d.showSentenceAtCreate = true;
+    // The edit stays enabled whatever its box says.
+    d.boxClicked = [](TCommandModel& m, int slot) { m.State(slot).enabled = true; };
+    d.decode = [](TCommandModel& m, const QStringList&) {
+      m.State(1).boxTicked = m.State(1).text != NewTextFileName;
+    };
+    d.okCheck = [](TCommandModel& m) -> TOutcome {
+      if (m.State(1).text.trimmed().isEmpty()) return {QStringLiteral("Enter FileName"), 1};
+      return {};
+    };
+    return d;
+  }();
+  return spec;
+}
+
+const TCommandSpec& InterpolateSpec() {
+  static const TCommandSpec spec = [] {
+    TCommandSpec d = Dialog(QStringLiteral("Interpolate"), QStringLiteral("INTERPOLATE"), 226);
+    d.display = QStringLiteral("3D");
+    d.slotList.push_back(FirstMap(QStringLiteral("Interpolate"), QStringLiteral("INTERPOLATE")));
+    d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
+                                 QStringLiteral("chkAround"), QStringLiteral("Around")));
+    d.slotList.push_back(Checked(Hidden(ValueSlot(QStringLiteral("cboWithin"), QStringLiteral("Within"),
+                                                  QStringLiteral(" WITHIN "), {"1"}, QString()),
+                                        QStringLiteral("chkWithin")),
+                                 TCheck::Numeric));
+    d.slotList.push_back(Checked(Hidden(ValueSlot(QStringLiteral("cboUsing"), QStringLiteral("Using"),
+                                                  QStringLiteral(" USING "), {"1"}, QString()),
+                                        QStringLiteral("chkUsing")),
+                                 TCheck::Numeric));
+    for (const auto& [name, box, first, second] :
+         {std::tuple{"rdgCont", "chkCont", "Continuously", "Discretely"}, std::tuple{"rdgMax", "chkMax", "Maximum", "Minimum"},
+          std::tuple{"rdgSub", "chkSub", "Substituting", "Retaining"}}) {
+      TSlotSpec group = RadioSlot(QLatin1String(name), QString(), {QLatin1String(first), QLatin1String(second)},
+                                  UpperWords({QLatin1String(first), QLatin1String(second)}),
+                                  BlankPhrases({QLatin1String(first), QLatin1String(second)}), -1);
+      d.slotList.push_back(Visible(group, QLatin1String(box), QStringLiteral("Select")));
+    }
+    d.slotList.push_back(Checked(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignore"),
+                                                  QStringLiteral(" IGNORE "), {"0.0"}, QString()),
+                                        QStringLiteral("chkIgnore")),
+                                 TCheck::Numeric));
+    d.slotList.push_back(OutputSlot(QStringLiteral("cboFOR")));
+    return d;
+  }();
+  return spec;
+}
+
+}  // namespace quorvan
