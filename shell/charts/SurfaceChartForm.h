@@ -131,6 +131,8 @@ class TSurfaceChartForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The size a new window opens with, where no placement was given.
+  QSize sizeHint() const override { return {409, 275}; }
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
