@@ -42,9 +42,6 @@ int AddMapList(TOperationRun& op, int position, Add add) {
   return position;
 }
 
-const std::vector<TKeyword> ScanStatistics{
-    {"AVERAGE", 0}, {"STDEV", 1},    {"COFFVAR", 2},  {"TOTAL", 3},     {"MAXIMUM", 4},    {"MINIMUM", 5},
-    {"MEDIAN", 6},  {"MAJORITY", 7}, {"MINORITY", 8}, {"DIVERSITY", 9}, {"DEVIATION", 10}, {"PROPORTION", 11}};
 
 }  // namespace
 
@@ -73,10 +70,7 @@ void RunAnalyze(TOperationRun& op) {
   }
   const TArgumentTable table{
       RoundedNullValueArg(p, QV_MEMBER(analyze, Ignoring), 0),
-      KeywordArg(p + 2, QV_MEMBER(analyze, Command),
-                 {{"MEAN", 0}, {"VARIANCE", 1}, {"STDDEV", 2}, {"SKEW", 3}, {"KURTOSIS", 4}, {"MINIMUM", 5},
-                  {"MAXIMUM", 6}, {"RANGE", 7}, {"COEFFVAR", 8}, {"MEDIAN", 9}, {"AVGDEV", 10}, {"MEDDEV", 11},
-                  {"MAJORITY", 12}, {"MINORITY", 13}, {"VARIETY", 14}, {"ALLSTATS", 15}})};
+      KeywordArg(p + 2, QV_MEMBER(analyze, Command), AnalyzeKeywords)};
   ApplyArguments(op, std::span(table).first(1));
   // The mask's message has no full stop.
   if (!op.IsEmpty(p + 1) && p + 1 <= op.Count()) {
@@ -114,7 +108,7 @@ void RunComposite(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(composite, TemplateMap), "temp1.v"),
       OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"),
-      KeywordArg(3, QV_MEMBER(composite, Command), ScanStatistics, 0),
+      KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
   RunAndReadOutput(op);
@@ -164,8 +158,7 @@ void RunConfigure(TOperationRun& op) {
   namespace ids = controls::configure;
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(configure, ConfigureMap), "temp1.v"),
-      KeywordArg(2, QV_MEMBER(configure, Mode),
-                 {{"EDGES", 0}, {"SIDES", 1}, {"CONVEXITY", 3}, {"FRAGMENTS", 4}, {"HOLES", 5}, {"EULER", 6}})};
+      KeywordArg(2, QV_MEMBER(configure, Mode), ConfigureKeywords)};
   PrepareOperation(op, ids::kModule, std::nullopt, table);
   const QString output = op.Keyword(3);
   const bool mapOut = output == QLatin1String("MAPONLY") || output == QLatin1String("BOTH");

@@ -80,11 +80,7 @@ void RunRenumber(TOperationRun& op) {
 void RunScan(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(scan, ScanMap), "temp1.v"),
-      KeywordArg(2, QV_MEMBER(scan, Mode),
-                 {{"AVERAGE", 0}, {"STDEV", 1}, {"COFFVAR", 2}, {"TOTAL", 3}, {"MAXIMUM", 4}, {"MINIMUM", 5},
-                  {"MEDIAN", 6}, {"MAJORITY", 7}, {"MINORITY", 8}, {"DIVERSITY", 9}, {"DEVIATION", 10},
-                  {"PROPORTION", 11}},
-                 0),
+      KeywordArg(2, QV_MEMBER(scan, Mode), StatisticKeywords, 0),
       RoundedNullValueArg(3, QV_MEMBER(scan, Ignoring), 0),
       RoundedArg(4, QV_MEMBER(scan, Within), 1),
       KeywordArg(5, QV_MEMBER(scan, Shape), {{"CIRCLE", 0}, {"SQUARE", 1}}, 0),
@@ -113,7 +109,7 @@ void RunSlice(TOperationRun& op) {
 void RunSlope(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(slope, SurfaceMap), "temp1.v"),
-      KeywordArg(2, QV_MEMBER(slope, Mode), {{"FITTED", 0}, {"MAXIMUM", 1}, {"MINIMUM", 2}, {"AVERAGE", 3}}, 3)};
+      KeywordArg(2, QV_MEMBER(slope, Mode), SlopeKeywords, 3)};
   PrepareOperation(op, controls::slope::kModule, QV_MEMBER(slope, ForMap), table);
   op.Put(QV_MEMBER(slope, Scale), Float(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;

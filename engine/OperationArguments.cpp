@@ -6,6 +6,23 @@ namespace quorvan {
 
 using automation::Variant;
 
+const std::vector<TKeyword> StatisticKeywords{
+    {"AVERAGE", 0}, {"STDEV", 1},    {"COFFVAR", 2},  {"TOTAL", 3},     {"MAXIMUM", 4},    {"MINIMUM", 5},
+    {"MEDIAN", 6},  {"MAJORITY", 7}, {"MINORITY", 8}, {"DIVERSITY", 9}, {"DEVIATION", 10}, {"PROPORTION", 11}};
+const std::vector<TKeyword> AnalyzeKeywords{
+    {"MEAN", 0},    {"VARIANCE", 1}, {"STDDEV", 2},    {"SKEW", 3},      {"KURTOSIS", 4},  {"MINIMUM", 5},
+    {"MAXIMUM", 6}, {"RANGE", 7},    {"COEFFVAR", 8},  {"MEDIAN", 9},    {"AVGDEV", 10},   {"MEDDEV", 11},
+    {"MAJORITY", 12}, {"MINORITY", 13}, {"VARIETY", 14}, {"ALLSTATS", 15}};
+const std::vector<TKeyword> ConfigureKeywords{{"EDGES", 0},     {"SIDES", 1}, {"CONVEXITY", 3},
+                                              {"FRAGMENTS", 4}, {"HOLES", 5}, {"EULER", 6}};
+const std::vector<TKeyword> SlopeKeywords{{"FITTED", 0}, {"MAXIMUM", 1}, {"MINIMUM", 2}, {"AVERAGE", 3}};
+
+QStringList KeywordWords(const std::vector<TKeyword>& keywords) {
+  QStringList words;
+  for (const TKeyword& k : keywords) words << QLatin1String(k.word);
+  return words;
+}
+
 std::optional<int> FindKeyword(const std::vector<TKeyword>& keywords, const QString& word) {
   for (const TKeyword& k : keywords)
     if (word == QLatin1String(k.word)) return k.value;

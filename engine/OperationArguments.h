@@ -4,6 +4,7 @@
 // default is set before its argument is read, so an absent, empty or unexpected argument
 // leaves it.
 
+#include <QStringList>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -90,6 +91,15 @@ bool RunAndReadOutput(TOperationRun& op);
 
 // The value a keyword selects, if the word is in the list.
 std::optional<int> FindKeyword(const std::vector<TKeyword>& keywords, const QString& word);
+
+// Keyword lists that operations and their command dialogs share, in the order of the values
+// they select.
+extern const std::vector<TKeyword> StatisticKeywords;  // SCAN and COMPOSITE
+extern const std::vector<TKeyword> AnalyzeKeywords;    // ANALYZE; ALLSTATS, which no dialog writes, last
+extern const std::vector<TKeyword> ConfigureKeywords;  // CONFIGURE's measures
+extern const std::vector<TKeyword> SlopeKeywords;      // SLOPE's modes
+// The words of a list, in its order.
+QStringList KeywordWords(const std::vector<TKeyword>& keywords);
 
 // A null value argument: a number (rounded when asked) or a null keyword; none when absent.
 std::optional<double> NullValueOf(const TOperationRun& op, int position, bool rounded);

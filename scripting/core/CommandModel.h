@@ -83,6 +83,7 @@ struct TSlotSpec {
   bool argument = true;         // false: an entry of a table, no argument of its own
   bool refreshes = true;        // a change rebuilds the sentence shown
   bool hidden = false;          // a hidden control (a flag changed only by decoding)
+  bool numberKeys = false;      // edits: only digits, "+", "-" and "." can be typed
   // Radios: decoding an unknown word selects this item (-1: none).
   int otherIndex = -1;
   // Radios: the first item writes its keyword, any other state (none included) the second's.
@@ -154,6 +155,7 @@ struct TCommandSpec {
   bool emptySentenceDeletes = false;  // ... and removes the edited step's row
   bool checkOutput = true;            // OK asks before overwriting a layer and adds the new name
   bool resetOutputOnRefusal = true;   // a refused overwrite (box clear) resets the name to "NewMap"
+  int okNeedsRowsOf = -1;             // OK is enabled only while this list slot has rows
   bool regularDecode = true;          // the slot-by-slot walk reads the equation (else only the hook)
 
   // Hooks for what is not regular. Each may be empty.

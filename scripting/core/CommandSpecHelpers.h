@@ -42,6 +42,11 @@ inline TSlotSpec Checked(TSlotSpec s, TCheck check) {
   return s;
 }
 
+inline TSlotSpec NumberKeys(TSlotSpec s) {
+  s.numberKeys = true;
+  return s;
+}
+
 inline TSlotSpec Trimmed(TSlotSpec s) {
   s.write = TWhen::TrimmedNotEmpty;
   s.say = TWhen::TrimmedNotEmpty;

@@ -1,4 +1,5 @@
 // SCAN, SPAN, CLUMP, SIZE, COMPOSITE and CONFIGURE.
+#include "engine/OperationArguments.h"
 #include "scripting/core/CommandSpecHelpers.h"
 #include "scripting/core/CommandSpecs.h"
 
@@ -8,14 +9,12 @@ using namespace specs;
 
 namespace {
 
-// The twelve statistics of SCAN and COMPOSITE: their keywords are the engine's, in its order.
-const QStringList StatisticWords{"AVERAGE", "STDEV",    "COFFVAR",  "TOTAL",     "MAXIMUM",   "MINIMUM",
-                                 "MEDIAN",  "MAJORITY", "MINORITY", "DIVERSITY", "DEVIATION", "PROPORTION"};
 const QStringList StatisticPhrases{" Average", " StdDev",   " CoffVar",  " Total",     " Maximum",   " Minimum",
                                    " Median",  " Majority", " Minority", " Diversity", " Deviation", " Proportion"};
 
 TSlotSpec Statistics(const QString& name, const QString& label, const QStringList& items, const QString& box) {
-  TSlotSpec s = Hidden(RadioSlot(name, label, items, StatisticWords, StatisticPhrases), box);
+  // The twelve statistics of SCAN and COMPOSITE: their keywords are the engine's, in its order.
+  TSlotSpec s = Hidden(RadioSlot(name, label, items, KeywordWords(StatisticKeywords), StatisticPhrases), box);
   s.columns = 2;
   return s;
 }
@@ -143,8 +142,10 @@ const TCommandSpec& ConfigureSpec() {
   static const TCommandSpec spec = [] {
     TCommandSpec d = Dialog(QStringLiteral("Configure"), QStringLiteral("CONFIGURE"), 202);
     d.slotList.push_back(FirstMap(QStringLiteral("Configure"), QStringLiteral("CONFIGURE")));
-    d.slotList.push_back(Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"),
-                            {"Edges", "Sides", "Convexity", "Fragments", "Holes", "Euler"}, QStringLiteral("chkMode")));
+    const QStringList measures{"Edges", "Sides", "Convexity", "Fragments", "Holes", "Euler"};
+    d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgMode"), QStringLiteral("Mode"), measures,
+                                          KeywordWords(ConfigureKeywords), BlankPhrases(measures)),
+                                QStringLiteral("chkMode")));
     d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgReportMode"), QStringLiteral("Mode"), {"Map", "Report", "Both"},
                                        {"MAPONLY", "REPORTONLY", "BOTH"}, {}),
                              QStringLiteral("chkReportMode")));

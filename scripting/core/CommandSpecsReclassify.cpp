@@ -1,4 +1,5 @@
 // SLICE, RENUMBER, COVER and ANALYZE.
+#include "engine/OperationArguments.h"
 #include "mapsets/io/TextHelpers.h"
 #include "scripting/core/CommandSpecHelpers.h"
 #include "scripting/core/CommandSpecs.h"
@@ -46,8 +47,8 @@ const TCommandSpec& SliceSpec() {
     // One box switches both ends of the range.
     for (const auto& [name, label, phrase] :
          {std::tuple{"edtFrom", "From", " FROM "}, std::tuple{"edtThru", "Thru", " THRU "}}) {
-      TSlotSpec s = Hidden(ValueSlot(QLatin1String(name), QLatin1String(label), QLatin1String(phrase), {}, QString()),
-                           QStringLiteral("chkFrom"));
+      TSlotSpec s = NumberKeys(Hidden(
+          ValueSlot(QLatin1String(name), QLatin1String(label), QLatin1String(phrase), {}, QString()), QStringLiteral("chkFrom")));
       s.say = TWhen::TrimmedNotEmpty;
       d.slotList.push_back(s);
     }
@@ -180,16 +181,17 @@ const TCommandSpec& AnalyzeSpec() {
   static const TCommandSpec spec = [] {
     TCommandSpec d = Dialog(QStringLiteral("Analyze"), QStringLiteral("ANALYZE"), 211);
     d.slotList.push_back(FirstMap(QStringLiteral("Analyze"), QStringLiteral("ANALYZE")));
-    d.slotList.push_back(Checked(
+    d.slotList.push_back(NumberKeys(Checked(
         Trimmed(Hidden(ValueSlot(QStringLiteral("edtWeight1"), QStringLiteral("Times"), QStringLiteral(" TIMES "), {}, {}),
                        QStringLiteral("chkWeight1"))),
-        TCheck::Numeric));
+        TCheck::Numeric)));
     TSlotSpec with = Entry(Visible(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QString()),
                                    QStringLiteral("chkWith")));
     d.slotList.push_back(with);
     TSlotSpec weight2 = Entry(ValueSlot(QStringLiteral("edtWeight2"), QStringLiteral("Times"), {}, {}, {}));
     weight2.startsEnabled = false;
     weight2.check = TCheck::Numeric;
+    weight2.numberKeys = true;
     d.slotList.push_back(weight2);
     TSlotSpec table = ListSlot(QStringLiteral("lstCommand"));
     table.startsEnabled = false;
@@ -199,13 +201,12 @@ const TCommandSpec& AnalyzeSpec() {
                                      QStringLiteral("chkIgnore"))));
     d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
                               QStringLiteral("chkAround")));
-    // "Coffvar" writes the engine's COEFFVAR.
+    // The engine's keywords ("Coffvar" writes COEFFVAR), without ALLSTATS.
     TSlotSpec command = Hidden(
         RadioSlot(QStringLiteral("rdgCommand"), QStringLiteral("Command"),
                   {"Mean", "Variance", "StdDev", "Skew", "Kurtosis", "Minimum", "Maximum", "Range", "Coffvar", "Median",
                    "AvgDev", "MedDev", "Majority", "Minority", "Variety"},
-                  {"MEAN", "VARIANCE", "STDDEV", "SKEW", "KURTOSIS", "MINIMUM", "MAXIMUM", "RANGE", "COEFFVAR", "MEDIAN",
-                   "AVGDEV", "MEDDEV", "MAJORITY", "MINORITY", "VARIETY"},
+                  KeywordWords(AnalyzeKeywords).mid(0, 15),
                   {" Mean", " Variance", " StdDev", " Skew", " Kurtosis", " Minimum", " Maximum", " Range", " CoeffVar",
                    " Median", " AvgDev", " MedDev", " Majority", " Minority", " Variety"}),
         QStringLiteral("chkCommand"));

@@ -78,7 +78,7 @@ namespace {
 enum RelateSlot { kRelateMap, kRelateWeight1, kRelateComp1, kRelateMap2, kRelateWeight2, kRelateComp2, kRelated, kRelateFor };
 
 TSlotSpec KeyedValue(const QString& name, const QString& label, const QString& newText, bool entry) {
-  TSlotSpec s = ValueSlot(name, label, {}, {}, newText);
+  TSlotSpec s = NumberKeys(ValueSlot(name, label, {}, {}, newText));
   if (entry) s = Entry(s);
   return s;
 }
@@ -120,6 +120,7 @@ const TCommandSpec& RelateSpec() {
       return m.JoinEquation(args);
     };
     d.emptySentenceDeletes = true;
+    d.okNeedsRowsOf = kRelated;
     d.add = [](TCommandModel& m, int) -> TOutcome {
       if (m.State(kRelateMap2).index < 0) return {QStringLiteral("Select Map"), kRelateMap2};
       m.State(kRelated).rows << QLatin1Char('(') + m.State(kRelateMap2).text + QStringLiteral(", ") +

@@ -1,4 +1,5 @@
 // SPREAD, SLOPE, ORIENT, PROFILE, DRAIN, STREAM and RADIATE.
+#include "engine/OperationArguments.h"
 #include "scripting/core/CommandSpecHelpers.h"
 #include "scripting/core/CommandSpecs.h"
 
@@ -53,10 +54,11 @@ const TCommandSpec& SlopeSpec() {
   static const TCommandSpec spec = [] {
     TCommandSpec d = Dialog(QStringLiteral("Slope"), QStringLiteral("SLOPE"), 225);
     d.slotList.push_back(FirstMap(QStringLiteral("Slope"), QStringLiteral("SLOPE")));
-    d.slotList.push_back(Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"),
-                            {QStringLiteral("Fitted"), QStringLiteral("Maximum"), QStringLiteral("Minimum"),
-                             QStringLiteral("Average")},
-                            QStringLiteral("chkMode"), 3));
+    const QStringList modes{"Fitted", "Maximum", "Minimum", "Average"};
+    d.slotList.push_back(Other(Hidden(RadioSlot(QStringLiteral("rdgMode"), QStringLiteral("Mode"), modes,
+                                                KeywordWords(SlopeKeywords), BlankPhrases(modes)),
+                                      QStringLiteral("chkMode")),
+                               3));
     d.slotList.push_back(OutputSlot());
     return d;
   }();

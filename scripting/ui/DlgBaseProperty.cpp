@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -38,6 +39,16 @@ QStringList OfferedNames(const TFormScripting& window) {
 }  // namespace
 
 TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec)
+    : TfrmBaseProperty(owner, spec, TDeferCreate{}) {
+  FormCreate();
+}
+
+void TfrmBaseProperty::FormCreate() {
+  FModel->Create(FScriptForm->NewEntry(), FScriptForm->NewEntry() ? QString() : FScriptForm->CurrentScriptRow().Equation);
+  ShowState();
+}
+
+TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec, TDeferCreate)
     : QDialog(owner), FScriptForm(owner), FSpec(spec) {
   setObjectName(QStringLiteral("Form") + spec.commandWord);
   setWindowTitle(spec.caption);
@@ -55,10 +66,6 @@ TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& sp
   connect(btnOK, &QPushButton::clicked, this, &TfrmBaseProperty::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, &TfrmBaseProperty::btnHelpClick);
-
-  // FormCreate.
-  FModel->Create(owner->NewEntry(), owner->NewEntry() ? QString() : owner->CurrentScriptRow().Equation);
-  ShowState();
 }
 
 TfrmBaseProperty::~TfrmBaseProperty() = default;
@@ -103,6 +110,8 @@ void TfrmBaseProperty::BuildControls() {
         } else {
           w.edit = new QLineEdit(this);
           w.edit->setMinimumWidth(180);
+          if (spec.numberKeys)
+            w.edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+.\\-]*")), w.edit));
           connect(w.edit, &QLineEdit::textChanged, this, [this, i](const QString& t) { TextChanged(i, t); });
           control = w.edit;
         }
@@ -126,8 +135,9 @@ void TfrmBaseProperty::BuildControls() {
         w.group->setObjectName(spec.name);
         w.buttons = new QButtonGroup(w.group);
         auto* grid = new QGridLayout(w.group);
-        const int columns = std::max(1, spec.columns);
-        const int perColumn = (int(spec.items.size()) + columns - 1) / columns;
+        // Short groups lie in one row, so the dialog stays compact.
+        const int columns = spec.columns > 1 ? spec.columns : spec.items.size() <= 3 ? int(spec.items.size()) : 1;
+        const int perColumn = std::max(1, (int(spec.items.size()) + columns - 1) / std::max(1, columns));
         for (int k = 0; k < spec.items.size(); ++k) {
           auto* radio = new QRadioButton(spec.items[k], w.group);
           w.buttons->addButton(radio, k);
@@ -234,6 +244,7 @@ void TfrmBaseProperty::ShowState() {
     }
     if (w.browse) w.browse->setEnabled(state.enabled);
   }
+  if (FSpec.okNeedsRowsOf >= 0) btnOK->setEnabled(!FModel->State(FSpec.okNeedsRowsOf).rows.isEmpty());
   ShowExtra();
   DialogSentence = FModel->ShownSentence();
   Memo->setPlainText(DialogSentence);

@@ -10,7 +10,9 @@
 // (all steps for a new step), so a step can use what an earlier step will make.
 //
 // A dialog with controls of its own derives from this class, adds them to Body() and
-// overrides ShowExtra (show its own state) and BrowseClick (a slot's Browse button).
+// overrides ShowExtra (show its own state) and BrowseClick (a slot's Browse button). One whose
+// description needs its own controls first is made with TDeferCreate and calls FormCreate at
+// the end of its constructor.
 
 #include <QDialog>
 #include <QPointer>
@@ -42,6 +44,7 @@ class TfrmBaseProperty : public QDialog {
   // Owner: the script window, whose layer names are offered and whose row is written.
   TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec);
   ~TfrmBaseProperty() override;
+  struct TDeferCreate {};
 
   // The family's published steps.
   void DisplaySentance();  // the sentence into DialogSentence and the memo
@@ -91,6 +94,10 @@ class TfrmBaseProperty : public QDialog {
   void DelClicked(int slot);
 
  protected:
+  // Builds the controls but leaves FormCreate (filling and decoding) to the derived class.
+  TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec, TDeferCreate);
+  // Fills the controls: a new step's defaults, or the current row's equation read back.
+  void FormCreate();
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Shows the model's state in every control.
   void ShowState();

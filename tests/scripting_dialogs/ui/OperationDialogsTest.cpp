@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/fakes/FakeHost.h"
@@ -125,8 +126,126 @@ TEST_F(OperationDialogsTest, StreamStarterCellsThroughTheList) {
 }
 
 TEST_F(OperationDialogsTest, EveryOperationHasItsDialog) {
-  for (const char* word : {"SPREAD", "SLOPE", "ORIENT", "PROFILE", "DRAIN", "STREAM", "RADIATE"})
+  for (const char* word : {"SPREAD", "SLOPE", "ORIENT", "PROFILE", "DRAIN", "STREAM", "RADIATE", "SCAN", "SPAN", "CLUMP",
+                           "SIZE", "COMPOSITE", "CONFIGURE", "SLICE", "RENUMBER", "COVER", "ANALYZE", "INTERSECT",
+                           "RELATE", "COMPARE", "CORRELATE", "REGRESS", "CLUSTER", "IMPORT", "EXPORT", "CROSSTAB",
+                           "DESCRIBE", "INTERPOLATE"})
     EXPECT_NE(CommandDialogs().Find(QLatin1String(word)), nullptr) << word;
+  form.UpdateActions();
+  EXPECT_TRUE(form.CommandActions.at("INTERPOLATE")->isEnabled());
+}
+
+TEST_F(OperationDialogsTest, HelpOpensTheDialogsTopic) {
+  form.SetNewEntry(true);
+  TFormScan scan(&form);
+  scan.btnHelp->click();
+  ASSERT_EQ(host.help.topics.size(), 1);
+  EXPECT_EQ(host.help.topics[0].context, 224);
+  EXPECT_EQ(host.help.topics[0].window, "second");
+}
+
+TEST_F(OperationDialogsTest, ConfigureReportFileThroughItsSaveDialog) {
+  form.SetNewEntry(true);
+  TFormConfigure configure(&form);
+  EXPECT_FALSE(configure.Widgets("edtToFile").edit->isEnabled());
+  configure.Widgets("rdgReportMode").radios[1]->click();
+  host.prompts.fileResults.push_back(host::FileDialogResult{{"/tmp/zones.txt"}, 1});
+  configure.Widgets("edtToFile").optionBox->click();
+  ASSERT_EQ(host.prompts.fileDialogs.size(), 1);
+  EXPECT_EQ(host.prompts.fileDialogs[0].filter, "Text Files (*.txt)|*.txt");
+  EXPECT_EQ(host.prompts.fileDialogs[0].fileName, "NewTextFile.txt");
+  EXPECT_TRUE(host.prompts.fileDialogs[0].overwritePrompt);
+  EXPECT_EQ(configure.Widgets("edtToFile").edit->text(), "/tmp/zones.txt");
+  configure.btnOKClick();
+  EXPECT_EQ(Row(1).Equation, "CONFIGURE(Elevation,EDGES,REPORTONLY,/tmp/zones.txt,)");
+  EXPECT_EQ(Row(1).Sentence, "CONFIGURE Elevation Edges TO /tmp/zones.txt");
+  EXPECT_FALSE(form.LayerNames().contains("NewMap")) << "a report makes no layer";
+}
+
+TEST_F(OperationDialogsTest, RenumberWithoutAssignmentsRemovesTheEditedStep) {
+  form.SetNewEntry(true);
+  form.InsertScriptRow({"SLOPE", "s", "2D", false, "SLOPE(Elevation,FITTED,Steep)"});
+  form.InsertScriptRow({"RENUMBER", "r", "2D", false, "RENUMBER(Zones,1~3,NewMap)"});
+  Edit(2);
+  TFormRenumber renumber(&form);
+  ASSERT_EQ(renumber.Widgets("lstSentance").list->count(), 1);
+  renumber.Widgets("lstSentance").list->setCurrentRow(0);
+  renumber.Widgets("lstSentance").del->click();
+  EXPECT_TRUE(renumber.Memo->toPlainText().isEmpty());
+  renumber.btnOKClick();
+  EXPECT_EQ(form.Script().RowCount(), 1);
+  EXPECT_EQ(Row(1).Command, "SLOPE");
+}
+
+TEST_F(OperationDialogsTest, NumberEditsTakeOnlyNumberKeys) {
+  form.SetNewEntry(true);
+  TFormSLICE slice(&form);
+  const QValidator* keys = slice.Widgets("edtFrom").edit->validator();
+  ASSERT_NE(keys, nullptr);
+  for (const auto& [text, state] : {std::pair{"1-2.5", QValidator::Acceptable}, std::pair{"+", QValidator::Acceptable},
+                                    std::pair{"1a", QValidator::Invalid}, std::pair{"1,5", QValidator::Invalid}}) {
+    QString typed = text;
+    int pos = 0;
+    EXPECT_EQ(keys->validate(typed, pos), state) << text;
+  }
+}
+
+TEST_F(OperationDialogsTest, RelateOkWaitsForALine) {
+  form.SetNewEntry(true);
+  TFormRelate relate(&form);
+  EXPECT_FALSE(relate.btnOK->isEnabled());
+  Combo(relate, "cboMap2")->setCurrentIndex(2);
+  relate.Widgets("lstSentance").add->click();
+  EXPECT_TRUE(relate.btnOK->isEnabled());
+  EXPECT_EQ(relate.Memo->toPlainText(), "RELATE ((Elevation, 1, ) WITH (Zones, 1, ) FOR NewMap");
+  relate.btnOKClick();
+  EXPECT_EQ(Row(1).Equation, "RELATE(Elevation,1,,Zones~1~,NewMap)");
+}
+
+TEST_F(OperationDialogsTest, ImportBrowseChoosesTheFormatByExtension) {
+  form.SetNewEntry(true);
+  TFormImport import(&form);
+  host.prompts.fileResults.push_back(host::FileDialogResult{{"/data/elev.asc"}, 2});
+  import.Widgets("edtFromFile").browse->click();
+  ASSERT_EQ(host.prompts.fileDialogs.size(), 1);
+  EXPECT_EQ(host.prompts.fileDialogs[0].filterIndex, 1);
+  EXPECT_TRUE(import.Widgets("rdgFormat").radios[1]->isChecked());
+  EXPECT_FALSE(import.Widgets("chkOrigin").check->isChecked());
+  EXPECT_FALSE(import.Widgets("chkOrigin").check->isEnabled());
+  EXPECT_FALSE(import.Widgets("rdgFormat").radios[3]->isVisible()) << "MapInfo grids are not offered";
+  Combo(import, "cboFor")->setEditText("Elev");
+  import.btnOKClick();
+  EXPECT_EQ(Row(1).Equation, "IMPORT(/data/elev.asc,GRIDASCII,KLYN_NULL,FALSE,Elev)");
+}
+
+TEST_F(OperationDialogsTest, InterpolateRowsShowIn3D) {
+  form.SetNewEntry(true);
+  TFormInterpolate interpolate(&form);
+  Combo(interpolate, "cboGrids")->setCurrentIndex(2);
+  interpolate.btnOKClick();
+  EXPECT_EQ(Row(1), (TScriptRow{"INTERPOLATE", "INTERPOLATE Zones FOR NewMap", "3D", false,
+                                "INTERPOLATE(Zones,,,,,,,,NewMap)"}));
+}
+
+TEST_F(OperationDialogsTest, ExportBrowseAndFileStepsAddNoLayer) {
+  form.SetNewEntry(true);
+  TFormExport exportDialog(&form);
+  exportDialog.Widgets("rdgFormat").radios[3]->click();
+  EXPECT_FALSE(Combo(exportDialog, "cboNull")->isEnabled());
+  host.prompts.fileResults.push_back(std::nullopt);
+  exportDialog.Widgets("edtToFile").browse->click();
+  ASSERT_EQ(host.prompts.fileDialogs.size(), 1);
+  EXPECT_EQ(host.prompts.fileDialogs[0].filterIndex, 2);
+  EXPECT_EQ(host.prompts.fileDialogs[0].fileName, "NewTextFile.grd");
+  exportDialog.btnOKClick();
+  EXPECT_EQ(Row(1).Equation, "EXPORT(Elevation,,SURFER,,Origin Cartesian,,10,NewTextFile.grd)");
+
+  TFormCrosstab crosstab(&form);
+  Combo(crosstab, "cboMap1")->setCurrentIndex(0);
+  crosstab.Model().State("edtToFile").text = "Zones";
+  crosstab.btnOKClick();
+  EXPECT_TRUE(host.prompts.messages.isEmpty()) << "a report file named like a layer asks nothing";
+  EXPECT_EQ(Row(2).Equation, "CROSSTAB(Elevation,Elevation,SIMPLY,Zones)");
 }
 
 }  // namespace
