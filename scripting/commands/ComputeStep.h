@@ -1,0 +1,56 @@
+#pragma once
+// The text of a COMPUTE step as the Compute dialog builds it: a first map, then lines that
+// each apply one operation with its operand to the running value ("Plus Elevation",
+// "Times 2", "Atan2 Slope Aspect"), then the output. The equation lists each line's operands
+// and operation word in postfix order, the lines separated by an empty slot:
+//   first map Soil, lines Plus Elevation and Times 2, output Result:
+//   COMPUTE(Soil,Elevation,Plus,,2,Times,Result)
+//   COMPUTE Soil Plus Elevation Times 2 FOR Result
+// A line of a one-operand operation may have no operand ("Sqrt"): it then applies to the
+// running value.
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvan {
+
+struct TCommandSpec;
+
+// The operation words of the dialog's list, in its order (without its empty item).
+const QStringList& ComputeOperationWords();
+// Whether Word is an operation of the Compute step, ignoring case ("Max" and "Min" too).
+bool IsOperation(const QString& word);
+// Whether Operation takes one operand (Sqr ... Arccos), ignoring case.
+bool IsUnaryComputeOperation(const QString& operation);
+
+// Line split into its operation and operands: the text before the first blank is the
+// operation, the rest its first operand and, after a further blank, its second; trimmed.
+void GetVal(const QString& line, QString& operation, QString& operand1, QString& operand2);
+
+struct TComputeStep {
+  QString FirstMap;
+  QStringList Lines;
+  QString Output;
+};
+
+QString ComputeEquation(const TComputeStep& step);
+// Empty while the step has no line.
+QString ComputeSentence(const TComputeStep& step);
+// The step of an equation that ComputeEquation wrote; decoding and building again give the
+// same equation.
+TComputeStep DecodeComputeEquation(const QString& equation);
+
+// The engine reads at most this many arguments in one call (the output name, which the
+// script window takes off, is not among them): a longer COMPUTE step cannot run.
+inline constexpr int MaxStepArguments = 20;
+// Empty when a COMPUTE equation's arguments before its output fit one call; else the
+// message that refuses the step.
+QString StepLengthProblem(const QString& equation);
+
+// The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentance)
+// and the output (cboFor). The dialog adds the operation and operand controls that make a
+// line; OK without lines writes nothing and removes the row of an edited step.
+const TCommandSpec& ComputeSpec();
+enum TComputeSlot : int { ComputeFirstMapSlot = 0, ComputeLinesSlot = 1, ComputeOutputSlot = 2 };
+
+}  // namespace quorvan

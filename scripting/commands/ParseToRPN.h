@@ -1,0 +1,68 @@
+#pragma once
+// Infix arithmetic over layers and numbers, as the equation editor takes it, turned into the
+// postfix item list of the Compute operation ("(Layer1 - Layer2) * Sqrt(Layer3)" gives
+// "Layer1,Layer2,MINUS,Layer3,Sqrt,TIMES").
+//
+// Grammar, loosest first: Or; And; Not (prefix); + and -; * and /; unary minus; ^. Binary
+// operators of one level associate to the left (a ^ b ^ c is (a ^ b) ^ c). And, Or, Not and the
+// function names are recognised in any letter case. A function is called with parentheses,
+// its two arguments (Atan2, Max, Min) separated by blanks: "Atan2(a b)"; a comma is no
+// separator. Operands are layer names (matched ignoring case, written as typed) and decimal
+// numbers; a negative number right after an operator position is one operand ("Elev * -2"
+// gives "Elev,-2,TIMES") unless "^" follows it, where unary minus binds looser: -2 ^ 2 is -4.
+//
+// The Compute operation has no negation and no Not: unary minus writes "0,x,MINUS" and Not
+// writes "1,x,1,AND,MINUS". Max and Min become its MAXIMUM and MINIMUM, Sqr becomes SQR;
+// every other function and And/Or keep the text as typed (the engine reads keywords in any
+// case). Numbers written with an exponent or a sign are written as plain decimals, which the
+// script window passes to the engine unquoted.
+//
+// Contract: never throws; any text gives either the postfix list or one error with its
+// place and what was expected there.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace quorvan {
+
+// Codes of a failed conversion, as the editor's messages know them.
+enum TRPNCode : int {
+  RPNDone = 0,
+  RPNSyntax = 1,          // "Unable to parse equation!"
+  RPNMissingRight = 3,    // an unmatched "("
+  RPNMissingLeft = 4,     // an unmatched ")"
+  RPNMapNotFound = 5,     // an operand that is neither a layer nor a number
+};
+
+struct TRPNResult {
+  int Code = RPNDone;
+  QString Postfix;  // the items separated by ","; empty after an error
+  // 1-based positions of the first and last character at fault; for a missing token, both
+  // are the position where it was expected (one past the end when the text ended early).
+  int ErrorStart = 0;
+  int ErrorEnd = 0;
+  QString Expected;  // what would have been correct there, for the message
+};
+
+class TRPNConverter {
+ public:
+  // LayerNames: the operands that name maps.
+  explicit TRPNConverter(const QStringList& layerNames);
+  TRPNResult Convert(const QString& infix) const;
+
+  bool IsLayerName(QStringView word) const;
+
+ private:
+  QSet<QString> FLayerKeys;  // case-folded names
+};
+
+// The converter with the classic signature: the error code, 0 on success.
+int ConvertToRPN(const QString& infix, const QStringList& layerNames, QString& postfix, int& errorStart,
+                 int& errorEnd);
+
+// The message of a failed conversion: the code's own text ("Map not found!" ...) and a line
+// naming the position and what was expected there.
+QString RPNErrorMessage(const TRPNResult& result);
+
+}  // namespace quorvan

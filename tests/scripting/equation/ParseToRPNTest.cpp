@@ -1,0 +1,185 @@
+// Infix equations turned into the Compute operation's postfix list: precedence, parentheses,
+// unary minus, every function and operator word, and the errors of malformed text with their
+// place.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "scripting/commands/ParseToRPN.h"
+
+namespace quorvan {
+namespace {
+
+const QStringList kLayers{"Layer1", "Layer2", "Layer3", "Elev", "a", "b", "Soil Type", "2005"};
+
+struct Conversion {
+  const char* infix;
+  const char* postfix;
+};
+
+void PrintTo(const Conversion& c, std::ostream* os) { *os << c.infix; }
+
+class Converts : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(Converts, ToPostfix) {
+  const TRPNResult result = TRPNConverter(kLayers).Convert(QString::fromUtf8(GetParam().infix));
+  EXPECT_EQ(result.Code, RPNDone) << RPNErrorMessage(result).toStdString();
+  EXPECT_EQ(result.Postfix.toStdString(), GetParam().postfix);
+}
+
+const Conversion kConversions[] = {
+    // The examples of the editor's help text.
+    {"(Layer1 - Layer2) * Sqrt(Layer3)", "Layer1,Layer2,MINUS,Layer3,Sqrt,TIMES"},
+    {"Elev * -2", "Elev,-2,TIMES"},
+    {"Atan2(a b)", "a,b,Atan2"},
+    // Precedence: ^ over * and / over + and -, each level left to right.
+    {"a + b ^ 2", "a,b,2,RAISEDTO,PLUS"},
+    {"a + b * 2", "a,b,2,TIMES,PLUS"},
+    {"a * b + 2", "a,b,TIMES,2,PLUS"},
+    {"a - b + 2", "a,b,MINUS,2,PLUS"},
+    {"a - b - 2", "a,b,MINUS,2,MINUS"},
+    {"a / b / 2", "a,b,DIVIDEDBY,2,DIVIDEDBY"},
+    {"a / b * 2", "a,b,DIVIDEDBY,2,TIMES"},
+    {"a ^ b ^ 2", "a,b,RAISEDTO,2,RAISEDTO"},
+    {"2 * a ^ 2 / b", "2,a,2,RAISEDTO,TIMES,b,DIVIDEDBY"},
+    {"(a + b) ^ 2", "a,b,PLUS,2,RAISEDTO"},
+    {"((a))", "a"},
+    {"a*(b-(2+Elev))", "a,b,2,Elev,PLUS,MINUS,TIMES"},
+    // Minus: a negative number is one operand; otherwise unary minus is 0 - x, binding looser
+    // than ^ and tighter than * and /.
+    {"2-3", "2,3,MINUS"},
+    {"2 - -3", "2,-3,MINUS"},
+    {"-0", "0,0,MINUS"},
+    {"-0 + a", "0,0,MINUS,a,PLUS"},
+    {"-a", "0,a,MINUS"},
+    {"-a * b", "0,a,MINUS,b,TIMES"},
+    {"a * -b", "a,0,b,MINUS,TIMES"},
+    {"a - -b", "a,0,b,MINUS,MINUS"},
+    {"-a ^ 2", "0,a,2,RAISEDTO,MINUS"},
+    {"-2 ^ 2", "0,2,2,RAISEDTO,MINUS"},
+    {"a ^ -2", "a,-2,RAISEDTO"},
+    {"-(a + b)", "0,a,b,PLUS,MINUS"},
+    {"- 2", "0,2,MINUS"},
+    {"+a", "a"},
+    // Numbers: as typed when plain; exponents written out, so the engine reads a number.
+    {".5 * a", ".5,a,TIMES"},
+    {"1e3 * a", "1000,a,TIMES"},
+    {"a * 2.5E-1", "a,0.25,TIMES"},
+    {"-1e-5 + a", "-0.00001,a,PLUS"},
+    {"a-1e+2", "a,100,MINUS"},
+    // Operands match layers ignoring case and stay as typed; a layer may look like a number.
+    {"LAYER1 + elev", "LAYER1,elev,PLUS"},
+    {"2005 * 2", "2005,2,TIMES"},
+    {"a\t+\r\nb", "a,b,PLUS"},
+    // Every function of the Compute operation, in any letter case.
+    {"Sqr(a)", "a,SQR"},
+    {"sQR(a)", "a,SQR"},
+    {"Sqrt(a)", "a,Sqrt"},
+    {"exp(a)", "a,exp"},
+    {"Ln(a)", "a,Ln"},
+    {"Log10(a)", "a,Log10"},
+    {"Alog10(a)", "a,Alog10"},
+    {"Tan(a)", "a,Tan"},
+    {"Sin(a)", "a,Sin"},
+    {"COS(a)", "a,COS"},
+    {"Arctan(a)", "a,Arctan"},
+    {"Arcsin(a)", "a,Arcsin"},
+    {"Arccos(a)", "a,Arccos"},
+    {"Max(a b)", "a,b,MAXIMUM"},
+    {"min(a 2)", "a,2,MINIMUM"},
+    {"Atan2(a+1 b*2)", "a,1,PLUS,b,2,TIMES,Atan2"},
+    {"Atan2((a) (b))", "a,b,Atan2"},
+    {"Max(-a Sqrt(b))", "0,a,MINUS,b,Sqrt,MAXIMUM"},
+    {"Sqrt(Sqrt(a)) * 2", "a,Sqrt,Sqrt,2,TIMES"},
+    {"2 * Sin (a) ^ 2", "2,a,Sin,2,RAISEDTO,TIMES"},
+    // Logical words in any case: Or loosest, then And, then Not, then arithmetic.
+    {"a and b or 2", "a,b,and,2,or"},
+    {"a Or b And 2", "a,b,2,And,Or"},
+    {"a OR b", "a,b,OR"},
+    {"a + 1 and b", "a,1,PLUS,b,and"},
+    {"not a", "1,a,1,AND,MINUS"},
+    {"Not a and b", "1,a,1,AND,MINUS,b,and"},
+    {"NOT a + b", "1,a,b,PLUS,1,AND,MINUS"},
+    {"a and not b", "a,1,b,1,AND,MINUS,and"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Converts, ::testing::ValuesIn(kConversions));
+
+// Every operator of the Compute operation is reachable from the table above.
+TEST(ConvertsTable, ReachesEveryComputeOperator) {
+  const QStringList words{"PLUS",  "MINUS", "TIMES", "DIVIDEDBY", "RAISEDTO", "SQR",    "SQRT",   "MAXIMUM",
+                          "MINIMUM", "EXP", "LN",    "LOG10",     "ALOG10",   "TAN",    "SIN",    "COS",
+                          "ARCTAN", "ARCSIN", "ARCCOS", "ATAN2",   "AND",      "OR"};
+  QSet<QString> seen;
+  for (const Conversion& c : kConversions)
+    for (const QString& item : QString::fromUtf8(c.postfix).split(QLatin1Char(','))) seen.insert(item.toUpper());
+  for (const QString& word : words) EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+}
+
+struct Failure {
+  const char* infix;
+  int code;
+  int start, end;        // the positions at fault, from 1
+  const char* expected;  // a part of what the message says was expected
+};
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.infix; }
+
+class Refuses : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(Refuses, NamingThePlace) {
+  const Failure& f = GetParam();
+  const TRPNResult result = TRPNConverter(kLayers).Convert(QString::fromUtf8(f.infix));
+  EXPECT_EQ(result.Code, f.code);
+  EXPECT_EQ(result.ErrorStart, f.start);
+  EXPECT_EQ(result.ErrorEnd, f.end);
+  EXPECT_TRUE(result.Postfix.isEmpty());
+  const QString message = RPNErrorMessage(result);
+  EXPECT_TRUE(message.contains(QString::fromUtf8(f.expected))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("At position %1").arg(f.start))) << message.toStdString();
+}
+
+const Failure kFailures[] = {
+    {"a)", RPNMissingLeft, 2, 2, "\"(\" before it"},
+    {"(a", RPNMissingRight, 3, 3, "\")\" closing the \"(\" at position 1"},
+    {"Sqrt((a)", RPNMissingRight, 9, 9, "at position 5"},
+    {"Max(a,b)", RPNMapNotFound, 5, 7, "a map or a number"},
+    {"Soil Type + a", RPNMapNotFound, 1, 4, "a map or a number"},
+    {"x + a", RPNMapNotFound, 1, 1, "a map or a number"},
+    {"a + 1e", RPNMapNotFound, 5, 6, "a map or a number"},
+    {"a +", RPNSyntax, 4, 4, "a map, a number, a function or \"(\""},
+    {"", RPNSyntax, 1, 1, "a map, a number"},
+    {"a b", RPNSyntax, 3, 3, "an operator or \")\""},
+    {"a (b)", RPNSyntax, 3, 3, "an operator"},
+    {"* a", RPNSyntax, 1, 1, "a map, a number"},
+    {"a * / b", RPNSyntax, 5, 5, "a map, a number"},
+    {"()", RPNSyntax, 2, 2, "a map, a number"},
+    {"and a", RPNSyntax, 1, 3, "a map, a number"},
+    {"a and", RPNSyntax, 6, 6, "a map, a number"},
+    {"a not b", RPNSyntax, 3, 5, "an operator"},
+    {"Sqrt a", RPNSyntax, 6, 6, "\"(\" after Sqrt"},
+    {"Sqrt", RPNSyntax, 5, 5, "\"(\" after Sqrt"},
+    {"Atan2(a)", RPNSyntax, 8, 8, "the second argument of Atan2"},
+    {"Atan2(a -1)", RPNSyntax, 11, 11, "the second argument"},
+    {"Sqrt(a b)", RPNSyntax, 8, 8, "an operator"},
+    {"Max(a b 2)", RPNSyntax, 9, 9, "an operator"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Refuses, ::testing::ValuesIn(kFailures));
+
+TEST(ConvertToRPN, ClassicSignature) {
+  QString postfix = "old";
+  int start = -1, end = -1;
+  EXPECT_EQ(ConvertToRPN("a + B", kLayers, postfix, start, end), 0);
+  EXPECT_EQ(postfix, "a,B,PLUS");
+  EXPECT_EQ(ConvertToRPN("a + c", kLayers, postfix, start, end), 5);
+  EXPECT_TRUE(postfix.isEmpty());
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(end, 5);
+  // No layers: only numbers are operands.
+  EXPECT_EQ(ConvertToRPN("2 * 3", {}, postfix, start, end), 0);
+  EXPECT_EQ(postfix, "2,3,TIMES");
+}
+
+}  // namespace
+}  // namespace quorvan
