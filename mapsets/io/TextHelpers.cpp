@@ -17,6 +17,9 @@ bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
   return true;
 }
 
+// A character that would rewrite the equation text a name becomes part of.
+bool BreaksEquation(QChar ch) { return ch == u'\'' || ch == u',' || ch == u'(' || ch == u')' || ch == u'~'; }
+
 }  // namespace
 
 int IndexOfTextInStrings(const QStringList& strings, const QString& text) {
@@ -33,8 +36,17 @@ bool IsFloat(const QString& text) {
 QString NameFromData(const QString& name) {
   QString result = name;
   for (QChar& ch : result)
-    if (ch == u'\'' || ch == u',' || ch == u'(' || ch == u')' || ch == u'~') ch = u'_';
+    if (BreaksEquation(ch)) ch = u'_';
   return result;
+}
+
+QString TypedLayerNameProblem(const QString& name) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("Please enter a name for the layer.");
+  for (const QChar ch : name)
+    if (BreaksEquation(ch))
+      return QStringLiteral("A layer name cannot hold any of the characters ' , ( ) ~: they would change the "
+                            "equations that name the layer.");
+  return QString();
 }
 
 }  // namespace quorvan

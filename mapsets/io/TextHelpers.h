@@ -18,4 +18,8 @@ bool IsFloat(const QString& text);
 // characters would rewrite the equation text that the name becomes part of.
 QString NameFromData(const QString& name);
 
+// Why a name the user typed cannot be a layer's name (empty, or holding one of ' , ( ) ~);
+// empty when it can.
+QString TypedLayerNameProblem(const QString& name);
+
 }  // namespace quorvan

@@ -40,6 +40,10 @@ bool ParseNumberAndUnits(const QString& text, double& value, QString& unitText);
 // The factor of a conversion query, or nothing when the answer did not parse.
 std::optional<double> UnitsFactor(const QString& query);
 
+// The metres of a length text with units ("30 ft"); nothing unless the kit gives a positive,
+// finite value.
+std::optional<double> LengthInMetres(const QString& text);
+
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);
 
