@@ -269,7 +269,7 @@ TEST_F(ExpRasterDlgTest, EachFormatReadsBack) {
     EXPECT_EQ(grid.At(0, 2), 11);
     EXPECT_EQ(grid.At(2, 1), 23);
     EXPECT_EQ(grid.At(1, 1), grid.noData);
-    EXPECT_EQ(grid.noData, format == 1 ? 1.70141e38f : -9999);
+    EXPECT_EQ(float(grid.noData), format == 1 ? 1.70141e38f : -9999.0f);
   }
 
   // Points: one line per cell, "column row value", rows from the top without an origin.
