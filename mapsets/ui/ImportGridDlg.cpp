@@ -102,6 +102,7 @@ TImpOptDlg::TImpOptDlg(QWidget* owner)
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("ImpOptDlg"));
   setWindowTitle(QStringLiteral("Import Options"));
+  setMinimumWidth(280);
   cboNullValue->setEditable(true);
   cboNullValue->addItems({QStringLiteral("KLYN_NULL"), QStringLiteral("SURFER_NULL"), QStringLiteral("-9999"), QStringLiteral("0")});
   cboNullValue->setCurrentIndex(0);  // FormCreate

@@ -162,9 +162,10 @@ bool TSendToSurfer::SendTo(const QString& folder) {
 
 // ---------------------------------------------------------------------------------------------
 
-void SendLayersToMapInfo(QWidget*, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme) {
-  if (const std::optional<QString> folder = ChooseSendFolder(kMapInfoCaption))
-    TSendToMapInfo(set, layers, defaultTheme).SendTo(*folder);
+void SendLayersToMapInfo(QWidget*, TGridSet&, const QStringList&, const TDefaultTheme&) {
+  // MapInfo takes the layers only as MapInfo grids, which cannot be written here: say so
+  // before a folder is chosen rather than leave tables and a workspace without their grids.
+  ShowErrorBox(MapInfoGridRefusal() + QStringLiteral("\nNothing was sent to MapInfo."), kMapInfoCaption);
 }
 
 void SendLayersToSurfer(QWidget*, TGridSet& set, const QStringList& layers, int viewKind,

@@ -76,7 +76,8 @@ class TSendToSurfer {
 };
 
 // The commands: ask for the folder (starting in the last export folder, which the choice
-// becomes), then send.
+// becomes), then send. MapInfo grids cannot be written here, so the MapInfo command only
+// tells the user so and writes nothing.
 void SendLayersToMapInfo(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
 void SendLayersToSurfer(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind,
                         const TDefaultTheme& defaultTheme);

@@ -10,9 +10,11 @@
 #include <gdal.h>
 
 #include "engine/Functions.h"
+#include "mapsets/export/RasterExport.h"
 #include "mapsets/export/SendToFiles.h"
 #include "mapsets/io/InOutError.h"
 #include "mapsets/model/GridTheme.h"
+#include "mapsets/options/RegistryValues.h"
 #include "mapsets/ui/SendTo.h"
 #include "platform/host/fakes/FakeOutsidePrograms.h"
 #include "tests/gridio/GridIoTestSupport.h"
@@ -235,12 +237,22 @@ TEST_F(SendToTest, TheCommandsAskForTheFolderAndRememberIt) {
   host.prompts.texts = {Folder()};
   SendLayersToSurfer(nullptr, set, {"Clay"}, 0, Themes());
   EXPECT_TRUE(QFile::exists(Path("Clay.grd")));
+  EXPECT_EQ(ReadAppRegString("ExportDataPath", QString()), Folder());
   host.prompts.texts = {std::nullopt};
-  SendLayersToMapInfo(nullptr, set, {"Clay"}, Themes());
-  EXPECT_FALSE(QFile::exists(Path("MiWorkspace.wor"))) << "cancelled";
+  SendLayersToSurfer(nullptr, set, {"Elev"}, 0, Themes());
+  EXPECT_FALSE(QFile::exists(Path("Elev.grd"))) << "cancelled";
+}
+
+TEST_F(SendToTest, TheMapInfoCommandSaysItCannotWriteMapInfoGrids) {
+  // Even where the grids could be made, MapInfo grids are not written here: the command says
+  // so before a folder is chosen, and writes nothing.
+  RecordingExports exports;
   host.prompts.texts = {Folder()};
   SendLayersToMapInfo(nullptr, set, {"Clay"}, Themes());
-  EXPECT_TRUE(QFile::exists(Path("MiWorkspace.wor")));
+  EXPECT_EQ(host.prompts.LastMessage(), MapInfoGridRefusal() + "\nNothing was sent to MapInfo.");
+  EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Error);
+  EXPECT_TRUE(exports.calls.isEmpty());
+  EXPECT_TRUE(Files().isEmpty());
 }
 
 TEST_F(SendToTest, ContourTablesTakeTheDefaultThemeAndTheTabExtension) {
