@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/common/ClumpLabels.h"
+#include "controls/common/HugePageAllocator.h"
 
 namespace quorvan {
 
@@ -69,9 +70,12 @@ class MapClumps {
   std::int32_t rows_;
   std::int32_t columns_;
   ClumpConnection connection_;
-  std::vector<std::uint8_t> sources_;      // two cells a byte, the even cell in the low bits
-  std::vector<std::int32_t> number_;       // per label: its clump's number
-  std::vector<std::uint32_t> labelCells_;  // per label: the cells it was given
+  template <class T>
+  using Large = std::vector<T, HugePageAllocator<T>>;
+
+  Large<std::uint8_t> sources_;       // two cells a byte, the even cell in the low bits
+  Large<std::int32_t> number_;        // per label: its clump's number
+  Large<std::uint32_t> labelCells_;   // per label: the cells it was given
   std::int32_t count_ = 0;
 };
 

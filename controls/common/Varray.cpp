@@ -299,6 +299,22 @@ float* Varray::CellAddress(int row, int column, const char* context) {
   return data + static_cast<std::size_t>(row - hotFirstRow_) * columns_ + column;
 }
 
+bool Varray::GetRow(int row, float* cells) {
+  const float* first = CellAddress(row, 0, "Varray::GetCell");
+  if (!first) return false;
+  std::memcpy(cells, first, static_cast<std::size_t>(columns_) * sizeof(float));
+  return true;
+}
+
+bool Varray::SetRow(int row, const float* cells) {
+  float* first = CellAddress(row, 0, "Varray::SetCell");
+  if (!first) return false;
+  for (int column = 0; column < columns_; ++column) first[column] = StoredValue(cells[column]);
+  *hotDirty_ = 1;
+  header_.SetModified(true);
+  return true;
+}
+
 float Varray::GetCellSlow(int row, int column) {
   const float* cell = CellAddress(row, column, "Varray::GetCell");
   return cell ? *cell : kNullCell32;

@@ -69,6 +69,10 @@ class Varray {
     return SetCellSlow(stored, row, column);
   }
   bool IsNull(int row, int column) { return IsNullCell(GetCell(row, column)); }
+  // A whole row at once, for sweeps in file order: its cells copied out, or stored as SetCell
+  // stores each. False (reported, as for a cell) outside the map or without an open file.
+  bool GetRow(int row, float* cells);
+  bool SetRow(int row, const float* cells);
   bool InBounds(int row, int column) const {
     return row >= 0 && column >= 0 && row < rows_ && column < columns_;
   }
@@ -89,6 +93,8 @@ class Varray {
   double GetCellSize() const { return header_.CellSize(); }
 
   static float StoredValue(double value) {
+    // Below 2^127 and not below the float range: a value as it is, the common case.
+    if (value < 1.7014118346046923e38 && value >= -3.4028234663852886e38) return static_cast<float>(value);
     // NaN fails both comparisons; infinities and values a float cannot hold are missing.
     if (!(value >= -3.4028234663852886e38 && value <= 3.4028234663852886e38)) return kNullCell32;
     if (IsNullCell(value)) return kNullCell32;

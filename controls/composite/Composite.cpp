@@ -222,7 +222,7 @@ bool Composite::SetTemplateMap(std::string_view path) {
 bool Composite::SetDataMap(std::string_view path) {
   data_.reset();
   if (path.empty()) return true;
-  data_.reset(new (std::nothrow) Varray(rows_, columns_));
+  data_.reset(new (std::nothrow) SweptVarray(rows_, columns_));
   if (!data_) {
     ReportError(2, "", 1, "");
     return false;
@@ -297,7 +297,7 @@ bool Composite::Run() {
     return false;
   }
   {
-    Varray result(rows_, columns_);
+    SweptVarray result(rows_, columns_);
     if (!result.CopyVFile(templateMap_, staged.Path()) || !result.OpenVFile(staged.Path(), V_OPEN) ||
         HasErrors()) {
       forMap_.clear();

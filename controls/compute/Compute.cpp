@@ -167,17 +167,25 @@ bool SweepUnary(const float* in, float* out, std::size_t cells) {
   return illegal;
 }
 
-// Map with map, or map with a constant used as given (no null test) on either side.
-template <class Op>
-bool SweepBinary(const float* a, const float* b, int constantSide, double constant, float* out, std::size_t cells) {
+// Map with map (side -1), or map with a constant used as given (no null test) on the left
+// (side 0) or on the right (side 1).
+template <class Op, int ConstantSide>
+bool SweepBinarySide(const float* a, const float* b, double constant, float* out, std::size_t cells) {
   bool illegal = false;
   for (std::size_t i = 0; i < cells; ++i) {
-    const double x = constantSide == 0 ? constant : a[i];
-    const double y = constantSide == 1 ? constant : b[i];
-    const bool null = (constantSide != 0 && IsNullCell(x)) || (constantSide != 1 && IsNullCell(y));
+    const double x = ConstantSide == 0 ? constant : a[i];
+    const double y = ConstantSide == 1 ? constant : b[i];
+    const bool null = (ConstantSide != 0 && IsNullCell(x)) || (ConstantSide != 1 && IsNullCell(y));
     out[i] = null ? Varray::kNullCell32 : Varray::StoredValue(Op::Apply(x, y, illegal));
   }
   return illegal;
+}
+
+template <class Op>
+bool SweepBinary(const float* a, const float* b, int constantSide, double constant, float* out, std::size_t cells) {
+  if (constantSide == 0) return SweepBinarySide<Op, 0>(a, b, constant, out, cells);
+  if (constantSide == 1) return SweepBinarySide<Op, 1>(a, b, constant, out, cells);
+  return SweepBinarySide<Op, -1>(a, b, constant, out, cells);
 }
 
 }  // namespace
@@ -323,9 +331,8 @@ bool Compute::WriteBlocks(Varray& out) {
       switch (step.kind) {
         case Step::Load: {
           Varray& map = *maps_[static_cast<std::size_t>(step.map)];
-          float* cell = values[top++].data();
-          for (int row = first; row < first + rows; ++row)
-            for (int column = 0; column < columns_; ++column) *cell++ = map.GetCell(row, column);
+          float* to = values[top++].data();
+          for (int row = first; row < first + rows; ++row, to += columns_) map.GetRow(row, to);
           break;
         }
         case Step::Unary: {
@@ -348,9 +355,8 @@ bool Compute::WriteBlocks(Varray& out) {
       }
     }
     if (HasErrors()) return false;  // an input tile that could not be read
-    const float* cell = values[0].data();
-    for (int row = first; row < first + rows; ++row)
-      for (int column = 0; column < columns_; ++column) out.SetCell(*cell++, row, column);
+    const float* from = values[0].data();
+    for (int row = first; row < first + rows; ++row, from += columns_) out.SetRow(row, from);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "controls/spread/Spread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -407,33 +408,104 @@ void Spread::Propagate() {
 
 // Dijkstra's order: each cell is expanded once, at its cheapest cost. The start records come
 // first (they stand at distance 0 and carry the explicit mode's value into the first steps).
+// Every step costs at least 1, so the cells are kept in buckets of distances 1 wide: no cell
+// of a bucket can improve another of it, and a bucket's cells are final in any order (Dial's
+// queue, a ring of as many buckets as the dearest step spans). Steps too dear for a ring of
+// buckets fall back to a binary heap.
 void Spread::PropagateCheapestFirst() {
   StartProgress("\tSpread: Working");
-  struct Entry {
-    double distance;
-    std::uint32_t cell;
-    bool operator>(const Entry& other) const { return distance > other.distance; }
-  };
-  std::vector<Entry> heap;
-  auto expand = [&](const SpreadPoint& from, bool firstRing) {
-    StepOut(from, firstRing, [&](int row, int column, double reached) {
-      heap.push_back({reached, static_cast<std::uint32_t>(Index(row, column))});
-      std::push_heap(heap.begin(), heap.end(), std::greater<>());
-    });
-  };
-  for (const SpreadPoint& start : frontier_) expand(start, true);
-  frontier_.clear();
+  float dearest = 1;
+  for (const float f : friction_)
+    if (f > dearest && std::isfinite(f)) dearest = f;
+  double reach = kDiagonalStep * dearest;
+  if (explicitly_)
+    for (const SpreadPoint& start : frontier_) reach = std::max(reach, kDiagonalStep * dearest + start.value);
   const std::size_t progressStep = std::max<std::size_t>(cells_.size() / 40, 1);
   std::size_t settled = 0;
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-    const Entry entry = heap.back();
-    heap.pop_back();
-    if (entry.distance > cells_[entry.cell]) continue;  // improved since: expanded at its best
+
+  // The steps out of a settled cell, as Step takes them with no stop point and no weight,
+  // unrolled for the sweep: the neighbours' offsets, their base costs, the maps as pointers.
+  const float* friction = friction_.empty() ? nullptr : friction_.data();
+  const float* surface = surface_.empty() ? nullptr : surface_.data();
+  const std::uint8_t* directions = directions_.empty() ? nullptr : directions_.data();
+  double* cells = cells_.data();
+  std::ptrdiff_t offset[8];
+  for (int d = 0; d < 8; ++d) offset[d] = std::ptrdiff_t(kRowStep[d]) * columns_ + kColumnStep[d];
+  auto settle = [&](std::uint32_t cell, double distance, auto&& push) {
+    if (distance > cells[cell]) return;  // improved since: expanded at its best
     if (++settled % progressStep == 0) ProgressMark();
-    const auto row = static_cast<std::int16_t>(entry.cell / static_cast<std::uint32_t>(columns_));
-    const auto column = static_cast<std::int16_t>(entry.cell % static_cast<std::uint32_t>(columns_));
-    expand({row, column, 0.0, entry.distance}, false);
+    const int row = static_cast<int>(cell / static_cast<std::uint32_t>(columns_));
+    const int column = static_cast<int>(cell % static_cast<std::uint32_t>(columns_));
+    const bool interior = row > 0 && column > 0 && row < rows_ - 1 && column < columns_ - 1;
+    const unsigned allowed = directions ? directions[cell] : 0xFFu;
+    for (int d = 0; d < 8; ++d) {
+      if (!(allowed & (1u << d))) continue;
+      if (!interior && !Inside(row + kRowStep[d], column + kColumnStep[d])) continue;
+      const std::size_t there = cell + offset[d];
+      double cost = kDiagonal[d] ? kDiagonalStep : 1.0;
+      if (friction) {
+        const float f = friction[there];
+        if (!(f > 0)) continue;
+        cost *= f;
+      }
+      const double candidate = cost + distance;
+      const double current = cells[there];
+      if (!(candidate < current) || !(candidate < limit_) || (current != kUnreached && IsNullCell(current))) continue;
+      if (surface) {
+        const float e0 = surface[cell];
+        const float e1 = surface[there];
+        if (!(downhill_ ? (across_ ? e1 <= e0 : e1 < e0) : (across_ ? e1 >= e0 : e1 > e0))) continue;
+      }
+      cells[there] = candidate;
+      push(there, candidate);
+    }
+  };
+
+  constexpr double kMaxBuckets = 1 << 16;
+  if (reach + 2 < kMaxBuckets) {
+    struct Entry {
+      std::uint32_t cell;
+      double distance;
+    };
+    std::size_t count = 4;
+    while (double(count) < reach + 2) count *= 2;
+    const std::size_t mask = count - 1;
+    std::vector<std::vector<Entry>> buckets(count);
+    std::size_t pending = 0;
+    auto push = [&](std::size_t cell, double reached) {
+      buckets[static_cast<std::size_t>(reached) & mask].push_back({static_cast<std::uint32_t>(cell), reached});
+      ++pending;
+    };
+    for (const SpreadPoint& start : frontier_)
+      StepOut(start, true, [&](int row, int column, double reached) { push(Index(row, column), reached); });
+    frontier_.clear();
+    std::vector<Entry> current;
+    for (std::size_t k = 1; pending > 0; ++k) {  // every step reaches 1 or more
+      current.swap(buckets[k & mask]);
+      pending -= current.size();
+      for (const Entry& entry : current) settle(entry.cell, entry.distance, push);
+      current.clear();
+    }
+  } else {
+    struct Entry {
+      double distance;
+      std::uint32_t cell;
+      bool operator>(const Entry& other) const { return distance > other.distance; }
+    };
+    std::vector<Entry> heap;
+    auto push = [&](std::size_t cell, double reached) {
+      heap.push_back({reached, static_cast<std::uint32_t>(cell)});
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    for (const SpreadPoint& start : frontier_)
+      StepOut(start, true, [&](int row, int column, double reached) { push(Index(row, column), reached); });
+    frontier_.clear();
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      const Entry entry = heap.back();
+      heap.pop_back();
+      settle(entry.cell, entry.distance, push);
+    }
   }
   ProgressLineEnd();
 }

@@ -4,12 +4,12 @@
 //
 // Whole processes on the same map (QV_BENCH_MAPS=/tmp/maps writes it with a .vrt beside it;
 // GRASS 8.2 imports that with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
-// and peak memory, measured on the shared 8-core machine under a load average of about 45:
+// and peak memory, measured on the shared 8-core machine under a load average of about 20:
 //   qv-invoke KLYN.KLYNClumpXCtrl.1 Rows=4000 Columns=4000 OldMap=/tmp/maps/patches.v
-//       ForMap=/tmp/maps/out.v Clump                           1.02 s (0.78 s), 21 MB
-//   r.clump -d input=patches output=clumps                      2.09 s (1.61 s), 40 MB
-//   the same with Mode=1 (orthogonally)                         0.66 s (0.52 s), 22 MB
-//   r.clump input=patches output=clumps                         2.04 s (1.56 s), 42 MB
+//       ForMap=/tmp/maps/out.v Clump                           0.61 s (0.48 s), 22 MB
+//   r.clump -d input=patches output=clumps                      2.82 s (2.54 s), 40 MB
+//   the same with Mode=1 (orthogonally)                         0.72 s (0.53 s), 23 MB
+//   r.clump input=patches output=clumps                         2.43 s (1.95 s), 42 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"

@@ -4,12 +4,12 @@
 // Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
 // beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall
 // (user + sys) and peak memory, measured on the shared 8-core machine under a load average of
-// about 45:
+// about 20:
 //   qv-invoke KLYN.KLYNCoverXCtrl.1 Rows=4000 Columns=4000 ForMap=/tmp/maps/out.v
 //       "AddMap(/tmp/maps/cover1.v)" "AddMap(/tmp/maps/cover2.v)" "AddMap(/tmp/maps/cover3.v)"
-//       Cover                                                  0.42 s (0.28 s), 6 MB
+//       Cover                                                  0.41 s (0.35 s), 6 MB
 //   r.patch -z input=cover3,cover2,cover1 output=covered (the first map lies on top; 0
-//       transparent)                                           2.57 s (2.09 s), 97 MB
+//       transparent)                                           2.84 s (2.57 s), 97 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"

@@ -5,12 +5,12 @@
 // Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
 // beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall
 // (user + sys) and peak memory, measured on the shared 8-core machine under a load average of
-// about 45:
+// about 20:
 //   qv-invoke KLYN.KLYNIntersectXCtrl.1 Rows=4000 Columns=4000 IntersectMap=/tmp/maps/cover1.v
 //       WithMap=/tmp/maps/cover2.v ForMap=/tmp/maps/out.v Completely=-1 Intersect
-//                                                               0.66 s (0.41 s), 6 MB
+//                                                               0.67 s (0.59 s), 6 MB
 //   r.cross input=cover1_int,cover2_int output=crossed (integer copies)
-//                                                               3.40 s (2.57 s), 36 MB
+//                                                               2.14 s (1.85 s), 35 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"

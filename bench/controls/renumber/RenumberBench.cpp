@@ -5,18 +5,18 @@
 // Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
 // beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall
 // (user + sys) and peak memory, measured on the shared 8-core machine under a load average of
-// about 45:
+// about 20:
 //   qv-invoke KLYN.KLYNRenumberXCtrl.1 Rows=4000 Columns=4000 RenumberMap=/tmp/maps/patches.v
 //       ForMap=/tmp/maps/out.v "AddAssignment(10,0)" ... "AddAssignment(17,7)"
-//       "AddRangeAssignment(1,2,3)" Renumber                   0.34 s (0.16 s), 5 MB
+//       "AddRangeAssignment(1,2,3)" Renumber                   0.25 s (0.21 s), 5 MB
 //   r.reclass input=patches_int output=renumbered rules=cat.rules (0 = 10, 1 = 11,
 //       2 thru 3 = 1, 4 = 14 ... 7 = 17; an integer copy of patches; writes only a table)
-//                                                               0.36 s (0.29 s), 35 MB
-//     followed by r.mapcalc "out = renumbered" to write the cells: 1.29 s (0.91 s), 36 MB
-//   r.recode input=patches output=recoded rules=cat.recode      1.12 s (0.84 s), 35 MB
+//                                                               0.39 s (0.31 s), 35 MB
+//     followed by r.mapcalc "out = renumbered" to write the cells: 1.14 s (1.05 s), 36 MB
+//   r.recode input=patches output=recoded rules=cat.recode      1.06 s (0.94 s), 35 MB
 //   qv-invoke ... RenumberMap=/tmp/maps/surface.v with the ten ranges of the surface table
-//                                                               0.54 s (0.34 s), 5 MB
-//   r.recode input=surface output=recoded rules=surface.recode  0.94 s (0.76 s), 35 MB
+//                                                               0.44 s (0.41 s), 5 MB
+//   r.recode input=surface output=recoded rules=surface.recode  0.97 s (0.85 s), 35 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"

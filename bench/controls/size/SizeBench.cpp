@@ -4,11 +4,11 @@
 //
 // Whole processes on the same map (QV_BENCH_MAPS=/tmp/maps writes it with a .vrt beside it;
 // GRASS 8.2 imports that with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
-// and peak memory, measured on the shared 8-core machine under a load average of about 45:
+// and peak memory, measured on the shared 8-core machine under a load average of about 20:
 //   qv-invoke KLYN.KLYNSizeXCtrl.1 Rows=4000 Columns=4000 OldMap=/tmp/maps/patches.v
-//       ForMap=/tmp/maps/out.v Size                            1.11 s (0.80 s), 28 MB
+//       ForMap=/tmp/maps/out.v Size                            0.73 s (0.63 s), 30 MB
 //   r.clump -d input=patches output=clumps, then r.stats.zonal base=clumps cover=clumps
-//       method=count output=sizes (the two processes together) 4.17 s (3.21 s), 51 MB
+//       method=count output=sizes (the two processes together) 4.87 s (4.44 s), 50 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"

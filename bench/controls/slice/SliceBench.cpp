@@ -3,11 +3,11 @@
 //
 // Whole processes on the same map (QV_BENCH_MAPS=/tmp/maps writes it with a .vrt beside it;
 // GRASS 8.2 imports that with r.in.gdal), /usr/bin/time, median of 5 runs, wall (user + sys)
-// and peak memory, measured on the shared 8-core machine under a load average of about 45:
+// and peak memory, measured on the shared 8-core machine under a load average of about 20:
 //   qv-invoke KLYN.KLYNSliceXCtrl.1 Rows=4000 Columns=4000 SliceMap=/tmp/maps/surface.v
-//       ForMap=/tmp/maps/out.v Levels=10 Slice                 0.36 s (0.24 s), 5 MB
+//       ForMap=/tmp/maps/out.v Levels=10 Slice                 0.32 s (0.26 s), 5 MB
 //   r.recode input=surface output=sliced rules=slice.recode (ten equal intervals between the
-//       map's minimum and maximum, written out beforehand)     0.99 s (0.76 s), 35 MB
+//       map's minimum and maximum, written out beforehand)     1.24 s (1.09 s), 35 MB
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/OutsideMaps.h"
