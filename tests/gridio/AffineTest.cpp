@@ -120,9 +120,15 @@ TEST_F(AffineTest, GdalReadsTheWrittenTableAsTheTransform) {
   const TAffineTransform t = SolveAffineTransform(source.Points);
   WriteGeoreferencedImageTable(Path("photo.tab"), image, source, t);
 
-  const QStringList lines = QString::fromLatin1(test::ReadAll(Path("photo.tab"))).split("\r\n");
-  EXPECT_EQ(lines[4], "  File \"photo.tif\"");
-  EXPECT_EQ(lines[9], "  CoordSys Earth Projection 1, 0");
+  // The source's pixel positions at their ground positions by the transform, in the source's
+  // coordinate system.
+  EXPECT_EQ(test::ReadAll(Path("photo.tab")),
+            "!table\r\n!version 500\r\n!charset WindowsLatin1\r\nDefinition Table\r\n"
+            "  File \"photo.tif\"\r\n  Type \"RASTER\"\r\n"
+            "  (-99.9,39.8) (10,20) Label \"\",\r\n"
+            "  (-98.9,39.8) (110,20) Label \"\",\r\n"
+            "  (-99.9,38.8) (10,120) Label \"\"\r\n"
+            "  CoordSys Earth Projection 1, 0\r\n  Units \"degree\"\r\n");
   const std::array<double, 6> g = GdalGeoTransform(image);
   EXPECT_NEAR(g[0], -100, 1e-9);
   EXPECT_NEAR(g[1], 0.01, 1e-12);
