@@ -8,7 +8,6 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
-#include "controls/common/OperationMaps.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
 #include "platform/text/NumberText.h"
@@ -137,12 +136,12 @@ bool Analyze::OpenMaps() {
       if (!HasErrors()) ReportError(kListUsedUp, "Analyze::ExecuteAnalyze", 1, "", i, mapCount_);
       return false;
     }
-    inputs_.push_back(std::make_unique<SweptGrid>(rows_, columns_));
+    inputs_.push_back(std::make_unique<SweptVarray>(rows_, columns_));
     weights_.push_back(entry.weight);
     if (!inputs_.back()->OpenVFile(paths_[entry.path], V_OPEN) || HasErrors()) return false;
   }
   if (!mask_.empty()) {
-    maskGrid_ = std::make_unique<SweptGrid>(rows_, columns_);
+    maskGrid_ = std::make_unique<SweptVarray>(rows_, columns_);
     if (!maskGrid_->OpenVFile(mask_, V_OPEN)) return false;
   }
 
@@ -154,7 +153,7 @@ bool Analyze::OpenMaps() {
       ReportError(12, "Analyze::ExecuteAnalyze", 1, "", destination);
       return false;
     }
-    results_.push_back(std::make_unique<SweptGrid>(rows_, columns_));
+    results_.push_back(std::make_unique<SweptVarray>(rows_, columns_));
     if (!results_.back()->OpenVFile(staged_.back()->Path(), V_CREATE) || HasErrors()) return false;
   }
 

@@ -59,4 +59,11 @@ void ProgressLineEnd() {
   if (progressSink) *progressSink << '\n';
 }
 
+std::int32_t CellCount(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double rounded = RoundHalfAway(value);
+  if (rounded < 1) return 0;
+  return rounded >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(rounded);
+}
+
 }  // namespace quorvan

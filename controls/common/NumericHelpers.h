@@ -2,6 +2,7 @@
 // Free numeric helpers of the control library: the tolerant comparison that decides whether a
 // cell is null, maximum and minimum that skip nulls, rounding, and the text progress trace.
 
+#include <cstdint>
 #include <ostream>
 #include <string_view>
 
@@ -41,6 +42,11 @@ double AbsoluteValue(double x);
 
 // floor(x + 0.5) for x >= 0, ceil(x - 0.5) below 0.
 double RoundHalfAway(double x);
+
+// A count of cells (a reach, a number of neighbours) that a host sends as a number: rounded
+// half away from 0, and 0 for a value that is not finite or rounds below 1, which callers
+// refuse. Counts beyond any map stop at the largest 32-bit one.
+std::int32_t CellCount(double value);
 
 // The progress trace: StartProgress writes the text and resets the mark count; ProgressMark
 // writes "+" and breaks the line once 50 marks have been counted (then counts from 1).

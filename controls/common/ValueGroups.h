@@ -33,6 +33,8 @@ class ValueGroups {
     return lastGroup_;
   }
   std::int32_t Count() const { return static_cast<std::int32_t>(groupValues_.size()); }
+  // Distinct float values added so far (before Finish): a bound callers check while adding.
+  std::size_t Seen() const { return used_; }
   double ValueOf(std::int32_t group) const { return groupValues_[group]; }
 
  private:

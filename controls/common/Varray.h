@@ -68,6 +68,9 @@ class Varray {
     }
     return SetCellSlow(stored, row, column);
   }
+  // The cells of a whole row, in column order, for reading only: valid until a cell of another
+  // tile is accessed. Null (reported once) outside the map or without an open file.
+  const float* GetRow(int row) { return CellAddress(row, 0, "Varray::GetRow"); }
   bool IsNull(int row, int column) { return IsNullCell(GetCell(row, column)); }
   // A whole row at once, for sweeps in file order: its cells copied out, or stored as SetCell
   // stores each. False (reported, as for a cell) outside the map or without an open file.
@@ -91,6 +94,8 @@ class Varray {
   bool SetURX(double value);
   bool SetURY(double value);
   double GetCellSize() const { return header_.CellSize(); }
+  // The header as read (V_OPEN) or as it will be written (V_CREATE): title, cell size, corners.
+  const VFileHeader& Header() const { return header_; }
 
   static float StoredValue(double value) {
     // Below 2^127 and not below the float range: a value as it is, the common case.

@@ -17,38 +17,6 @@ constexpr ErrorTableEntry kStreamEntries[] = {
 };
 
 constexpr double kLargest = 3.4028234663852886e38;  // the largest float32
-constexpr double kSqrt2 = 1.4142135623730950488;
-
-// The neighbours row by row (the centre left out), and where each sits clockwise from the
-// upper left: upper left, up, upper right, right, lower right, down, lower left, left.
-constexpr int kRowStep[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-constexpr int kColumnStep[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-constexpr int kClockwiseSlot[8] = {0, 1, 2, 7, 3, 6, 5, 4};
-constexpr int kNeighbourInSlot[8] = {0, 1, 2, 4, 7, 6, 5, 3};
-
-// Of every run of adjacent occupied slots (a run may wrap from the left slot to the upper-left
-// one) only the middle slot stays, or the two middle ones of an even run. A full ring counts
-// as one run from the upper left. Returns how many slots stay, in clockwise order.
-int ThinSlots(const bool (&occupied)[8], int (&kept)[8]) {
-  bool keep[8] = {};
-  int total = 0;
-  for (bool o : occupied) total += o;
-  if (total == 8) {
-    keep[3] = keep[4] = true;
-  } else {
-    for (int start = 0; start < 8; ++start) {
-      if (!occupied[start] || occupied[(start + 7) % 8]) continue;
-      int length = 0;
-      while (occupied[(start + length) % 8]) ++length;
-      keep[(start + (length - 1) / 2) % 8] = true;
-      keep[(start + length / 2) % 8] = true;  // the same slot when the run is odd
-    }
-  }
-  int count = 0;
-  for (int slot = 0; slot < 8; ++slot)
-    if (keep[slot]) kept[count++] = slot;
-  return count;
-}
 
 }  // namespace
 
@@ -157,6 +125,7 @@ bool Stream::ExecuteStream() {
     return false;
   }
   queue_ = std::make_unique<Estack>(static_cast<int>(sizeof(PathRecord)));
+  around_.emplace(surface_.data(), rows_, columns_, scale_);
   StartProgress("Stream Working\n");
   // Cells without a surface are null on the result whichever way the starts come.
   marks_.resize(surface_.size());
@@ -242,75 +211,40 @@ bool Stream::TraceFrom(std::int32_t index, std::int32_t step, double starter) {
   current_ = index;
   step_ = step;
   starter_ = starter;
-  LookAround();
+  around_->LookAround(index, mode_ == StreamSTEEPEST);
   if (Descending()) {
-    if (across_ ? centre < lowest_ : centre <= lowest_) return true;
+    const double lowest = around_->Lowest();
+    if (across_ ? centre < lowest : centre <= lowest) return true;
   } else {
-    if (across_ ? centre > highest_ : !(centre < highest_)) return true;
+    const double highest = around_->Highest();
+    if (across_ ? centre > highest : !(centre < highest)) return true;
   }
   return TakeStep();
 }
 
-void Stream::LookAround() {
-  const int row = current_ / columns_;
-  const int column = current_ % columns_;
-  const double centre = surface_[current_];
-  const bool steepest = mode_ == StreamSTEEPEST;
-  lowest_ = kLargest;
-  highest_ = -kLargest;
-  lowestSlope_ = 0;
-  highestSlope_ = 0;
-  for (int k = 0; k < 8; ++k) {
-    Neighbour& slot = neighbours_[k];
-    const int r = row + kRowStep[k];
-    const int c = column + kColumnStep[k];
-    slot.index = -1;
-    if (r < 0 || c < 0 || r >= rows_ || c >= columns_) continue;
-    const std::int32_t index = static_cast<std::int32_t>(Index(r, c));
-    const double value = surface_[index];
-    if (IsNullCell(value)) continue;
-    slot.index = index;
-    slot.value = value;
-    if (value < lowest_) lowest_ = value;
-    if (value > highest_) highest_ = value;
-    if (steepest) {
-      const bool diagonal = kRowStep[k] != 0 && kColumnStep[k] != 0;
-      slot.slope = (value - centre) / (diagonal ? scale_ * kSqrt2 : scale_);
-      if (slot.slope < lowestSlope_) lowestSlope_ = slot.slope;
-      if (slot.slope > highestSlope_) highestSlope_ = slot.slope;
-    }
-  }
-}
-
 bool Stream::TakeStep() {
   ++step_;
-  const bool descending = Descending();
+  const FlowNeighbourhood& around = *around_;
   int candidates[8];
   int count = 0;
-  if (mode_ == StreamSTEEPEST) {
-    if (!descending && NearlyEqual(highestSlope_, 0)) return true;
-    const double slope = descending ? lowestSlope_ : highestSlope_;
+  if (Descending()) {
+    count = around.DescentCandidates(mode_, candidates);
+  } else if (mode_ == StreamSTEEPEST) {
+    if (NearlyEqual(around.HighestSlope(), 0)) return true;
     for (int k = 0; k < 8; ++k)
-      if (neighbours_[k].index >= 0 && neighbours_[k].slope == slope) candidates[count++] = k;
+      if (around[k].index >= 0 && around[k].slope == around.HighestSlope()) candidates[count++] = k;
   } else {
     bool occupied[8] = {};
     for (int k = 0; k < 8; ++k) {
-      const Neighbour& slot = neighbours_[k];
+      const FlowNeighbour& slot = around[k];
       if (slot.index < 0) continue;
-      bool take = false;
-      if (descending) {
-        take = slot.value == lowest_;
-      } else {
-        // Cells already marked with this step number or a lower one are passed over first.
-        const std::int32_t mark = marks_[slot.index];
-        take = NearlyEqual(slot.value, highest_) && !(mark != 0 && mark <= step_);
-      }
-      if (take) {
-        if (mode_ == StreamTHINNED)
-          occupied[kClockwiseSlot[k]] = true;
-        else
-          candidates[count++] = k;
-      }
+      // Cells already marked with this step number or a lower one are passed over first.
+      const std::int32_t mark = marks_[slot.index];
+      if (!NearlyEqual(slot.value, around.Highest()) || (mark != 0 && mark <= step_)) continue;
+      if (mode_ == StreamTHINNED)
+        occupied[kClockwiseSlot[k]] = true;
+      else
+        candidates[count++] = k;
     }
     if (mode_ == StreamTHINNED) {
       int kept[8];
@@ -321,7 +255,7 @@ bool Stream::TakeStep() {
 
   const std::int32_t mark = MarkFor(step_);
   for (int i = 0; i < count; ++i) {
-    const std::int32_t index = neighbours_[candidates[i]].index;
+    const std::int32_t index = around[candidates[i]].index;
     const std::int32_t held = marks_[index];
     if (held == kNullMark) continue;
     // Only a cell this step marks goes on: one marked before holds a step number no higher

@@ -15,7 +15,8 @@
 // Paths are traced breadth-first: the cell a path goes on to waits in the queue like its ties,
 // so cells are traced in the order of their step numbers. Each cell is so marked once, with the
 // lowest step number any path reaches it with (the marks of following each path to its end),
-// and traced once: flat ground terminates and the time grows with the cells marked.
+// and traced once: flat ground terminates and the time grows with the cells marked. The
+// neighbourhood and the descending step are FlowNeighbourhood's, which Drain shares.
 
 #include <cstdint>
 #include <memory>
@@ -27,13 +28,12 @@
 #include "controls/common/Command.h"
 #include "controls/common/Estack.h"
 #include "controls/common/StagedFile.h"
+#include "controls/stream/FlowNeighbourhood.h"
 
 namespace quorvan {
 
 // "Constants that define the numbers that are created on the ForMap"
 enum StreamType : std::int32_t { StreamSIMPLY = 0, StreamINCREMENTALLY = 1 };
-// "Constants that define Stream mode of operation"
-enum StreamMode : std::int32_t { StreamSTEEPEST = 0, StreamABSOLUTELY = 1, StreamTHINNED = 2 };
 // "Constants that define direction of Steam". The names are the type library's; the values
 // mean the opposite: 0 descends (the keyword DOWNHILL) and 1 climbs (UPHILL).
 enum StreamHill : std::int32_t { StreamUPHILL = 0, StreamDOWNHILL = 1 };
@@ -78,12 +78,6 @@ class Stream : public Command {
  private:
   static constexpr std::int32_t kNullMark = -1;
 
-  struct Neighbour {
-    std::int32_t index;  // cell index, or -1 for an empty slot (outside the map or null)
-    double value;
-    double slope;
-  };
-
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
            static_cast<std::size_t>(column);
@@ -101,8 +95,6 @@ class Stream : public Command {
   bool TakeStep();
   bool QueueUp(std::int32_t index, std::int32_t step);
   void MarkStart(std::int32_t index);
-  // The eight neighbours of the current cell, their lowest and highest values and slopes.
-  void LookAround();
   // Writes the marks and renames the result over ForMap, unless a failure was reported.
   void WriteResult();
 
@@ -126,8 +118,7 @@ class Stream : public Command {
   std::vector<bool> starterCells_;   // starter-map mode: the cells that start paths
   std::vector<std::int32_t> marks_;  // 0 unmarked, a step number (or 1), kNullMark
 
-  Neighbour neighbours_[8];  // row by row around the current cell, the centre left out
-  double lowest_ = 0, highest_ = 0, lowestSlope_ = 0, highestSlope_ = 0;
+  std::optional<FlowNeighbourhood> around_;  // of the current cell
   std::int32_t current_ = 0;
   std::int32_t step_ = 0;
   double starter_ = 0;  // of the path being traced, handed on to its ties

@@ -58,4 +58,48 @@ double SampleMedian(std::span<double> values) {
   return (*std::max_element(values.begin(), middle) + *middle) / 2;
 }
 
+namespace {
+
+// The order statistic at position k of values[first, last) (k inside it), with the range
+// partitioned around it, and the one after it, which is the smallest of the part above k or,
+// at the range's end, `after`.
+template <class T>
+double Interpolated(std::span<T> values, std::size_t first, std::size_t last, double position, T after) {
+  const auto k = static_cast<std::size_t>(position);
+  const double fraction = position - static_cast<double>(k);
+  std::nth_element(values.begin() + first, values.begin() + k, values.begin() + last);
+  const double at = values[k];
+  if (fraction == 0) return at;
+  const double next = k + 1 < last ? *std::min_element(values.begin() + k + 1, values.begin() + last) : after;
+  if (fraction == 0.5) return (at + next) / 2;  // exactly as SampleMedian takes the middle
+  return at + fraction * (next - at);
+}
+
+template <class T>
+TQuartiles Quartiles(std::span<T> values) {
+  TQuartiles q;
+  const std::size_t n = values.size();
+  if (n == 0) return q;
+  const double last = static_cast<double>(n - 1);
+  const auto m = static_cast<std::size_t>(last / 2);
+  q.Median = Interpolated(values, 0, n, last / 2, values[0]);
+  // values[m] now splits the sample: below it the smaller values, above it the larger.
+  const double middle = values[m];
+  const double aboveMiddle = m + 1 < n ? *std::min_element(values.begin() + m + 1, values.end()) : middle;
+  auto quartile = [&](double position) {
+    const auto k = static_cast<std::size_t>(position);
+    if (k < m) return Interpolated(values, 0, m, position, values[m]);
+    if (k > m) return Interpolated(values, m + 1, n, position, values[n - 1]);
+    return middle + (position - static_cast<double>(m)) * (aboveMiddle - middle);
+  };
+  q.Lower = quartile(last / 4);
+  q.Upper = quartile(3 * last / 4);
+  return q;
+}
+
+}  // namespace
+
+TQuartiles SampleQuartiles(std::span<float> values) { return Quartiles(values); }
+TQuartiles SampleQuartiles(std::span<double> values) { return Quartiles(values); }
+
 }  // namespace quorvan

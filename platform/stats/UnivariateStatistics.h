@@ -92,4 +92,16 @@ TUnivariateStatistics DescribeSample(Visit&& visit, TMomentDefinitions definitio
 // an empty sample. Reorders the values; they must not hold NaN.
 double SampleMedian(std::span<double> values);
 
+// The lower quartile, the median and the upper quartile by linear interpolation between order
+// statistics: the value at position (n − 1)p of the sorted sample (counted from 0) for p = 1/4,
+// 1/2, 3/4, between the two neighbours when the position falls between them. The median is
+// SampleMedian's. Reorders the values; they must not hold NaN; an empty sample gives zeros.
+struct TQuartiles {
+  double Lower = 0;
+  double Median = 0;
+  double Upper = 0;
+};
+TQuartiles SampleQuartiles(std::span<float> values);
+TQuartiles SampleQuartiles(std::span<double> values);
+
 }  // namespace quorvan

@@ -1,13 +1,16 @@
 #pragma once
-// Small .v maps for the control tests, written and read through Varray, and a private folder
-// per test.
+// Small .v maps for the control tests, written and read through Varray, a private folder per
+// test, the text of a report and the names in a folder.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,19 @@ inline std::vector<std::string> FolderEntries(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error))
     names.push_back(entry.path().filename().string());
   return names;
+}
+
+inline std::vector<std::string> SortedEntries(const fs::path& folder) {
+  std::vector<std::string> names = FolderEntries(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace quorvan::testing

@@ -11,6 +11,7 @@
 #include "controls/common/MapClumps.h"
 #include "controls/common/OperationMaps.h"
 #include "tests/support/InProcessControl.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -148,6 +149,21 @@ TEST(MapClumps, MatchFloodFillOnRandomMaps) {
       EXPECT_EQ(clumps.Sizes(), sizes);
     }
   }
+}
+
+TEST(ClumpWriteFailure, TheEarlierResultSurvives) {
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<double>(i % 7 % 3);
+  WriteMap(inputs / "old.v", 60, 60, cells);
+  test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(new CClumpXCtrl));
+    control.Put(ids::Rows, Variant(std::int16_t{60}));
+    control.Put(ids::Columns, Variant(std::int16_t{60}));
+    control.Put(ids::OldMap, Variant((inputs / "old.v").string()));
+    control.Put(ids::ForMap, Variant((folder / "out.v").string()));
+    return control.Call(ids::Clump).ToInt32();
+  });
 }
 
 TEST(ClumpModule, RunsThroughInvoke) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "tests/support/InProcessControl.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -62,6 +63,22 @@ TEST_F(CoverControl, FailuresLeaveRecordsAndNoResult) {
   Prepare(2, 3);
   ExpectExecutionFailure(
       "Fatal Error: Cover::ExecuteCover (A map must be added and the ForMap File set before calling ExecuteCover ())");
+}
+
+TEST(CoverWriteFailure, TheEarlierResultSurvives) {
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<double>(i % 5);
+  WriteMap(inputs / "a.v", 60, 60, cells);
+  test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(new CCoverXCtrl));
+    control.Put(ids::Rows, Variant(std::int16_t{60}));
+    control.Put(ids::Columns, Variant(std::int16_t{60}));
+    control.Call(ids::AddMap, {Variant((inputs / "a.v").string())});
+    control.Call(ids::AddMap, {Variant((inputs / "a.v").string())});
+    control.Put(ids::ForMap, Variant((folder / "out.v").string()));
+    return control.Call(ids::Cover).ToInt32();
+  });
 }
 
 TEST(CoverModule, RunsThroughInvoke) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/InProcessControl.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -70,6 +71,23 @@ TEST_F(IntersectControl, FailuresLeaveRecordsAndNoResult) {
   ExpectExecutionFailure(
       "Fatal Error: Intersect::ExecuteIntersect (IntersectMap, WithMap and ForMap must be set before calling "
       "ExecuteIntersect ())");
+}
+
+TEST(IntersectWriteFailure, TheEarlierResultSurvives) {
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<double>(i % 5);
+  WriteMap(inputs / "a.v", 60, 60, cells);
+  test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(new CIntersectXCtrl));
+    control.Put(ids::Rows, Variant(std::int16_t{60}));
+    control.Put(ids::Columns, Variant(std::int16_t{60}));
+    control.Put(ids::IntersectMap, Variant((inputs / "a.v").string()));
+    control.Put(ids::WithMap, Variant((inputs / "a.v").string()));
+    control.Put(ids::ForMap, Variant((folder / "out.v").string()));
+    control.Put(ids::Completely, Variant(true));
+    return control.Call(ids::Intersect).ToInt32();
+  });
 }
 
 TEST(IntersectModule, RunsThroughInvoke) {

@@ -32,9 +32,6 @@ using namespace automation;
 // Controls whose modules have not landed yet. Each is reported as skipped, not failed; once
 // its module is in the build its check runs, and this list must lose its name.
 const std::vector<std::string> kExpectedMissing = {
-    "Cluster", "Compare", "Correlate", "Crosstab",
-    "Describe", "Drain",    "Export",  "Interpolate", "Orient", "Profile",
-    "Radiate", "Regress",   "Relate",  "Slope",   "Span",      "Tabulate",
 };
 
 enum class Kind {

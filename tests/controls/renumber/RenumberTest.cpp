@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/InProcessControl.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -76,6 +77,22 @@ TEST_F(RenumberControl, FailuresLeaveRecordsAndNoResult) {
   ExpectExecutionFailure(
       "Fatal Error: Renumber::ExecuteRenumber (RenumberMap File and ForMap File must be set before calling "
       "ExecuteRenumber ())");
+}
+
+TEST(RenumberWriteFailure, TheEarlierResultSurvives) {
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<double>(i % 11);
+  WriteMap(inputs / "map.v", 60, 60, cells);
+  test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(new CRenumberXCtrl));
+    control.Put(ids::Rows, Variant(std::int16_t{60}));
+    control.Put(ids::Columns, Variant(std::int16_t{60}));
+    control.Put(ids::RenumberMap, Variant((inputs / "map.v").string()));
+    control.Put(ids::ForMap, Variant((folder / "out.v").string()));
+    control.Call(ids::AddRangeAssignment, {Variant(1.0f), Variant(2.0f), Variant(5.0f)});
+    return control.Call(ids::Renumber).ToInt32();
+  });
 }
 
 TEST(RenumberModule, RunsThroughInvoke) {

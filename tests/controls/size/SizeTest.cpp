@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/InProcessControl.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -51,6 +52,21 @@ TEST_F(SizeControl, FailuresLeaveRecordsAndNoResult) {
   Prepare(3, 3);
   ExpectExecutionFailure(
       "Fatal Error: Size::ExecuteSize (OldMap File and ForMap File must be set before calling ExecuteSize ())");
+}
+
+TEST(SizeWriteFailure, TheEarlierResultSurvives) {
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<double>(i % 7 % 3);
+  WriteMap(inputs / "old.v", 60, 60, cells);
+  test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(new CSizeXCtrl));
+    control.Put(ids::Rows, Variant(std::int16_t{60}));
+    control.Put(ids::Columns, Variant(std::int16_t{60}));
+    control.Put(ids::OldMap, Variant((inputs / "old.v").string()));
+    control.Put(ids::ForMap, Variant((folder / "out.v").string()));
+    return control.Call(ids::Size).ToInt32();
+  });
 }
 
 TEST(SizeModule, RunsThroughInvoke) {

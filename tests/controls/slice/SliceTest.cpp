@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "tests/support/InProcessControl.h"
+#include "tests/support/WriteFailure.h"
 
 namespace quorvan {
 namespace {
@@ -74,6 +75,21 @@ TEST_F(SliceControl, FailuresLeaveRecordsAndNoResult) {
   control_.Put(ids::SliceMap, Variant(Map("ramp.v", 2, 5, kRamp)));
   control_.Put(ids::LowValue, Variant(9.0f));  // above the map's largest value, 8
   ExpectExecutionFailure("Fatal Error: Slice::ExecuteSlice (LowValue 9 is greater than HighValue 8 ())");
+}
+
+TEST(SliceWriteFailure, TheEarlierResultSurvives) {
+  test::TempFolder inputs;
+  std::vector<double> cells(60 * 60);
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<double>(i % 101);
+  WriteMap(inputs / "map.v", 60, 60, cells);
+  test::ExpectResultsSurviveWriteFailure({"out.v"}, [&](const fs::path& folder) {
+    DispatchDriver control(ComPtr<IDispatch>::Share(new CSliceXCtrl));
+    control.Put(ids::Rows, Variant(std::int16_t{60}));
+    control.Put(ids::Columns, Variant(std::int16_t{60}));
+    control.Put(ids::SliceMap, Variant((inputs / "map.v").string()));
+    control.Put(ids::ForMap, Variant((folder / "out.v").string()));
+    return control.Call(ids::Slice).ToInt32();
+  });
 }
 
 TEST(SliceModule, RunsThroughInvoke) {

@@ -1,6 +1,7 @@
 // The two definitions of the higher moments over the same passes, weights, and the median.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -119,6 +120,33 @@ TEST(UnivariateStatistics, SampleMedian) {
     SCOPED_TRACE(::testing::PrintToString(c.values));
     EXPECT_EQ(SampleMedian(c.values), c.median);
   }
+}
+
+// Against the definition on a sorted copy: the value at (n − 1)p, interpolated.
+TEST(UnivariateStatistics, SampleQuartiles) {
+  auto at = [](std::vector<double> sorted, double p) {
+    std::sort(sorted.begin(), sorted.end());
+    const double h = (sorted.size() - 1) * p;
+    const auto k = static_cast<std::size_t>(h);
+    return k + 1 < sorted.size() ? sorted[k] + (h - k) * (sorted[k + 1] - sorted[k]) : sorted[k];
+  };
+  const std::vector<std::vector<double>> cases{
+      {7}, {1, 2}, {3, 1, 2}, {4, 1, 3, 2}, {5, 1, 4, 2, 3}, {2, 2, 2, 2, 9}, {9, -1, 4, 4, 8, 0, 3},
+      {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {-3, 0.5, 0.25, 100, -7, 6, 6, 1, 2}};
+  for (const auto& values : cases) {
+    SCOPED_TRACE(::testing::PrintToString(values));
+    std::vector<double> copy = values;
+    const TQuartiles q = SampleQuartiles(std::span<double>(copy));
+    EXPECT_DOUBLE_EQ(q.Lower, at(values, 0.25));
+    EXPECT_DOUBLE_EQ(q.Median, at(values, 0.5));
+    EXPECT_DOUBLE_EQ(q.Upper, at(values, 0.75));
+    copy = values;
+    EXPECT_EQ(q.Median, SampleMedian(copy));
+    std::vector<float> floats(values.begin(), values.end());
+    EXPECT_EQ(SampleQuartiles(std::span<float>(floats)).Upper, q.Upper);
+  }
+  std::vector<float> none;
+  EXPECT_EQ(SampleQuartiles(std::span<float>(none)).Median, 0);
 }
 
 TEST(UnivariateStatistics, EmptySampleIsAllZero) {

@@ -1,0 +1,52 @@
+// The Radiate operation over the 4000 x 4000 terrain of SurfaceMaps.h, from reading the maps to
+// the committed result, as result cells per second (items_per_second):
+//   OneViewer       the viewer in the middle, eye 2 above the ground, To_ 1000 (3.1 million
+//                   cells within reach);
+//   ScatteredViewers  the 8000 cells of the seeds map, To_ 30, counting the viewers.
+//
+// Whole processes on the same cells (bench/controls/surface_maps/compare-peers.sh: best of
+// three runs, seconds elapsed (user + system), peak memory; shared machine, load about 25):
+//   qv-invoke KLYN.KLYNRadiateXCtrl.1 ... ViewersMap=viewer.v OverMap=terrain.v To_=1000 At=2
+//     Scale=30 Radiate                                             0.48 s (0.32 + 0.10)   58 MB
+//   gdal_viewshed -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 1        0.75 s (0.32 + 0.40)   78 MB
+//     terrain.tif seen.tif
+//   grass ... --exec r.viewshed coordinates=60015,59985           18.82 s (10.46 + 5.79) 545 MB
+//     observer_elevation=2 max_distance=30000 (the session alone takes 0.70 s)
+// Within reach 99.5 % of the cells agree with gdal_viewshed's (we find 8.4 % seen, it 8.0 %).
+#include <benchmark/benchmark.h>
+
+#include "bench/controls/surface_maps/SurfaceMaps.h"
+#include "controls/radiate/Radiate.h"
+
+namespace quorvan::bench {
+namespace {
+
+const BenchMaps& Maps() {
+  static const BenchMaps maps({{"terrain.v", Terrain}, {"viewer.v", Viewer},
+                              {"seeds.v", Seeds}});
+  return maps;
+}
+
+void RunRadiate(benchmark::State& state, const char* viewers, std::int32_t to, std::int32_t mode) {
+  const BenchMaps& maps = Maps();
+  ClearModuleErrors();
+  for (auto _ : state) {
+    Radiate op(kSize, kSize);
+    if (!op.SetTo(to) || !op.SetViewersMap(maps.Path(viewers)) || !op.SetOverMap(maps.Path("terrain.v")) ||
+        !op.SetForMap(maps.Path("seen.v")) || !op.SetAt(2) || !op.SetMode(mode) || !op.SetScale(30) ||
+        !op.ExecuteRadiate()) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void BM_OneViewer(benchmark::State& state) { RunRadiate(state, "viewer.v", 1000, RadiateSIMPLY); }
+BENCHMARK(BM_OneViewer)->Unit(benchmark::kMillisecond);
+
+void BM_ScatteredViewers(benchmark::State& state) { RunRadiate(state, "seeds.v", 30, RadiateCOMPLETELY); }
+BENCHMARK(BM_ScatteredViewers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvan::bench

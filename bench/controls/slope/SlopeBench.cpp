@@ -1,0 +1,47 @@
+// The Slope operation over the 4000 x 4000 terrain of SurfaceMaps.h, from opening the surface
+// to the committed result, as cells per second (items_per_second), for the fitted plane and
+// for the average of the eight neighbour gradients.
+//
+// Whole processes on the same cells (bench/controls/surface_maps/compare-peers.sh: best of
+// three runs, seconds elapsed (user + system), peak memory; on the shared 8-core machine
+// under a load of about 25):
+//   qv-invoke KLYN.KLYNSlopeXCtrl.1 ... Mode=0 Scale=30 Slope     0.28 s (0.18 + 0.07)    5.5 MB
+//   gdaldem slope -p terrain.tif slope.tif                         2.20 s (1.15 + 0.85)  169 MB
+//   grass ... --exec r.slope.aspect format=percent (slope and      4.47 s (2.50 + 0.91)  162 MB
+//     aspect together; the GRASS session alone takes 0.70 s)
+// Our percentages match gdaldem's to within 0.0002.
+#include <benchmark/benchmark.h>
+
+#include "bench/controls/surface_maps/SurfaceMaps.h"
+#include "controls/slope/Slope.h"
+
+namespace quorvan::bench {
+namespace {
+
+const BenchMaps& Maps() {
+  static const BenchMaps maps({{"terrain.v", Terrain}});
+  return maps;
+}
+
+void RunSlope(benchmark::State& state, std::int32_t mode) {
+  const BenchMaps& maps = Maps();
+  ClearModuleErrors();
+  for (auto _ : state) {
+    Slope op(kSize, kSize);
+    if (!op.SetSurfaceMap(maps.Path("terrain.v")) || !op.SetForMap(maps.Path("slope.v")) || !op.SetMode(mode) ||
+        !op.SetScale(30) || !op.ExecuteSlope()) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void BM_SlopeFitted(benchmark::State& state) { RunSlope(state, SlopeFITTED); }
+BENCHMARK(BM_SlopeFitted)->Unit(benchmark::kMillisecond);
+
+void BM_SlopeAverage(benchmark::State& state) { RunSlope(state, SlopeAVERAGE); }
+BENCHMARK(BM_SlopeAverage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvan::bench

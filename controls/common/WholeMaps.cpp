@@ -1,0 +1,43 @@
+#include "controls/common/WholeMaps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/common/ModuleErrors.h"
+
+namespace quorvan {
+
+bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path,
+                 const std::function<void(std::int32_t row, const float* cells)>& take) {
+  const std::unique_ptr<Varray> map = OpenInputMap(rows, columns, path);
+  if (!map) return false;
+  std::vector<float> cells(static_cast<std::size_t>(columns));
+  for (std::int32_t row = 0; row < rows; ++row) {
+    for (std::int32_t column = 0; column < columns; ++column) cells[column] = map->GetCell(row, column);
+    take(row, cells.data());
+  }
+  map->CloseVFile();
+  return !HasErrors();
+}
+
+bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, LargeArray<float>& cells) {
+  const std::size_t width = static_cast<std::size_t>(columns);
+  cells = LargeArray<float>(static_cast<std::size_t>(rows) * width);
+  return ReadMapRows(rows, columns, path, [&](std::int32_t row, const float* line) {
+    std::copy(line, line + width, cells.data() + row * width);
+  });
+}
+
+void WriteMapRow(ResultMap& result, std::int32_t row, std::span<const float> cells) {
+  Varray& grid = result.Grid();
+  const std::int32_t columns = static_cast<std::int32_t>(cells.size());
+  for (std::int32_t column = 0; column < columns; ++column) grid.SetCell(cells[column], row, column);
+}
+
+void WriteMapCells(ResultMap& result, std::int32_t columns, std::span<const float> cells) {
+  const std::size_t width = static_cast<std::size_t>(columns);
+  for (std::size_t first = 0, row = 0; first < cells.size(); first += width, ++row)
+    WriteMapRow(result, static_cast<std::int32_t>(row), cells.subspan(first, width));
+}
+
+}  // namespace quorvan

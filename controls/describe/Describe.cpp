@@ -1,0 +1,144 @@
+#include "controls/describe/Describe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "controls/common/BigVector.h"
+#include "controls/common/ModuleErrors.h"
+#include "controls/common/NumericHelpers.h"
+#include "controls/common/ReportText.h"
+#include "controls/common/Varray.h"
+#include "controls/common/OperationMaps.h"
+
+namespace quorvan {
+namespace {
+
+constexpr const char* kContext = "Describe::ExecuteDescribe";
+
+constexpr ErrorTableEntry kDescribeEntries[] = {
+    {Describe::kNoMap, "Map to describe not identified"},
+    {Describe::kNoReport, "Report file not identified"},
+    {0, nullptr},
+};
+const ErrorTable kDescribeTable{&Command::BaseErrorTable(), kDescribeEntries};
+
+}  // namespace
+
+Describe::Describe(std::int32_t rows, std::int32_t columns) : rows_(rows), columns_(columns) {
+  if (rows <= 0 || columns <= 0) ReportError(16, "Describe::Describe", 1, "");
+}
+
+const ErrorTable& Describe::GetErrorTable() const { return kDescribeTable; }
+
+bool Describe::SetDescribeMap(std::string_view path) {
+  if (path.empty()) {
+    ReportError(kNoMap, "Describe::SetDescribeMap", 1, "");
+    return false;
+  }
+  map_ = std::string(path);
+  return true;
+}
+
+bool Describe::SetReportFile(std::string_view path) {
+  if (path.empty()) {
+    ReportError(kNoReport, "Describe::SetReportFile", 1, "");
+    return false;
+  }
+  return report_.Open(*this, "Describe::SetReportFile", path);
+}
+
+bool Describe::ExecuteDescribe() {
+  if (map_.empty() || !report_.IsOpen()) return false;
+  StartProgress("\nDescribing the map");
+  const std::unique_ptr<Varray> map = OpenInputMap(rows_, columns_, map_);
+  if (!map) return false;
+  result_ = DescribeResult{};
+  result_.mapName = MapNameFor(map->Header().Title(), map_);
+  result_.cells = std::int64_t(rows_) * columns_;
+  // The values alone, in one buffer that the quartiles may reorder.
+  BigVector<float> values;
+  values.reserve(static_cast<std::size_t>(result_.cells));
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const float v = map->GetCell(row, column);
+      if (!IsNullCell(v)) values.push_back(v);
+    }
+    ProgressMark();
+  }
+  if (HasErrors()) return false;
+  map->CloseVFile();
+  result_.nulls = result_.cells - static_cast<std::int64_t>(values.size());
+
+  result_.statistics = DescribeSample(
+      [&](auto&& f) {
+        for (float v : values) f(v);
+      },
+      TMomentDefinitions::StatisticsKit);
+  if (!values.empty()) {
+    result_.histogram = Histogram(values, result_.statistics.Minimum, result_.statistics.Maximum);
+    result_.quartiles = SampleQuartiles(std::span<float>(values));
+  }
+  ProgressLineEnd();
+  return report_.Write(*this, kContext, ReportText(result_));
+}
+
+std::vector<DescribeClass> Describe::Histogram(std::span<const float> values, double minimum, double maximum) {
+  if (values.empty()) return {};
+  if (!(maximum > minimum)) return {DescribeClass{minimum, maximum, static_cast<std::int64_t>(values.size())}};
+  const double sturges = std::ceil(std::log2(static_cast<double>(values.size()))) + 1;
+  const int count = static_cast<int>(std::clamp(sturges, 5.0, 50.0));
+  const double width = (maximum - minimum) / count;
+  const double perWidth = count / (maximum - minimum);
+  std::vector<DescribeClass> classes(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    classes[i].from = minimum + i * width;
+    classes[i].to = i + 1 == count ? maximum : minimum + (i + 1) * width;
+  }
+  for (float v : values) {
+    // The division may land one class off a bound; the bounds decide.
+    int i = std::clamp(static_cast<int>((v - minimum) * perWidth), 0, count - 1);
+    if (i > 0 && v < classes[i].from) --i;
+    if (i + 1 < count && v >= classes[i].to) ++i;
+    ++classes[i].cells;
+  }
+  return classes;
+}
+
+std::string Describe::ReportText(const DescribeResult& r) {
+  const TUnivariateStatistics& s = r.statistics;
+  std::string text = "Description of " + r.mapName + "\n\n";
+  ReportTable counts({}, 2);
+  counts.AddRow({"Cells", ReportCount(r.cells)});
+  counts.AddRow({"Null cells", ReportCount(r.nulls)});
+  counts.AddRow({"Cells with values", ReportCount(s.Count)});
+  if (s.Count == 0) return text + counts.Text() + "\nThe map holds no values to describe.\n";
+  counts.AddRow({"Minimum", ReportNumber(s.Minimum)});
+  counts.AddRow({"Maximum", ReportNumber(s.Maximum)});
+  counts.AddRow({"Range", ReportNumber(s.Maximum - s.Minimum)});
+  counts.AddRow({"Mean", ReportNumber(s.Mean)});
+  counts.AddRow({"Standard deviation", ReportNumber(s.StdDev)});
+  counts.AddRow({"Coefficient of variation", ReportNumber(s.CoeffVar)});
+  counts.AddRow({"Skewness", ReportNumber(s.Skewness)});
+  counts.AddRow({"Kurtosis (excess)", ReportNumber(s.Kurtosis)});
+  counts.AddRow({"Lower quartile", ReportNumber(r.quartiles.Lower)});
+  counts.AddRow({"Median", ReportNumber(r.quartiles.Median)});
+  counts.AddRow({"Upper quartile", ReportNumber(r.quartiles.Upper)});
+  text += counts.Text();
+
+  text += "\nHistogram: a class holds the values from its lower bound up to, not including, its upper\n"
+          "bound; the last class also holds the maximum.\n\n";
+  ReportTable histogram({"From", "To", "Cells", "Percent", "Cumulative percent"}, 0);
+  std::int64_t cumulative = 0;
+  const double total = static_cast<double>(s.Count);
+  for (const DescribeClass& c : r.histogram) {
+    cumulative += c.cells;
+    histogram.AddRow({ReportNumber(c.from), ReportNumber(c.to), ReportCount(c.cells),
+                      ReportPercent(100.0 * static_cast<double>(c.cells) / total),
+                      ReportPercent(100.0 * static_cast<double>(cumulative) / total)});
+  }
+  return text + histogram.Text();
+}
+
+}  // namespace quorvan

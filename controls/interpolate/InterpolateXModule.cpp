@@ -1,0 +1,7 @@
+// The KLYNINTERPOLATEX module: the Interpolate control (no property page).
+#include "controls/interpolate/InterpolateXCtrl.h"
+
+const quorvan::automation::ModuleDefinition& quorvan::automation::ThisModule() {
+  static const ModuleDefinition module = MakeControlModule<CInterpolateXCtrl>();
+  return module;
+}
