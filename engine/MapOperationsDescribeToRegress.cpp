@@ -2,13 +2,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
 #include "engine/OperationArguments.h"
+#include "mapsets/io/InOutError.h"
+#include "mapsets/io/RasterTable.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "platform/text/NumberText.h"
@@ -41,36 +42,22 @@ double FieldNumber(const QString& field, const QString& row) {
 
 // The MapInfo raster registration table written beside an exported MapInfo grid: the map
 // set's corners as the four control points of the grid's pixel corners.
-void WriteRasterTable(const QString& gridFile, const TGridSet& set) {
+void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   const QFileInfo grid(gridFile);
-  const QString tabFile = grid.dir().filePath(grid.completeBaseName() + QStringLiteral(".tab"));
   const double llx = set.FOriginLon, lly = set.FOriginLat;
   const double urx = set.FColumns * set.FCellWidthDeg + llx, ury = set.FRows * set.FCellHeightDeg + lly;
-  auto number = [](double x) { return QString::fromStdString(FormatGeneral(x, 15)); };
-  auto point = [&](double x, double y, int column, int row, bool comma) {
-    return QStringLiteral("  (%1,%2) (%3,%4) Label \"\"%5")
-        .arg(number(x), number(y))
-        .arg(column)
-        .arg(row)
-        .arg(comma ? QStringLiteral(",") : QString());
-  };
-  const QStringList lines{QStringLiteral("!table"),
-                          QStringLiteral("!version 500"),
-                          QStringLiteral("!charset WindowsLatin1"),
-                          QStringLiteral("Definition Table"),
-                          QStringLiteral("  File \"%1\"").arg(grid.fileName()),
-                          QStringLiteral("  Type \"RASTER\""),
-                          point(llx, ury, 0, 0, true),
-                          point(urx, ury, set.FColumns, 0, true),
-                          point(urx, lly, set.FColumns, set.FRows, true),
-                          point(llx, lly, 0, set.FRows, false),
-                          QStringLiteral("  CoordSys Earth Projection 1, 104"),
-                          QStringLiteral("  Units \"degree\""),
-                          QStringLiteral("  RasterStyle 6 1")};
-  QSaveFile file(tabFile);
-  if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n") < 0 ||
-      !file.commit())
-    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(tabFile, file.errorString()));
+  TRasterTable table;
+  table.File = grid.fileName();
+  table.Points = {{llx, ury, 0, 0},
+                  {urx, ury, double(set.FColumns), 0},
+                  {urx, lly, double(set.FColumns), double(set.FRows)},
+                  {llx, lly, 0, double(set.FRows)}};
+  table.RasterStyle = QStringLiteral("6 1");
+  try {
+    WriteRasterTable(grid.dir().filePath(grid.completeBaseName() + QStringLiteral(".tab")), table);
+  } catch (const EInOutError& e) {
+    throw EOperationFailure(QString::fromStdString(e.what()));
+  }
 }
 
 void ExportMapInfoGrid(TOperationRun& op) {
@@ -115,7 +102,7 @@ void ExportMapInfoGrid(TOperationRun& op) {
   const QString outFile = op.TypedText(8);
   if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), Path(op.StageFile(outFile, false)));
   if (!op.Run()) return;
-  if (op.IsText(8)) WriteRasterTable(outFile, *set);
+  if (op.IsText(8)) WriteGridRasterTable(outFile, *set);
 }
 
 }  // namespace

@@ -47,4 +47,12 @@ bool HasReservedNameCharacter(const QString& name) {
   return std::any_of(name.begin(), name.end(), IsReservedNameCharacter);
 }
 
+QString TypedLayerNameProblem(const QString& name) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("Please enter a name for the layer.");
+  if (HasReservedNameCharacter(name))
+    return QStringLiteral("A layer name cannot hold any of the characters ' , ( ) ~: they would change the "
+                          "equations that name the layer.");
+  return QString();
+}
+
 }  // namespace quorvan

@@ -23,4 +23,8 @@ QString NameFromData(const QString& name);
 // True when Name holds one of those characters: a name the user types is refused then.
 bool HasReservedNameCharacter(const QString& name);
 
+// Why a name the user typed cannot be a layer's name (empty, or holding one of ' , ( ) ~);
+// empty when it can.
+QString TypedLayerNameProblem(const QString& name);
+
 }  // namespace quorvan

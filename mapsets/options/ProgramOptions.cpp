@@ -6,6 +6,7 @@
 
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/options/Unicalc.h"
+#include "platform/text/NumberText.h"
 
 namespace quorvan {
 namespace {
@@ -422,5 +423,10 @@ QString GetDistUnitsName() { return MainOptions().DistUnits(); }
 QString GetAreaUnitsName() { return MainOptions().AreaUnits(); }
 double MetresToDistUnits(double metres) { return MainOptions().MetresToDistUnits(metres); }
 double SquareMetresToAreaUnits(double squareMetres) { return MainOptions().SquareMetresToAreaUnits(squareMetres); }
+
+QString DistanceText(double metres, int precision) {
+  return QString::fromStdString(FormatGeneral(MetresToDistUnits(metres), precision)) + QLatin1Char(' ') +
+         GetDistUnitsName();
+}
 
 }  // namespace quorvan

@@ -231,5 +231,8 @@ QString GetDistUnitsName();
 QString GetAreaUnitsName();
 double MetresToDistUnits(double metres);
 double SquareMetresToAreaUnits(double squareMetres);
+// Metres in the display distance units with Precision significant digits and the unit name,
+// as "%.3g m" writes them.
+QString DistanceText(double metres, int precision);
 
 }  // namespace quorvan

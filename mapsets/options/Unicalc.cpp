@@ -1,6 +1,7 @@
 #include "mapsets/options/Unicalc.h"
 
 #include <QtDebug>
+#include <cmath>
 #include <stdexcept>
 
 #include "mapsets/options/DataFiles.h"
@@ -103,6 +104,12 @@ std::optional<double> UnitsFactor(const QString& query) {
 
 std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to) {
   return UnitsCalculator().ConvertValues(from, to);
+}
+
+std::optional<double> LengthInMetres(const QString& text) {
+  const std::optional<double> metres = UnitsFactor(text + QStringLiteral(" ? meters"));
+  if (metres && *metres > 0 && std::isfinite(*metres)) return metres;
+  return std::nullopt;
 }
 
 bool IsValidUnitsExpression(const QString& text) {

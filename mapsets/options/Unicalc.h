@@ -44,6 +44,10 @@ std::optional<double> UnitsFactor(const QString& query);
 // layer's values; nothing when the two do not convert.
 std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to);
 
+// The metres of a length text with units ("30 ft"); nothing unless the kit gives a positive,
+// finite value.
+std::optional<double> LengthInMetres(const QString& text);
+
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);
 

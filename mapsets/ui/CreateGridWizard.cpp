@@ -30,6 +30,7 @@
 #include "mapsets/options/RegistryStrings.h"
 #include "mapsets/options/SharedFileDialogs.h"
 #include "mapsets/options/Unicalc.h"
+#include "mapsets/ui/ElidedPath.h"
 #include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "mapsets/ui/SelectUnitForm.h"
@@ -45,18 +46,6 @@ constexpr double MetresPerDegree = 111120;
 const QString kDataPath = QStringLiteral("DataPath");
 
 QString General(double v, int precision) { return QString::fromStdString(FormatGeneral(v, precision)); }
-
-// The display distance of Metres with its unit name ("%.3g m").
-QString DistanceText(double metres, int precision) {
-  return General(MetresToDistUnits(metres), precision) + QLatin1Char(' ') + GetDistUnitsName();
-}
-
-// Metres of a length text with units ("30 ft"); nothing unless the kit gives a positive value.
-std::optional<double> LengthInMetres(const QString& text) {
-  const std::optional<double> metres = UnitsFactor(text + QStringLiteral(" ? meters"));
-  if (metres && *metres > 0 && std::isfinite(*metres)) return metres;
-  return std::nullopt;
-}
 
 void MarkValid(QLineEdit* edit, bool valid) {
   QPalette palette = edit->palette();
@@ -572,8 +561,7 @@ void TCreateGridWizard::CellSizeEditChange() {
 }
 
 QString TCreateGridWizard::ShortName(const QString& fileName, const QWidget* list) const {
-  return list->fontMetrics().elidedText(QDir::toNativeSeparators(fileName), Qt::ElideMiddle,
-                                        std::max(40, list->width() - 10));
+  return ElidedPath(fileName, list);
 }
 
 void TCreateGridWizard::FillFileList() {

@@ -1,5 +1,10 @@
 #include "shell/app/FillWindowFactories.h"
 
+#include "mapsets/ui/ExpRasterDlg.h"
+#include "mapsets/ui/ExportLayerForm.h"
+#include "mapsets/ui/ImportGridDlg.h"
+#include "mapsets/ui/SendTo.h"
+#include "shell/charts/DefaultTheme.h"
 #include "shell/graphs/GraphWindows.h"
 #include "shell/layers/ColumnViewForm.h"
 #include "shell/main/ChartWindowAdapter.h"
@@ -16,6 +21,20 @@ void FillWindowFactories(TWindowFactories& factories) {
   InstallLayerManager(factories);  // LayerManager: shell/layers
   InstallOptionsDialog(factories);  // OptionsDialog: shell/options
   InstallScriptWindow(factories);  // ScriptWindow: the Map Analysis window of scripting/ui
+  // The grid import and export dialogs of mapsets/ui; layers exported without a theme of
+  // their own take the chart window's default.
+  factories.ImportGrid = ImportGridFile;
+  factories.ExportLayerChoice = ChooseExportLayers;
+  factories.RasterExport = ExportRasterLayer;
+  factories.ExportContours = [](QWidget* o, TGridSet& s, const QStringList& l, const QString& f) {
+    ExportLayerContours(o, s, l, f, DefaultThemeForLayer);
+  };
+  factories.SendToMapInfo = [](QWidget* o, TGridSet& s, const QStringList& l) {
+    SendLayersToMapInfo(o, s, l, DefaultThemeForLayer);
+  };
+  factories.SendToSurfer = [](QWidget* o, TGridSet& s, const QStringList& l, int k) {
+    SendLayersToSurfer(o, s, l, k, DefaultThemeForLayer);
+  };
 }
 
 }  // namespace quorvan

@@ -1,0 +1,55 @@
+#include "mapsets/export/RasterExport.h"
+
+#include <QFileInfo>
+
+namespace quorvan {
+namespace {
+
+constexpr TRasterFormat kFormats[] = {
+    {1, "SURFER", ".grd", "Surfer Ascii"}, {2, "GRID", ".asc", "ESRI GridAscii"}, {3, "MIG", ".mig", "Mapinfo Grid"},
+    {4, "POINT", ".txt", "Point"},         {5, "BARE", ".txt", "Bare"}};
+
+bool IsPlainNumber(const QString& text) {
+  for (const QChar c : text)
+    if (!(c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.'))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<TRasterFormat> RasterFormat(int number) {
+  for (const TRasterFormat& f : kFormats)
+    if (f.Number == number) return f;
+  return std::nullopt;
+}
+
+QString MapInfoGridRefusal() {
+  return QStringLiteral("MapInfo grid files (.mig) are not supported: the format has no open description, "
+                        "so such grids can be neither read nor written.");
+}
+
+QString WithFormatExtension(const QString& fileName, const TRasterFormat& format) {
+  return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1String(format.Extension) : fileName;
+}
+
+std::optional<QString> QuotedFileSlot(const QString& fileName) {
+  if (!fileName.contains(QLatin1Char('\''))) return QLatin1Char('\'') + fileName + QLatin1Char('\'');
+  if (!fileName.contains(QLatin1Char('"'))) return QLatin1Char('"') + fileName + QLatin1Char('"');
+  return std::nullopt;
+}
+
+QString RasterExportEquation(const QString& layer, const TRasterFormat& format, const TRasterExportOptions& options,
+                             const QString& fileName) {
+  const QString commas = options.WithCommas ? QStringLiteral("'WITHCOMMAS',") : QStringLiteral(",");
+  const QString origin = options.Origin ? QStringLiteral("'Origin Cartesian',") : QStringLiteral("'Origin Matrix',");
+  QString null = QStringLiteral(",");
+  if (!options.NullText.isEmpty())
+    null = (IsPlainNumber(options.NullText) ? options.NullText : QLatin1Char('\'') + options.NullText + QLatin1Char('\'')) +
+           QLatin1Char(',');
+  const QString columns = options.ColumnsText + QLatin1Char(',');
+  return QStringLiteral("EXPORT('") + layer + QStringLiteral("',,'") + QLatin1String(format.Keyword) +
+         QStringLiteral("',") + commas + origin + null + columns + QuotedFileSlot(fileName).value_or(QString()) +
+         QLatin1Char(')');
+}
+
+}  // namespace quorvan

@@ -1,0 +1,47 @@
+#pragma once
+// A layer exported as a raster file of another program through the engine's EXPORT operation:
+// the formats of the raster export, and the equation that exports a layer in one of them.
+
+#include <QString>
+#include <optional>
+
+namespace quorvan {
+
+struct TRasterFormat {
+  int Number;               // 1 to 5, the file filter index of the raster export
+  const char* Keyword;      // EXPORT's format argument
+  const char* Extension;    // with its dot, added to a file name without one
+  const char* Description;  // "Export <layer> as <description>"
+};
+
+// Formats 1 Surfer ASCII grid, 2 ESRI ASCII grid, 3 MapInfo grid, 4 points, 5 bare values;
+// nothing for any other number (0 is none).
+std::optional<TRasterFormat> RasterFormat(int number);
+
+// What a user is told when a MapInfo grid (.mig) is to be read or written: the format has no
+// open description, so neither direction is supported.
+QString MapInfoGridRefusal();
+
+// FileName with the format's extension when it has none.
+QString WithFormatExtension(const QString& fileName, const TRasterFormat& format);
+
+// A file name as an equation's text slot: in single quotes, or in double quotes when it holds
+// a single quote; nothing when it holds both (no quoting keeps it whole).
+std::optional<QString> QuotedFileSlot(const QString& fileName);
+
+// The options of the "Export Raster Options" dialog, as the user left them.
+struct TRasterExportOptions {
+  bool WithCommas = false;
+  bool Origin = false;  // lower-left (Cartesian) origin
+  QString NullText;     // "KLYN_NULL", "SURFER_NULL", a number, or empty
+  QString ColumnsText;  // values per output line, or empty
+};
+
+// EXPORT('<layer>',,'<keyword>',<commas>,<origin>,<null>,<columns>,<file>): commas
+// 'WITHCOMMAS' or empty; origin 'Origin Cartesian' or 'Origin Matrix'; the null text quoted
+// unless it is a plain number (digits, "." and "-"); the file quoted by QuotedFileSlot, which
+// the caller has checked.
+QString RasterExportEquation(const QString& layer, const TRasterFormat& format, const TRasterExportOptions& options,
+                             const QString& fileName);
+
+}  // namespace quorvan

@@ -1,0 +1,218 @@
+#include "mapsets/ui/ExpRasterDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "engine/GridMath.h"
+#include "mapsets/export/RasterExport.h"
+#include "mapsets/io/TextHelpers.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/ui/ElidedPath.h"
+
+namespace quorvan {
+
+TExpRasterDlg::TExpRasterDlg(QWidget* owner)
+    : QDialog(owner),
+      lblDesc(new QLabel(this)),
+      lblFilename(new QLabel(this)),
+      chkWithCommas(new QCheckBox(QStringLiteral("With Commas"), this)),
+      chkOrigin(new QCheckBox(QStringLiteral("Origin (Lower Left Corner)"), this)),
+      cboCols(new QComboBox(this)),
+      cboNull(new QComboBox(this)),
+      btnOK(new QPushButton(QStringLiteral("OK"), this)),
+      btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+  setObjectName(QStringLiteral("ExpRasterDlg"));
+  setWindowTitle(QStringLiteral("Export Raster Options"));
+  QFont bold = lblDesc->font();
+  bold.setBold(true);
+  lblDesc->setFont(bold);
+  lblFilename->setMinimumWidth(320);
+  cboCols->setEditable(true);
+  cboCols->addItems({QStringLiteral("10"), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100")});
+  cboNull->setEditable(true);
+  cboNull->addItems({QStringLiteral("KLYN_NULL"), QStringLiteral("SURFER_NULL"), QStringLiteral("-9999"), QStringLiteral("0")});
+  btnOK->setDefault(true);
+
+  auto* to = new QHBoxLayout;
+  to->addWidget(new QLabel(QStringLiteral("To:"), this));
+  to->addWidget(lblFilename, 1);
+  auto* fields = new QFormLayout;
+  fields->addRow(QStringLiteral("Columns/OutputLine"), cboCols);
+  fields->addRow(QStringLiteral("NullValue"), cboNull);
+  auto* checks = new QHBoxLayout;
+  checks->addWidget(chkWithCommas);
+  checks->addWidget(chkOrigin);
+  checks->addStretch();
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblDesc);
+  layout->addLayout(to);
+  layout->addLayout(checks);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+
+  for (QComboBox* box : {cboCols, cboNull}) {
+    box->installEventFilter(this);
+    box->lineEdit()->installEventFilter(this);
+  }
+  connect(btnOK, &QPushButton::clicked, this, &TExpRasterDlg::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TExpRasterDlg::FormShow() {
+  const std::optional<TRasterFormat> format = RasterFormat(FFormat);
+  lblDesc->setText(QStringLiteral("Export ") + FLayerName + QStringLiteral(" as ") +
+                   (format ? QLatin1String(format->Description) : QLatin1String("")));
+  if (FGridSet) cboCols->setEditText(QString::number(FGridSet->FColumns));
+  lblFilename->setText(ElidedPath(FFileName, lblFilename));
+  lblFilename->setToolTip(FFileName);
+  auto state = [](QWidget* w, bool enabled) { w->setEnabled(enabled); };
+  switch (FFormat) {
+    case 1:
+      chkWithCommas->setChecked(false);
+      state(chkWithCommas, false);
+      chkOrigin->setChecked(true);
+      state(chkOrigin, false);
+      cboNull->setEditText(QStringLiteral("SURFER_NULL"));
+      state(cboNull, false);
+      state(cboCols, true);
+      break;
+    case 2:
+      chkOrigin->setChecked(false);
+      state(chkOrigin, false);
+      cboNull->setEditText(QStringLiteral("-9999"));
+      state(chkWithCommas, true);
+      state(cboNull, true);
+      state(cboCols, true);
+      break;
+    case 3:
+      chkOrigin->setChecked(false);
+      state(chkOrigin, false);
+      chkWithCommas->setChecked(false);
+      state(chkWithCommas, false);
+      cboNull->setEditText(QStringLiteral("KLYN_NULL"));
+      state(cboNull, false);
+      state(cboCols, false);
+      break;
+    case 4:
+    case 5:
+      state(chkOrigin, true);
+      state(chkWithCommas, true);
+      state(cboNull, true);
+      state(cboCols, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TExpRasterDlg::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+bool TExpRasterDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !FRefusing) {
+    if (watched == cboNull || watched == cboNull->lineEdit()) cboNullExit();
+    if (watched == cboCols || watched == cboCols->lineEdit()) cboColsExit();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TExpRasterDlg::Refuse(const QString& message, QComboBox* box) {
+  FRefusing = true;
+  ShowErrorBox(message, windowTitle());
+  box->setFocus();
+  FRefusing = false;
+  return false;
+}
+
+bool TExpRasterDlg::cboNullExit() {
+  const QString text = cboNull->currentText().trimmed();
+  if (text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL") || IsFloat(text)) return true;
+  return Refuse(QStringLiteral("Invalid floating point number."), cboNull);
+}
+
+bool TExpRasterDlg::cboColsExit() {
+  const QString text = cboCols->currentText().trimmed();
+  if (text.isEmpty() || IsFloat(text)) return true;
+  return Refuse(QStringLiteral("Please enter a numeric value"), cboCols);
+}
+
+// OK leaves the boxes too: an invalid text must not reach the equation.
+void TExpRasterDlg::accept() {
+  if (cboNull->isEnabled() && !cboNullExit()) return;
+  if (cboCols->isEnabled() && !cboColsExit()) return;
+  QDialog::accept();
+}
+
+bool TExpRasterDlg::RunExport() {
+  const std::optional<TRasterFormat> format = RasterFormat(FFormat);
+  if (!format || !FGridSet) return false;
+  if (FFormat == 3) {
+    ShowErrorBox(MapInfoGridRefusal(), windowTitle());
+    return false;
+  }
+  const QString fileName = WithFormatExtension(FFileName, *format);
+  if (!QuotedFileSlot(fileName)) {
+    ShowErrorBox(QStringLiteral("The file name %1 holds both kinds of quotation marks; please choose another.").arg(fileName),
+                 windowTitle());
+    return false;
+  }
+  TRasterExportOptions options;
+  options.WithCommas = chkWithCommas->isChecked();
+  options.Origin = chkOrigin->isChecked();
+  options.NullText = cboNull->currentText().trimmed();
+  options.ColumnsText = cboCols->currentText().trimmed();
+  const QString equation = RasterExportEquation(FLayerName, *format, options, fileName);
+
+  QString failure;
+  if (RunExportEquation(*FGridSet, equation, failure)) return true;
+  if (!failure.isEmpty())
+    ShowErrorBox(QStringLiteral("%1 was not exported: %2").arg(FLayerName, failure), windowTitle());
+  return false;
+}
+
+bool RunExportEquation(TGridSet& set, const QString& equation, QString& failure) {
+  failure.clear();
+  SetCurrentGridSet(&set);
+  TVariable result;
+  bool ok = false;
+  try {
+    Evaluate(equation, QString(), ok, result, false);
+  } catch (const std::exception& e) {
+    failure = QString::fromStdString(e.what());
+    return false;
+  }
+  if (!ok) return false;
+  // A failed operation leaves its reason as a text where the exported map would stand.
+  if (result.IsGrid()) return true;
+  const QString* text = std::get_if<QString>(&result.FValue);
+  failure = text ? *text : QStringLiteral("the export did not run");
+  return false;
+}
+
+bool ExportRasterLayer(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName) {
+  TExpRasterDlg dialog(owner);
+  dialog.SetLayerName(layer);
+  dialog.SetGridSet(&set);
+  dialog.SetFormat(format);
+  dialog.SetFileName(fileName);
+  if (format == 3) return dialog.RunExport();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  return dialog.RunExport();
+}
+
+}  // namespace quorvan

@@ -1,0 +1,75 @@
+#pragma once
+// "Export Raster Options": how one layer is written as a raster file of another program
+// (separators, origin, null value, values per line), and the export itself, which evaluates an
+// EXPORT equation with the engine. Callers set the layer, file, map set and format, then run
+// RunExport at once (MapInfo grid) or after the dialog closed with OK.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace quorvan {
+
+class TGridSet;
+
+class TExpRasterDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TExpRasterDlg(QWidget* owner = nullptr);
+
+  void SetFileName(const QString& fileName) { FFileName = fileName; }
+  void SetFormat(int format) { FFormat = format; }  // 1 to 5 (RasterFormat); 0 none
+  void SetGridSet(TGridSet* set) { FGridSet = set; }
+  void SetLayerName(const QString& name) { FLayerName = name; }
+
+  // The description, columns and file name, and which options the format leaves open.
+  void FormShow();
+  // Leaving cboNull: a text other than "KLYN_NULL" and "SURFER_NULL" that is no number shows
+  // "Invalid floating point number." and takes the focus back. False then.
+  bool cboNullExit();
+  // Leaving cboCols: a text that is not blank and no number shows "Please enter a numeric
+  // value" and takes the focus back. False then.
+  bool cboColsExit();
+  // Exports the layer as the options say. False, with the reason shown, when it did not: no
+  // format, a MapInfo grid, a file name no equation can carry, an engine or export failure.
+  bool RunExport();
+
+  QLabel* lblDesc;
+  QLabel* lblFilename;
+  QCheckBox* chkWithCommas;
+  QCheckBox* chkOrigin;
+  QComboBox* cboCols;
+  QComboBox* cboNull;
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+
+  void accept() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Refuse(const QString& message, QComboBox* box);
+
+  QString FFileName;
+  QString FLayerName;
+  TGridSet* FGridSet = nullptr;
+  int FFormat = 0;
+  bool FRefusing = false;  // an error box of a leaving box is up
+};
+
+// Evaluates an EXPORT equation against Set. False when no file was written, with Failure the
+// reason (the engine's error, the operation's text), or empty when the engine has shown it
+// already ("Invalid Equation").
+bool RunExportEquation(TGridSet& set, const QString& equation, QString& failure);
+
+// The dialog for Layer of Set to FileName in Format: a MapInfo grid (3) is exported at once,
+// any other format when the dialog closes with OK. True when the export ran.
+bool ExportRasterLayer(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName);
+
+}  // namespace quorvan

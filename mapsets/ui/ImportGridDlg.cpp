@@ -1,0 +1,517 @@
+#include "mapsets/ui/ImportGridDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+#include <exception>
+
+#include "controls/common/ControlIds.h"
+#include "engine/DisplaySettings.h"
+#include "engine/OperationControl.h"
+#include "engine/OperationRun.h"
+#include "engine/VFileTransfer.h"
+#include "mapsets/export/RasterExport.h"
+#include "mapsets/io/TempFiles.h"
+#include "mapsets/io/TextHelpers.h"
+#include "mapsets/model/Distances.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/options/ErrorBox.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "mapsets/options/Unicalc.h"
+#include "mapsets/ui/ElidedPath.h"
+#include "platform/automation/SCode.h"
+#include "platform/host/Services.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+using automation::Variant;
+namespace ids = controls::import;
+
+const QString kCaption = QStringLiteral("Import Grid");
+
+// How each import format is read: the Import control's format, the word of the history line,
+// the origin box and the null value proposed.
+struct TImportFormat {
+  int Format;
+  std::int32_t ControlFormat;
+  const char* Word;
+  const char* Name;
+  bool OriginChecked;
+  bool OriginEnabled;
+  int NullItem;
+};
+constexpr TImportFormat kFormats[] = {{1, 2, "SURFER", "Surfer", true, false, 1},
+                                      {2, 1, "GRIDASCII", "ESRI GridAscii", false, false, 2},
+                                      {3, 0, "MIG", "MapInfo Grid", false, false, 0},
+                                      {4, 0, "BARE", "Bare", false, true, 0}};
+
+const TImportFormat* ImportFormat(int format) {
+  for (const TImportFormat& f : kFormats)
+    if (f.Format == format) return &f;
+  return nullptr;
+}
+
+QString Fixed(double x, int decimals) { return QString::fromStdString(FormatFixed(x, decimals)); }
+
+// A single-precision coordinate of the control as the decimal text it was written from:
+// -96.21 in the file stays -96.21, not -96.2099990844.
+double Widened(float value) {
+  double x = value;
+  ParseDouble(FormatShortest(value), x);
+  return x;
+}
+
+bool IsNullText(const QString& text) {
+  double x = 0;
+  return text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL") ||
+         (ParseDouble(text.trimmed().toStdString(), x) && std::abs(x) <= FLT_MAX);
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TImpOptDlg::TImpOptDlg(QWidget* owner)
+    : QDialog(owner),
+      cboNullValue(new QComboBox(this)),
+      chkOrigin(new QCheckBox(QStringLiteral("Origin (Lower Left Corner)"), this)),
+      btnOK(new QPushButton(QStringLiteral("OK"), this)),
+      btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+  setObjectName(QStringLiteral("ImpOptDlg"));
+  setWindowTitle(QStringLiteral("Import Options"));
+  setMinimumWidth(280);
+  cboNullValue->setEditable(true);
+  cboNullValue->addItems({QStringLiteral("KLYN_NULL"), QStringLiteral("SURFER_NULL"), QStringLiteral("-9999"), QStringLiteral("0")});
+  cboNullValue->setCurrentIndex(0);  // FormCreate
+  btnOK->setDefault(true);
+  auto* fields = new QFormLayout;
+  fields->addRow(QStringLiteral("Null value"), cboNullValue);
+  fields->addRow(chkOrigin);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  cboNullValue->installEventFilter(this);
+  cboNullValue->lineEdit()->installEventFilter(this);
+  connect(btnOK, &QPushButton::clicked, this, &TImpOptDlg::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TImpOptDlg::cboNullValueExit() {
+  if (IsNullText(cboNullValue->currentText())) return true;
+  FRefusing = true;
+  ShowErrorBox(QStringLiteral("Invalid floating point number."), windowTitle());
+  cboNullValue->setFocus();
+  FRefusing = false;
+  return false;
+}
+
+void TImpOptDlg::accept() {
+  if (cboNullValueExit()) QDialog::accept();
+}
+
+bool TImpOptDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !FRefusing &&
+      (watched == cboNullValue || watched == cboNullValue->lineEdit()))
+    cboNullValueExit();
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("ImportGridDlg"));
+  setWindowTitle(kCaption);
+  lblFileName = new QLabel(this);
+  lblFileName->setMinimumWidth(360);
+  lblFormat = new QLabel(this);
+
+  auto* header = new QGroupBox(QStringLiteral("Grid File Header Information"), this);
+  hdrCol = ReadOnlyEdit(header);
+  hdrRow = ReadOnlyEdit(header);
+  hdrLLX = ReadOnlyEdit(header);
+  hdrLLY = ReadOnlyEdit(header);
+  hdrURX = ReadOnlyEdit(header);
+  hdrURY = ReadOnlyEdit(header);
+  hdrCellSize = ReadOnlyEdit(header);
+  lblProjTitle = new QLabel(header);
+  lblProjTitle->setWordWrap(true);
+  auto* headerGrid = new QGridLayout(header);
+  headerGrid->addWidget(new QLabel(QStringLiteral("Columns"), header), 0, 0);
+  headerGrid->addWidget(hdrCol, 0, 1);
+  headerGrid->addWidget(new QLabel(QStringLiteral("Rows"), header), 0, 2);
+  headerGrid->addWidget(hdrRow, 0, 3);
+  headerGrid->addWidget(new QLabel(QStringLiteral("X"), header), 1, 1, Qt::AlignCenter);
+  headerGrid->addWidget(new QLabel(QStringLiteral("Y"), header), 1, 2, Qt::AlignCenter);
+  headerGrid->addWidget(new QLabel(QStringLiteral("Lower Left "), header), 2, 0);
+  headerGrid->addWidget(hdrLLX, 2, 1);
+  headerGrid->addWidget(hdrLLY, 2, 2);
+  headerGrid->addWidget(new QLabel(QStringLiteral("Upper Right"), header), 3, 0);
+  headerGrid->addWidget(hdrURX, 3, 1);
+  headerGrid->addWidget(hdrURY, 3, 2);
+  headerGrid->addWidget(new QLabel(QStringLiteral("Cell size"), header), 4, 0);
+  headerGrid->addWidget(hdrCellSize, 4, 1, 1, 2);
+  headerGrid->addWidget(lblProjTitle, 5, 0, 1, 4);
+
+  auto* map = new QGroupBox(QStringLiteral("Map Set Information "), this);
+  mapCol = new QLineEdit(map);
+  mapRow = new QLineEdit(map);
+  mapLon = new QLineEdit(map);
+  mapLat = new QLineEdit(map);
+  mapCellSize = new QLineEdit(map);
+  mapProjection = ReadOnlyEdit(map);
+  mapProjection->setText(QStringLiteral("Longitude / Latitude (WGS 84)"));
+  mapName = new QLineEdit(QStringLiteral("NewMap"), map);
+  btnChooseProjection = new QPushButton(QStringLiteral("Choose Projection"), map);
+  lblUnknownProjection = new QLabel(QStringLiteral("UnKnown"), map);
+  auto* mapGrid = new QGridLayout(map);
+  mapGrid->addWidget(new QLabel(QStringLiteral("Columns"), map), 0, 0);
+  mapGrid->addWidget(mapCol, 0, 1);
+  mapGrid->addWidget(new QLabel(QStringLiteral("Rows"), map), 0, 2);
+  mapGrid->addWidget(mapRow, 0, 3);
+  mapGrid->addWidget(new QLabel(QStringLiteral("Longitude"), map), 1, 0);
+  mapGrid->addWidget(mapLon, 1, 1);
+  mapGrid->addWidget(new QLabel(QStringLiteral("Latitude"), map), 1, 2);
+  mapGrid->addWidget(mapLat, 1, 3);
+  mapGrid->addWidget(new QLabel(QStringLiteral("Cell size"), map), 2, 0);
+  mapGrid->addWidget(mapCellSize, 2, 1);
+  auto* note = new QLabel(QStringLiteral("Include SI unit abbreviation, e.g.  m for meters or ft for feet"), map);
+  note->setWordWrap(true);
+  mapGrid->addWidget(note, 2, 2, 1, 2);
+  mapGrid->addWidget(new QLabel(QStringLiteral("Projection"), map), 3, 0);
+  mapGrid->addWidget(mapProjection, 3, 1, 1, 2);
+  mapGrid->addWidget(btnChooseProjection, 3, 3);
+  mapGrid->addWidget(lblUnknownProjection, 4, 1);
+  mapGrid->addWidget(new QLabel(QStringLiteral("For"), map), 5, 0);
+  mapGrid->addWidget(mapName, 5, 1, 1, 3);
+
+  rdgImageInterpretation = new QGroupBox(QStringLiteral("Method of Image Interpretation"), this);
+  auto* single = new QRadioButton(QStringLiteral("create single grid of Real numbers"), rdgImageInterpretation);
+  auto* rgb = new QRadioButton(QStringLiteral("create grids for each value in RGB or single grid for grayscale"),
+                               rdgImageInterpretation);
+  single->setChecked(true);
+  lblNamingNote = new QLabel(QStringLiteral("an underscore and either R,G or B will be added to name"),
+                             rdgImageInterpretation);
+  lblNamingNote->setVisible(false);
+  auto* interpretation = new QVBoxLayout(rdgImageInterpretation);
+  interpretation->addWidget(single);
+  interpretation->addWidget(rgb);
+  interpretation->addWidget(lblNamingNote);
+  connect(rgb, &QRadioButton::toggled, this, &TImportGridDlg::rdgImageInterpretationClick);
+  rdgPixelAggregation = new QGroupBox(QStringLiteral("Method of Pixel Aggregation (if necessary)"), this);
+  auto* mean = new QRadioButton(QStringLiteral("Mean"), rdgPixelAggregation);
+  mean->setChecked(true);
+  auto* aggregation = new QHBoxLayout(rdgPixelAggregation);
+  aggregation->addWidget(mean);
+  aggregation->addWidget(new QRadioButton(QStringLiteral("Median"), rdgPixelAggregation));
+
+  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+  CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+  OKBtn->setDefault(true);
+  connect(OKBtn, &QPushButton::clicked, this, &TImportGridDlg::OKBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* file = new QFormLayout;
+  file->addRow(QStringLiteral("Import: "), lblFileName);
+  file->addRow(QStringLiteral("Format:"), lblFormat);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(file);
+  layout->addWidget(header);
+  layout->addWidget(map);
+  layout->addWidget(rdgImageInterpretation);
+  layout->addWidget(rdgPixelAggregation);
+  layout->addLayout(buttons);
+
+  for (QLineEdit* edit : {mapLon, mapLat, mapCol}) edit->installEventFilter(this);
+
+  // FormCreate
+  FNewGridSet = false;
+  btnChooseProjection->setVisible(false);
+  lblUnknownProjection->setVisible(false);
+  lblProjTitle->setText(QStringLiteral("Input data must be defined as LAT/LON WGS84 for this version of Quorvan"));
+}
+
+TImportGridDlg::~TImportGridDlg() { RemoveTempFile(); }
+
+void TImportGridDlg::RemoveTempFile() {
+  if (!FTempFile.isEmpty()) ShellDeleteFile(FTempFile);
+  FTempFile.clear();
+}
+
+bool TImportGridDlg::ReadGridFile() {
+  const TImportFormat* format = ImportFormat(FFormat);
+  if (!format || !FGridSet) return false;
+  FFormatWord = QLatin1String(format->Word);
+  if (FFormat == 3) {
+    ShowErrorBox(MapInfoGridRefusal(), kCaption);
+    return false;
+  }
+  if (FFormat == 4 && FNewGridSet) {
+    ShowErrorBox(QStringLiteral("A new gridset can not be created from a bare text file"), kCaption);
+    return false;
+  }
+  try {
+    RemoveTempFile();
+    FTempFile = GetUniqueTempFileName() + QStringLiteral(".v");
+    const TOperationControl control(ids::kModule);
+    auto put = [&](TMember member, Variant value) { control.Put(member, std::move(value)); };
+    put(QV_MEMBER(import, Rows), Variant(std::int16_t(0)));
+    put(QV_MEMBER(import, Columns), Variant(std::int16_t(0)));
+    put(QV_MEMBER(import, LLXCoordinate), Variant(0.0f));
+    put(QV_MEMBER(import, LLYCoordinate), Variant(0.0f));
+    put(QV_MEMBER(import, CellSize), Variant(0.0f));
+    if (FFormat == 4) {
+      // A bare grid has no header of its own: the map set's grid is the file's.
+      put(QV_MEMBER(import, Rows), Variant(std::int16_t(FGridSet->FRows)));
+      put(QV_MEMBER(import, Columns), Variant(std::int16_t(FGridSet->FColumns)));
+      put(QV_MEMBER(import, LLXCoordinate), Variant(float(FGridSet->FOriginLon)));
+      put(QV_MEMBER(import, LLYCoordinate), Variant(float(FGridSet->FOriginLat)));
+      put(QV_MEMBER(import, CellSize), Variant(float(FGridSet->FCellHeightDeg)));
+    }
+    put(QV_MEMBER(import, ForMap), Variant(FTempFile.toStdString()));
+    put(QV_MEMBER(import, FromFile), Variant(FFileName.toStdString()));
+    put(QV_MEMBER(import, Format), Variant(format->ControlFormat));
+
+    TImpOptDlg options(this);
+    options.chkOrigin->setChecked(format->OriginChecked);
+    options.chkOrigin->setEnabled(format->OriginEnabled);
+    options.cboNullValue->setCurrentIndex(format->NullItem);
+    if (options.exec() != QDialog::Accepted) return false;
+    FNullText = options.cboNullValue->currentText().trimmed();
+    put(QV_MEMBER(import, NullValue), Variant(float(NullKeywordValue(FNullText.toUpper()))));
+    put(QV_MEMBER(import, Origin), Variant(options.chkOrigin->isChecked()));
+    FOriginText = options.chkOrigin->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+
+    if (!Convert(control)) return false;
+    FRows = control.Get(QV_MEMBER(import, Rows)).ToInt16();
+    FColumns = control.Get(QV_MEMBER(import, Columns)).ToInt16();
+    FLLX = Widened(control.Get(QV_MEMBER(import, LLXCoordinate)).ToFloat());
+    FLLY = Widened(control.Get(QV_MEMBER(import, LLYCoordinate)).ToFloat());
+    FURX = Widened(control.Get(QV_MEMBER(import, URXCoordinate)).ToFloat());
+    FURY = Widened(control.Get(QV_MEMBER(import, URYCoordinate)).ToFloat());
+    double cellSize = Widened(control.Get(QV_MEMBER(import, CellSize)).ToFloat());
+    // A Surfer grid gives its corners but no cell size: the cell height follows from them.
+    if (cellSize == 0 && FURY != 0 && FRows > 0) cellSize = (FURY - FLLY) / FRows;
+    ShowHeader(cellSize);
+    return true;
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromStdString(e.what()), kCaption);
+    return false;
+  }
+}
+
+// Runs the conversion under the progress window; a failure shows the control's records.
+bool TImportGridDlg::Convert(const TOperationControl& control) {
+  host::ProgressJob job(QStringLiteral("Import"), QStringLiteral("Reading file..."));
+  job->SetPosition(10);
+  job->ProcessEvents();
+  const automation::SCODE code = control.Run();
+  job->SetPosition(90);
+  job->ProcessEvents();
+  if (job.Cancelled()) return false;
+  if (code != 0) {
+    QStringList records = control.DrainErrors();
+    if (FFormat == 4)
+      records = {QStringLiteral("Unable to read file, most likely due to different row/columns than the existing grid set")};
+    if (records.isEmpty())
+      records << QStringLiteral("%1 could not be read (%2).")
+                     .arg(FFileName, QString::fromStdString(automation::HexCode(code)));
+    ShowErrorBox(records.join(QLatin1Char('\n')), kCaption);
+    return false;
+  }
+  job->SetPosition(100);
+  return true;
+}
+
+void TImportGridDlg::ShowHeader(double headerCellSize) {
+  hdrRow->setText(QString::number(FRows));
+  hdrCol->setText(QString::number(FColumns));
+  hdrLLX->setText(Fixed(FLLX, 8));
+  hdrLLY->setText(Fixed(FLLY, 8));
+  hdrURX->setText(Fixed(FURX, 8));
+  hdrURY->setText(Fixed(FURY, 8));
+  if (FRows > 0 && mapRow->isEnabled()) {
+    mapRow->setText(QString::number(FRows));
+    mapRow->setEnabled(false);
+  }
+  if (FColumns > 0 && mapCol->isEnabled()) {
+    mapCol->setText(QString::number(FColumns));
+    mapCol->setEnabled(false);
+  }
+  FHeaderCellSize = headerCellSize;
+  hdrCellSize->setText(Fixed(headerCellSize, 6) + QStringLiteral(" degrees"));
+  if (FNewGridSet)
+    mapCellSize->setText(
+        QString::number(std::llround(std::cos(FLLY * std::numbers::pi / 180) * headerCellSize * MetersPerDegree)) +
+        QStringLiteral(" m"));
+}
+
+void TImportGridDlg::FormShow() {
+  lblFileName->setText(ElidedPath(FFileName, lblFileName));
+  lblFileName->setToolTip(FFileName);
+  const TImportFormat* format = ImportFormat(FFormat);
+  lblFormat->setText(format ? QLatin1String(format->Name) : QLatin1String(""));
+  if (FNewGridSet) {
+    mapCellSize->setEnabled(true);
+    if (FLLX > -180 && FLLX < 180) {
+      for (QLineEdit* edit : {mapRow, mapCol, mapLon, mapLat}) edit->setEnabled(false);
+      mapLat->setText(Fixed(FLLY, 8));
+      mapLon->setText(Fixed(FLLX, 8));
+    }
+  } else if (FGridSet) {
+    mapRow->setText(QString::number(FGridSet->FRows));
+    mapCol->setText(QString::number(FGridSet->FColumns));
+    mapLon->setText(Fixed(FGridSet->FOriginLon, 8));
+    mapLat->setText(Fixed(FGridSet->FOriginLat, 8));
+    mapCellSize->setText(DistanceText(FGridSet->FCellSize, 4));
+    for (QLineEdit* edit : {mapRow, mapCol, mapLon, mapLat, mapCellSize}) edit->setEnabled(false);
+  }
+  rdgImageInterpretation->setVisible(false);
+  rdgPixelAggregation->setVisible(false);
+  adjustSize();
+}
+
+void TImportGridDlg::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+bool TImportGridDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !FRefusing) {
+    if (watched == mapLon || watched == mapLat) CheckFloat(static_cast<QLineEdit*>(watched));
+    if (watched == mapCol) CheckInt(mapCol);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TImportGridDlg::CheckFloat(QLineEdit* edit) {
+  if (IsFloat(edit->text())) return true;
+  FRefusing = true;
+  ShowErrorBox(QStringLiteral("Invalid floating point number."), kCaption);
+  edit->setFocus();
+  FRefusing = false;
+  return false;
+}
+
+bool TImportGridDlg::CheckInt(QLineEdit* edit) {
+  int n = 0;
+  if (ParseInt(edit->text().toStdString(), n)) return true;
+  FRefusing = true;
+  ShowErrorBox(QStringLiteral("Invalid number."), kCaption);
+  edit->setFocus();
+  FRefusing = false;
+  return false;
+}
+
+void TImportGridDlg::rdgImageInterpretationClick() {
+  const QList<QRadioButton*> buttons = rdgImageInterpretation->findChildren<QRadioButton*>();
+  lblNamingNote->setVisible(buttons.size() > 1 && buttons[1]->isChecked());
+}
+
+QString TImportGridDlg::HistoryLine() const {
+  return QStringLiteral("IMPORT(%1,%2,%3,%4,%5)").arg(FFileName, FFormatWord, FNullText, FOriginText, mapName->text());
+}
+
+void TImportGridDlg::OKBtnClick() {
+  auto refuse = [](const QString& text, QWidget* focus = nullptr) {
+    ShowErrorBox(text, kCaption);
+    if (focus) focus->setFocus();
+  };
+  double cellSize = 0, lat = 0, lon = 0;
+  if (FNewGridSet) {
+    const std::optional<double> metres = LengthInMetres(mapCellSize->text());
+    if (!metres) return refuse(QStringLiteral("Please enter a cell size for the new map set."), mapCellSize);
+    cellSize = *metres;
+    if (!ParseDouble(mapLat->text().toStdString(), lat) || !ParseDouble(mapLon->text().toStdString(), lon))
+      return refuse(QStringLiteral("Unable to convert origin coordinates"));
+  }
+  const QString name = mapName->text();
+  if (const QString problem = TypedLayerNameProblem(name); !problem.isEmpty()) return refuse(problem, mapName);
+  int target = 0;
+  if (!FNewGridSet) {
+    for (int i = 1; i <= FGridSet->LayerCount(); ++i)
+      if (FGridSet->GetLayer(i).Name() == name) target = i;
+    if (target > 0 && !host::Prompts().AskYesNo(
+                          QStringLiteral("A map with the same name exists. Do you want to overwrite it?"), kCaption)) {
+      mapName->setFocus();
+      return;
+    }
+  }
+  if (FURX == 0 || FURY == 0) {
+    if (FHeaderCellSize == 0) return refuse(QStringLiteral("Unable to calculate upper right corner because of zero cellsize"));
+    FURX = FHeaderCellSize * FColumns + FLLX;
+    FURY = FHeaderCellSize * FRows + FLLY;
+  }
+  if (FLLX < -180 || FLLX > 180)
+    return refuse(QStringLiteral("Grid data appears to be in a projected coordinate system, only LAT/LON WGS84 "
+                                 "supported in this version"));
+  host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kCaption);
+  if (FColumns > 0) FCellWidth = (FURX - FLLX) / FColumns;
+  if (FRows > 0) FCellHeight = (FURY - FLLY) / FRows;
+  if (!FNewGridSet && (FGridSet->FColumns != FColumns || FGridSet->FRows != FRows))
+    return refuse(QStringLiteral("Importing files with different rows/columns than the Map Set is currently not supported"));
+  if (FNewGridSet) {
+    // A map set the map-set file could not hold again is refused here, where it can be mended.
+    if (const QString problem = GridGeometryProblem(lat, lon, FColumns, FRows, cellSize); !problem.isEmpty())
+      return refuse(QStringLiteral("This grid makes no map set: %1.").arg(problem), mapCellSize);
+    FGridSet->FOriginLat = lat;
+    FGridSet->FOriginLon = lon;
+    FGridSet->FColumns = FColumns;
+    FGridSet->FRows = FRows;
+    FGridSet->FCellSize = cellSize;
+    FGridSet->DeriveCellSizesInDegrees();
+  }
+  try {
+    TVariable value;
+    value.SetCells(TMatrixDouble(FColumns + 1, FRows + 1));
+    value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+    ReadVFileToVariable(value, FTempFile);
+    StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
+  } catch (const std::exception& e) {
+    return refuse(QString::fromStdString(e.what()));
+  }
+  RemoveTempFile();
+  accept();
+}
+
+bool ImportGridFile(QWidget* owner, TGridSet& set, bool newSet, int filterIndex, const QString& fileName) {
+  TImportGridDlg dialog(owner);
+  dialog.SetNewGridSet(newSet);
+  dialog.SetGridSet(&set);
+  dialog.SetFormat(filterIndex);
+  dialog.SetFileName(fileName);
+  if (!dialog.ReadGridFile()) return false;
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,136 @@
+#pragma once
+// A grid file of another program becomes a layer. "Import Grid" (TImportGridDlg) first reads
+// the file through the Import control into a temporary grid file (ReadGridFile), asking for
+// its null value in "Import Options" (TImpOptDlg) and showing its header; OK then checks the
+// header against the map set (or makes the new map set's geometry from it) and stores the
+// grid as a layer. Surfer ASCII, ESRI ASCII and bare grids are read; MapInfo grids are
+// refused (the format has no open description). The temporary grid file lives in the
+// process's private folder and goes with the dialog on every way out.
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorvan {
+
+class TGridSet;
+class TOperationControl;
+
+// "Import Options": the null value of the file and, for bare grids, whether its first row is
+// the bottom one.
+class TImpOptDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TImpOptDlg(QWidget* owner = nullptr);
+
+  // Leaving the null box: a text other than "KLYN_NULL" and "SURFER_NULL" that is no number
+  // shows "Invalid floating point number." and takes the focus back. False then.
+  bool cboNullValueExit();
+
+  QComboBox* cboNullValue;
+  QCheckBox* chkOrigin;
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+
+  void accept() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool FRefusing = false;
+};
+
+class TImportGridDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TImportGridDlg(QWidget* owner = nullptr);
+  ~TImportGridDlg() override;
+
+  // The map set the grid joins; with NewGridSet it is made for this import and takes its
+  // geometry from the file.
+  void SetGridSet(TGridSet* set) { FGridSet = set; }
+  void SetNewGridSet(bool value) { FNewGridSet = value; }
+  // 1 Surfer (*.grd), 2 ESRI GridAscii (*.asc), 3 MapInfo Grid (*.mig), 4 Bare (*.txt).
+  void SetFormat(int format) { FFormat = format; }
+  void SetFileName(const QString& fileName) { FFileName = fileName; }
+
+  // Converts the file into the temporary grid file and fills the header fields. False, with
+  // the reason shown, when the user cancelled or the file could not be read.
+  bool ReadGridFile();
+  // Fills the map-set group from the map set or, for a new one, from the header.
+  void FormShow();
+  // Checks and stores the layer; every refusal shows why and keeps the dialog open.
+  void OKBtnClick();
+  // Leaving mapLon or mapLat: "Invalid floating point number." unless a number; mapCol:
+  // "Invalid number." unless a whole number. The focus then returns. False then.
+  bool CheckFloat(QLineEdit* edit);
+  bool CheckInt(QLineEdit* edit);
+  void rdgImageInterpretationClick();
+
+  // The layer's history line: IMPORT(<file>,<format word>,<null text>,<origin text>,<name>).
+  QString HistoryLine() const;
+
+  QLabel* lblFileName;
+  QLabel* lblFormat;
+  QLineEdit* hdrCol;
+  QLineEdit* hdrRow;
+  QLineEdit* hdrLLX;
+  QLineEdit* hdrLLY;
+  QLineEdit* hdrURX;
+  QLineEdit* hdrURY;
+  QLineEdit* hdrCellSize;
+  QLabel* lblProjTitle;
+  QLineEdit* mapCol;
+  QLineEdit* mapRow;
+  QLineEdit* mapLon;
+  QLineEdit* mapLat;
+  QLineEdit* mapCellSize;
+  QLineEdit* mapProjection;
+  QLineEdit* mapName;
+  QGroupBox* rdgImageInterpretation;
+  QLabel* lblNamingNote;
+  QGroupBox* rdgPixelAggregation;
+  QPushButton* btnChooseProjection;
+  QLabel* lblUnknownProjection;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Convert(const TOperationControl& control);
+  void ShowHeader(double headerCellSize);
+  void RemoveTempFile();
+
+  QString FFileName;
+  TGridSet* FGridSet = nullptr;
+  int FFormat = 0;
+  double FLLX = 0, FLLY = 0, FURX = 0, FURY = 0;  // degrees
+  int FColumns = 0, FRows = 0;
+  double FCellWidth = 0, FCellHeight = 0;  // degrees
+  double FHeaderCellSize = 0;               // degrees
+  bool FNewGridSet = false;
+  QString FNullText;
+  QString FOriginText;
+  QString FFormatWord;
+  QString FTempFile;
+  bool FRefusing = false;
+};
+
+// The import command's dialog: reads FileName of the import filter FilterIndex into Set
+// (NewSet: made for this import) and shows the dialog when that succeeded. True when a layer
+// was stored.
+bool ImportGridFile(QWidget* owner, TGridSet& set, bool newSet, int filterIndex, const QString& fileName);
+
+}  // namespace quorvan

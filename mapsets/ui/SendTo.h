@@ -1,0 +1,88 @@
+#pragma once
+// Layers handed to MapInfo and Surfer, and the contour tables of layers. Every grid is
+// written by the engine's EXPORT operation (a MapInfo grid with its raster table, or a Surfer
+// ASCII grid); the files of one send go to a private folder inside the chosen one and are
+// moved into place together once all are written, so a failure leaves the folder as it was.
+// Then the program is driven through its automation, or, where it is not available (always
+// on this system), the user is told so and where the files are.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "mapsets/export/SendToFiles.h"
+#include "platform/host/OutsidePrograms.h"
+
+class QWidget;
+
+namespace quorvan {
+
+class TGrid;
+class TGridSet;
+class TGridTheme;
+
+// Fills Theme with the theme a layer is shown with until the user shades it (the chart
+// window's default); send-to gives it to every layer it exports whose theme has no ranges.
+using TDefaultTheme = std::function<void(const TGrid& layer, TGridTheme& theme)>;
+
+class TSendToMapInfo {
+ public:
+  TSendToMapInfo(TGridSet& set, const QStringList& layerNames, TDefaultTheme defaultTheme,
+                 host::IMapInfoProgram& program = host::MapInfoProgram());
+
+  // The workspace of a send into Folder.
+  static QString WorkspaceFile(const QString& folder);
+
+  // Every listed layer (in layer order) as a MapInfo grid with its raster table, and the
+  // workspace "MiWorkspace.wor" opening them, in Folder; then MapInfo loads the workspace.
+  // A table MapInfo has open already gets a new name (Elev2.tab). False, with the reason
+  // shown and nothing written, when a grid could not be made.
+  bool SendTo(const QString& folder);
+
+  // The contour table FileName (".tab" added to a name without extension) of each listed
+  // layer, under its theme. Errors pass to the caller; the table's old files then stay.
+  void ExportContours(const QString& fileName);
+
+ private:
+  // The grids and tables, written into Staging; the entries name the tables in Folder.
+  std::optional<std::vector<TSendEntry>> ExportLayers(const QString& staging, const QString& folder,
+                                                       const QStringList& openTables);
+
+  TGridSet& FGridSet;
+  QStringList FLayerNames;
+  TDefaultTheme FDefaultTheme;
+  host::IMapInfoProgram& FProgram;
+};
+
+class TSendToSurfer {
+ public:
+  // ViewKind: 0 contour map, 1 wireframe, 2 vector map, 3 relief map.
+  TSendToSurfer(TGridSet& set, const QStringList& layerNames, int viewKind, TDefaultTheme defaultTheme,
+                host::ISurferProgram& program = host::SurferProgram());
+
+  // Every listed layer (in list order) as the Surfer grid "<name>.grd" in Folder; then one
+  // plot of the view kind per grid in Surfer (a plot that fails is left out). False, with the
+  // reason shown and nothing written, when a grid could not be made.
+  bool SendTo(const QString& folder);
+
+ private:
+  TGridSet& FGridSet;
+  QStringList FLayerNames;
+  int FViewKind;
+  TDefaultTheme FDefaultTheme;
+  host::ISurferProgram& FProgram;
+};
+
+// The commands: ask for the folder (starting in the last export folder, which the choice
+// becomes), then send. MapInfo grids cannot be written here, so the MapInfo command only
+// tells the user so and writes nothing.
+void SendLayersToMapInfo(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
+void SendLayersToSurfer(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind,
+                        const TDefaultTheme& defaultTheme);
+// The contours command; errors pass to the caller.
+void ExportLayerContours(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName,
+                         const TDefaultTheme& defaultTheme);
+
+}  // namespace quorvan

@@ -1,0 +1,359 @@
+// "Import Grid" and "Import Options": ESRI, Surfer and bare grids read through the Import
+// control into new and open map sets, the cells checked; and every refusal on the way.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "mapsets/export/RasterExport.h"
+#include "mapsets/io/TempFiles.h"
+#include "mapsets/io/PrivateTempFolder.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/ui/ImportGridDlg.h"
+#include "tests/gridio/GridIoTestSupport.h"
+
+namespace quorvan {
+namespace {
+
+using host::Answer;
+
+// 4 columns by 3 rows; the cell (c, r), r counted from the south, holds 10 r + c, the cell
+// (2, 2) holds the file's null value.
+const char kEsri[] =
+    "ncols 4\nnrows 3\nxllcorner -96.5\nyllcorner 41.25\ncellsize 0.0001\nNODATA_value -9999\n"
+    "31 32 33 34\n21 -9999 23 24\n11 12 13 14\n";
+const char kSurfer[] =
+    "DSAA\n4 3\n-96.5 -96.4996\n41.25 41.2503\n11 34\n"
+    "11 12 13 14\n21 1.70141e38 23 24\n31 32 33 34\n";
+// Top row first, as a bare file without origin is read.
+const char kBare[] = "31 32 33 34\n21 -9999 23 24\n11 12 13 14\n";
+
+class ImportGridDlgTest : public test::GridIoTest {
+ protected:
+  void SetUp() override {
+    GridIoTest::SetUp();
+    if (!test::Registered(controls::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  }
+
+  QString Write(const QString& name, const char* text) {
+    const QString path = Path(name);
+    test::WriteAll(path, text);
+    return path;
+  }
+
+  // Answers every "Import Options" dialog that comes up while it lives: Null as the null text
+  // (unless empty), then OK, or Cancel; counts them.
+  class OptionsAnswer {
+   public:
+    explicit OptionsAnswer(QString null = QString(), bool cancel = false) {
+      QObject::connect(&poll_, &QTimer::timeout, [this, null, cancel] {
+        auto* d = qobject_cast<TImpOptDlg*>(QApplication::activeModalWidget());
+        if (!d) return;
+        ++shown;
+        if (!null.isEmpty()) d->cboNullValue->setEditText(null);
+        (cancel ? d->btnCancel : d->btnOK)->click();
+      });
+      poll_.start(5);
+    }
+    int shown = 0;
+
+   private:
+    QTimer poll_;
+  };
+
+  // The import dialog ready for OK: file read, form shown.
+  std::unique_ptr<TImportGridDlg> Read(TGridSet& set, bool newSet, int format, const QString& file) {
+    auto dialog = std::make_unique<TImportGridDlg>();
+    dialog->SetNewGridSet(newSet);
+    dialog->SetGridSet(&set);
+    dialog->SetFormat(format);
+    dialog->SetFileName(file);
+    if (!dialog->ReadGridFile()) return nullptr;
+    dialog->FormShow();
+    return dialog;
+  }
+
+  static void ExpectCells(const TGrid& layer) {
+    EXPECT_EQ(layer.Cells()[1][1], 11);
+    EXPECT_EQ(layer.Cells()[4][1], 14);
+    EXPECT_EQ(layer.Cells()[1][3], 31);
+    EXPECT_EQ(layer.Cells()[4][3], 34);
+    EXPECT_EQ(layer.Cells()[3][2], 23);
+    EXPECT_TRUE(IsNullCellValue(layer.Cells()[2][2]));
+  }
+
+  // Files of the private temporary folder that the import left (the reserved names aside).
+  static QStringList TempGrids() { return QDir(PrivateTempFolder()).entryList({QStringLiteral("*.v")}, QDir::Files); }
+};
+
+TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
+  TGridSet set;
+  set.FIsNew = true;
+  OptionsAnswer options;  // ESRI proposes -9999
+  auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->hdrCol->text(), "4");
+  EXPECT_EQ(dialog->hdrRow->text(), "3");
+  EXPECT_EQ(dialog->hdrLLX->text(), "-96.50000000");
+  EXPECT_EQ(dialog->hdrLLY->text(), "41.25000000");
+  EXPECT_EQ(dialog->hdrCellSize->text(), "0.000100 degrees");
+  // cos(41.25) x 0.0001 x 111120 = 8.35
+  EXPECT_EQ(dialog->mapCellSize->text(), "8 m");
+  EXPECT_TRUE(dialog->mapCellSize->isEnabled());
+  EXPECT_FALSE(dialog->mapRow->isEnabled());
+  EXPECT_EQ(dialog->mapLat->text(), "41.25000000");
+  EXPECT_FALSE(dialog->mapLat->isEnabled());
+  EXPECT_EQ(dialog->lblFormat->text(), "ESRI GridAscii");
+  EXPECT_FALSE(dialog->rdgImageInterpretation->isVisibleTo(dialog.get()));
+  EXPECT_EQ(dialog->lblProjTitle->text(), "Input data must be defined as LAT/LON WGS84 for this version of Quorvan");
+  EXPECT_EQ(TempGrids().size(), 1);
+
+  dialog->OKBtnClick();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(host.prompts.LastMessage(), "Grid data is assumed to be in LAT/LON WGS84");
+  EXPECT_EQ(set.FColumns, 4);
+  EXPECT_EQ(set.FRows, 3);
+  EXPECT_EQ(set.FCellSize, 8);
+  EXPECT_EQ(set.FOriginLon, -96.5) << "the corner as written in the file, not widened from single precision";
+  EXPECT_EQ(set.FOriginLat, 41.25);
+  EXPECT_DOUBLE_EQ(set.FCellHeightDeg, 8 / 111120.0);
+  ASSERT_EQ(set.LayerCount(), 1);
+  const TGrid& layer = set.GetLayer(1);
+  EXPECT_EQ(layer.Name(), "NewMap");
+  ExpectCells(layer);
+  EXPECT_EQ(layer.History(), QStringList{"IMPORT(" + Path("dem.asc") + ",GRIDASCII,-9999,FALSE,NewMap)"});
+  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(TempGrids().isEmpty()) << "the temporary grid goes once the layer is stored";
+}
+
+TEST_F(ImportGridDlgTest, ASurferGridReplacesALayerOfTheOpenSetWhenTheUserSaysSo) {
+  TGridSet set;
+  Shape(set, 4, 3);
+  AddLayer(set, "Elev");
+  AddLayer(set, "Clay");
+  OptionsAnswer options;  // Surfer proposes SURFER_NULL, origin at the bottom
+  auto dialog = Read(set, false, 1, Write("elev.grd", kSurfer));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->hdrURX->text(), "-96.49960000");
+  EXPECT_EQ(dialog->mapCol->text(), "4");
+  EXPECT_EQ(dialog->mapCellSize->text(), "32.81 ft") << "10 m in the display units";
+  EXPECT_FALSE(dialog->mapCellSize->isEnabled());
+  EXPECT_EQ(dialog->mapLon->text(), "-96.50000000");
+
+  dialog->mapName->setText("Elev");
+  host.prompts.answers = {Answer::No};
+  dialog->OKBtnClick();
+  EXPECT_EQ(host.prompts.LastMessage(), "A map with the same name exists. Do you want to overwrite it?");
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(set.GetLayer(1).Cells()[1][1], 11) << "the old layer, which holds 11 there too";
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList());
+
+  host.prompts.answers = {Answer::Yes};
+  dialog->OKBtnClick();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  ASSERT_EQ(set.LayerCount(), 2);
+  ExpectCells(set.GetLayer(1));
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("elev.grd") + ",SURFER,SURFER_NULL,TRUE,Elev)"});
+  EXPECT_EQ(set.FCellSize, 10) << "an open set keeps its geometry";
+}
+
+TEST_F(ImportGridDlgTest, ABareGridTakesTheOpenSetsGrid) {
+  TGridSet set;
+  Shape(set, 4, 3);
+  OptionsAnswer options("-9999");
+  auto dialog = Read(set, false, 4, Write("cells.txt", kBare));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->hdrRow->text(), "3");
+  EXPECT_EQ(dialog->hdrLLX->text(), "-96.50000000");
+  dialog->mapName->setText("Bare");
+  dialog->OKBtnClick();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  ExpectCells(set.GetLayer(1));
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("cells.txt") + ",BARE,-9999,FALSE,Bare)"});
+}
+
+TEST_F(ImportGridDlgTest, RefusalsStoreNothing) {
+  const QString esri = Write("dem.asc", kEsri);
+  // A Surfer grid whose corners are no longitudes.
+  const QString projected = Write("utm.grd", "DSAA\n4 3\n500 540\n4000 4030\n11 34\n11 12 13 14\n21 22 23 24\n31 32 33 34\n");
+  struct Case {
+    const char* name;
+    int columns, rows;  // of the open set; 0: a new set
+    int format;
+    QString file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"other size", 3, 4, 2, esri,
+       "Importing files with different rows/columns than the Map Set is currently not supported"},
+      {"projected", 4, 3, 1, projected,
+       "Grid data appears to be in a projected coordinate system, only LAT/LON WGS84 supported in this version"},
+  };
+  OptionsAnswer options;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridSet set;
+    Shape(set, c.columns, c.rows);
+    auto dialog = Read(set, false, c.format, c.file);
+    ASSERT_TRUE(dialog) << host.prompts.LastMessage().toStdString();
+    dialog->OKBtnClick();
+    EXPECT_EQ(host.prompts.LastMessage(), c.message);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(set.LayerCount(), 0);
+  }
+}
+
+TEST_F(ImportGridDlgTest, FilesThatCannotBeReadAreRefusedBeforeTheDialog) {
+  const struct {
+    const char* name;
+    bool newSet;
+    int format;
+    const char* text;
+    QString message;
+    bool asksOptions;
+  } cases[] = {
+      {"bare grid for a new set", true, 4, kBare, "A new gridset can not be created from a bare text file", false},
+      {"MapInfo grid", false, 3, "MIG", MapInfoGridRefusal(), false},
+      {"not an ESRI grid", false, 2, "DSAA\n4 3\n", "", true},
+      {"a bare grid of another size", false, 4, "1 2 3\n",
+       "Unable to read file, most likely due to different row/columns than the existing grid set", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridSet set;
+    Shape(set, 4, 3);
+    host.prompts.messages.clear();
+    OptionsAnswer options;
+    EXPECT_FALSE(Read(set, c.newSet, c.format, Write("in.txt", c.text)));
+    EXPECT_EQ(options.shown, c.asksOptions ? 1 : 0);
+    ASSERT_EQ(host.prompts.messages.size(), 1);
+    if (!c.message.isEmpty()) EXPECT_EQ(host.prompts.LastMessage(), c.message);
+    EXPECT_EQ(host.prompts.messages.front().icon, host::MessageIcon::Error);
+  }
+  EXPECT_TRUE(TempGrids().isEmpty());
+}
+
+TEST_F(ImportGridDlgTest, CancellingTheOptionsEndsTheImport) {
+  TGridSet set;
+  Shape(set, 4, 3);
+  OptionsAnswer options(QString(), true);
+  EXPECT_FALSE(Read(set, false, 2, Write("dem.asc", kEsri)));
+  EXPECT_EQ(options.shown, 1);
+  EXPECT_TRUE(host.prompts.messages.isEmpty());
+  EXPECT_TRUE(TempGrids().isEmpty());
+}
+
+TEST_F(ImportGridDlgTest, ANewSetNeedsACellSizeAndAUsableName) {
+  TGridSet set;
+  OptionsAnswer options;
+  auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
+  ASSERT_TRUE(dialog);
+  const struct {
+    const char* cellSize;
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"", "NewMap", "Please enter a cell size for the new map set."},
+      {"abc", "NewMap", "Please enter a cell size for the new map set."},
+      {"-3 m", "NewMap", "Please enter a cell size for the new map set."},
+      {"10 m", "Yield, 2005",
+       "A layer name cannot hold any of the characters ' , ( ) ~: they would change the equations that name the layer."},
+      {"10 m", " ", "Please enter a name for the layer."},
+  };
+  for (const auto& c : cases) {
+    dialog->mapCellSize->setText(c.cellSize);
+    dialog->mapName->setText(c.name);
+    dialog->OKBtnClick();
+    EXPECT_EQ(host.prompts.LastMessage(), c.message) << c.cellSize << " / " << c.name;
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  }
+  dialog->mapCellSize->setText("30 ft");
+  dialog->mapName->setText("Elevation");
+  dialog->OKBtnClick();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(set.FCellSize, 9.144);
+  EXPECT_EQ(set.GetLayer(1).Name(), "Elevation");
+}
+
+TEST_F(ImportGridDlgTest, TheProposedCellSizeComesFromTheHeader) {
+  // A grid at the equator with cells of 0.0001 degrees proposes 0.0001 x 111120 = 11.1 m;
+  // a Surfer grid, which gives corners but no cell size, takes its cell height from them.
+  const struct {
+    int format;
+    const char* text;
+    const char* header;
+    const char* proposed;
+  } cases[] = {
+      {2, "ncols 2\nnrows 1\nxllcorner 10\nyllcorner 0\ncellsize 0.0001\n1 2\n", "0.000100 degrees", "11 m"},
+      {1, "DSAA\n2 1\n10 10.0002\n0 0.0001\n1 2\n1 2\n", "0.000100 degrees", "11 m"},
+  };
+  OptionsAnswer options;
+  for (const auto& c : cases) {
+    TGridSet set;
+    auto dialog = Read(set, true, c.format, Write("g.txt", c.text));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->hdrCellSize->text(), c.header);
+    EXPECT_EQ(dialog->mapCellSize->text(), c.proposed);
+  }
+}
+
+TEST_F(ImportGridDlgTest, TheOptionsDialogRefusesANullValueThatIsNoNumber) {
+  TImpOptDlg d;
+  EXPECT_EQ(d.windowTitle(), "Import Options");
+  EXPECT_EQ(d.cboNullValue->currentText(), "KLYN_NULL");
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {{"KLYN_NULL", true}, {"SURFER_NULL", true}, {"-9999", true}, {"1.5e30", true},
+               {"abc", false},      {"1e40", false},       {"", false},      {"surfer_null", false}};
+  for (const auto& c : cases) {
+    host.prompts.messages.clear();
+    d.cboNullValue->setEditText(c.text);
+    EXPECT_EQ(d.cboNullValueExit(), c.taken) << c.text;
+    EXPECT_EQ(host.prompts.LastMessage(), c.taken ? "" : "Invalid floating point number.") << c.text;
+  }
+  d.cboNullValue->setEditText("abc");
+  d.accept();
+  EXPECT_EQ(d.result(), QDialog::Rejected) << "OK leaves the box too";
+}
+
+TEST_F(ImportGridDlgTest, SurferNullIsTheNullValueOfTheFile) {
+  // With SURFER_NULL the file's 1.70141e38 is a null cell (above); with another null value it
+  // is a value like any other.
+  TGridSet set;
+  Shape(set, 4, 3);
+  OptionsAnswer options("0");
+  auto dialog = Read(set, false, 1, Write("elev.grd", kSurfer));
+  ASSERT_TRUE(dialog);
+  dialog->OKBtnClick();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_NEAR(set.GetLayer(1).Cells()[2][2], 1.70141e38, 1e32);
+}
+
+TEST_F(ImportGridDlgTest, TheFieldsRefuseWhatIsNoNumberWhenLeft) {
+  TImportGridDlg dialog;
+  const struct {
+    QLineEdit* edit;
+    bool integer;
+    const char* text;
+    const char* message;
+  } cases[] = {{dialog.mapLon, false, "-96.5", ""},
+               {dialog.mapLat, false, "north", "Invalid floating point number."},
+               {dialog.mapCol, true, "12", ""},
+               {dialog.mapCol, true, "12.5", "Invalid number."}};
+  for (const auto& c : cases) {
+    host.prompts.messages.clear();
+    c.edit->setText(c.text);
+    EXPECT_EQ(c.integer ? dialog.CheckInt(c.edit) : dialog.CheckFloat(c.edit), *c.message == 0) << c.text;
+    EXPECT_EQ(host.prompts.LastMessage(), c.message) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,91 @@
+// The grid import and export dialogs as the main window reaches them: the program fills their
+// factory entries, the enabling table then enables the commands, and File > Import and
+// File > Export > Raster run through them.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "mapsets/export/RasterExport.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/app/FillWindowFactories.h"
+#include "shell/main/MainActions.h"
+#include "shell/main/MainForm.h"
+#include "tests/gridio/GridIoTestSupport.h"
+
+namespace quorvan {
+namespace {
+
+using A = TMainAction;
+
+class MainWindowGridIoTest : public test::GridIoTest {
+ protected:
+  void SetUp() override {
+    GridIoTest::SetUp();
+    TGeneralOptions general;
+    general.DispQuickStart = false;
+    general.QuickStartWith = 3;  // a blank screen
+    general.DispSplashScreen = false;
+    general.SaveToRegistry();
+  }
+
+  std::unique_ptr<TMainForm> Shown() {
+    TWindowFactories factories;
+    FillWindowFactories(factories);
+    auto form = std::make_unique<TMainForm>(std::move(factories));
+    EXPECT_TRUE(form->StartUpOK());
+    form->show();
+    QCoreApplication::processEvents();
+    return form;
+  }
+};
+
+TEST_F(MainWindowGridIoTest, TheProgramFillsEveryGridEntry) {
+  TWindowFactories factories;
+  FillWindowFactories(factories);
+  EXPECT_TRUE(factories.ImportGrid);
+  EXPECT_TRUE(factories.ExportLayerChoice);
+  EXPECT_TRUE(factories.RasterExport);
+  EXPECT_TRUE(factories.ExportContours);
+  EXPECT_TRUE(factories.SendToMapInfo);
+  EXPECT_TRUE(factories.SendToSurfer);
+}
+
+TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
+  if (!test::Registered(controls::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  auto form = Shown();
+  EXPECT_TRUE(form->Action(A::FileImport)->isEnabled());
+  EXPECT_FALSE(form->Action(A::ExportRaster)->isEnabled());
+
+  test::WriteAll(Path("dem.asc"), "ncols 3\nnrows 2\nxllcorner -96.5\nyllcorner 41.25\ncellsize 0.0001\n1 2 3\n4 5 6\n");
+  host.prompts.fileResults.push_back(host::FileDialogResult{{Path("dem.asc")}, 2});
+  test::WhenShown<TImpOptDlg>([](TImpOptDlg& d) { d.btnOK->click(); });
+  test::WhenShown<TImportGridDlg>([](TImportGridDlg& d) {
+    d.mapName->setText("Elevation");
+    d.OKBtnClick();
+  });
+  form->Execute(A::FileImport);
+  ASSERT_NE(form->GridSet(), nullptr) << host.prompts.LastMessage().toStdString();
+  EXPECT_TRUE(form->GridSet()->FIsNew);
+  ASSERT_EQ(form->GridSet()->LayerCount(), 1);
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Cells()[3][1], 6);
+  EXPECT_EQ(form->ChildWindows().size(), 1) << "the new layer is shown";
+
+  for (A command : {A::ExportRaster, A::ExportContours, A::ExportSendToMapInfo, A::ExportSurferContour,
+                    A::ExportSurferRelief})
+    EXPECT_TRUE(form->Action(command)->isEnabled()) << int(command);
+
+  // One layer: no choice to make; a MapInfo grid is refused and nothing is complete.
+  host.prompts.messages.clear();
+  host.prompts.fileResults.push_back(host::FileDialogResult{{Path("Elevation")}, 3});
+  form->Execute(A::ExportRaster);
+  EXPECT_EQ(host.prompts.LastMessage(), MapInfoGridRefusal());
+  EXPECT_EQ(host.prompts.messages.size(), 1);
+  form->GridSet()->FModified = false;
+  EXPECT_TRUE(form->close());
+}
+
+}  // namespace
+}  // namespace quorvan
