@@ -140,16 +140,16 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
   }
 
   void CloseChartWindow(void* handle) override {
-    auto* sub = static_cast<QMdiSubWindow*>(handle);
-    if (!FForm.ChildWindows().contains(sub)) return;
+    QMdiSubWindow* sub = SubOf(handle);
+    if (!sub) return;
     // Its layer is being deleted: there is nothing left to save.
     if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
     sub->close();
   }
 
   void SetChartLayers(void* handle, int layer, int overlay) override {
-    auto* sub = static_cast<QMdiSubWindow*>(handle);
-    if (!FForm.ChildWindows().contains(sub)) return;
+    QMdiSubWindow* sub = SubOf(handle);
+    if (!sub) return;
     if (IChartWindow* chart = FForm.ChartOf(sub)) chart->RenumberLayers(layer, overlay);
   }
 

@@ -4,12 +4,14 @@
 #include <variant>
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
 
 TEST_F(EngineTest, AFailedOperationKeepsItsTextWhenUnitsAreConverted) {
-  // No class registry beside the test: the Slope control cannot be created.
+  // An empty class registry: the Slope control cannot be created.
+  test::ScopedClassRegistry registry;
   EvalResult r;
   ASSERT_NO_THROW(r = Eval("SLOPE('Elev')", "m", true));
   ASSERT_TRUE(r.ok);

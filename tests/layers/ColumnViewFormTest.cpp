@@ -32,8 +32,9 @@ class ColumnViewFormTest : public ::testing::Test {
     general.DispQuickStart = false;
     general.DispSplashScreen = false;
     general.SaveToRegistry();
-    TWindowFactories factories = test::FakeDisplayFactories();
-    FillWindowFactories(factories);  // the real chart windows; graphs stay stand-ins
+    TWindowFactories factories;
+    FillWindowFactories(factories);  // the real chart windows; graphs are stand-ins
+    factories.GraphWindow = test::FakeDisplayFactories().GraphWindow;
     form = std::make_unique<TMainForm>(std::move(factories));
     form->show();
     QCoreApplication::processEvents();

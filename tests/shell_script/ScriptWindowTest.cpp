@@ -115,7 +115,7 @@ TEST_F(ScriptWindowTest, StepsBecomeLayersWithTheirChartWindows) {
   EXPECT_FALSE(script->isVisible()) << "a run hides the script window";
   EXPECT_EQ(Layers(), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Relief", "ReliefClasses"}))
       << "Smooth was temporary";
-  EXPECT_EQ(Charts(),
+  EXPECT_EQ(Charts().toStdString(),
             "Layer : Elevation: 1/0 3D; Layer : Organic Matter: 3/0 2D; Layer : Relief: 5/0 2D; "
             "Layer : ReliefClasses: 6/0 3D; Layer : Soil Type: 2/0 2D; Layer : Yield: 4/0 2D");
   EXPECT_TRUE(form->GridSet()->FModified);
@@ -158,7 +158,7 @@ TEST_F(ScriptWindowTest, RemovingALayerClosesItsWindowsAndRenumbersTheOthers) {
   script->SetCurrentRow(1);
   script->ExecuteStep();
   EXPECT_EQ(Layers(), (QStringList{"Elevation", "Organic Matter", "Yield"}));
-  EXPECT_EQ(Charts(), "Layer : Elevation: 1/0 3D; Layer : Organic Matter: 2/3 2D; Layer : Yield: 3/0 2D");
+  EXPECT_EQ(Charts().toStdString(), "Layer : Elevation: 1/0 3D; Layer : Organic Matter: 2/3 2D; Layer : Yield: 3/0 2D");
   EXPECT_FALSE(script->LayerNames().contains("Soil Type"));
   EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
 }
