@@ -5,35 +5,35 @@
 namespace quorvan {
 namespace {
 
-using host::FileDialogSpec;
+using host::FileDialogRequest;
 using TKind = TFileDialog::TKind;
 
 const QString kGridSetFilter = QStringLiteral("Palvorin Grid Set (*.ogs)|*.ogs");
 
-FileDialogSpec Spec(const QString& title, const QString& filter, const QString& defaultExt) {
-  FileDialogSpec request;
+FileDialogRequest Request(const QString& title, const QString& filter, const QString& defaultExt) {
+  FileDialogRequest request;
   request.title = title;
   request.filter = filter;
   request.defaultExt = defaultExt;
   return request;
 }
 
-FileDialogSpec MustExist(FileDialogSpec request) {
+FileDialogRequest MustExist(FileDialogRequest request) {
   request.mustExist = true;
   return request;
 }
 
-FileDialogSpec AskBeforeOverwrite(FileDialogSpec request) {
+FileDialogRequest AskBeforeOverwrite(FileDialogRequest request) {
   request.overwritePrompt = true;
   return request;
 }
 
-FileDialogSpec Preselect(FileDialogSpec request, int filterIndex) {
+FileDialogRequest Preselect(FileDialogRequest request, int filterIndex) {
   request.filterIndex = filterIndex;
   return request;
 }
 
-FileDialogSpec ManyFiles(FileDialogSpec request) {
+FileDialogRequest ManyFiles(FileDialogRequest request) {
   request.multiSelect = true;
   return request;
 }
@@ -42,51 +42,51 @@ FileDialogSpec ManyFiles(FileDialogSpec request) {
 
 bool TFileDialog::Execute() {
   const std::optional<host::FileDialogResult> result =
-      FKind == TKind::Open ? host::Prompts().OpenFile(Spec) : host::Prompts().SaveFile(Spec);
+      FKind == TKind::Open ? host::Prompts().OpenFile(Request) : host::Prompts().SaveFile(Request);
   if (!result || result->files.isEmpty()) return false;
   Files = result->files;
-  Spec.fileName = Files.front();
-  Spec.filterIndex = result->filterIndex;
+  Request.fileName = Files.front();
+  Request.filterIndex = result->filterIndex;
   return true;
 }
 
 TSharedFileDialogs::TSharedFileDialogs()
-    : LoadGridSetOpenDialog(TKind::Open, MustExist(Spec("Load a Map Set File", kGridSetFilter, "ogs"))),
-      SaveAsGridSetDialog(TKind::Save, AskBeforeOverwrite(Spec("Save Map Set", kGridSetFilter, "ogs"))),
-      NewGridSetDialog(TKind::Save, AskBeforeOverwrite(Spec("New Map Set", kGridSetFilter, "ogs"))),
+    : LoadGridSetOpenDialog(TKind::Open, MustExist(Request("Load a Map Set File", kGridSetFilter, "ogs"))),
+      SaveAsGridSetDialog(TKind::Save, AskBeforeOverwrite(Request("Save Map Set", kGridSetFilter, "ogs"))),
+      NewGridSetDialog(TKind::Save, AskBeforeOverwrite(Request("New Map Set", kGridSetFilter, "ogs"))),
       OpenBoundaryDialog(TKind::Open,
-                         Preselect(Spec(QString(),
+                         Preselect(Request(QString(),
                                         "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|"
                                         "All Map Types (*.tab, *.shp)|*.tab;*.shp",
                                         QString()),
                                    3)),
       OpenTableDialog(TKind::Open,
-                      ManyFiles(Spec("Select file to add to Map Set",
+                      ManyFiles(Request("Select file to add to Map Set",
                                      "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp", QString()))),
       ExportFileDialog(TKind::Save,
-                       Spec("Export Map Set",
+                       Request("Export Map Set",
                             "Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|DBase (*.dbf)|*.dbf|"
                             "Comma Separated (*.csv)|*.csv|MapInfo Interchange (*.mif)|*.mif|"
                             "AgLeader 3000 (*.tgt)|*.tgt",
                             "tab")),
       OpenEquationDialog(TKind::Open,
-                         Spec(QString(), "Equation Files (*.equ)|*.equ|All Files (*.*)|*.*", "equ")),
-      SaveAsEquationDialog(TKind::Save, Spec(QString(), "Equation Files (*.equ)|*.equ", "equ")),
+                         Request(QString(), "Equation Files (*.equ)|*.equ|All Files (*.*)|*.*", "equ")),
+      SaveAsEquationDialog(TKind::Save, Request(QString(), "Equation Files (*.equ)|*.equ", "equ")),
       SavePictureDialog(TKind::Save,
-                        Spec(QString(),
+                        Request(QString(),
                              "JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|"
                              "Portable Network Graphics (*.png)|*.png|Metafile (*.wmf)|*.wmf|"
                              "Enhanced Metafile (*.emf)|*.emf|Contoured Tab File (*.tab)|*.tab|"
                              "Virtual Reality Markup Language (*.vrml)|*.vrml",
                              QString())),
       ImportFileDialog(TKind::Open,
-                       Spec("Import Grid",
+                       Request("Import Grid",
                             "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
                             "Bare (*.txt)|*.txt",
                             QString())),
       // The pictures the program can read back (a report logo).
       OpenPictureDialog(TKind::Open,
-                        MustExist(Spec(QString(),
+                        MustExist(Request(QString(),
                                        "All (*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|"
                                        "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
                                        "Bitmaps (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png",

@@ -14,19 +14,19 @@ class TFileDialog {
  public:
   enum class TKind { Open, Save };
 
-  TFileDialog(TKind kind, host::FileDialogSpec request) : Spec(std::move(request)), FKind(kind) {}
+  TFileDialog(TKind kind, host::FileDialogRequest request) : Request(std::move(request)), FKind(kind) {}
 
   TKind Kind() const { return FKind; }
 
-  // Shows the dialog. True on OK: Files holds the chosen files, and Spec.fileName (the first
-  // of them) and Spec.filterIndex are what the next use starts with. False on Cancel, with
+  // Shows the dialog. True on OK: Files holds the chosen files, and Request.fileName (the first
+  // of them) and Request.filterIndex are what the next use starts with. False on Cancel, with
   // nothing changed.
   bool Execute();
 
-  QString FileName() const { return Spec.fileName; }
+  QString FileName() const { return Request.fileName; }
 
   // Callers set the initial folder and the proposed name before Execute.
-  host::FileDialogSpec Spec;
+  host::FileDialogRequest Request;
   QStringList Files;
 
  private:

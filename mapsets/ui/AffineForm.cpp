@@ -124,11 +124,11 @@ void TAffineForm::ShowMatrixInGrid(const TMatrix& matrix, QTableWidget* grid) {
 }
 
 void TAffineForm::Button1Click() {
-  host::FileDialogSpec spec;
-  spec.title = QStringLiteral("Open Tab File");
-  spec.filter = QStringLiteral("MapInfo Tab (*.tab)|*.tab");
-  spec.mustExist = true;
-  const std::optional<host::FileDialogResult> chosen = host::Prompts().OpenFile(spec);
+  host::FileDialogRequest request;
+  request.title = QStringLiteral("Open Tab File");
+  request.filter = QStringLiteral("MapInfo Tab (*.tab)|*.tab");
+  request.mustExist = true;
+  const std::optional<host::FileDialogResult> chosen = host::Prompts().OpenFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
   const QString path = chosen->files.front();
   edtImageFile->setText(QFileInfo(path).fileName());
@@ -151,12 +151,12 @@ void TAffineForm::Button1Click() {
 }
 
 void TAffineForm::Button2Click() {
-  host::FileDialogSpec spec;
-  spec.filter = QStringLiteral("MapInfo files|*.tab");
-  spec.defaultExt = QStringLiteral("tab");
-  spec.initialDir = QFileInfo(FTabFile).path();
-  spec.overwritePrompt = true;
-  const std::optional<host::FileDialogResult> chosen = host::Prompts().SaveFile(spec);
+  host::FileDialogRequest request;
+  request.filter = QStringLiteral("MapInfo files|*.tab");
+  request.defaultExt = QStringLiteral("tab");
+  request.initialDir = QFileInfo(FTabFile).path();
+  request.overwritePrompt = true;
+  const std::optional<host::FileDialogResult> chosen = host::Prompts().SaveFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
   const QString target = chosen->files.front();
   edtMIFile->setText(QFileInfo(target).fileName());

@@ -118,7 +118,7 @@ void TCreateGridWizard::BuildBoundaryPage() {
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(QStringLiteral("This Wizard will guide you in the construction of a Map Set"), page));
-  auto* instruction = new QLabel(QStringLiteral("To create a map set, you can either specify a field boundary or use "
+  auto* instruction = new QLabel(QStringLiteral("To create a map set, you can either planify a field boundary or use "
                                                 "the extents of the data. Press \"Next\" to continue."),
                                  page);
   instruction->setWordWrap(true);
@@ -369,8 +369,8 @@ bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
       if (!set.FBoundary.empty()) break;
     }
     TFileDialog& dialog = SharedFileDialogs().OpenBoundaryDialog;
-    dialog.Spec.title = QStringLiteral("Select field boundary file");
-    dialog.Spec.fileName = set.FBoundaryFile;
+    dialog.Request.title = QStringLiteral("Select field boundary file");
+    dialog.Request.fileName = set.FBoundaryFile;
     if (!dialog.Execute()) return false;
     set.FBoundaryFile = dialog.FileName();
   }
@@ -524,9 +524,9 @@ void TCreateGridWizard::HelpButtonClick() {
 
 void TCreateGridWizard::BrowseBoundaryButtonClick() {
   TFileDialog& dialog = SharedFileDialogs().OpenBoundaryDialog;
-  dialog.Spec.title = QStringLiteral("Select field boundary file");
-  dialog.Spec.fileName = FGridSet->FBoundaryFile;
-  dialog.Spec.initialDir = FGridSet->FBoundaryFile.isEmpty() ? ReadRegistryString(QString(), kDataPath, QString())
+  dialog.Request.title = QStringLiteral("Select field boundary file");
+  dialog.Request.fileName = FGridSet->FBoundaryFile;
+  dialog.Request.initialDir = FGridSet->FBoundaryFile.isEmpty() ? ReadRegistryString(QString(), kDataPath, QString())
                                                              : Folder(FGridSet->FBoundaryFile);
   if (!dialog.Execute()) return;
   const QString fileName = dialog.FileName();
@@ -581,7 +581,7 @@ void TCreateGridWizard::AddFileButtonClick() {
   host::Prompts().Message(QStringLiteral("The files must be in Lat/Lon WGS84 projection"), windowTitle(),
                           host::MessageIcon::Warning, host::Buttons::Ok);
   TFileDialog& dialog = SharedFileDialogs().OpenTableDialog;
-  dialog.Spec.initialDir = FGridSet->FileCount() == 0
+  dialog.Request.initialDir = FGridSet->FileCount() == 0
                                ? ReadRegistryString(QString(), kDataPath, QString())
                                : Folder(FGridSet->GetFile(FGridSet->FileCount()).FFileName);
   if (!dialog.Execute()) return;

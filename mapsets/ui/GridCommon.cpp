@@ -80,7 +80,7 @@ QStringList QtNameFilters(const QString& filter) {
   return filters;
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(const host::FileDialogSpec& request, bool save, QWidget* parent) {
+std::unique_ptr<QFileDialog> MakeFileDialog(const host::FileDialogRequest& request, bool save, QWidget* parent) {
   auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.initialDir);
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save)
@@ -142,7 +142,7 @@ Answer TGridCommon::Message(const QString& text, const QString& caption, Message
   return AnswerOf(box->exec());
 }
 
-std::optional<host::FileDialogResult> TGridCommon::RunFileDialog(const host::FileDialogSpec& request, bool save) {
+std::optional<host::FileDialogResult> TGridCommon::RunFileDialog(const host::FileDialogRequest& request, bool save) {
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, save, ParentOr(FOwner));
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   host::FileDialogResult result;
@@ -152,11 +152,11 @@ std::optional<host::FileDialogResult> TGridCommon::RunFileDialog(const host::Fil
   return result;
 }
 
-std::optional<host::FileDialogResult> TGridCommon::OpenFile(const host::FileDialogSpec& request) {
+std::optional<host::FileDialogResult> TGridCommon::OpenFile(const host::FileDialogRequest& request) {
   return RunFileDialog(request, false);
 }
 
-std::optional<host::FileDialogResult> TGridCommon::SaveFile(const host::FileDialogSpec& request) {
+std::optional<host::FileDialogResult> TGridCommon::SaveFile(const host::FileDialogRequest& request) {
   return RunFileDialog(request, true);
 }
 

@@ -30,8 +30,8 @@ class TGridCommon final : public host::IPrompts {
 
   host::Answer Message(const QString& text, const QString& caption, host::MessageIcon icon,
                        host::Buttons buttons) override;
-  std::optional<host::FileDialogResult> OpenFile(const host::FileDialogSpec& request) override;
-  std::optional<host::FileDialogResult> SaveFile(const host::FileDialogSpec& request) override;
+  std::optional<host::FileDialogResult> OpenFile(const host::FileDialogRequest& request) override;
+  std::optional<host::FileDialogResult> SaveFile(const host::FileDialogRequest& request) override;
   std::optional<QString> SelectFolder(const QString& caption, const QString& initialDir) override;
   std::optional<quint32> PickColor(quint32 initial) override;
   std::optional<QString> PickFont(const QString& initialFontText) override;
@@ -45,7 +45,7 @@ class TGridCommon final : public host::IPrompts {
   static void SetCustomColors(const QStringList& pairs);
 
  private:
-  std::optional<host::FileDialogResult> RunFileDialog(const host::FileDialogSpec& request, bool save);
+  std::optional<host::FileDialogResult> RunFileDialog(const host::FileDialogRequest& request, bool save);
 
   QPointer<QWidget> FOwner;
 };
@@ -55,9 +55,9 @@ class TGridCommon final : public host::IPrompts {
 // patterns, and "*.*" (every file) becomes "*".
 QStringList QtNameFilters(const QString& filter);
 
-// A file dialog set up from Spec (title, filters and the one selected, default extension,
+// A file dialog set up from Request (title, filters and the one selected, default extension,
 // folder, proposed name, overwrite question, one or many files), ready to be shown.
-std::unique_ptr<QFileDialog> MakeFileDialog(const host::FileDialogSpec& request, bool save, QWidget* parent);
+std::unique_ptr<QFileDialog> MakeFileDialog(const host::FileDialogRequest& request, bool save, QWidget* parent);
 
 // A message box with the icon and buttons asked for, ready to be shown.
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& caption,

@@ -17,7 +17,7 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCa
 
 // A file dialog as the program describes it: filters in "Description|*.ext|..." form,
 // the selected filter counted from 1.
-struct FileDialogSpec {
+struct FileDialogRequest {
   QString title;
   QString filter;
   int filterIndex = 1;
@@ -41,8 +41,8 @@ class IPrompts {
   virtual Answer Message(const QString& text, const QString& caption, MessageIcon icon,
                          Buttons buttons) = 0;
   // Empty when the user cancels.
-  virtual std::optional<FileDialogResult> OpenFile(const FileDialogSpec& request) = 0;
-  virtual std::optional<FileDialogResult> SaveFile(const FileDialogSpec& request) = 0;
+  virtual std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> SelectFolder(const QString& caption, const QString& initialDir) = 0;
   // Colours as colour integers $00BBGGRR.
   virtual std::optional<quint32> PickColor(quint32 initial) = 0;

@@ -17,8 +17,8 @@ class HeadlessPrompts final : public IPrompts {
       default: return Answer::Cancel;
     }
   }
-  std::optional<FileDialogResult> OpenFile(const FileDialogSpec&) override { return std::nullopt; }
-  std::optional<FileDialogResult> SaveFile(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<FileDialogResult> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<FileDialogResult> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<QString> SelectFolder(const QString&, const QString&) override { return std::nullopt; }
   std::optional<quint32> PickColor(quint32) override { return std::nullopt; }
   std::optional<QString> PickFont(const QString&) override { return std::nullopt; }

@@ -111,9 +111,9 @@ TComputeStep StepOf(const TCommandModel& model) {
 
 }  // namespace
 
-const TCommandSpec& ComputeSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec s;
+const TCommandPlan& ComputePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan s;
     s.caption = QStringLiteral("Compute");
     s.commandWord = QStringLiteral("COMPUTE");
     s.equationWord = QStringLiteral("COMPUTE");
@@ -138,7 +138,7 @@ const TCommandSpec& ComputeSpec() {
     };
     return s;
   }();
-  return spec;
+  return plan;
 }
 
 }  // namespace quorvan

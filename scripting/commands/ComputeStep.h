@@ -14,7 +14,7 @@
 
 namespace quorvan {
 
-struct TCommandSpec;
+struct TCommandPlan;
 
 // The operation words of the dialog's list, in its order (without its empty item).
 const QStringList& ComputeOperationWords();
@@ -50,7 +50,7 @@ QString StepLengthProblem(const QString& equation);
 // The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentance)
 // and the output (cboFor). The dialog adds the operation and operand controls that make a
 // line; OK without lines writes nothing and removes the row of an edited step.
-const TCommandSpec& ComputeSpec();
+const TCommandPlan& ComputePlan();
 enum TComputeSlot : int { ComputeFirstMapSlot = 0, ComputeLinesSlot = 1, ComputeOutputSlot = 2 };
 
 }  // namespace quorvan

@@ -7,8 +7,8 @@
 namespace quorvan {
 
 void TFormExport::BrowseClick(int slot) {
-  host::FileDialogSpec request;
-  request.filter = Model().SlotSpec(slot).saveFilter;
+  host::FileDialogRequest request;
+  request.filter = Model().SlotPlan(slot).saveFilter;
   request.filterIndex = ExportFilterIndex(Model());
   request.initialDir = QDir::currentPath();
   request.fileName = Model().State(slot).text;
@@ -20,8 +20,8 @@ void TFormExport::BrowseClick(int slot) {
 }
 
 void TFormImport::BrowseClick(int slot) {
-  host::FileDialogSpec request;
-  request.filter = Model().SlotSpec(slot).saveFilter;
+  host::FileDialogRequest request;
+  request.filter = Model().SlotPlan(slot).saveFilter;
   request.filterIndex = ImportFilterIndex(Model());
   request.mustExist = true;
   const auto chosen = host::Prompts().OpenFile(request);
@@ -29,7 +29,7 @@ void TFormImport::BrowseClick(int slot) {
   TextChanged(slot, chosen->files.first());
   const int format = ImportFormatOfFile(chosen->files.first());
   // MapInfo grids are not offered: their extension leaves the format as it is.
-  if (format >= 0 && format < Model().SlotSpec(1).offered) Chosen(1, format);
+  if (format >= 0 && format < Model().SlotPlan(1).offered) Chosen(1, format);
 }
 
 }  // namespace quorvan

@@ -42,7 +42,7 @@ QString ConstantText(const QLineEdit* edit) {
 
 }  // namespace
 
-TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, ComputeSpec()) {
+TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, ComputePlan()) {
   setObjectName(QStringLiteral("FormCompute"));
   cboGrids = Widgets(ComputeFirstMapSlot).combo;
   lstSentance = Widgets(ComputeLinesSlot).list;

@@ -3,7 +3,7 @@
 // each apply one operation with its operand to the running value ("Plus Elevation",
 // "Times 2", "Atan2 Slope Aspect"). The lines become the Compute operation's postfix list
 // (see ComputeStep.h). The first map, the lines and the output are the family's (see
-// ComputeSpec); the operation and operand controls that make a line are the dialog's own.
+// ComputePlan); the operation and operand controls that make a line are the dialog's own.
 
 #include "scripting/ui/DlgBaseProperty.h"
 

@@ -1,55 +1,55 @@
 #pragma once
 // The operations' command dialogs. Each is the family's dialog over its description
-// (scripting/core/CommandSpecs.h); only IMPORT and EXPORT add a Browse button of their own.
+// (scripting/core/CommandPlans.h); only IMPORT and EXPORT add a Browse button of their own.
 
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "scripting/ui/DlgBaseProperty.h"
 
 namespace quorvan {
 
-template <const TCommandSpec& (*Spec)()>
-class TSpecDialog : public TfrmBaseProperty {
+template <const TCommandPlan& (*Plan)()>
+class TPlanDialog : public TfrmBaseProperty {
  public:
-  explicit TSpecDialog(TFormScripting* owner) : TfrmBaseProperty(owner, Spec()) {}
+  explicit TPlanDialog(TFormScripting* owner) : TfrmBaseProperty(owner, Plan()) {}
 };
 
 // Surface and flow.
-using TFormSPREAD = TSpecDialog<&SpreadSpec>;
-using TFormSLOPE = TSpecDialog<&SlopeSpec>;
-using TFormOrient = TSpecDialog<&OrientSpec>;
-using TFormProfile = TSpecDialog<&ProfileSpec>;
-using TFormDrain = TSpecDialog<&DrainSpec>;
-using TFormSTREAM = TSpecDialog<&StreamSpec>;
-using TFormRadiate = TSpecDialog<&RadiateSpec>;
+using TFormSPREAD = TPlanDialog<&SpreadPlan>;
+using TFormSLOPE = TPlanDialog<&SlopePlan>;
+using TFormOrient = TPlanDialog<&OrientPlan>;
+using TFormProfile = TPlanDialog<&ProfilePlan>;
+using TFormDrain = TPlanDialog<&DrainPlan>;
+using TFormSTREAM = TPlanDialog<&StreamPlan>;
+using TFormRadiate = TPlanDialog<&RadiatePlan>;
 // Neighbourhood and zone.
-using TFormScan = TSpecDialog<&ScanSpec>;
-using TFormSPAN = TSpecDialog<&SpanSpec>;
-using TFormClump = TSpecDialog<&ClumpSpec>;
-using TFormSize = TSpecDialog<&SizeSpec>;
-using TFormCOMPOSITE = TSpecDialog<&CompositeSpec>;
-using TFormConfigure = TSpecDialog<&ConfigureSpec>;
+using TFormScan = TPlanDialog<&ScanPlan>;
+using TFormSPAN = TPlanDialog<&SpanPlan>;
+using TFormClump = TPlanDialog<&ClumpPlan>;
+using TFormSize = TPlanDialog<&SizePlan>;
+using TFormCOMPOSITE = TPlanDialog<&CompositePlan>;
+using TFormConfigure = TPlanDialog<&ConfigurePlan>;
 // Reclassify and overlay.
-using TFormSLICE = TSpecDialog<&SliceSpec>;
-using TFormRenumber = TSpecDialog<&RenumberSpec>;
-using TFormCover = TSpecDialog<&CoverSpec>;
-using TFormAnalyze = TSpecDialog<&AnalyzeSpec>;
-using TFormIntersect = TSpecDialog<&IntersectSpec>;
-using TFormRelate = TSpecDialog<&RelateSpec>;
+using TFormSLICE = TPlanDialog<&SlicePlan>;
+using TFormRenumber = TPlanDialog<&RenumberPlan>;
+using TFormCover = TPlanDialog<&CoverPlan>;
+using TFormAnalyze = TPlanDialog<&AnalyzePlan>;
+using TFormIntersect = TPlanDialog<&IntersectPlan>;
+using TFormRelate = TPlanDialog<&RelatePlan>;
 // Statistical.
-using TFormCompare = TSpecDialog<&CompareSpec>;
-using TFormCorrelate = TSpecDialog<&CorrelateSpec>;
-using TFormRegress = TSpecDialog<&RegressSpec>;
-using TFormCluster = TSpecDialog<&ClusterSpec>;
+using TFormCompare = TPlanDialog<&ComparePlan>;
+using TFormCorrelate = TPlanDialog<&CorrelatePlan>;
+using TFormRegress = TPlanDialog<&RegressPlan>;
+using TFormCluster = TPlanDialog<&ClusterPlan>;
 // Files and interpolation.
-using TFormCrosstab = TSpecDialog<&CrosstabSpec>;
-using TFormDescribe = TSpecDialog<&DescribeSpec>;
-using TFormInterpolate = TSpecDialog<&InterpolateSpec>;
+using TFormCrosstab = TPlanDialog<&CrosstabPlan>;
+using TFormDescribe = TPlanDialog<&DescribePlan>;
+using TFormInterpolate = TPlanDialog<&InterpolatePlan>;
 
 // EXPORT: Browse opens a save dialog in the current folder with the file name, on the filter
 // of the chosen format.
 class TFormExport final : public TfrmBaseProperty {
  public:
-  explicit TFormExport(TFormScripting* owner) : TfrmBaseProperty(owner, ExportSpec()) {}
+  explicit TFormExport(TFormScripting* owner) : TfrmBaseProperty(owner, ExportPlan()) {}
 
  protected:
   void BrowseClick(int slot) override;
@@ -58,7 +58,7 @@ class TFormExport final : public TfrmBaseProperty {
 // IMPORT: Browse opens an open dialog; the chosen file's extension selects the format.
 class TFormImport final : public TfrmBaseProperty {
  public:
-  explicit TFormImport(TFormScripting* owner) : TfrmBaseProperty(owner, ImportSpec()) {}
+  explicit TFormImport(TFormScripting* owner) : TfrmBaseProperty(owner, ImportPlan()) {}
 
  protected:
   void BrowseClick(int slot) override;

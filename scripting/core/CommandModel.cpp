@@ -7,8 +7,8 @@
 
 namespace quorvan {
 
-TSlotSpec MapSlot(const QString& name, const QString& label, const QString& phrase) {
-  TSlotSpec s;
+TSlotPlan MapSlot(const QString& name, const QString& label, const QString& phrase) {
+  TSlotPlan s;
   s.kind = TSlotKind::Map;
   s.name = name;
   s.label = label;
@@ -16,9 +16,9 @@ TSlotSpec MapSlot(const QString& name, const QString& label, const QString& phra
   return s;
 }
 
-TSlotSpec ValueSlot(const QString& name, const QString& label, const QString& phrase, const QStringList& items,
+TSlotPlan ValueSlot(const QString& name, const QString& label, const QString& phrase, const QStringList& items,
                     const QString& newText) {
-  TSlotSpec s;
+  TSlotPlan s;
   s.kind = TSlotKind::Value;
   s.name = name;
   s.label = label;
@@ -28,9 +28,9 @@ TSlotSpec ValueSlot(const QString& name, const QString& label, const QString& ph
   return s;
 }
 
-TSlotSpec RadioSlot(const QString& name, const QString& label, const QStringList& items, const QStringList& keywords,
+TSlotPlan RadioSlot(const QString& name, const QString& label, const QStringList& items, const QStringList& keywords,
                     const QStringList& phrases, int newIndex) {
-  TSlotSpec s;
+  TSlotPlan s;
   s.kind = TSlotKind::Radio;
   s.name = name;
   s.label = label;
@@ -41,8 +41,8 @@ TSlotSpec RadioSlot(const QString& name, const QString& label, const QStringList
   return s;
 }
 
-TSlotSpec FlagSlot(const QString& name, const QString& caption, const QString& word, const QString& phrase) {
-  TSlotSpec s;
+TSlotPlan FlagSlot(const QString& name, const QString& caption, const QString& word, const QString& phrase) {
+  TSlotPlan s;
   s.kind = TSlotKind::Flag;
   s.name = name;
   s.label = caption;
@@ -53,8 +53,8 @@ TSlotSpec FlagSlot(const QString& name, const QString& caption, const QString& w
   return s;
 }
 
-TSlotSpec OutputSlot(const QString& name, const QString& label) {
-  TSlotSpec s;
+TSlotPlan OutputSlot(const QString& name, const QString& label) {
+  TSlotPlan s;
   s.kind = TSlotKind::Output;
   s.name = name;
   s.label = label;
@@ -67,8 +67,8 @@ TSlotSpec OutputSlot(const QString& name, const QString& label) {
   return s;
 }
 
-TSlotSpec FileSlot(const QString& name, const QString& label, const QString& phrase, const QString& text) {
-  TSlotSpec s;
+TSlotPlan FileSlot(const QString& name, const QString& label, const QString& phrase, const QString& text) {
+  TSlotPlan s;
   s.kind = TSlotKind::File;
   s.name = name;
   s.label = label;
@@ -79,16 +79,16 @@ TSlotSpec FileSlot(const QString& name, const QString& label, const QString& phr
   return s;
 }
 
-TSlotSpec EmptySlot() {
-  TSlotSpec s;
+TSlotPlan EmptySlot() {
+  TSlotPlan s;
   s.kind = TSlotKind::Empty;
   s.write = TWhen::Never;
   s.say = TWhen::Never;
   return s;
 }
 
-TSlotSpec ListSlot(const QString& name) {
-  TSlotSpec s;
+TSlotPlan ListSlot(const QString& name) {
+  TSlotPlan s;
   s.kind = TSlotKind::List;
   s.name = name;
   s.say = TWhen::Always;
@@ -113,28 +113,28 @@ bool IsNullValueText(const QString& text) {
 
 // --- The model -------------------------------------------------------------------------------
 
-TCommandModel::TCommandModel(const TCommandSpec& spec, const QStringList& layerNames)
-    : FSpec(spec), FLayerNames(layerNames), FState(spec.slotList.size()) {}
+TCommandModel::TCommandModel(const TCommandPlan& plan, const QStringList& layerNames)
+    : FPlan(plan), FLayerNames(layerNames), FState(plan.slotList.size()) {}
 
 int TCommandModel::Find(const QString& name) const {
-  for (std::size_t i = 0; i < FSpec.slotList.size(); ++i)
-    if (FSpec.slotList[i].name == name) return int(i);
+  for (std::size_t i = 0; i < FPlan.slotList.size(); ++i)
+    if (FPlan.slotList[i].name == name) return int(i);
   return -1;
 }
 
 TSlotState& TCommandModel::State(const QString& name) { return State(Find(name)); }
 
 QStringList TCommandModel::Items(int slot) const {
-  return SlotSpec(slot).kind == TSlotKind::Map ? FLayerNames : SlotSpec(slot).items;
+  return SlotPlan(slot).kind == TSlotKind::Map ? FLayerNames : SlotPlan(slot).items;
 }
 
 bool TCommandModel::FirstChosen() const { return !FState.empty() && FState[0].index >= 0; }
 
-bool TCommandModel::HasInput() { return FSpec.hasInput ? FSpec.hasInput(*this) : FirstChosen(); }
+bool TCommandModel::HasInput() { return FPlan.hasInput ? FPlan.hasInput(*this) : FirstChosen(); }
 
 int TCommandModel::OutputSlot() const {
-  for (std::size_t i = 0; i < FSpec.slotList.size(); ++i)
-    if (FSpec.slotList[i].kind == TSlotKind::Output) return int(i);
+  for (std::size_t i = 0; i < FPlan.slotList.size(); ++i)
+    if (FPlan.slotList[i].kind == TSlotKind::Output) return int(i);
   return -1;
 }
 
@@ -142,35 +142,35 @@ void TCommandModel::Create(bool newEntry, const QString& equation) {
   FReady = false;
   FNewEntry = newEntry;
   FShown.clear();
-  for (std::size_t i = 0; i < FSpec.slotList.size(); ++i) {
-    const TSlotSpec& spec = FSpec.slotList[i];
+  for (std::size_t i = 0; i < FPlan.slotList.size(); ++i) {
+    const TSlotPlan& plan = FPlan.slotList[i];
     TSlotState& state = FState[i];
     state = TSlotState{};
-    state.enabled = spec.startsEnabled;
-    state.text = spec.fixedText;
+    state.enabled = plan.startsEnabled;
+    state.text = plan.fixedText;
     if (newEntry) {
-      if (!spec.newText.isEmpty()) state.text = spec.newText;
-      state.index = spec.newIndex;
-      state.checked = spec.newChecked;
+      if (!plan.newText.isEmpty()) state.text = plan.newText;
+      state.index = plan.newIndex;
+      state.checked = plan.newChecked;
     }
   }
   if (newEntry) {
-  } else if (FSpec.regularDecode) {
+  } else if (FPlan.regularDecode) {
     const QStringList args = SplitArguments(equation);
     // The regular walk: slot by slot; a list takes the arguments its rows give; the output is
     // the last argument.
     int a = 0;
     const int outputSlot = OutputSlot();
     int slotsAfterList = 0;
-    for (std::size_t i = 0; i < FSpec.slotList.size(); ++i) {
-      const TSlotSpec& spec = FSpec.slotList[i];
-      if (!spec.argument) continue;
-      if (spec.kind == TSlotKind::List) {
+    for (std::size_t i = 0; i < FPlan.slotList.size(); ++i) {
+      const TSlotPlan& plan = FPlan.slotList[i];
+      if (!plan.argument) continue;
+      if (plan.kind == TSlotKind::List) {
         slotsAfterList = 0;
-        for (std::size_t j = i + 1; j < FSpec.slotList.size(); ++j)
-          if (FSpec.slotList[j].argument) ++slotsAfterList;
-        while (a < args.size() - slotsAfterList && FSpec.rowOfArgument) {
-          const std::optional<QString> row = FSpec.rowOfArgument(args[a]);
+        for (std::size_t j = i + 1; j < FPlan.slotList.size(); ++j)
+          if (FPlan.slotList[j].argument) ++slotsAfterList;
+        while (a < args.size() - slotsAfterList && FPlan.rowOfArgument) {
+          const std::optional<QString> row = FPlan.rowOfArgument(args[a]);
           if (!row) break;
           FState[i].rows << *row;
           ++a;
@@ -187,17 +187,17 @@ void TCommandModel::Create(bool newEntry, const QString& equation) {
         ++a;
       }
     }
-    if (FSpec.decode) FSpec.decode(*this, args);
-  } else if (FSpec.decode) {
-    FSpec.decode(*this, SplitArguments(equation));
+    if (FPlan.decode) FPlan.decode(*this, args);
+  } else if (FPlan.decode) {
+    FPlan.decode(*this, SplitArguments(equation));
   }
-  if (FSpec.created) FSpec.created(*this);
+  if (FPlan.created) FPlan.created(*this);
   if (!newEntry) {
     // A map read back that is no layer stays unchosen, so OK can refuse the step.
     FChoosing = false;
     Refresh();
     FChoosing = true;
-  } else if (FSpec.showSentenceAtCreate) {
+  } else if (FPlan.showSentenceAtCreate) {
     Refresh();
   }
   FReady = true;
@@ -215,21 +215,21 @@ QStringList TCommandModel::SplitArguments(const QString& equation) {
 }
 
 void TCommandModel::SetFromText(int slot, const QString& text) {
-  const TSlotSpec& spec = SlotSpec(slot);
+  const TSlotPlan& plan = SlotPlan(slot);
   TSlotState& state = State(slot);
   state.boxTicked = true;
   state.enabled = true;
-  switch (spec.kind) {
+  switch (plan.kind) {
     case TSlotKind::Map:
       ChooseMap(slot, text);
       break;
     case TSlotKind::Radio: {
-      const qsizetype k = spec.keywords.indexOf(text);
-      state.index = k >= 0 ? int(k) : spec.otherIndex;
+      const qsizetype k = plan.keywords.indexOf(text);
+      state.index = k >= 0 ? int(k) : plan.otherIndex;
       break;
     }
     case TSlotKind::Flag:
-      state.checked = spec.keywords.value(1).isEmpty() ? true : text == spec.keywords.value(0);
+      state.checked = plan.keywords.value(1).isEmpty() ? true : text == plan.keywords.value(0);
       break;
     case TSlotKind::Empty:
     case TSlotKind::List:
@@ -247,7 +247,7 @@ void TCommandModel::ChooseMap(int slot, const QString& name) {
 
 void TCommandModel::ChooseIndex(int slot, int index) {
   State(slot).index = index;
-  if (SlotSpec(slot).kind == TSlotKind::Map) State(slot).text = index >= 0 ? FLayerNames.value(index) : QString();
+  if (SlotPlan(slot).kind == TSlotKind::Map) State(slot).text = index >= 0 ? FLayerNames.value(index) : QString();
 }
 
 static bool Holds(TWhen when, bool enabled, const QString& text) {
@@ -267,55 +267,55 @@ static bool Holds(TWhen when, bool enabled, const QString& text) {
 }
 
 QString TCommandModel::Argument(int slot) {
-  const TSlotSpec& spec = SlotSpec(slot);
+  const TSlotPlan& plan = SlotPlan(slot);
   TSlotState& state = State(slot);
-  switch (spec.kind) {
+  switch (plan.kind) {
     case TSlotKind::Map:
-      if (FChoosing && spec.firstWhenEmpty && state.index < 0 && !FLayerNames.isEmpty()) ChooseIndex(slot, 0);
-      return Holds(spec.write, state.enabled, state.text) ? state.text : QString();
+      if (FChoosing && plan.firstWhenEmpty && state.index < 0 && !FLayerNames.isEmpty()) ChooseIndex(slot, 0);
+      return Holds(plan.write, state.enabled, state.text) ? state.text : QString();
     case TSlotKind::Radio: {
       if (!state.enabled) return {};
-      if (spec.firstElseSecond) return spec.keywords.value(state.index == 0 ? 0 : 1);
-      return state.index >= 0 ? spec.keywords.value(state.index) : QString();
+      if (plan.firstElseSecond) return plan.keywords.value(state.index == 0 ? 0 : 1);
+      return state.index >= 0 ? plan.keywords.value(state.index) : QString();
     }
     case TSlotKind::Flag:
-      return spec.keywords.value(state.checked ? 0 : 1);
+      return plan.keywords.value(state.checked ? 0 : 1);
     case TSlotKind::Empty:
     case TSlotKind::List:
       return {};
     default:
-      return Holds(spec.write, state.enabled, state.text) ? state.text : QString();
+      return Holds(plan.write, state.enabled, state.text) ? state.text : QString();
   }
 }
 
 QStringList TCommandModel::Arguments(int slot) {
   QStringList args;
-  if (SlotSpec(slot).kind != TSlotKind::List) return {Argument(slot)};
-  for (const QString& row : State(slot).rows) args << (FSpec.rowArgument ? FSpec.rowArgument(row) : row);
+  if (SlotPlan(slot).kind != TSlotKind::List) return {Argument(slot)};
+  for (const QString& row : State(slot).rows) args << (FPlan.rowArgument ? FPlan.rowArgument(row) : row);
   return args;
 }
 
 QString TCommandModel::Phrase(int slot) {
-  const TSlotSpec& spec = SlotSpec(slot);
+  const TSlotPlan& plan = SlotPlan(slot);
   TSlotState& state = State(slot);
-  switch (spec.kind) {
+  switch (plan.kind) {
     case TSlotKind::Map:
-      if (FChoosing && spec.firstWhenEmpty && !spec.firstOnlyForEquation && state.index < 0 && !FLayerNames.isEmpty())
+      if (FChoosing && plan.firstWhenEmpty && !plan.firstOnlyForEquation && state.index < 0 && !FLayerNames.isEmpty())
         ChooseIndex(slot, 0);
-      return Holds(spec.say, state.enabled, state.text) ? spec.phrase + state.text : QString();
+      return Holds(plan.say, state.enabled, state.text) ? plan.phrase + state.text : QString();
     case TSlotKind::Radio: {
       if (!state.enabled) return {};
-      if (spec.firstElseSecond) return spec.phrase + spec.phrases.value(state.index == 0 ? 0 : 1);
-      return spec.phrase + (state.index >= 0 ? spec.phrases.value(state.index) : QString());
+      if (plan.firstElseSecond) return plan.phrase + plan.phrases.value(state.index == 0 ? 0 : 1);
+      return plan.phrase + (state.index >= 0 ? plan.phrases.value(state.index) : QString());
     }
     case TSlotKind::Flag:
-      return spec.phrases.value(state.checked ? 0 : 1);
+      return plan.phrases.value(state.checked ? 0 : 1);
     case TSlotKind::Empty:
       return {};
     case TSlotKind::List:
-      return state.rows.isEmpty() ? QString() : spec.phrase + state.rows.join(spec.join);
+      return state.rows.isEmpty() ? QString() : plan.phrase + state.rows.join(plan.join);
     default:
-      return Holds(spec.say, state.enabled, state.text) ? spec.phrase + state.text : QString();
+      return Holds(plan.say, state.enabled, state.text) ? plan.phrase + state.text : QString();
   }
 }
 
@@ -323,43 +323,43 @@ QString TCommandModel::RegularSentence(int from, int to) {
   if (to < 0) to = SlotCount();
   QString sentence;
   for (int i = from; i < to; ++i)
-    if (SlotSpec(i).argument) sentence += Phrase(i);
+    if (SlotPlan(i).argument) sentence += Phrase(i);
   return sentence;
 }
 
 QString TCommandModel::JoinEquation(const QStringList& arguments) const {
-  return FSpec.equationWord + QLatin1Char('(') + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
+  return FPlan.equationWord + QLatin1Char('(') + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString TCommandModel::RegularEquation() {
   QStringList args;
   for (int i = 0; i < SlotCount(); ++i)
-    if (SlotSpec(i).argument) args << Arguments(i);
+    if (SlotPlan(i).argument) args << Arguments(i);
   return JoinEquation(args);
 }
 
-QString TCommandModel::Sentence() { return FSpec.sentence ? FSpec.sentence(*this) : RegularSentence(); }
+QString TCommandModel::Sentence() { return FPlan.sentence ? FPlan.sentence(*this) : RegularSentence(); }
 
-QString TCommandModel::Equation() { return FSpec.equation ? FSpec.equation(*this) : RegularEquation(); }
+QString TCommandModel::Equation() { return FPlan.equation ? FPlan.equation(*this) : RegularEquation(); }
 
 // --- Events ------------------------------------------------------------------------------------
 
 void TCommandModel::Changed(int slot) {
-  if (FSpec.changed) FSpec.changed(*this, slot);
-  if (SlotSpec(slot).refreshes) Refresh();
+  if (FPlan.changed) FPlan.changed(*this, slot);
+  if (SlotPlan(slot).refreshes) Refresh();
 }
 
 void TCommandModel::SetText(int slot, const QString& text) {
   TSlotState& state = State(slot);
   state.text = text;
-  if (SlotSpec(slot).kind == TSlotKind::Map) state.index = IndexOfTextInStrings(FLayerNames, text);
+  if (SlotPlan(slot).kind == TSlotKind::Map) state.index = IndexOfTextInStrings(FLayerNames, text);
   Changed(slot);
 }
 
 void TCommandModel::Select(int slot, int index) {
   ChooseIndex(slot, index);
   // Radio groups keep quiet while the dialog fills itself.
-  if (SlotSpec(slot).kind == TSlotKind::Radio && !FReady) return;
+  if (SlotPlan(slot).kind == TSlotKind::Radio && !FReady) return;
   Changed(slot);
 }
 
@@ -369,49 +369,49 @@ void TCommandModel::SetChecked(int slot, bool checked) {
 }
 
 void TCommandModel::Switch(int slot, bool on) {
-  const TSlotSpec& spec = SlotSpec(slot);
+  const TSlotPlan& plan = SlotPlan(slot);
   TSlotState& state = State(slot);
   state.boxTicked = on;
-  if (spec.kind == TSlotKind::Output) {
+  if (plan.kind == TSlotKind::Output) {
     // The output's box resets the name instead of switching it off.
     state.text = NewMapName;
     return;
   }
   if (on) {
     state.enabled = true;
-    if (spec.kind == TSlotKind::Radio && state.index < 0) state.index = 0;
+    if (plan.kind == TSlotKind::Radio && state.index < 0) state.index = 0;
   } else {
     state.enabled = false;
     state.index = -1;
-    if (spec.kind != TSlotKind::File) state.text.clear();
-    else if (!spec.resetText.isEmpty()) state.text = spec.resetText;
+    if (plan.kind != TSlotKind::File) state.text.clear();
+    else if (!plan.resetText.isEmpty()) state.text = plan.resetText;
   }
 }
 
 int TCommandModel::ClickBox(int slot) {
   if (!FReady) return -1;
-  const TSlotSpec& spec = SlotSpec(slot);
+  const TSlotPlan& plan = SlotPlan(slot);
   TSlotState& state = State(slot);
-  if (spec.kind == TSlotKind::Output) {
+  if (plan.kind == TSlotKind::Output) {
     // The output's box resets the name instead of switching it off, unless the dialog says.
     state.boxTicked = !state.boxTicked;
-    if (FSpec.boxClicked) FSpec.boxClicked(*this, slot);
+    if (FPlan.boxClicked) FPlan.boxClicked(*this, slot);
     else if (state.enabled) state.text = NewMapName;
     Changed(slot);
     return state.boxTicked && state.enabled ? slot : -1;
   }
   const bool on = !state.enabled;
   Switch(slot, on);
-  if (FSpec.boxClicked) FSpec.boxClicked(*this, slot);
-  if (FSpec.changed) FSpec.changed(*this, slot);
+  if (FPlan.boxClicked) FPlan.boxClicked(*this, slot);
+  if (FPlan.changed) FPlan.changed(*this, slot);
   Refresh();
   return on ? slot : -1;
 }
 
 TOutcome TCommandModel::Check(int slot) const {
-  const TSlotSpec& spec = SlotSpec(slot);
+  const TSlotPlan& plan = SlotPlan(slot);
   const QString& text = State(slot).text;
-  switch (spec.check) {
+  switch (plan.check) {
     case TCheck::Numeric:
       if (!text.trimmed().isEmpty() && !IsFloat(text)) return {NumericMessage, slot};
       break;
@@ -427,22 +427,22 @@ TOutcome TCommandModel::Check(int slot) const {
 TOutcome TCommandModel::Leave(int slot) {
   if (!State(slot).enabled) return {};
   if (TOutcome outcome = Check(slot); outcome.Failed()) return outcome;
-  return FSpec.leave ? FSpec.leave(*this, slot) : TOutcome{};
+  return FPlan.leave ? FPlan.leave(*this, slot) : TOutcome{};
 }
 
 TOutcome TCommandModel::Add(int slot) {
   // The entries become parts of a table argument: they cannot hold its separators.
   for (int i = 0; i < SlotCount(); ++i)
-    if (!SlotSpec(i).argument && State(i).enabled)
+    if (!SlotPlan(i).argument && State(i).enabled)
       if (const QString problem = SlotTextProblem(State(i).text); !problem.isEmpty()) return {problem, i};
-  TOutcome outcome = FSpec.add ? FSpec.add(*this, slot) : TOutcome{};
+  TOutcome outcome = FPlan.add ? FPlan.add(*this, slot) : TOutcome{};
   if (!outcome.Failed()) Refresh();
   return outcome;
 }
 
 void TCommandModel::Del(int slot, int row) {
-  if (FSpec.del) {
-    FSpec.del(*this, slot, row);
+  if (FPlan.del) {
+    FPlan.del(*this, slot, row);
   } else {
     QStringList& rows = State(slot).rows;
     if (row >= 0 && row < rows.size()) rows.removeAt(row);
@@ -454,33 +454,33 @@ void TCommandModel::Del(int slot, int row) {
 
 TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::function<bool(const QString&)>& ask) {
   TOk ok;
-  if (FSpec.requireFirst && !HasInput()) {
-    if (FSpec.firstMissingStays) ok.action = TOkAction::Stay;
+  if (FPlan.requireFirst && !HasInput()) {
+    if (FPlan.firstMissingStays) ok.action = TOkAction::Stay;
     return ok;
   }
   // A text typed into a slot cannot hold what would rewrite the equation.
   for (int i = 0; i < SlotCount(); ++i) {
-    const TSlotSpec& spec = SlotSpec(i);
-    const bool typed = spec.kind == TSlotKind::Value || spec.kind == TSlotKind::Output || spec.kind == TSlotKind::File;
-    if (!typed || !spec.argument) continue;
+    const TSlotPlan& plan = SlotPlan(i);
+    const bool typed = plan.kind == TSlotKind::Value || plan.kind == TSlotKind::Output || plan.kind == TSlotKind::File;
+    if (!typed || !plan.argument) continue;
     if (const QString problem = SlotTextProblem(State(i).text); !problem.isEmpty()) {
       ok.action = TOkAction::Stay;
       ok.outcome = {problem, i};
       return ok;
     }
   }
-  if ((FSpec.emptySentenceDeletes || FSpec.emptySentenceCloses) && Sentence().isEmpty()) {
-    ok.action = FSpec.emptySentenceDeletes && !FNewEntry ? TOkAction::DeleteRow : TOkAction::Close;
+  if ((FPlan.emptySentenceDeletes || FPlan.emptySentenceCloses) && Sentence().isEmpty()) {
+    ok.action = FPlan.emptySentenceDeletes && !FNewEntry ? TOkAction::DeleteRow : TOkAction::Close;
     return ok;
   }
-  if (FSpec.okCheck) {
-    ok.outcome = FSpec.okCheck(*this);
+  if (FPlan.okCheck) {
+    ok.outcome = FPlan.okCheck(*this);
     if (ok.outcome.Failed()) {
       ok.action = TOkAction::Stay;
       return ok;
     }
   }
-  const bool checkOutput = FSpec.wantsOutputCheck ? FSpec.wantsOutputCheck(*this) : FSpec.checkOutput;
+  const bool checkOutput = FPlan.wantsOutputCheck ? FPlan.wantsOutputCheck(*this) : FPlan.checkOutput;
   const int output = OutputSlot();
   if (checkOutput && output >= 0) {
     const QString name = State(output).text;
@@ -492,7 +492,7 @@ TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::funct
       state.enabled = true;
       if (!state.boxTicked) {
         state.boxTicked = true;
-        if (FSpec.resetOutputOnRefusal) state.text = NewMapName;
+        if (FPlan.resetOutputOnRefusal) state.text = NewMapName;
         Refresh();
       }
       ok.action = TOkAction::Stay;

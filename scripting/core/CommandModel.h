@@ -12,7 +12,7 @@
 // Sentence: each slot's phrase in slot order (the first slot's phrase is the command word and
 // a blank), derived from the state every time it is shown or stored.
 //
-// Where a dialog is not regular, its spec carries hooks (sentence, equation, decode, change,
+// Where a dialog is not regular, its plan carries hooks (sentence, equation, decode, change,
 // add, OK checks) written in code; they may call the regular pieces below.
 
 #include <QString>
@@ -52,7 +52,7 @@ enum class TCheck { None, Numeric, NullValue };
 
 class TCommandModel;
 
-struct TSlotSpec {
+struct TSlotPlan {
   TSlotKind kind = TSlotKind::Value;
   QString name;          // the control's name: "cboOver"
   QString label;         // its label, or the radio group's or check box's caption
@@ -101,16 +101,16 @@ struct TSlotSpec {
 };
 
 // Builders of the usual slots.
-TSlotSpec MapSlot(const QString& name, const QString& label, const QString& phrase);
-TSlotSpec ValueSlot(const QString& name, const QString& label, const QString& phrase, const QStringList& items,
+TSlotPlan MapSlot(const QString& name, const QString& label, const QString& phrase);
+TSlotPlan ValueSlot(const QString& name, const QString& label, const QString& phrase, const QStringList& items,
                     const QString& newText);
-TSlotSpec RadioSlot(const QString& name, const QString& label, const QStringList& items, const QStringList& keywords,
+TSlotPlan RadioSlot(const QString& name, const QString& label, const QStringList& items, const QStringList& keywords,
                     const QStringList& phrases, int newIndex = 0);
-TSlotSpec FlagSlot(const QString& name, const QString& caption, const QString& word, const QString& phrase);
-TSlotSpec OutputSlot(const QString& name = QStringLiteral("cboFor"), const QString& label = QStringLiteral("For"));
-TSlotSpec FileSlot(const QString& name, const QString& label, const QString& phrase, const QString& text);
-TSlotSpec EmptySlot();
-TSlotSpec ListSlot(const QString& name);
+TSlotPlan FlagSlot(const QString& name, const QString& caption, const QString& word, const QString& phrase);
+TSlotPlan OutputSlot(const QString& name = QStringLiteral("cboFor"), const QString& label = QStringLiteral("For"));
+TSlotPlan FileSlot(const QString& name, const QString& label, const QString& phrase, const QString& text);
+TSlotPlan EmptySlot();
+TSlotPlan ListSlot(const QString& name);
 // Keyword lists written in mixed case: the upper-case keywords, and the phrases " " + word.
 QStringList UpperWords(const QStringList& items);
 QStringList BlankPhrases(const QStringList& items);
@@ -140,13 +140,13 @@ enum class TOkAction {
   DeleteRow,  // an edited step became empty: its row is removed
 };
 
-struct TCommandSpec {
+struct TCommandPlan {
   QString caption;        // "Spread"
   QString commandWord;    // "SPREAD"
   QString equationWord;   // "SPREAD" (without "(")
   int helpContext = 0;
   QString display = QStringLiteral("2D");  // a new row's display mode
-  std::vector<TSlotSpec> slotList;
+  std::vector<TSlotPlan> slotList;
 
   bool showSentenceAtCreate = false;  // a new step shows its sentence when the dialog opens
   bool requireFirst = true;           // OK without a first map (see hasInput) closes the dialog
@@ -188,12 +188,12 @@ struct TCommandSpec {
 class TCommandModel {
  public:
   // LayerNames: what the map lists offer. NewEntry: a new step (else Equation is decoded).
-  TCommandModel(const TCommandSpec& spec, const QStringList& layerNames);
+  TCommandModel(const TCommandPlan& plan, const QStringList& layerNames);
 
   // FormCreate: fixed and new-step defaults, or the equation read back; then the created hook.
   void Create(bool newEntry, const QString& equation = QString());
 
-  const TCommandSpec& Spec() const { return FSpec; }
+  const TCommandPlan& Plan() const { return FPlan; }
   const QStringList& LayerNames() const { return FLayerNames; }
   bool NewEntry() const { return FNewEntry; }
   bool Ready() const { return FReady; }
@@ -203,8 +203,8 @@ class TCommandModel {
   TSlotState& State(int slot) { return FState.at(std::size_t(slot)); }
   const TSlotState& State(int slot) const { return FState.at(std::size_t(slot)); }
   TSlotState& State(const QString& name);
-  const TSlotSpec& SlotSpec(int slot) const { return FSpec.slotList.at(std::size_t(slot)); }
-  // Items a slot offers: the layer names for maps, the spec's items otherwise.
+  const TSlotPlan& SlotPlan(int slot) const { return FPlan.slotList.at(std::size_t(slot)); }
+  // Items a slot offers: the layer names for maps, the plan's items otherwise.
   QStringList Items(int slot) const;
 
   // The sentence and the equation. Building chooses the first layer of a map list that wants
@@ -266,7 +266,7 @@ class TCommandModel {
   void Changed(int slot);
   TOutcome Check(int slot) const;
 
-  const TCommandSpec& FSpec;
+  const TCommandPlan& FPlan;
   QStringList FLayerNames;
   std::vector<TSlotState> FState;
   bool FNewEntry = true;

@@ -38,8 +38,8 @@ QStringList OfferedNames(const TFormScripting& window) {
 
 }  // namespace
 
-TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec)
-    : TfrmBaseProperty(owner, spec, TDeferCreate{}) {
+TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandPlan& plan)
+    : TfrmBaseProperty(owner, plan, TDeferCreate{}) {
   FormCreate();
 }
 
@@ -48,16 +48,16 @@ void TfrmBaseProperty::FormCreate() {
   ShowState();
 }
 
-TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec, TDeferCreate)
-    : QDialog(owner), FScriptForm(owner), FSpec(spec) {
-  setObjectName(QStringLiteral("Form") + spec.commandWord);
-  setWindowTitle(spec.caption);
+TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandPlan& plan, TDeferCreate)
+    : QDialog(owner), FScriptForm(owner), FPlan(plan) {
+  setObjectName(QStringLiteral("Form") + plan.commandWord);
+  setWindowTitle(plan.caption);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  FModel = std::make_unique<TCommandModel>(spec, OfferedNames(*owner));
-  FWidgets.resize(spec.slotList.size());
+  FModel = std::make_unique<TCommandModel>(plan, OfferedNames(*owner));
+  FWidgets.resize(plan.slotList.size());
   Memo = MakeSentenceMemo(this);
-  Memo->setObjectName(QStringLiteral("memo") + spec.caption);
+  Memo->setObjectName(QStringLiteral("memo") + plan.caption);
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btnHelp = new QPushButton(QStringLiteral("Help"), this);
@@ -77,32 +77,32 @@ void TfrmBaseProperty::BuildControls() {
   FBody->setColumnStretch(2, 1);
   outer->addLayout(FBody);
   int row = 0;
-  for (int i = 0; i < int(FSpec.slotList.size()); ++i) {
-    const TSlotSpec& spec = FSpec.slotList[std::size_t(i)];
+  for (int i = 0; i < int(FPlan.slotList.size()); ++i) {
+    const TSlotPlan& plan = FPlan.slotList[std::size_t(i)];
     TSlotWidgets& w = FWidgets[std::size_t(i)];
-    if (spec.kind == TSlotKind::Empty) continue;
-    if (spec.box == TBox::Visible) {
-      w.optionBox = new QCheckBox(spec.boxCaption, this);
-      w.optionBox->setObjectName(spec.boxName);
+    if (plan.kind == TSlotKind::Empty) continue;
+    if (plan.box == TBox::Visible) {
+      w.optionBox = new QCheckBox(plan.boxCaption, this);
+      w.optionBox->setObjectName(plan.boxName);
       connect(w.optionBox, &QCheckBox::clicked, this, [this, i] { OptionBoxClicked(i); });
       FBody->addWidget(w.optionBox, row, 0, Qt::AlignTop);
     }
-    switch (spec.kind) {
+    switch (plan.kind) {
       case TSlotKind::Map:
       case TSlotKind::Value:
       case TSlotKind::Output:
       case TSlotKind::File: {
-        w.label = new QLabel(spec.label, this);
+        w.label = new QLabel(plan.label, this);
         FBody->addWidget(w.label, row, 1);
-        const bool combo = spec.kind == TSlotKind::Map || spec.kind == TSlotKind::Output ||
-                           (spec.kind == TSlotKind::Value && !spec.items.isEmpty());
+        const bool combo = plan.kind == TSlotKind::Map || plan.kind == TSlotKind::Output ||
+                           (plan.kind == TSlotKind::Value && !plan.items.isEmpty());
         QWidget* control = nullptr;
         if (combo) {
           w.combo = new QComboBox(this);
-          w.combo->setEditable(spec.kind != TSlotKind::Map);
+          w.combo->setEditable(plan.kind != TSlotKind::Map);
           w.combo->addItems(FModel->Items(i));
           w.combo->setMinimumWidth(180);
-          if (spec.kind == TSlotKind::Map)
+          if (plan.kind == TSlotKind::Map)
             connect(w.combo, &QComboBox::currentIndexChanged, this, [this, i](int index) { Chosen(i, index); });
           else
             connect(w.combo, &QComboBox::editTextChanged, this, [this, i](const QString& t) { TextChanged(i, t); });
@@ -110,14 +110,14 @@ void TfrmBaseProperty::BuildControls() {
         } else {
           w.edit = new QLineEdit(this);
           w.edit->setMinimumWidth(180);
-          if (spec.numberKeys)
+          if (plan.numberKeys)
             w.edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+.\\-]*")), w.edit));
           connect(w.edit, &QLineEdit::textChanged, this, [this, i](const QString& t) { TextChanged(i, t); });
           control = w.edit;
         }
-        control->setObjectName(spec.name);
+        control->setObjectName(plan.name);
         control->installEventFilter(this);
-        if (spec.kind == TSlotKind::File && !spec.saveFilter.isEmpty() && spec.box == TBox::None) {
+        if (plan.kind == TSlotKind::File && !plan.saveFilter.isEmpty() && plan.box == TBox::None) {
           w.browse = new QPushButton(QStringLiteral("Browse"), this);
           w.browse->setObjectName(QStringLiteral("btnBrowse"));
           connect(w.browse, &QPushButton::clicked, this, [this, i] { BrowseClick(i); });
@@ -131,15 +131,15 @@ void TfrmBaseProperty::BuildControls() {
         break;
       }
       case TSlotKind::Radio: {
-        w.group = new QGroupBox(spec.label, this);
-        w.group->setObjectName(spec.name);
+        w.group = new QGroupBox(plan.label, this);
+        w.group->setObjectName(plan.name);
         w.buttons = new QButtonGroup(w.group);
         auto* grid = new QGridLayout(w.group);
         // Short groups lie in one row, so the dialog stays compact.
-        const int columns = spec.columns > 1 ? spec.columns : spec.items.size() <= 3 ? int(spec.items.size()) : 1;
-        const int perColumn = std::max(1, (int(spec.items.size()) + columns - 1) / std::max(1, columns));
-        for (int k = 0; k < spec.items.size(); ++k) {
-          auto* radio = new QRadioButton(spec.items[k], w.group);
+        const int columns = plan.columns > 1 ? plan.columns : plan.items.size() <= 3 ? int(plan.items.size()) : 1;
+        const int perColumn = std::max(1, (int(plan.items.size()) + columns - 1) / std::max(1, columns));
+        for (int k = 0; k < plan.items.size(); ++k) {
+          auto* radio = new QRadioButton(plan.items[k], w.group);
           w.buttons->addButton(radio, k);
           w.radios.push_back(radio);
           grid->addWidget(radio, k % perColumn, k / perColumn);
@@ -149,15 +149,15 @@ void TfrmBaseProperty::BuildControls() {
         break;
       }
       case TSlotKind::Flag:
-        w.check = new QCheckBox(spec.label, this);
-        w.check->setObjectName(spec.name);
+        w.check = new QCheckBox(plan.label, this);
+        w.check->setObjectName(plan.name);
         connect(w.check, &QCheckBox::clicked, this, [this, i](bool on) { Ticked(i, on); });
         FBody->addWidget(w.check, row, 1, 1, 2);
-        if (spec.hidden) w.check->hide();
+        if (plan.hidden) w.check->hide();
         break;
       case TSlotKind::List: {
         w.list = new QListWidget(this);
-        w.list->setObjectName(spec.name);
+        w.list->setObjectName(plan.name);
         w.list->setMinimumHeight(90);
         w.add = new QPushButton(QStringLiteral("Add"), this);
         w.add->setObjectName(QStringLiteral("btnAdd"));
@@ -194,18 +194,18 @@ QWidget* TfrmBaseProperty::Control(int slot) const {
 void TfrmBaseProperty::ShowState() {
   FShowing = true;
   for (int i = 0; i < FModel->SlotCount(); ++i) {
-    const TSlotSpec& spec = FModel->SlotSpec(i);
+    const TSlotPlan& plan = FModel->SlotPlan(i);
     const TSlotState& state = FModel->State(i);
     TSlotWidgets& w = FWidgets[std::size_t(i)];
     if (w.optionBox) {
       const QSignalBlocker block(w.optionBox);
-      w.optionBox->setChecked(spec.kind == TSlotKind::File || spec.kind == TSlotKind::Output ? state.boxTicked
+      w.optionBox->setChecked(plan.kind == TSlotKind::File || plan.kind == TSlotKind::Output ? state.boxTicked
                                                                                               : state.enabled);
     }
     if (w.combo) {
       const QSignalBlocker block(w.combo);
       w.combo->setEnabled(state.enabled);
-      if (spec.kind == TSlotKind::Map) {
+      if (plan.kind == TSlotKind::Map) {
         w.combo->setCurrentIndex(state.index);
       } else if (w.combo->currentText() != state.text) {
         w.combo->setCurrentIndex(-1);
@@ -219,7 +219,7 @@ void TfrmBaseProperty::ShowState() {
     }
     if (w.buttons) {
       w.group->setEnabled(state.enabled);
-      const int offered = spec.offered < 0 ? int(w.radios.size()) : spec.offered;
+      const int offered = plan.offered < 0 ? int(w.radios.size()) : plan.offered;
       w.buttons->setExclusive(false);
       for (int k = 0; k < int(w.radios.size()); ++k) {
         const QSignalBlocker block(w.radios[std::size_t(k)]);
@@ -244,7 +244,7 @@ void TfrmBaseProperty::ShowState() {
     }
     if (w.browse) w.browse->setEnabled(state.enabled);
   }
-  if (FSpec.okNeedsRowsOf >= 0) btnOK->setEnabled(!FModel->State(FSpec.okNeedsRowsOf).rows.isEmpty());
+  if (FPlan.okNeedsRowsOf >= 0) btnOK->setEnabled(!FModel->State(FPlan.okNeedsRowsOf).rows.isEmpty());
   ShowExtra();
   DialogSentence = FModel->ShownSentence();
   Memo->setPlainText(DialogSentence);
@@ -281,23 +281,23 @@ void TfrmBaseProperty::Ticked(int slot, bool checked) {
 
 void TfrmBaseProperty::OptionBoxClicked(int slot) {
   const int focus = FModel->ClickBox(slot);
-  const TSlotSpec& spec = FModel->SlotSpec(slot);
-  if (spec.kind == TSlotKind::File && FModel->State(slot).boxTicked) FileBoxTicked(slot);
+  const TSlotPlan& plan = FModel->SlotPlan(slot);
+  if (plan.kind == TSlotKind::File && FModel->State(slot).boxTicked) FileBoxTicked(slot);
   ShowState();
   Focus(focus);
 }
 
 void TfrmBaseProperty::FileBoxTicked(int slot) {
-  const TSlotSpec& spec = FModel->SlotSpec(slot);
-  if (spec.saveFilter.isEmpty()) return;
-  host::FileDialogSpec request;
-  request.filter = spec.saveFilter;
-  request.fileName = spec.saveName;
+  const TSlotPlan& plan = FModel->SlotPlan(slot);
+  if (plan.saveFilter.isEmpty()) return;
+  host::FileDialogRequest request;
+  request.filter = plan.saveFilter;
+  request.fileName = plan.saveName;
   request.overwritePrompt = true;
   const auto chosen = host::Prompts().SaveFile(request);
   if (chosen && !chosen->files.isEmpty()) {
     FModel->SetText(slot, chosen->files.first());
-  } else if (spec.cancelUnticks) {
+  } else if (plan.cancelUnticks) {
     FModel->ClickBox(slot);
   }
 }
@@ -366,7 +366,7 @@ void TfrmBaseProperty::btnOKClick() {
       DialogSentence = ok.sentence;
       DialogEquation = ok.equation;
       ShowState();
-      const TScriptRow row{FSpec.commandWord, ok.sentence, FSpec.display, false, ok.equation};
+      const TScriptRow row{FPlan.commandWord, ok.sentence, FPlan.display, false, ok.equation};
       if (!FScriptForm->WriteStep(row)) return;
       if (!ok.newLayer.isEmpty()) FScriptForm->AddLayerName(ok.newLayer);
       accept();
@@ -375,6 +375,6 @@ void TfrmBaseProperty::btnOKClick() {
   }
 }
 
-void TfrmBaseProperty::btnHelpClick() { ShowCommandHelp(FSpec.helpContext); }
+void TfrmBaseProperty::btnHelpClick() { ShowCommandHelp(FPlan.helpContext); }
 
 }  // namespace quorvan

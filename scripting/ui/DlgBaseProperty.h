@@ -1,5 +1,5 @@
 #pragma once
-// The command dialogs' shared class: a modal dialog made from a TCommandSpec (see
+// The command dialogs' shared class: a modal dialog made from a TCommandPlan (see
 // scripting/core/CommandModel.h). It lays out one control per slot (with its option box when
 // visible), the sentence memo and OK, Cancel and Help; every control event goes to the model,
 // and the controls then show the model's state again. OK writes the step through the script
@@ -42,7 +42,7 @@ class TfrmBaseProperty : public QDialog {
 
  public:
   // Owner: the script window, whose layer names are offered and whose row is written.
-  TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec);
+  TfrmBaseProperty(TFormScripting* owner, const TCommandPlan& plan);
   ~TfrmBaseProperty() override;
   struct TDeferCreate {};
 
@@ -95,7 +95,7 @@ class TfrmBaseProperty : public QDialog {
 
  protected:
   // Builds the controls but leaves FormCreate (filling and decoding) to the derived class.
-  TfrmBaseProperty(TFormScripting* owner, const TCommandSpec& spec, TDeferCreate);
+  TfrmBaseProperty(TFormScripting* owner, const TCommandPlan& plan, TDeferCreate);
   // Fills the controls: a new step's defaults, or the current row's equation read back.
   void FormCreate();
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,7 +114,7 @@ class TfrmBaseProperty : public QDialog {
   void FileBoxTicked(int slot);
 
   TFormScripting* FScriptForm;
-  const TCommandSpec& FSpec;
+  const TCommandPlan& FPlan;
   std::unique_ptr<TCommandModel> FModel;
   std::vector<TSlotWidgets> FWidgets;
   QGridLayout* FBody = nullptr;

@@ -453,13 +453,13 @@ void TFormScripting::New() {
 void TFormScripting::Close1Click() { New(); }
 
 void TFormScripting::Open1Click() {
-  host::FileDialogSpec spec;
-  spec.title = QStringLiteral("Open");
-  spec.filter = kScriptFilter;
-  spec.defaultExt = QStringLiteral("scr");
-  spec.initialDir = ScriptsFolder();
-  spec.mustExist = true;
-  const auto chosen = host::Prompts().OpenFile(spec);
+  host::FileDialogRequest request;
+  request.title = QStringLiteral("Open");
+  request.filter = kScriptFilter;
+  request.defaultExt = QStringLiteral("scr");
+  request.initialDir = ScriptsFolder();
+  request.mustExist = true;
+  const auto chosen = host::Prompts().OpenFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
   try {
     FModel->Reset(ReadScriptFile(chosen->files.first()));
@@ -488,13 +488,13 @@ bool TFormScripting::SaveTo(const QString& fileName) {
 }
 
 void TFormScripting::SaveAs1Click() {
-  host::FileDialogSpec spec;
-  spec.title = QStringLiteral("Save As");
-  spec.filter = kScriptFilter;
-  spec.initialDir = ScriptsFolder();
-  spec.fileName = FScript.Name + QStringLiteral(".scr");
-  spec.overwritePrompt = true;
-  const auto chosen = host::Prompts().SaveFile(spec);
+  host::FileDialogRequest request;
+  request.title = QStringLiteral("Save As");
+  request.filter = kScriptFilter;
+  request.initialDir = ScriptsFolder();
+  request.fileName = FScript.Name + QStringLiteral(".scr");
+  request.overwritePrompt = true;
+  const auto chosen = host::Prompts().SaveFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
   SaveTo(WithScriptExtension(chosen->files.first()));
 }
@@ -504,13 +504,13 @@ void TFormScripting::Save1Click() {
     SaveTo(FScript.FileName);
     return;
   }
-  host::FileDialogSpec spec;
-  spec.title = QStringLiteral("Save");
-  spec.filter = kScriptFilter;
-  spec.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
-  spec.fileName = FScript.Name + QStringLiteral(".scr");
-  spec.overwritePrompt = true;
-  const auto chosen = host::Prompts().SaveFile(spec);
+  host::FileDialogRequest request;
+  request.title = QStringLiteral("Save");
+  request.filter = kScriptFilter;
+  request.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
+  request.fileName = FScript.Name + QStringLiteral(".scr");
+  request.overwritePrompt = true;
+  const auto chosen = host::Prompts().SaveFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
   if (SaveTo(WithScriptExtension(chosen->files.first()))) ScriptUntitled = 0;
 }

@@ -503,13 +503,13 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
   int kind = int(format);
   if (name.isEmpty() || kind == 0) {
     TFileDialog& dialog = SharedFileDialogs().SavePictureDialog;
-    dialog.Spec.filter = FNumeric ? kNumericPictureFilter : kCategoricalPictureFilter;
-    dialog.Spec.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
-    dialog.Spec.fileName = QString(source->Name()).replace(QLatin1Char('.'), QLatin1Char('_'));
-    dialog.Spec.filterIndex = std::clamp(dialog.Spec.filterIndex, 1, FNumeric ? 6 : 5);
+    dialog.Request.filter = FNumeric ? kNumericPictureFilter : kCategoricalPictureFilter;
+    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
+    dialog.Request.fileName = QString(source->Name()).replace(QLatin1Char('.'), QLatin1Char('_'));
+    dialog.Request.filterIndex = std::clamp(dialog.Request.filterIndex, 1, FNumeric ? 6 : 5);
     if (!dialog.Execute()) return false;
     name = dialog.FileName();
-    kind = dialog.Spec.filterIndex;
+    kind = dialog.Request.filterIndex;
   }
   if (kind < 1 || kind > 6) return false;
   name = WithPictureExtension(name, kind);

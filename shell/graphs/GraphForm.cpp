@@ -375,12 +375,12 @@ bool TGraphForm::SavePicture(const QString& fileName, int kind) {
   QString name = fileName;
   if (name.isEmpty() || kind == 0) {
     TFileDialog& dialog = SharedFileDialogs().SavePictureDialog;
-    dialog.Spec.filter = ChartPictureFilter;
-    dialog.Spec.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
-    dialog.Spec.filterIndex = std::clamp(dialog.Spec.filterIndex, 1, ChartPictureEntries);
+    dialog.Request.filter = ChartPictureFilter;
+    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
+    dialog.Request.filterIndex = std::clamp(dialog.Request.filterIndex, 1, ChartPictureEntries);
     if (!dialog.Execute()) return false;
     name = dialog.FileName();
-    kind = dialog.Spec.filterIndex;
+    kind = dialog.Request.filterIndex;
   }
   if (kind < 1 || kind > ChartPictureEntries) return false;
   name = WithPictureExtension(name, kind);

@@ -914,8 +914,8 @@ bool TMainForm::SaveMapSetAs() {
   SaveChangesAnswer = 0;
   TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
   const QString oldName = FGridSet->FFileName;
-  dialog.Spec.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
-  dialog.Spec.fileName = oldName == kUntitled ? QString() : oldName;
+  dialog.Request.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
+  dialog.Request.fileName = oldName == kUntitled ? QString() : oldName;
   if (!dialog.Execute()) return false;
 
   const QString chosen = QFileInfo(dialog.FileName()).absoluteFilePath();
@@ -1033,7 +1033,7 @@ void TMainForm::NewMapSet() {
 void TMainForm::OpenMapSet(const QString& fileName) {
   if (!QuerySaveChanges()) return;
   TFileDialog& dialog = SharedFileDialogs().LoadGridSetOpenDialog;
-  dialog.Spec.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
+  dialog.Request.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
   QString name = fileName;
   if (name.isEmpty()) {
     if (!dialog.Execute()) {
@@ -1113,7 +1113,7 @@ void TMainForm::ImportGrid() {
   }
   bool ok = false;
   try {
-    ok = FFactories.ImportGrid(this, *FGridSet, made, dialog.Spec.filterIndex, dialog.FileName());
+    ok = FFactories.ImportGrid(this, *FGridSet, made, dialog.Request.filterIndex, dialog.FileName());
   } catch (...) {
     if (made) CloseMapSet(true);
     throw;
@@ -1158,15 +1158,15 @@ void TMainForm::ExportLayers(int kind) {
 
   TFileDialog& dialog = SharedFileDialogs().ExportFileDialog;
   const QString setName = FGridSet->FFileName;
-  dialog.Spec.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
+  dialog.Request.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
                                               : ReadAppRegString(QStringLiteral("ExportDataPath"), QString());
-  dialog.Spec.filter = filters[kind - 3];
-  dialog.Spec.filterIndex = 1;
-  dialog.Spec.defaultExt.clear();
-  dialog.Spec.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
+  dialog.Request.filter = filters[kind - 3];
+  dialog.Request.filterIndex = 1;
+  dialog.Request.defaultExt.clear();
+  dialog.Request.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
   if (!dialog.Execute()) return;
   const QString fileName = dialog.FileName();
-  const int filterIndex = dialog.Spec.filterIndex;
+  const int filterIndex = dialog.Request.filterIndex;
   WriteAppRegString(QStringLiteral("ExportDataPath"), QFileInfo(fileName).path());
 
   std::optional<TExportRecord> prescription;

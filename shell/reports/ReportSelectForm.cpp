@@ -451,17 +451,17 @@ void TReportSelectForm::btnPreviewClick() {
 }
 
 QString TReportSelectForm::PdfFileName() {
-  host::FileDialogSpec spec;
-  spec.title = QStringLiteral("Save Report");
-  spec.filter = QStringLiteral("PDF File (*.pdf)|*.pdf");
-  spec.defaultExt = QStringLiteral("pdf");
-  spec.overwritePrompt = true;
+  host::FileDialogRequest request;
+  request.title = QStringLiteral("Save Report");
+  request.filter = QStringLiteral("PDF File (*.pdf)|*.pdf");
+  request.defaultExt = QStringLiteral("pdf");
+  request.overwritePrompt = true;
   if (FGridSet) {
     const QFileInfo set(FGridSet->FFileName);
-    if (FGridSet->FFileName.contains(QLatin1Char('/'))) spec.initialDir = set.absolutePath();
-    spec.fileName = set.completeBaseName() + QStringLiteral(".pdf");
+    if (FGridSet->FFileName.contains(QLatin1Char('/'))) request.initialDir = set.absolutePath();
+    request.fileName = set.completeBaseName() + QStringLiteral(".pdf");
   }
-  const std::optional<host::FileDialogResult> chosen = host::Prompts().SaveFile(spec);
+  const std::optional<host::FileDialogResult> chosen = host::Prompts().SaveFile(request);
   return chosen && !chosen->files.isEmpty() ? chosen->files.front() : QString();
 }
 

@@ -56,22 +56,22 @@ TEST(SharedFileDialogs, TitlesFiltersAndDefaultExtensions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.dialog.Kind(), c.kind);
-    EXPECT_EQ(c.dialog.Spec.title, c.title);
-    EXPECT_EQ(c.dialog.Spec.filter, c.filter);
-    EXPECT_EQ(c.dialog.Spec.defaultExt, c.defaultExt);
-    EXPECT_EQ(c.dialog.Spec.filterIndex, c.filterIndex);
-    EXPECT_EQ(c.dialog.Spec.mustExist, c.mustExist);
-    EXPECT_EQ(c.dialog.Spec.overwritePrompt, c.overwritePrompt);
-    EXPECT_EQ(c.dialog.Spec.multiSelect, c.multiSelect);
+    EXPECT_EQ(c.dialog.Request.title, c.title);
+    EXPECT_EQ(c.dialog.Request.filter, c.filter);
+    EXPECT_EQ(c.dialog.Request.defaultExt, c.defaultExt);
+    EXPECT_EQ(c.dialog.Request.filterIndex, c.filterIndex);
+    EXPECT_EQ(c.dialog.Request.mustExist, c.mustExist);
+    EXPECT_EQ(c.dialog.Request.overwritePrompt, c.overwritePrompt);
+    EXPECT_EQ(c.dialog.Request.multiSelect, c.multiSelect);
   }
-  EXPECT_TRUE(d.OpenPictureDialog.Spec.mustExist);
+  EXPECT_TRUE(d.OpenPictureDialog.Request.mustExist);
   EXPECT_EQ(d.OpenPictureDialog.Kind(), TKind::Open);
 }
 
 TEST(SharedFileDialogs, ADialogStartsWhereItsLastUseEnded) {
   host::FakeHost host;
   TFileDialog& dialog = SharedFileDialogs().OpenTableDialog;
-  dialog.Spec.initialDir = "/data";
+  dialog.Request.initialDir = "/data";
 
   host.prompts.fileResults.push_back(std::nullopt);  // Cancel
   EXPECT_FALSE(dialog.Execute());
@@ -85,7 +85,7 @@ TEST(SharedFileDialogs, ADialogStartsWhereItsLastUseEnded) {
 
   EXPECT_FALSE(dialog.Execute());
   ASSERT_EQ(host.prompts.fileDialogs.size(), 3);
-  const host::FileDialogSpec& shown = host.prompts.fileDialogs.back();
+  const host::FileDialogRequest& shown = host.prompts.fileDialogs.back();
   EXPECT_EQ(shown.title, "Select file to add to Map Set");
   EXPECT_EQ(shown.initialDir, "/data");
   EXPECT_EQ(shown.fileName, "/data/a.shp");

@@ -1,6 +1,6 @@
 // The family's behaviour shared by every dialog, on the SPREAD dialog: OK's checks, the
 // overwrite question, free-text slots, and the names offered.
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
 
 namespace quorvan::test {
@@ -15,14 +15,14 @@ TCommandModel::TOk Confirm(TCommandModel& m, const QStringList& layers, bool ans
 }
 
 TEST(CommandFamily, OkWithoutAFirstMapWritesNothing) {
-  TCommandModel m(SpreadSpec(), GoldenLayers);
+  TCommandModel m(SpreadPlan(), GoldenLayers);
   m.Create(true);
   EXPECT_TRUE(m.ShownSentence().isEmpty()) << "a new step shows no sentence until a control changes";
   EXPECT_EQ(Confirm(m, GoldenLayers, true).action, TOkAction::Close);
 }
 
 TEST(CommandFamily, AnExistingOutputAsksBeforeOverwriting) {
-  TCommandModel m(SpreadSpec(), GoldenLayers);
+  TCommandModel m(SpreadPlan(), GoldenLayers);
   m.Create(true);
   Pick(m, "cboGrids", "Roads");
   Type(m, "cboFor", "ROADS");
@@ -50,7 +50,7 @@ TEST(CommandFamily, AnExistingOutputAsksBeforeOverwriting) {
 }
 
 TEST(CommandFamily, TheSentenceWrittenIsNeverStale) {
-  TCommandModel m(SpreadSpec(), GoldenLayers);
+  TCommandModel m(SpreadPlan(), GoldenLayers);
   m.Create(true);
   Pick(m, "cboGrids", "Roads");
   m.SetText(m.Find("cboNull"), "-9999");
@@ -61,7 +61,7 @@ TEST(CommandFamily, TheSentenceWrittenIsNeverStale) {
 
 TEST(CommandFamily, FreeTextSlotsRefuseWhatWouldRewriteTheEquation) {
   for (const char* text : {"a,b", "it's", "f(x)", "x)", "a~b"}) {
-    TCommandModel m(SpreadSpec(), GoldenLayers);
+    TCommandModel m(SpreadPlan(), GoldenLayers);
     m.Create(true);
     Pick(m, "cboGrids", "Roads");
     Type(m, "cboFor", text);
@@ -77,7 +77,7 @@ TEST(CommandFamily, FreeTextSlotsRefuseWhatWouldRewriteTheEquation) {
 }
 
 TEST(CommandFamily, AMapReadBackThatIsNoLayerStaysUnchosen) {
-  TCommandModel m(SlopeSpec(), GoldenLayers);
+  TCommandModel m(SlopePlan(), GoldenLayers);
   m.Create(false, "SLOPE(Gone,MAXIMUM,NewMap)");
   EXPECT_EQ(m.State("cboGrids").index, -1);
   EXPECT_EQ(Confirm(m, GoldenLayers, true).action, TOkAction::Close) << "the step is not rewritten";
@@ -86,7 +86,7 @@ TEST(CommandFamily, AMapReadBackThatIsNoLayerStaysUnchosen) {
 }
 
 TEST(CommandFamily, OptionBoxesSwitchTheirSlotWithoutMovingLaterSlots) {
-  TCommandModel m(SpreadSpec(), GoldenLayers);
+  TCommandModel m(SpreadPlan(), GoldenLayers);
   m.Create(false, "SPREAD(Roads,KLYN_NULL,5,Soils,,,,SIMPLY,NewMap)");
   EXPECT_TRUE(m.State("cboThru").enabled);
   EXPECT_TRUE(m.State("cboThru").boxTicked);

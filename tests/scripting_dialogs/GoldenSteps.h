@@ -15,7 +15,7 @@ inline const QStringList GoldenLayers{"Elevation", "Roads", "Soils", "Yield", "Z
 
 struct TGoldenStep {
   const char* name;
-  const TCommandSpec& (*spec)();
+  const TCommandPlan& (*plan)();
   std::function<void(TCommandModel&)> fill;
   QString sentence;
   QString equation;
@@ -47,13 +47,13 @@ inline TCommandModel::TOk Confirm(TCommandModel& m, bool answer = true) {
 }
 
 inline void CheckGolden(const TGoldenStep& step) {
-  TCommandModel m(step.spec(), GoldenLayers);
+  TCommandModel m(step.plan(), GoldenLayers);
   m.Create(true);
   if (step.fill) step.fill(m);
   EXPECT_EQ(m.Sentence(), step.sentence);
   EXPECT_EQ(m.Equation(), step.equation);
 
-  TCommandModel back(step.spec(), GoldenLayers);
+  TCommandModel back(step.plan(), GoldenLayers);
   back.Create(false, step.equation);
   EXPECT_EQ(back.ShownSentence(), step.readBackSentence.isNull() ? step.sentence : step.readBackSentence);
   EXPECT_EQ(back.Equation(), step.equation) << "read back and written again";

@@ -283,7 +283,7 @@ TEST_F(SurfaceChartFormTest, WithoutANameTheDialogChoosesFileAndFormat) {
   ASSERT_TRUE(window->SavePicture(QString(), TChartPicture::Ask));
   EXPECT_TRUE(QFile::exists(folder.filePath("chosen.png")));
   ASSERT_EQ(host.prompts.fileDialogs.size(), 1);
-  const host::FileDialogSpec& asked = host.prompts.fileDialogs[0];
+  const host::FileDialogRequest& asked = host.prompts.fileDialogs[0];
   EXPECT_EQ(asked.fileName, "Yield_2024");
   EXPECT_EQ(asked.initialDir, "/data/fields");
   EXPECT_TRUE(asked.filter.startsWith("JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|"));

@@ -163,7 +163,7 @@ inline automation::SCODE PutCode(const automation::DispatchDriver& control, std:
   return PutCode(control, control.IdOf(name), std::move(value));
 }
 
-struct MemberSpec {
+struct MemberPlan {
   automation::DispId id;
   const char* name;
   automation::MemberKind kind;
@@ -173,10 +173,10 @@ struct MemberSpec {
 // Each wanted member sits at its id with its name, kind and type; with `count`, the table
 // holds exactly that many members.
 template <class T>
-void ExpectMembers(const automation::DispatchTable<T>& table, std::initializer_list<MemberSpec> want,
+void ExpectMembers(const automation::DispatchTable<T>& table, std::initializer_list<MemberPlan> want,
                    std::optional<std::size_t> count = std::nullopt) {
   EXPECT_TRUE(table.IsConsistent());
-  for (const MemberSpec& w : want) {
+  for (const MemberPlan& w : want) {
     SCOPED_TRACE(w.name);
     const auto* member = table.Find(w.id);
     ASSERT_TRUE(member) << "no member at id " << w.id;
@@ -205,14 +205,14 @@ void ExpectParams(const automation::DispatchTable<T>& table, automation::DispId 
   }
 }
 
-struct ValueSpec {
+struct ValuePlan {
   automation::DispId id;
   automation::Variant value;
 };
 
 // Each property reads back with the wanted type and value (a fresh control's defaults).
-inline void ExpectValues(const automation::DispatchDriver& control, std::initializer_list<ValueSpec> want) {
-  for (const ValueSpec& w : want) {
+inline void ExpectValues(const automation::DispatchDriver& control, std::initializer_list<ValuePlan> want) {
+  for (const ValuePlan& w : want) {
     const automation::Variant value = control.Get(w.id);
     EXPECT_EQ(value.Type(), w.value.Type()) << "id " << w.id;
     EXPECT_EQ(value.Display(), w.value.Display()) << "id " << w.id;

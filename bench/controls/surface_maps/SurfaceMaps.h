@@ -78,15 +78,15 @@ inline void WriteVrt(const std::filesystem::path& vFile) {
 }
 
 // The inputs a benchmark program needs, written once into a private folder of its own.
-struct MapSpec {
+struct MapPlan {
   const char* name;
   double (*cell)(int row, int column);
 };
 
 class BenchMaps {
  public:
-  explicit BenchMaps(std::initializer_list<MapSpec> maps) {
-    for (const MapSpec& map : maps) WriteMap(folder_ / map.name, map.cell);
+  explicit BenchMaps(std::initializer_list<MapPlan> maps) {
+    for (const MapPlan& map : maps) WriteMap(folder_ / map.name, map.cell);
   }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 

@@ -20,12 +20,12 @@ Answer FakePrompts::Message(const QString& text, const QString& caption, Message
   return Next(answers, buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel);
 }
 
-std::optional<FileDialogResult> FakePrompts::OpenFile(const FileDialogSpec& request) {
+std::optional<FileDialogResult> FakePrompts::OpenFile(const FileDialogRequest& request) {
   fileDialogs.append(request);
   return Next<std::optional<FileDialogResult>>(fileResults, std::nullopt);
 }
 
-std::optional<FileDialogResult> FakePrompts::SaveFile(const FileDialogSpec& request) {
+std::optional<FileDialogResult> FakePrompts::SaveFile(const FileDialogRequest& request) {
   fileDialogs.append(request);
   return Next<std::optional<FileDialogResult>>(fileResults, std::nullopt);
 }

@@ -25,11 +25,11 @@ class FakePrompts final : public IPrompts {
   std::deque<std::optional<quint32>> colors;
 
   QList<Shown> messages;
-  QList<FileDialogSpec> fileDialogs;
+  QList<FileDialogRequest> fileDialogs;
 
   Answer Message(const QString& text, const QString& caption, MessageIcon icon, Buttons buttons) override;
-  std::optional<FileDialogResult> OpenFile(const FileDialogSpec& request) override;
-  std::optional<FileDialogResult> SaveFile(const FileDialogSpec& request) override;
+  std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;
+  std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) override;
   std::optional<QString> SelectFolder(const QString& caption, const QString& initialDir) override;
   std::optional<quint32> PickColor(quint32 initial) override;
   std::optional<QString> PickFont(const QString& initialFontText) override;

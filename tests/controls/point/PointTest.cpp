@@ -387,7 +387,7 @@ TEST_F(PointOperation, PointListIsTakenNewestFirst) {
   auto op = Make(s, nullptr);
   ASSERT_TRUE(op->PushPoint(2, 2, 1));
   ASSERT_TRUE(op->PushPoint(2, 2, 5));
-  ASSERT_TRUE(op->PushPoint(-32768, 0, 5)) << "no row value is special";
+  ASSERT_TRUE(op->PushPoint(-32768, 0, 5)) << "no row value is planial";
   EXPECT_FALSE(op->ExecutePoint());
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column -32768/0 (value = "
                                                    "5.000000) lies outside the map ())"});

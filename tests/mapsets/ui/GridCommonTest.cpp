@@ -46,17 +46,17 @@ TEST_F(GridCommonTest, QtNameFiltersOfTheSharedDialogs) {
       {d.ImportFileDialog,
        {"Surfer (*.grd)", "ESRI GridAscii (*.asc)", "MapInfo Grid (*.mig)", "Bare (*.txt)"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(QtNameFilters(c.dialog.Spec.filter), c.filters) << c.dialog.Spec.filter.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(QtNameFilters(c.dialog.Request.filter), c.filters) << c.dialog.Request.filter.toStdString();
 
   // A description without patterns of its own gets them; an odd last item is no pair.
   EXPECT_EQ(QtNameFilters("Grids|*.grd; *.asc|Dangling"), QStringList{"Grids (*.grd *.asc)"});
   EXPECT_TRUE(QtNameFilters(QString()).isEmpty());
 }
 
-TEST_F(GridCommonTest, FileDialogsAreSetUpFromTheirSpec) {
+TEST_F(GridCommonTest, FileDialogsAreSetUpFromTheirPlan) {
   const TSharedFileDialogs d;
   {
-    host::FileDialogSpec request = d.OpenBoundaryDialog.Spec;
+    host::FileDialogRequest request = d.OpenBoundaryDialog.Request;
     request.initialDir = "/tmp";
     const auto dialog = MakeFileDialog(request, false, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
@@ -65,7 +65,7 @@ TEST_F(GridCommonTest, FileDialogsAreSetUpFromTheirSpec) {
     EXPECT_EQ(dialog->directory().absolutePath(), "/tmp");
   }
   {
-    const auto dialog = MakeFileDialog(d.SaveAsGridSetDialog.Spec, true, nullptr);
+    const auto dialog = MakeFileDialog(d.SaveAsGridSetDialog.Request, true, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Save Map Set");
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->defaultSuffix(), "ogs");
@@ -73,12 +73,12 @@ TEST_F(GridCommonTest, FileDialogsAreSetUpFromTheirSpec) {
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Palvorin Grid Set (*.ogs)"});
   }
   {
-    const auto dialog = MakeFileDialog(d.OpenTableDialog.Spec, false, nullptr);
+    const auto dialog = MakeFileDialog(d.OpenTableDialog.Request, false, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Select file to add to Map Set");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
   }
   {
-    const auto dialog = MakeFileDialog(d.SavePictureDialog.Spec, true, nullptr);
+    const auto dialog = MakeFileDialog(d.SavePictureDialog.Request, true, nullptr);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
   }
@@ -87,7 +87,7 @@ TEST_F(GridCommonTest, FileDialogsAreSetUpFromTheirSpec) {
 TEST_F(GridCommonTest, OpenFileAnswersTheChosenFileAndFilter) {
   test::TempFolder folder;
   std::ofstream(folder / "field.shp") << "x";
-  host::FileDialogSpec request = TSharedFileDialogs().OpenBoundaryDialog.Spec;
+  host::FileDialogRequest request = TSharedFileDialogs().OpenBoundaryDialog.Request;
   request.initialDir = QString::fromStdString(folder.Path().string());
 
   TGridCommon common;

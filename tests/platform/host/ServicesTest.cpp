@@ -10,7 +10,7 @@ namespace {
 TEST(HostServices, HeadlessDefaultsNeverBlockAndRefuse) {
   EXPECT_EQ(Prompts().Message("x", "c", MessageIcon::Question, Buttons::YesNoCancel), Answer::Cancel);
   EXPECT_FALSE(Prompts().AskYesNo("Overwrite?"));
-  EXPECT_FALSE(Prompts().OpenFile(FileDialogSpec{}).has_value());
+  EXPECT_FALSE(Prompts().OpenFile(FileDialogRequest{}).has_value());
   Progress().Start("c", "m");
   EXPECT_TRUE(Progress().Step(50));
 }
@@ -23,7 +23,7 @@ TEST(HostServices, FakesAreInstalledForAScopeAndRecord) {
     fake.prompts.fileResults.push_back(FileDialogResult{{"/tmp/a.ogs"}, 1});
     EXPECT_TRUE(Prompts().AskYesNo("Save changes?", "Quorvan"));
     EXPECT_FALSE(Prompts().AskYesNo("Again?"));  // queue empty: default answer
-    FileDialogSpec request;
+    FileDialogRequest request;
     request.title = "Load a Map Set File";
     const auto chosen = Prompts().OpenFile(request);
     ASSERT_TRUE(chosen.has_value());

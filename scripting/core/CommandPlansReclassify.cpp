@@ -1,12 +1,12 @@
 // SLICE, RENUMBER, COVER and ANALYZE.
 #include "engine/OperationArguments.h"
 #include "mapsets/io/TextHelpers.h"
-#include "scripting/core/CommandSpecHelpers.h"
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlanHelpers.h"
+#include "scripting/core/CommandPlans.h"
 
 namespace quorvan {
 
-using namespace specs;
+using namespace plans;
 
 namespace {
 
@@ -34,11 +34,11 @@ TOutcome CheckRange(const TCommandModel& m) {
 
 }  // namespace
 
-const TCommandSpec& SliceSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Slice"), QStringLiteral("SLICE"), 204);
+const TCommandPlan& SlicePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Slice"), QStringLiteral("SLICE"), 204);
     d.slotList.push_back(FirstMap(QStringLiteral("Slice"), QStringLiteral("SLICE")));
-    TSlotSpec into = Checked(Hidden(ValueSlot(QStringLiteral("cboInto"), QStringLiteral("Into"), QStringLiteral(" INTO "),
+    TSlotPlan into = Checked(Hidden(ValueSlot(QStringLiteral("cboInto"), QStringLiteral("Into"), QStringLiteral(" INTO "),
                                               {"4"}, QStringLiteral("4")),
                                     QStringLiteral("chkInto")),
                              TCheck::Numeric);
@@ -47,7 +47,7 @@ const TCommandSpec& SliceSpec() {
     // One box switches both ends of the range.
     for (const auto& [name, label, phrase] :
          {std::tuple{"edtFrom", "From", " FROM "}, std::tuple{"edtThru", "Thru", " THRU "}}) {
-      TSlotSpec s = NumberKeys(Hidden(
+      TSlotPlan s = NumberKeys(Hidden(
           ValueSlot(QLatin1String(name), QLatin1String(label), QLatin1String(phrase), {}, QString()), QStringLiteral("chkFrom")));
       s.say = TWhen::TrimmedNotEmpty;
       d.slotList.push_back(s);
@@ -70,7 +70,7 @@ const TCommandSpec& SliceSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -83,9 +83,9 @@ bool IsNullWord(const QString& text) {
 
 }  // namespace
 
-const TCommandSpec& RenumberSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Renumber"), QStringLiteral("RENUMBER"), 203);
+const TCommandPlan& RenumberPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Renumber"), QStringLiteral("RENUMBER"), 203);
     d.slotList.push_back(FirstMap(QStringLiteral("Renumber"), QStringLiteral("RENUMBER")));
     d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtNewVal"), QStringLiteral("New Value"), {}, {}, {})));
     d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtOldVal"), QStringLiteral("Old Value"), {}, {}, {})));
@@ -139,18 +139,18 @@ const TCommandSpec& RenumberSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& CoverSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Cover"), QStringLiteral("COVER"), 208);
+const TCommandPlan& CoverPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Cover"), QStringLiteral("COVER"), 208);
     d.slotList.push_back(FirstMap(QStringLiteral("Cover"), QStringLiteral("COVER")));
-    TSlotSpec with1 = MapSlot(QStringLiteral("cboWith1"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    TSlotPlan with1 = MapSlot(QStringLiteral("cboWith1"), QStringLiteral("With"), QStringLiteral(" WITH "));
     with1.firstWhenEmpty = true;
     with1.firstOnlyForEquation = true;
     d.slotList.push_back(with1);
-    TSlotSpec with2 = MapSlot(QStringLiteral("cboWith2"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    TSlotPlan with2 = MapSlot(QStringLiteral("cboWith2"), QStringLiteral("With"), QStringLiteral(" WITH "));
     with2.write = TWhen::Always;
     d.slotList.push_back(with2);
     d.slotList.push_back(Trimmed(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignore"),
@@ -163,7 +163,7 @@ const TCommandSpec& CoverSpec() {
     d.emptySentenceCloses = true;
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -177,23 +177,23 @@ void EnableWithEntry(TCommandModel& m, bool on) {
 
 }  // namespace
 
-const TCommandSpec& AnalyzeSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Analyze"), QStringLiteral("ANALYZE"), 211);
+const TCommandPlan& AnalyzePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Analyze"), QStringLiteral("ANALYZE"), 211);
     d.slotList.push_back(FirstMap(QStringLiteral("Analyze"), QStringLiteral("ANALYZE")));
     d.slotList.push_back(NumberKeys(Checked(
         Trimmed(Hidden(ValueSlot(QStringLiteral("edtWeight1"), QStringLiteral("Times"), QStringLiteral(" TIMES "), {}, {}),
                        QStringLiteral("chkWeight1"))),
         TCheck::Numeric)));
-    TSlotSpec with = Entry(Visible(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QString()),
+    TSlotPlan with = Entry(Visible(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QString()),
                                    QStringLiteral("chkWith")));
     d.slotList.push_back(with);
-    TSlotSpec weight2 = Entry(ValueSlot(QStringLiteral("edtWeight2"), QStringLiteral("Times"), {}, {}, {}));
+    TSlotPlan weight2 = Entry(ValueSlot(QStringLiteral("edtWeight2"), QStringLiteral("Times"), {}, {}, {}));
     weight2.startsEnabled = false;
     weight2.check = TCheck::Numeric;
     weight2.numberKeys = true;
     d.slotList.push_back(weight2);
-    TSlotSpec table = ListSlot(QStringLiteral("lstCommand"));
+    TSlotPlan table = ListSlot(QStringLiteral("lstCommand"));
     table.startsEnabled = false;
     d.slotList.push_back(table);
     d.slotList.push_back(Trimmed(Hidden(ValueSlot(QStringLiteral("cboIgnore"), QStringLiteral("Ignoring"),
@@ -202,7 +202,7 @@ const TCommandSpec& AnalyzeSpec() {
     d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
                               QStringLiteral("chkAround")));
     // The engine's keywords ("Coffvar" writes COEFFVAR), without ALLSTATS.
-    TSlotSpec command = Hidden(
+    TSlotPlan command = Hidden(
         RadioSlot(QStringLiteral("rdgCommand"), QStringLiteral("Command"),
                   {"Mean", "Variance", "StdDev", "Skew", "Kurtosis", "Minimum", "Maximum", "Range", "Coffvar", "Median",
                    "AvgDev", "MedDev", "Majority", "Minority", "Variety"},
@@ -265,7 +265,7 @@ const TCommandSpec& AnalyzeSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 }  // namespace quorvan

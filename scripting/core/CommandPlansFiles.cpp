@@ -1,10 +1,10 @@
 // IMPORT, EXPORT, CROSSTAB, DESCRIBE and INTERPOLATE.
-#include "scripting/core/CommandSpecHelpers.h"
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlanHelpers.h"
+#include "scripting/core/CommandPlans.h"
 
 namespace quorvan {
 
-using namespace specs;
+using namespace plans;
 
 namespace {
 
@@ -49,14 +49,14 @@ void ApplyExportFormat(TCommandModel& m, bool values) {
   m.State(kExportFile).text = ChangeFileExt(m.State(kExportFile).text, f.extension);
 }
 
-const TCommandSpec& ExportSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Export"), QStringLiteral("EXPORT"), 228);
+const TCommandPlan& ExportPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Export"), QStringLiteral("EXPORT"), 228);
     d.slotList.push_back(FirstMap(QStringLiteral("Export"), QStringLiteral("EXPORT")));
     d.slotList.push_back(EmptySlot());
     QStringList keywords, phrases;
     for (const TExportFormat& f : ExportFormats()) keywords << f.keyword, phrases << f.phrase;
-    TSlotSpec format = RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
+    TSlotPlan format = RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
                                  {"Point", "ESRI(GridAscii)", "Bare", "Surfer (Ascii)", "MapInfo Grid (MIG)"}, keywords,
                                  phrases);
     // A MIG step read back shows the fifth format, which a new step is not offered.
@@ -64,13 +64,13 @@ const TCommandSpec& ExportSpec() {
     d.slotList.push_back(format);
     d.slotList.push_back(FlagSlot(QStringLiteral("chkWithCommas"), QStringLiteral("With Commas"),
                                   QStringLiteral("WITHCOMMAS"), QStringLiteral(" WITH COMMAS")));
-    TSlotSpec origin = FlagSlot(QStringLiteral("chkOrigin"), QStringLiteral("Origin (Lower Left Corner)"),
+    TSlotPlan origin = FlagSlot(QStringLiteral("chkOrigin"), QStringLiteral("Origin (Lower Left Corner)"),
                                 QStringLiteral("Origin Cartesian"), QStringLiteral(" Origin Cartesian"));
     origin.keywords[1] = QStringLiteral("Origin Matrix");
     origin.phrases[1] = QStringLiteral(" Origin Matrix");
     origin.newChecked = true;
     d.slotList.push_back(origin);
-    TSlotSpec null = Checked(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("NullValue"),
+    TSlotPlan null = Checked(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("NullValue"),
                                        QStringLiteral(" NullValue "), NullItems, QStringLiteral("KLYN_NULL")),
                              TCheck::NullValue);
     null.write = TWhen::Enabled;
@@ -79,7 +79,7 @@ const TCommandSpec& ExportSpec() {
     d.slotList.push_back(Checked(Trimmed(ValueSlot(QStringLiteral("cboCols"), QStringLiteral("Columns/OutputLine"),
                                                    QStringLiteral(" ColumnsPerOutputLine "), {"10"}, QStringLiteral("10"))),
                                  TCheck::Numeric));
-    TSlotSpec file = FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "), NewTextFileName);
+    TSlotPlan file = FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "), NewTextFileName);
     file.saveFilter = QStringLiteral(
         "ESRI GridAscii (*.asc)|*.asc|Surfer Ascii (*.grd)|*.grd|Text Files (*.txt)|*.txt|MapInfo Grid "
         "(*.mig)|*.mig|All Files (*.*)|*.*");
@@ -106,7 +106,7 @@ const TCommandSpec& ExportSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 int ExportFilterIndex(const TCommandModel& m) {
@@ -153,15 +153,15 @@ int ImportFilterIndex(const TCommandModel& m) {
   return index < 0 || index > 3 ? 4 : ImportFormats[index].filterIndex;
 }
 
-const TCommandSpec& ImportSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Import"), QStringLiteral("IMPORT"), 227);
-    TSlotSpec file = FileSlot(QStringLiteral("edtFromFile"), QStringLiteral("From"), QStringLiteral("IMPORT "), QString());
+const TCommandPlan& ImportPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Import"), QStringLiteral("IMPORT"), 227);
+    TSlotPlan file = FileSlot(QStringLiteral("edtFromFile"), QStringLiteral("From"), QStringLiteral("IMPORT "), QString());
     file.saveFilter = QStringLiteral(
         "Text Files (*.txt)|*.txt|ESRI GridAscii (*.asc)|*.asc|Surfer Ascii (*.grd)|*.grd|MapInfo Grid "
         "(*.mig)|*.mig|All Files (*.*)|*.*");
     d.slotList.push_back(file);
-    TSlotSpec format = Hidden(RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
+    TSlotPlan format = Hidden(RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
                                         {"Bare", "ESRI (GridAscii)", "Surfer (Ascii)", "MapInfo Grid (MIG)"},
                                         {"BARE", "GRIDASCII", "SURFER", "MIG"},
                                         {" BARE", " GRIDASCII", " SURFER", " MIG"}),
@@ -173,7 +173,7 @@ const TCommandSpec& ImportSpec() {
                                                           QStringLiteral("KLYN_NULL")),
                                                 QStringLiteral("chkNull"))),
                                  TCheck::NullValue));
-    TSlotSpec origin = FlagSlot(QStringLiteral("chkOrigin"), QStringLiteral("Origin (Lower Left Corner)"),
+    TSlotPlan origin = FlagSlot(QStringLiteral("chkOrigin"), QStringLiteral("Origin (Lower Left Corner)"),
                                 QStringLiteral("TRUE"), QStringLiteral(" Origin Cartesian"));
     origin.keywords[1] = QStringLiteral("FALSE");
     origin.phrases[1] = QStringLiteral(" Origin Matrix");
@@ -191,7 +191,7 @@ const TCommandSpec& ImportSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -200,14 +200,14 @@ enum CrosstabSlot { kCrossMap1, kCrossMap2, kCrossMode, kCrossFile };
 
 }  // namespace
 
-const TCommandSpec& CrosstabSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Crosstab"), QStringLiteral("CROSSTAB"), 209);
+const TCommandPlan& CrosstabPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Crosstab"), QStringLiteral("CROSSTAB"), 209);
     d.slotList.push_back(FirstMap(QStringLiteral("Crosstab"), QStringLiteral("CROSSTAB"), QStringLiteral("cboMap1")));
-    TSlotSpec with = MapSlot(QStringLiteral("cboMap2"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    TSlotPlan with = MapSlot(QStringLiteral("cboMap2"), QStringLiteral("With"), QStringLiteral(" WITH "));
     with.firstWhenEmpty = true;
     d.slotList.push_back(with);
-    TSlotSpec mode = Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"), {"Simply", "Completely"},
+    TSlotPlan mode = Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"), {"Simply", "Completely"},
                            QStringLiteral("chkMode"), 1);
     mode.firstElseSecond = true;
     d.slotList.push_back(mode);
@@ -224,14 +224,14 @@ const TCommandSpec& CrosstabSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& DescribeSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), 229);
+const TCommandPlan& DescribePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), 229);
     d.slotList.push_back(FirstMap(QStringLiteral("Describe"), QStringLiteral("DESCRIBE"), QStringLiteral("cboMap1")));
-    TSlotSpec file = ReportFile(QStringLiteral("CheckBoxTO"));
+    TSlotPlan file = ReportFile(QStringLiteral("CheckBoxTO"));
     file.startsEnabled = true;
     file.resetText = NewTextFileName;
     d.slotList.push_back(file);
@@ -249,12 +249,12 @@ const TCommandSpec& DescribeSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& InterpolateSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Interpolate"), QStringLiteral("INTERPOLATE"), 226);
+const TCommandPlan& InterpolatePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Interpolate"), QStringLiteral("INTERPOLATE"), 226);
     d.display = QStringLiteral("3D");
     d.slotList.push_back(FirstMap(QStringLiteral("Interpolate"), QStringLiteral("INTERPOLATE")));
     d.slotList.push_back(Visible(MapSlot(QStringLiteral("cboAround"), QStringLiteral("Around"), QStringLiteral(" AROUND ")),
@@ -270,7 +270,7 @@ const TCommandSpec& InterpolateSpec() {
     for (const auto& [name, box, first, second] :
          {std::tuple{"rdgCont", "chkCont", "Continuously", "Discretely"}, std::tuple{"rdgMax", "chkMax", "Maximum", "Minimum"},
           std::tuple{"rdgSub", "chkSub", "Substituting", "Retaining"}}) {
-      TSlotSpec group = RadioSlot(QLatin1String(name), QString(), {QLatin1String(first), QLatin1String(second)},
+      TSlotPlan group = RadioSlot(QLatin1String(name), QString(), {QLatin1String(first), QLatin1String(second)},
                                   UpperWords({QLatin1String(first), QLatin1String(second)}),
                                   BlankPhrases({QLatin1String(first), QLatin1String(second)}), -1);
       d.slotList.push_back(Visible(group, QLatin1String(box), QStringLiteral("Select")));
@@ -282,7 +282,7 @@ const TCommandSpec& InterpolateSpec() {
     d.slotList.push_back(OutputSlot(QStringLiteral("cboFOR")));
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 }  // namespace quorvan

@@ -1,5 +1,5 @@
 // IMPORT, EXPORT, CROSSTAB, DESCRIBE and INTERPOLATE.
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
 
 namespace quorvan::test {
@@ -12,7 +12,7 @@ TEST_P(FilesGolden, WritesAndReadsBack) { CheckGolden(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Steps, FilesGolden,
     ::testing::Values(
-        TGoldenStep{"ImportGridAscii", &ImportSpec,
+        TGoldenStep{"ImportGridAscii", &ImportPlan,
                     [](TCommandModel& m) {
                       Type(m, "edtFromFile", "C:\\d\\elev.asc");
                       Choose(m, "rdgFormat", 1);
@@ -20,14 +20,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "IMPORT C:\\d\\elev.asc GRIDASCII NullValue KLYN_NULL Origin Matrix FOR Elev",
                     "IMPORT(C:\\d\\elev.asc,GRIDASCII,KLYN_NULL,FALSE,Elev)"},
-        TGoldenStep{"ImportSurfer", &ImportSpec,
+        TGoldenStep{"ImportSurfer", &ImportPlan,
                     [](TCommandModel& m) {
                       Type(m, "edtFromFile", "d/x.grd");
                       Choose(m, "rdgFormat", 2);
                     },
                     "IMPORT d/x.grd SURFER NullValue SURFER_NULL Origin Cartesian FOR NewMap",
                     "IMPORT(d/x.grd,SURFER,SURFER_NULL,TRUE,NewMap)"},
-        TGoldenStep{"ImportBareCustomNull", &ImportSpec,
+        TGoldenStep{"ImportBareCustomNull", &ImportPlan,
                     [](TCommandModel& m) {
                       Type(m, "edtFromFile", "pts.txt");
                       Type(m, "cboNull", "-9999");
@@ -35,17 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "IMPORT pts.txt BARE NullValue -9999 Origin Matrix FOR NewMap",
                     "IMPORT(pts.txt,BARE,-9999,FALSE,NewMap)"},
-        TGoldenStep{"ExportDefaults", &ExportSpec, nullptr,
+        TGoldenStep{"ExportDefaults", &ExportPlan, nullptr,
                     "EXPORT Elevation Point Origin Cartesian NullValue KLYN_NULL ColumnsPerOutputLine 10 TO NewTextFile.txt",
                     "EXPORT(Elevation,,POINT,,Origin Cartesian,KLYN_NULL,10,NewTextFile.txt)"},
-        TGoldenStep{"ExportSurfer", &ExportSpec,
+        TGoldenStep{"ExportSurfer", &ExportPlan,
                     [](TCommandModel& m) {
                       Tick(m, "chkWithCommas");
                       Choose(m, "rdgFormat", 3);
                     },
                     "EXPORT Elevation Surfer Origin Cartesian ColumnsPerOutputLine 10 TO NewTextFile.grd",
                     "EXPORT(Elevation,,SURFER,,Origin Cartesian,,10,NewTextFile.grd)"},
-        TGoldenStep{"ExportGridWithCommas", &ExportSpec,
+        TGoldenStep{"ExportGridWithCommas", &ExportPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       Choose(m, "rdgFormat", 1);
@@ -54,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "EXPORT Yield Grid WITH COMMAS Origin Matrix NullValue KLYN_NULL ColumnsPerOutputLine 10 TO "
                     "NewTextFile.asc",
                     "EXPORT(Yield,,GRID,WITHCOMMAS,Origin Matrix,KLYN_NULL,10,NewTextFile.asc)"},
-        TGoldenStep{"CrosstabDefaults", &CrosstabSpec, [](TCommandModel& m) { Pick(m, "cboMap1", "Soils"); },
+        TGoldenStep{"CrosstabDefaults", &CrosstabPlan, [](TCommandModel& m) { Pick(m, "cboMap1", "Soils"); },
                     "CROSSTAB Soils WITH Elevation Simply TO NewTextFile.txt",
                     "CROSSTAB(Soils,Elevation,SIMPLY,NewTextFile.txt)"},
-        TGoldenStep{"CrosstabCompletely", &CrosstabSpec,
+        TGoldenStep{"CrosstabCompletely", &CrosstabPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboMap1", "Soils");
                       Pick(m, "cboMap2", "Yield");
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "CROSSTAB Soils WITH Yield Completely TO NewTextFile.txt",
                     "CROSSTAB(Soils,Yield,COMPLETELY,NewTextFile.txt)"},
-        TGoldenStep{"DescribeDefaults", &DescribeSpec, nullptr, "DESCRIBE Elevation TO NewTextFile.txt",
+        TGoldenStep{"DescribeDefaults", &DescribePlan, nullptr, "DESCRIBE Elevation TO NewTextFile.txt",
                     "DESCRIBE(Elevation,NewTextFile.txt)"},
-        TGoldenStep{"InterpolateContinuously", &InterpolateSpec,
+        TGoldenStep{"InterpolateContinuously", &InterpolatePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       Type(m, "cboWithin", "3");
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "INTERPOLATE Yield WITHIN 3 USING 6 Continuously FOR Surface",
                     "INTERPOLATE(Yield,,3,6,CONTINUOUSLY,,,,Surface)"},
-        TGoldenStep{"InterpolateEverything", &InterpolateSpec,
+        TGoldenStep{"InterpolateEverything", &InterpolatePlan,
                     [](TCommandModel& m) {
                       Box(m, "cboAround");
                       Pick(m, "cboAround", "Zones");
@@ -89,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "INTERPOLATE Elevation AROUND Zones Minimum Substituting IGNORE 0.0 FOR NewMap",
                     "INTERPOLATE(Elevation,Zones,,,,MINIMUM,SUBSTITUTING,0.0,NewMap)"}));
 
-TCommandModel New(const TCommandSpec& spec) {
-  TCommandModel m(spec, GoldenLayers);
+TCommandModel New(const TCommandPlan& plan) {
+  TCommandModel m(plan, GoldenLayers);
   m.Create(true);
   return m;
 }
 
 TEST(FileDialogs, ExportFormatsRenameTheFileAndLockTheirSettings) {
-  TCommandModel m = New(ExportSpec());
+  TCommandModel m = New(ExportPlan());
   EXPECT_EQ(m.ShownSentence().left(16), "EXPORT Elevation") << "opens with the first layer and its sentence";
   const struct {
     int format;
@@ -120,27 +120,27 @@ TEST(FileDialogs, ExportFormatsRenameTheFileAndLockTheirSettings) {
 
 TEST(FileDialogs, AStepReadBackKeepsItsCustomValues) {
   // A Bare export whose step says Origin Matrix and a custom null value keeps them.
-  TCommandModel bare(ExportSpec(), GoldenLayers);
+  TCommandModel bare(ExportPlan(), GoldenLayers);
   bare.Create(false, "EXPORT(Yield,,BARE,,Origin Matrix,-1,8,out.dat)");
   EXPECT_EQ(bare.Equation(), "EXPORT(Yield,,BARE,,Origin Matrix,-1,8,out.dat)");
   // A MapInfo grid step keeps its format, which the list shows only for it.
-  TCommandModel mig(ExportSpec(), GoldenLayers);
+  TCommandModel mig(ExportPlan(), GoldenLayers);
   mig.Create(false, "EXPORT(Yield,,MIG,,Origin Matrix,,,out.mig)");
   EXPECT_EQ(mig.State("rdgFormat").index, 4);
   EXPECT_EQ(mig.ShownSentence(), "EXPORT Yield MIG TO out.mig");
   EXPECT_EQ(mig.Equation(), "EXPORT(Yield,,MIG,,Origin Matrix,,,out.mig)");
   // IMPORT: the null value and origin read back stay; only the origin box is locked.
-  TCommandModel surfer(ImportSpec(), GoldenLayers);
+  TCommandModel surfer(ImportPlan(), GoldenLayers);
   surfer.Create(false, "IMPORT(x.grd,SURFER,-5,TRUE,G)");
   EXPECT_FALSE(surfer.State("chkOrigin").enabled);
   EXPECT_EQ(surfer.Equation(), "IMPORT(x.grd,SURFER,-5,TRUE,G)");
-  TCommandModel mapinfo(ImportSpec(), GoldenLayers);
+  TCommandModel mapinfo(ImportPlan(), GoldenLayers);
   mapinfo.Create(false, "IMPORT(x.mig,MIG,KLYN_NULL,FALSE,G)");
   EXPECT_EQ(mapinfo.Equation(), "IMPORT(x.mig,MIG,KLYN_NULL,FALSE,G)");
 }
 
 TEST(FileDialogs, ImportFormats) {
-  TCommandModel m = New(ImportSpec());
+  TCommandModel m = New(ImportPlan());
   EXPECT_TRUE(m.ShownSentence().isEmpty());
   EXPECT_EQ(Confirm(m).action, TOkAction::Close) << "no file";
   Choose(m, "rdgFormat", 2);
@@ -160,12 +160,12 @@ TEST(FileDialogs, ImportFormats) {
 }
 
 TEST(FileDialogs, ReportDialogs) {
-  TCommandModel crosstab = New(CrosstabSpec());
+  TCommandModel crosstab = New(CrosstabPlan());
   EXPECT_TRUE(crosstab.ShownSentence().isEmpty());
   EXPECT_FALSE(crosstab.State("edtToFile").enabled);
   EXPECT_EQ(Confirm(crosstab).action, TOkAction::Close);
 
-  TCommandModel describe = New(DescribeSpec());
+  TCommandModel describe = New(DescribePlan());
   EXPECT_EQ(describe.ShownSentence(), "DESCRIBE Elevation TO NewTextFile.txt");
   const int file = describe.Find("edtToFile");
   describe.SetText(file, "Zones");
@@ -182,8 +182,8 @@ TEST(FileDialogs, ReportDialogs) {
 }
 
 TEST(FileDialogs, InterpolateWritesA3DRow) {
-  EXPECT_EQ(InterpolateSpec().display, "3D");
-  TCommandModel m = New(InterpolateSpec());
+  EXPECT_EQ(InterpolatePlan().display, "3D");
+  TCommandModel m = New(InterpolatePlan());
   Type(m, "cboUsing", "six");
   EXPECT_EQ(m.Leave(m.Find("cboUsing")).message, NumericMessage);
 }

@@ -1,5 +1,5 @@
 // SCAN, SPAN, CLUMP, SIZE, COMPOSITE and CONFIGURE.
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
 
 namespace quorvan::test {
@@ -12,10 +12,10 @@ TEST_P(NeighbourhoodGolden, WritesAndReadsBack) { CheckGolden(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Steps, NeighbourhoodGolden,
     ::testing::Values(
-        TGoldenStep{"ScanDefaults", &ScanSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+        TGoldenStep{"ScanDefaults", &ScanPlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
                     "SCAN Elevation Average IGNORE 0.0 WITHIN 1 CIRCLE FOR NewMap",
                     "SCAN(Elevation,AVERAGE,0.0,1,CIRCLE,,NewMap)"},
-        TGoldenStep{"ScanStdDevAroundZones", &ScanSpec,
+        TGoldenStep{"ScanStdDevAroundZones", &ScanPlan,
                     [](TCommandModel& m) {
                       Choose(m, "rdgMode", 1);
                       Choose(m, "rdgShape", 1);
@@ -25,28 +25,28 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "SCAN Elevation StdDev WITHIN 1 SQUARE AROUND Zones FOR NewMap",
                     "SCAN(Elevation,STDEV,,1,SQUARE,Zones,NewMap)"},
-        TGoldenStep{"ScanCoffvar", &ScanSpec, [](TCommandModel& m) { Choose(m, "rdgMode", 2); },
+        TGoldenStep{"ScanCoffvar", &ScanPlan, [](TCommandModel& m) { Choose(m, "rdgMode", 2); },
                     "SCAN Elevation CoffVar IGNORE 0.0 WITHIN 1 CIRCLE FOR NewMap",
                     "SCAN(Elevation,COFFVAR,0.0,1,CIRCLE,,NewMap)"},
-        TGoldenStep{"SpanDefaults", &SpanSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+        TGoldenStep{"SpanDefaults", &SpanPlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
                     "SPAN Elevation WITHIN 3 NULLVALUE 0 FOR NewMap", "SPAN(Elevation,3,,0,NewMap)"},
-        TGoldenStep{"SpanPreciselyReadBack", &SpanSpec, [](TCommandModel& m) { Tick(m, "chkPrecisely"); },
+        TGoldenStep{"SpanPreciselyReadBack", &SpanPlan, [](TCommandModel& m) { Tick(m, "chkPrecisely"); },
                     "SPAN Elevation WITHIN 3 PRECISELY  NULLVALUE 0 FOR NewMap", "SPAN(Elevation,3,PRECISELY,0,NewMap)"},
-        TGoldenStep{"ClumpDefaults", &ClumpSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+        TGoldenStep{"ClumpDefaults", &ClumpPlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
                     "CLUMP Elevation AT 1 Diagonally FOR NewMap", "CLUMP(Elevation,1,DIAGONALLY,NewMap)"},
-        TGoldenStep{"ClumpOrthogonally", &ClumpSpec,
+        TGoldenStep{"ClumpOrthogonally", &ClumpPlan,
                     [](TCommandModel& m) {
                       Type(m, "cboAt", "3");
                       Choose(m, "rdgMode", 1);
                       Type(m, "cboFor", "Patches");
                     },
                     "CLUMP Elevation AT 3 Orthogonally FOR Patches", "CLUMP(Elevation,3,ORTHOGONALLY,Patches)"},
-        TGoldenStep{"SizeOfTheFirstLayer", &SizeSpec, nullptr, "SIZE Elevation FOR NewMap", "SIZE(Elevation,NewMap)"},
-        TGoldenStep{"CompositeDefaults", &CompositeSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Zones"); },
+        TGoldenStep{"SizeOfTheFirstLayer", &SizePlan, nullptr, "SIZE Elevation FOR NewMap", "SIZE(Elevation,NewMap)"},
+        TGoldenStep{"CompositeDefaults", &CompositePlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Zones"); },
                     "COMPOSITE Zones WITH  Average IGNORE KLYN_NULL FOR NewMap",
                     "COMPOSITE(Zones,Elevation,AVERAGE,KLYN_NULL,NewMap)",
                     "COMPOSITE Zones WITH Elevation Average IGNORE KLYN_NULL FOR NewMap"},
-        TGoldenStep{"CompositeStdev", &CompositeSpec,
+        TGoldenStep{"CompositeStdev", &CompositePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Zones");
                       Pick(m, "cboWith", "Yield");
@@ -54,15 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Type(m, "cboIgnore", " ");
                     },
                     "COMPOSITE Zones WITH Yield StdDev FOR NewMap", "COMPOSITE(Zones,Yield,STDEV,,NewMap)"},
-        TGoldenStep{"ConfigureMap", &ConfigureSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Zones"); },
+        TGoldenStep{"ConfigureMap", &ConfigurePlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Zones"); },
                     "CONFIGURE Zones Edges FOR NewMap", "CONFIGURE(Zones,EDGES,MAPONLY,,NewMap)"},
-        TGoldenStep{"ConfigureReport", &ConfigureSpec,
+        TGoldenStep{"ConfigureReport", &ConfigurePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Zones");
                       Choose(m, "rdgReportMode", 1);
                     },
                     "CONFIGURE Zones Edges TO NewTextFile.txt", "CONFIGURE(Zones,EDGES,REPORTONLY,NewTextFile.txt,)"},
-        TGoldenStep{"ConfigureBoth", &ConfigureSpec,
+        TGoldenStep{"ConfigureBoth", &ConfigurePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Zones");
                       Choose(m, "rdgMode", 4);
@@ -72,28 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "CONFIGURE(Zones,HOLES,BOTH,NewTextFile.txt,NewMap)"}));
 
 TEST(NeighbourhoodDialogs, NewStepsOpenAsTheirDialogsDo) {
-  TCommandModel composite(CompositeSpec(), GoldenLayers);
+  TCommandModel composite(CompositePlan(), GoldenLayers);
   composite.Create(true);
   EXPECT_EQ(composite.ShownSentence(), "COMPOSITE Elevation WITH  Average IGNORE KLYN_NULL FOR NewMap")
       << "the first layer is chosen and the sentence shown at once";
-  TCommandModel span(SpanSpec(), GoldenLayers);
+  TCommandModel span(SpanPlan(), GoldenLayers);
   span.Create(true);
   EXPECT_TRUE(span.ShownSentence().isEmpty());
   EXPECT_FALSE(span.State("chkPrecisely").checked) << "a new SPAN never carries PRECISELY";
 }
 
 TEST(NeighbourhoodDialogs, UnknownWordsReadBackAsNoChoice) {
-  TCommandModel scan(ScanSpec(), GoldenLayers);
+  TCommandModel scan(ScanPlan(), GoldenLayers);
   scan.Create(false, "SCAN(Elevation,MEAN,0.0,1,CIRCLE,,NewMap)");
   EXPECT_EQ(scan.State("rdgMode").index, -1);
   EXPECT_EQ(scan.Equation(), "SCAN(Elevation,,0.0,1,CIRCLE,,NewMap)");
-  TCommandModel configure(ConfigureSpec(), GoldenLayers);
+  TCommandModel configure(ConfigurePlan(), GoldenLayers);
   configure.Create(false, "CONFIGURE(Zones,AREA,MAPONLY,,NewMap)");
   EXPECT_EQ(configure.Equation(), "CONFIGURE(Zones,,MAPONLY,,NewMap)");
 }
 
 TEST(NeighbourhoodDialogs, ConfigureChecksItsTail) {
-  TCommandModel m(ConfigureSpec(), GoldenLayers);
+  TCommandModel m(ConfigurePlan(), GoldenLayers);
   m.Create(true);
   Pick(m, "cboGrids", "Zones");
   Type(m, "cboFor", " ");
@@ -121,7 +121,7 @@ TEST(NeighbourhoodDialogs, ConfigureChecksItsTail) {
 }
 
 TEST(NeighbourhoodDialogs, SizeKeepsARefusedName) {
-  TCommandModel m(SizeSpec(), GoldenLayers);
+  TCommandModel m(SizePlan(), GoldenLayers);
   m.Create(true);
   Type(m, "cboFOR", "Zones");
   TCommandModel::TOk ok = Confirm(m, false);
@@ -131,7 +131,7 @@ TEST(NeighbourhoodDialogs, SizeKeepsARefusedName) {
 }
 
 TEST(NeighbourhoodDialogs, FieldChecks) {
-  TCommandModel m(ScanSpec(), GoldenLayers);
+  TCommandModel m(ScanPlan(), GoldenLayers);
   m.Create(true);
   for (const char* field : {"cboIgnore", "cboWithin"}) {
     Type(m, field, "x");
@@ -139,11 +139,11 @@ TEST(NeighbourhoodDialogs, FieldChecks) {
     Type(m, field, "");
     EXPECT_FALSE(m.Leave(m.Find(field)).Failed()) << field;
   }
-  TCommandModel clump(ClumpSpec(), GoldenLayers);
+  TCommandModel clump(ClumpPlan(), GoldenLayers);
   clump.Create(true);
   Type(clump, "cboAt", "two");
   EXPECT_EQ(clump.Leave(clump.Find("cboAt")).message, NumericMessage);
-  TCommandModel composite(CompositeSpec(), GoldenLayers);
+  TCommandModel composite(CompositePlan(), GoldenLayers);
   composite.Create(true);
   Type(composite, "cboIgnore", "none");
   EXPECT_FALSE(composite.Leave(composite.Find("cboIgnore")).Failed()) << "COMPOSITE's ignore value is not checked";

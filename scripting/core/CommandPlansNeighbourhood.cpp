@@ -1,29 +1,29 @@
 // SCAN, SPAN, CLUMP, SIZE, COMPOSITE and CONFIGURE.
 #include "engine/OperationArguments.h"
-#include "scripting/core/CommandSpecHelpers.h"
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlanHelpers.h"
+#include "scripting/core/CommandPlans.h"
 
 namespace quorvan {
 
-using namespace specs;
+using namespace plans;
 
 namespace {
 
 const QStringList StatisticPhrases{" Average", " StdDev",   " CoffVar",  " Total",     " Maximum",   " Minimum",
                                    " Median",  " Majority", " Minority", " Diversity", " Deviation", " Proportion"};
 
-TSlotSpec Statistics(const QString& name, const QString& label, const QStringList& items, const QString& box) {
+TSlotPlan Statistics(const QString& name, const QString& label, const QStringList& items, const QString& box) {
   // The twelve statistics of SCAN and COMPOSITE: their keywords are the engine's, in its order.
-  TSlotSpec s = Hidden(RadioSlot(name, label, items, KeywordWords(StatisticKeywords), StatisticPhrases), box);
+  TSlotPlan s = Hidden(RadioSlot(name, label, items, KeywordWords(StatisticKeywords), StatisticPhrases), box);
   s.columns = 2;
   return s;
 }
 
 }  // namespace
 
-const TCommandSpec& ScanSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Scan"), QStringLiteral("SCAN"), 224);
+const TCommandPlan& ScanPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Scan"), QStringLiteral("SCAN"), 224);
     d.slotList.push_back(FirstMap(QStringLiteral("Scan"), QStringLiteral("SCAN")));
     d.slotList.push_back(Statistics(QStringLiteral("rdgMode"), QStringLiteral("OrientMode"),
                                  {"Average", "StdDev", "Coffvar", "Total", "Maximum", "Minimum", "Median", "Majority",
@@ -46,19 +46,19 @@ const TCommandSpec& ScanSpec() {
     d.slotList.push_back(OutputSlot(QStringLiteral("cboFOR")));
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& SpanSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Span"), QStringLiteral("SPAN"), 219);
+const TCommandPlan& SpanPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Span"), QStringLiteral("SPAN"), 219);
     d.slotList.push_back(FirstMap(QStringLiteral("Span"), QStringLiteral("SPAN")));
     d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboWithin"), QStringLiteral("Within"),
                                                        QStringLiteral(" WITHIN "), {"3"}, QStringLiteral("3")),
                                              QStringLiteral("chkWithin"))),
                               TCheck::Numeric));
     // Hidden: only a step read back with the word carries it, and keeps it.
-    TSlotSpec precisely = FlagSlot(QStringLiteral("chkPrecisely"), QStringLiteral("Precisely"),
+    TSlotPlan precisely = FlagSlot(QStringLiteral("chkPrecisely"), QStringLiteral("Precisely"),
                                    QStringLiteral("PRECISELY"), QStringLiteral(" PRECISELY "));
     precisely.hidden = true;
     d.slotList.push_back(precisely);
@@ -68,12 +68,12 @@ const TCommandSpec& SpanSpec() {
     d.slotList.push_back(OutputSlot(QStringLiteral("cboFOR")));
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& ClumpSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Clump"), QStringLiteral("CLUMP"), 201);
+const TCommandPlan& ClumpPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Clump"), QStringLiteral("CLUMP"), 201);
     d.slotList.push_back(FirstMap(QStringLiteral("Clump"), QStringLiteral("CLUMP")));
     d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboAt"), QStringLiteral("At"), QStringLiteral(" AT "),
                                                        {"1", "2", "3", "4", "5"}, QStringLiteral("1")),
@@ -84,14 +84,14 @@ const TCommandSpec& ClumpSpec() {
     d.slotList.push_back(OutputSlot());
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& SizeSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Size"), QStringLiteral("SIZE"), 205);
+const TCommandPlan& SizePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Size"), QStringLiteral("SIZE"), 205);
     d.slotList.push_back(FirstMap(QStringLiteral("Size"), QStringLiteral("SIZE"), QStringLiteral("cboMap1")));
-    TSlotSpec output = OutputSlot(QStringLiteral("cboFOR"));
+    TSlotPlan output = OutputSlot(QStringLiteral("cboFOR"));
     output.boxName = QStringLiteral("CheckBoxFor");
     d.slotList.push_back(output);
     // With no map chosen the equation takes the first layer; a refused name is kept.
@@ -99,14 +99,14 @@ const TCommandSpec& SizeSpec() {
     d.resetOutputOnRefusal = false;
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& CompositeSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Composite"), QStringLiteral("COMPOSITE"), 206);
+const TCommandPlan& CompositePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Composite"), QStringLiteral("COMPOSITE"), 206);
     d.slotList.push_back(FirstMap(QStringLiteral("Composite"), QStringLiteral("COMPOSITE")));
-    TSlotSpec with = MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    TSlotPlan with = MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QStringLiteral(" WITH "));
     with.firstWhenEmpty = true;
     with.firstOnlyForEquation = true;
     with.say = TWhen::Always;
@@ -123,7 +123,7 @@ const TCommandSpec& CompositeSpec() {
     d.showSentenceAtCreate = true;
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -138,9 +138,9 @@ int ReportMode(const TCommandModel& m) {
 
 }  // namespace
 
-const TCommandSpec& ConfigureSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Configure"), QStringLiteral("CONFIGURE"), 202);
+const TCommandPlan& ConfigurePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Configure"), QStringLiteral("CONFIGURE"), 202);
     d.slotList.push_back(FirstMap(QStringLiteral("Configure"), QStringLiteral("CONFIGURE")));
     const QStringList measures{"Edges", "Sides", "Convexity", "Fragments", "Holes", "Euler"};
     d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgMode"), QStringLiteral("Mode"), measures,
@@ -150,7 +150,7 @@ const TCommandSpec& ConfigureSpec() {
                                        {"MAPONLY", "REPORTONLY", "BOTH"}, {}),
                              QStringLiteral("chkReportMode")));
     d.slotList.back().otherIndex = 2;
-    TSlotSpec file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
+    TSlotPlan file = Visible(FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "),
                                       NewTextFileName),
                              QStringLiteral("chkToFile"), QStringLiteral("To"));
     file.saveFilter = QStringLiteral("Text Files (*.txt)|*.txt");
@@ -182,7 +182,7 @@ const TCommandSpec& ConfigureSpec() {
     d.wantsOutputCheck = [](TCommandModel& m) { return ReportMode(m) != 1; };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 }  // namespace quorvan

@@ -1,44 +1,44 @@
 #pragma once
 // The description of every operation's command dialog (see CommandModel.h): captions, slots,
-// defaults, keyword lists, sentence phrases, checks, and the hooks where a dialog is special.
+// defaults, keyword lists, sentence phrases, checks, and the hooks where a dialog is planial.
 
 #include "scripting/core/CommandModel.h"
 
 namespace quorvan {
 
 // Surface and flow.
-const TCommandSpec& SpreadSpec();
-const TCommandSpec& SlopeSpec();
-const TCommandSpec& OrientSpec();
-const TCommandSpec& ProfileSpec();
-const TCommandSpec& DrainSpec();
-const TCommandSpec& StreamSpec();
-const TCommandSpec& RadiateSpec();
+const TCommandPlan& SpreadPlan();
+const TCommandPlan& SlopePlan();
+const TCommandPlan& OrientPlan();
+const TCommandPlan& ProfilePlan();
+const TCommandPlan& DrainPlan();
+const TCommandPlan& StreamPlan();
+const TCommandPlan& RadiatePlan();
 // Neighbourhood and zone.
-const TCommandSpec& ScanSpec();
-const TCommandSpec& SpanSpec();
-const TCommandSpec& ClumpSpec();
-const TCommandSpec& SizeSpec();
-const TCommandSpec& CompositeSpec();
-const TCommandSpec& ConfigureSpec();
+const TCommandPlan& ScanPlan();
+const TCommandPlan& SpanPlan();
+const TCommandPlan& ClumpPlan();
+const TCommandPlan& SizePlan();
+const TCommandPlan& CompositePlan();
+const TCommandPlan& ConfigurePlan();
 // Reclassify and overlay.
-const TCommandSpec& SliceSpec();
-const TCommandSpec& RenumberSpec();
-const TCommandSpec& CoverSpec();
-const TCommandSpec& AnalyzeSpec();
-const TCommandSpec& IntersectSpec();
-const TCommandSpec& RelateSpec();
+const TCommandPlan& SlicePlan();
+const TCommandPlan& RenumberPlan();
+const TCommandPlan& CoverPlan();
+const TCommandPlan& AnalyzePlan();
+const TCommandPlan& IntersectPlan();
+const TCommandPlan& RelatePlan();
 // Statistical.
-const TCommandSpec& CompareSpec();
-const TCommandSpec& CorrelateSpec();
-const TCommandSpec& RegressSpec();
-const TCommandSpec& ClusterSpec();
+const TCommandPlan& ComparePlan();
+const TCommandPlan& CorrelatePlan();
+const TCommandPlan& RegressPlan();
+const TCommandPlan& ClusterPlan();
 // Files in and out, and interpolation.
-const TCommandSpec& ImportSpec();
-const TCommandSpec& ExportSpec();
-const TCommandSpec& CrosstabSpec();
-const TCommandSpec& DescribeSpec();
-const TCommandSpec& InterpolateSpec();
+const TCommandPlan& ImportPlan();
+const TCommandPlan& ExportPlan();
+const TCommandPlan& CrosstabPlan();
+const TCommandPlan& DescribePlan();
+const TCommandPlan& InterpolatePlan();
 
 // The format tables of EXPORT and IMPORT: what a format writes and does to the other controls.
 struct TExportFormat {

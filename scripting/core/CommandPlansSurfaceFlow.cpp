@@ -1,17 +1,17 @@
 // SPREAD, SLOPE, ORIENT, PROFILE, DRAIN, STREAM and RADIATE.
 #include "engine/OperationArguments.h"
-#include "scripting/core/CommandSpecHelpers.h"
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlanHelpers.h"
+#include "scripting/core/CommandPlans.h"
 
 namespace quorvan {
 
-using namespace specs;
+using namespace plans;
 
-const TCommandSpec& SpreadSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Spread"), QStringLiteral("SPREAD"), 220);
+const TCommandPlan& SpreadPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Spread"), QStringLiteral("SPREAD"), 220);
     d.slotList.push_back(FirstMap(QStringLiteral("Spread"), QStringLiteral("SPREAD")));
-    TSlotSpec null = Checked(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("Null Value"),
+    TSlotPlan null = Checked(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("Null Value"),
                                        QStringLiteral(" NULLVALUE "), NullItems, QString()),
                              TCheck::NullValue);
     // A new step's default only: a step read back with an empty null value keeps it empty.
@@ -26,11 +26,11 @@ const TCommandSpec& SpreadSpec() {
         Visible(MapSlot(QStringLiteral("cboThru"), QStringLiteral("Thru"), QStringLiteral(" THRU ")), QStringLiteral("chkThru")));
     d.slotList.push_back(
         Visible(MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER ")), QStringLiteral("chkOver")));
-    TSlotSpec hill = Radio(QStringLiteral("rdgHill"), QString(), {QStringLiteral("Uphill"), QStringLiteral("Downhill")},
+    TSlotPlan hill = Radio(QStringLiteral("rdgHill"), QString(), {QStringLiteral("Uphill"), QStringLiteral("Downhill")},
                            QStringLiteral("chkHill"), 1);
     hill.startsEnabled = false;
     d.slotList.push_back(hill);
-    TSlotSpec how = Radio(QStringLiteral("rdgHow"), QString(), {QStringLiteral("Only"), QStringLiteral("Across")},
+    TSlotPlan how = Radio(QStringLiteral("rdgHow"), QString(), {QStringLiteral("Only"), QStringLiteral("Across")},
                           QStringLiteral("chkHow"), 1);
     how.startsEnabled = false;
     d.slotList.push_back(how);
@@ -47,12 +47,12 @@ const TCommandSpec& SpreadSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& SlopeSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Slope"), QStringLiteral("SLOPE"), 225);
+const TCommandPlan& SlopePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Slope"), QStringLiteral("SLOPE"), 225);
     d.slotList.push_back(FirstMap(QStringLiteral("Slope"), QStringLiteral("SLOPE")));
     const QStringList modes{"Fitted", "Maximum", "Minimum", "Average"};
     d.slotList.push_back(Other(Hidden(RadioSlot(QStringLiteral("rdgMode"), QStringLiteral("Mode"), modes,
@@ -62,28 +62,28 @@ const TCommandSpec& SlopeSpec() {
     d.slotList.push_back(OutputSlot());
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& OrientSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Orient"), QStringLiteral("ORIENT"), 222);
+const TCommandPlan& OrientPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Orient"), QStringLiteral("ORIENT"), 222);
     d.slotList.push_back(FirstMap(QStringLiteral("Orient"), QStringLiteral("ORIENT")));
-    TSlotSpec mode = Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"),
+    TSlotPlan mode = Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"),
                            {QStringLiteral("Octants"), QStringLiteral("Precisely")}, QStringLiteral("chkMode"), 1);
     mode.firstElseSecond = true;
     d.slotList.push_back(mode);
     d.slotList.push_back(OutputSlot());
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& ProfileSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Profile"), QStringLiteral("PROFILE"), 223);
+const TCommandPlan& ProfilePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Profile"), QStringLiteral("PROFILE"), 223);
     d.slotList.push_back(FirstMap(QStringLiteral("Profile"), QStringLiteral("PROFILE")));
-    TSlotSpec from = Radio(QStringLiteral("rdgMode"), QStringLiteral("From"),
+    TSlotPlan from = Radio(QStringLiteral("rdgMode"), QStringLiteral("From"),
                            {QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East"),
                             QStringLiteral("West"), QStringLiteral("NorthEast"), QStringLiteral("NorthWest"),
                             QStringLiteral("SouthEast"), QStringLiteral("SouthWest")},
@@ -91,7 +91,7 @@ const TCommandSpec& ProfileSpec() {
     from.phrase = QStringLiteral(" FROM");
     from.columns = 2;
     d.slotList.push_back(from);
-    TSlotSpec at = Hidden(ValueSlot(QStringLiteral("cboAt"), QStringLiteral("At"), QStringLiteral(" AT "),
+    TSlotPlan at = Hidden(ValueSlot(QStringLiteral("cboAt"), QStringLiteral("At"), QStringLiteral(" AT "),
                                     {QStringLiteral("5.0%")}, QStringLiteral("5.0%")),
                           QStringLiteral("chkAt"));
     at.say = TWhen::TrimmedNotEmpty;
@@ -99,17 +99,17 @@ const TCommandSpec& ProfileSpec() {
     d.slotList.push_back(OutputSlot());
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& DrainSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Drain"), QStringLiteral("DRAIN"), 217);
+const TCommandPlan& DrainPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Drain"), QStringLiteral("DRAIN"), 217);
     d.slotList.push_back(FirstMap(QStringLiteral("Drain"), QStringLiteral("DRAIN")));
-    TSlotSpec over = MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER "));
+    TSlotPlan over = MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER "));
     over.firstWhenEmpty = true;
     d.slotList.push_back(over);
-    TSlotSpec weight = Radio(QStringLiteral("rdgWeight"), QStringLiteral("Weight"),
+    TSlotPlan weight = Radio(QStringLiteral("rdgWeight"), QStringLiteral("Weight"),
                              {QStringLiteral("Simply"), QStringLiteral("Weighted")}, QStringLiteral("chkWeight"), 1);
     weight.firstElseSecond = true;
     d.slotList.push_back(weight);
@@ -119,7 +119,7 @@ const TCommandSpec& DrainSpec() {
     d.slotList.push_back(OutputSlot());
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -147,24 +147,24 @@ void SetStarterMode(TCommandModel& m, bool starter) {
 
 }  // namespace
 
-const TCommandSpec& StreamSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Stream"), QStringLiteral("STREAM"), 221);
+const TCommandPlan& StreamPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Stream"), QStringLiteral("STREAM"), 221);
     // The map is taken as it stands: no first layer is chosen for it.
     d.slotList.push_back(MapSlot(QStringLiteral("cboGrids"), QStringLiteral("Stream"), QStringLiteral("STREAM ")));
-    TSlotSpec starter = FlagSlot(QStringLiteral("chkStarter"), QStringLiteral("Select StarterCell"), QString(), QString());
+    TSlotPlan starter = FlagSlot(QStringLiteral("chkStarter"), QStringLiteral("Select StarterCell"), QString(), QString());
     starter.argument = false;
     d.slotList.push_back(starter);
-    TSlotSpec row = Entry(ValueSlot(QStringLiteral("edtRow"), QStringLiteral("Row"), QString(), {}, QString()));
+    TSlotPlan row = Entry(ValueSlot(QStringLiteral("edtRow"), QStringLiteral("Row"), QString(), {}, QString()));
     row.startsEnabled = false;
     d.slotList.push_back(row);
-    TSlotSpec col = Entry(ValueSlot(QStringLiteral("edtCol"), QStringLiteral("Col"), QString(), {}, QString()));
+    TSlotPlan col = Entry(ValueSlot(QStringLiteral("edtCol"), QStringLiteral("Col"), QString(), {}, QString()));
     col.startsEnabled = false;
     d.slotList.push_back(col);
-    TSlotSpec list = ListSlot(QStringLiteral("lstCommand"));
+    TSlotPlan list = ListSlot(QStringLiteral("lstCommand"));
     list.startsEnabled = false;
     d.slotList.push_back(list);
-    TSlotSpec over = MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER "));
+    TSlotPlan over = MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER "));
     over.firstWhenEmpty = true;
     d.slotList.push_back(over);
     d.slotList.push_back(Radio(QStringLiteral("rdgSimply"), QString(),
@@ -176,7 +176,7 @@ const TCommandSpec& StreamSpec() {
                             QStringLiteral("chkHill"), 1));
     d.slotList.push_back(Radio(QStringLiteral("rdgOnly"), QString(), {QStringLiteral("Only"), QStringLiteral("Across")},
                             QStringLiteral("chkOnly"), 1));
-    TSlotSpec completely =
+    TSlotPlan completely =
         FlagSlot(QStringLiteral("chkCompletely"), QStringLiteral("Completely"), QStringLiteral("COMPLETELY"),
                  QStringLiteral(" Completely"));
     d.slotList.push_back(completely);
@@ -220,7 +220,7 @@ const TCommandSpec& StreamSpec() {
       if (!args.isEmpty() && args[0].startsWith(QLatin1Char('~'))) {
         SetStarterMode(m, true);
         while (a < args.size() - 1) {
-          const auto row = m.Spec().rowOfArgument(args[a]);
+          const auto row = m.Plan().rowOfArgument(args[a]);
           if (!row) break;
           m.State(kStarters).rows << *row;
           ++a;
@@ -250,14 +250,14 @@ const TCommandSpec& StreamSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& RadiateSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Radiate"), QStringLiteral("RADIATE"), 218);
+const TCommandPlan& RadiatePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Radiate"), QStringLiteral("RADIATE"), 218);
     d.slotList.push_back(FirstMap(QStringLiteral("Radiate"), QStringLiteral("RADIATE")));
-    TSlotSpec over = MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER "));
+    TSlotPlan over = MapSlot(QStringLiteral("cboOver"), QStringLiteral("Over"), QStringLiteral(" OVER "));
     over.firstWhenEmpty = true;
     d.slotList.push_back(over);
     d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboTo"), QStringLiteral("To"), QStringLiteral(" TO "),
@@ -273,7 +273,7 @@ const TCommandSpec& RadiateSpec() {
                                      QStringLiteral("chkNull"))));
     for (const auto& [name, label, phrase, box] :
          {std::tuple{"cboThru", "Thru", " THRU ", "chkThru"}, std::tuple{"cboOnto", "Onto", " ONTO ", "chkOnTo"}}) {
-      TSlotSpec s = Visible(MapSlot(QLatin1String(name), QLatin1String(label), QLatin1String(phrase)), QLatin1String(box));
+      TSlotPlan s = Visible(MapSlot(QLatin1String(name), QLatin1String(label), QLatin1String(phrase)), QLatin1String(box));
       s.write = TWhen::Enabled;
       s.say = TWhen::Enabled;
       d.slotList.push_back(s);
@@ -285,7 +285,7 @@ const TCommandSpec& RadiateSpec() {
     d.slotList.push_back(OutputSlot());
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 }  // namespace quorvan

@@ -1,5 +1,5 @@
 // SLICE, RENUMBER, COVER and ANALYZE.
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
 
 namespace quorvan::test {
@@ -25,9 +25,9 @@ void With(TCommandModel& m, const QString& map, const QString& weight = {}) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, ReclassifyGolden,
     ::testing::Values(
-        TGoldenStep{"SliceDefaults", &SliceSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+        TGoldenStep{"SliceDefaults", &SlicePlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
                     "SLICE Elevation INTO 4 ZeroFill  FOR NewMap", "SLICE(Elevation,4,,,ZEROFILL,NewMap)"},
-        TGoldenStep{"SliceRange", &SliceSpec,
+        TGoldenStep{"SliceRange", &SlicePlan,
                     [](TCommandModel& m) {
                       Type(m, "edtFrom", "10");
                       Type(m, "edtThru", "50");
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "SLICE Elevation INTO 4 FROM 10 THRU 50 Completely  FOR NewMap",
                     "SLICE(Elevation,4,10,50,COMPLETELY,NewMap)"},
-        TGoldenStep{"RenumberAssignments", &RenumberSpec,
+        TGoldenStep{"RenumberAssignments", &RenumberPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Zones");
                       Assign(m, "1", "3");
@@ -45,16 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "RENUMBER(Zones,1~3,2~4~6,NewMap)",
                     // Assignments read back end in a blank.
                     "RENUMBER Zones ASSIGNING 1 TO 3  ASSIGNING 2 TO 4 THRU 6  FOR NewMap"},
-        TGoldenStep{"RenumberNullWords", &RenumberSpec, [](TCommandModel& m) { Assign(m, "0", "KLYN_NULL"); },
+        TGoldenStep{"RenumberNullWords", &RenumberPlan, [](TCommandModel& m) { Assign(m, "0", "KLYN_NULL"); },
                     "RENUMBER Elevation ASSIGNING 0 TO KLYN_NULL FOR NewMap", "RENUMBER(Elevation,0~KLYN_NULL,NewMap)",
                     "RENUMBER Elevation ASSIGNING 0 TO KLYN_NULL  FOR NewMap"},
-        TGoldenStep{"CoverWithOneMap", &CoverSpec,
+        TGoldenStep{"CoverWithOneMap", &CoverPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Pick(m, "cboWith1", "Soils");
                     },
                     "COVER Roads WITH Soils IGNORE 0 FOR NewMap", "COVER(Roads,Soils,,0,NewMap)"},
-        TGoldenStep{"CoverWithTwoMaps", &CoverSpec,
+        TGoldenStep{"CoverWithTwoMaps", &CoverPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Pick(m, "cboWith1", "Soils");
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "COVER Roads WITH Soils WITH Zones IGNORE KLYN_NULL FOR NewMap",
                     "COVER(Roads,Soils,Zones,KLYN_NULL,NewMap)"},
-        TGoldenStep{"AnalyzeMean", &AnalyzeSpec,
+        TGoldenStep{"AnalyzeMean", &AnalyzePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       Box(m, "cboWith");
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "ANALYZE Yield WITH Soils WITH Zones TIMES 2 IGNORING KLYN_NULL Mean FOR NewMap",
                     "ANALYZE(Yield,,~Soils,~Zones~2,KLYN_NULL,,MEAN,NewMap)"},
-        TGoldenStep{"AnalyzeWeightedCoffvarAround", &AnalyzeSpec,
+        TGoldenStep{"AnalyzeWeightedCoffvarAround", &AnalyzePlan,
                     [](TCommandModel& m) {
                       Type(m, "edtWeight1", "3");
                       Box(m, "cboWith");
@@ -83,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "ANALYZE Elevation TIMES 3 WITH Soils IGNORING KLYN_NULL AROUND Roads CoeffVar FOR NewMap",
                     "ANALYZE(Elevation,3,~Soils,KLYN_NULL,Roads,COEFFVAR,NewMap)"},
-        TGoldenStep{"AnalyzeMajorityAlone", &AnalyzeSpec, [](TCommandModel& m) { Choose(m, "rdgCommand", 12); },
+        TGoldenStep{"AnalyzeMajorityAlone", &AnalyzePlan, [](TCommandModel& m) { Choose(m, "rdgCommand", 12); },
                     "ANALYZE Elevation IGNORING KLYN_NULL Majority FOR NewMap",
                     "ANALYZE(Elevation,,KLYN_NULL,,MAJORITY,NewMap)"}));
 
 TEST(ReclassifyDialogs, SliceRangeChecks) {
-  TCommandModel m(SliceSpec(), GoldenLayers);
+  TCommandModel m(SlicePlan(), GoldenLayers);
   m.Create(true);
   Type(m, "edtFrom", "10");
   Type(m, "edtThru", "5");
@@ -106,7 +106,7 @@ TEST(ReclassifyDialogs, SliceRangeChecks) {
 }
 
 TEST(ReclassifyDialogs, RenumberEntries) {
-  TCommandModel m(RenumberSpec(), GoldenLayers);
+  TCommandModel m(RenumberPlan(), GoldenLayers);
   m.Create(true);
   EXPECT_EQ(AddRow(m, "lstSentance").message, "Enter New Value");
   Type(m, "edtNewVal", "1");
@@ -129,14 +129,14 @@ TEST(ReclassifyDialogs, RenumberEntries) {
   }
   EXPECT_EQ(Confirm(m).action, TOkAction::Close) << "no assignment: nothing written";
 
-  TCommandModel edit(RenumberSpec(), GoldenLayers);
+  TCommandModel edit(RenumberPlan(), GoldenLayers);
   edit.Create(false, "RENUMBER(Zones,1~3,NewMap)");
   edit.Del(edit.Find("lstSentance"), 0);
   EXPECT_EQ(Confirm(edit).action, TOkAction::DeleteRow) << "an edited step without assignments is removed";
 }
 
 TEST(ReclassifyDialogs, CoverWaitsForItsFirstWithMap) {
-  TCommandModel m(CoverSpec(), GoldenLayers);
+  TCommandModel m(CoverPlan(), GoldenLayers);
   m.Create(true);
   Pick(m, "cboGrids", "Roads");
   EXPECT_TRUE(m.ShownSentence().isEmpty());
@@ -144,7 +144,7 @@ TEST(ReclassifyDialogs, CoverWaitsForItsFirstWithMap) {
 }
 
 TEST(ReclassifyDialogs, AnalyzeTable) {
-  TCommandModel m(AnalyzeSpec(), GoldenLayers);
+  TCommandModel m(AnalyzePlan(), GoldenLayers);
   m.Create(true);
   EXPECT_FALSE(m.State("cboWith").enabled);
   TCommandModel::TOk ok = Confirm(m);
@@ -162,7 +162,7 @@ TEST(ReclassifyDialogs, AnalyzeTable) {
   Type(m, "edtWeight1", "1,5");
   EXPECT_EQ(m.Leave(m.Find("edtWeight1")).message, NumericMessage);
 
-  TCommandModel back(AnalyzeSpec(), GoldenLayers);
+  TCommandModel back(AnalyzePlan(), GoldenLayers);
   back.Create(false, "ANALYZE(Yield,,~Soils,KLYN_NULL,,MEAN,NewMap)");
   EXPECT_TRUE(back.State("cboWith").enabled);
   EXPECT_TRUE(back.State("cboWith").boxTicked);

@@ -1,15 +1,15 @@
 // INTERSECT, RELATE, COMPARE, CORRELATE, REGRESS and CLUSTER.
 #include "mapsets/io/TextHelpers.h"
-#include "scripting/core/CommandSpecHelpers.h"
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlanHelpers.h"
+#include "scripting/core/CommandPlans.h"
 
 namespace quorvan {
 
-using namespace specs;
+using namespace plans;
 
 namespace {
 
-TSlotSpec NumericEntry(const QString& name, const QString& label) {
+TSlotPlan NumericEntry(const QString& name, const QString& label) {
   return Checked(Entry(ValueSlot(name, label, {}, {}, {})), TCheck::Numeric);
 }
 
@@ -17,11 +17,11 @@ enum IntersectSlot { kMap1, kMap2, kNewVal, kMap1Val, kMap2Val, kRules, kComplet
 
 }  // namespace
 
-const TCommandSpec& IntersectSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Intersect"), QStringLiteral("INTERSECT"), 210);
+const TCommandPlan& IntersectPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Intersect"), QStringLiteral("INTERSECT"), 210);
     d.slotList.push_back(MapSlot(QStringLiteral("cboMap1"), QStringLiteral("Intersect"), QStringLiteral("INTERSECT ")));
-    TSlotSpec with = MapSlot(QStringLiteral("cboMap2"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    TSlotPlan with = MapSlot(QStringLiteral("cboMap2"), QStringLiteral("With"), QStringLiteral(" WITH "));
     with.firstWhenEmpty = true;
     d.slotList.push_back(with);
     d.slotList.push_back(NumericEntry(QStringLiteral("edtNewVal"), QStringLiteral("Assigning")));
@@ -66,28 +66,28 @@ const TCommandSpec& IntersectSpec() {
       for (int s : {kNewVal, kMap1Val, kMap2Val, kRules, kFill}) m.State(s).enabled = on;
     };
     d.decode = [](TCommandModel& m, const QStringList&) {
-      if (m.State(kCompletely).checked) m.Spec().changed(m, kCompletely);
+      if (m.State(kCompletely).checked) m.Plan().changed(m, kCompletely);
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
 
 enum RelateSlot { kRelateMap, kRelateWeight1, kRelateComp1, kRelateMap2, kRelateWeight2, kRelateComp2, kRelated, kRelateFor };
 
-TSlotSpec KeyedValue(const QString& name, const QString& label, const QString& newText, bool entry) {
-  TSlotSpec s = NumberKeys(ValueSlot(name, label, {}, {}, newText));
+TSlotPlan KeyedValue(const QString& name, const QString& label, const QString& newText, bool entry) {
+  TSlotPlan s = NumberKeys(ValueSlot(name, label, {}, {}, newText));
   if (entry) s = Entry(s);
   return s;
 }
 
 }  // namespace
 
-const TCommandSpec& RelateSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Relate"), QStringLiteral("RELATE"), 216);
+const TCommandPlan& RelatePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Relate"), QStringLiteral("RELATE"), 216);
     d.slotList.push_back(FirstMap(QStringLiteral("Map"), QStringLiteral("RELATE")));
     d.slotList.push_back(KeyedValue(QStringLiteral("edtWeight1"), QStringLiteral("Weight"), QStringLiteral("1"), false));
     d.slotList.push_back(KeyedValue(QStringLiteral("edtCompVal1"), QStringLiteral("Comparison Val"), {}, false));
@@ -133,20 +133,20 @@ const TCommandSpec& RelateSpec() {
     };
     d.leave = [](TCommandModel& m, int slot) -> TOutcome {
       if ((slot == kRelateWeight1 || slot == kRelateWeight2) && m.State(slot).text.isEmpty())
-        return {QStringLiteral("Enter a weight, use 1 to specify an non-weighted map."), slot};
+        return {QStringLiteral("Enter a weight, use 1 to planify an non-weighted map."), slot};
       return {};
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
 
 // A list of further maps chosen in cboWith: each is the argument "~" + name.
-void WithList(TCommandSpec& d, int with, int list) {
+void WithList(TCommandPlan& d, int with, int list) {
   d.slotList.push_back(Entry(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), {})));
-  TSlotSpec maps = ListSlot(QStringLiteral("lstSentance"));
+  TSlotPlan maps = ListSlot(QStringLiteral("lstSentance"));
   maps.phrase = QStringLiteral(" WITH ");
   maps.join = QStringLiteral(", ");
   d.slotList.push_back(maps);
@@ -173,11 +173,11 @@ TOutcome NeedFile(TCommandModel& m, int slot, const QString& message) {
 
 }  // namespace
 
-const TCommandSpec& CompareSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Compare"), QStringLiteral("COMPARE"), 213);
+const TCommandPlan& ComparePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Compare"), QStringLiteral("COMPARE"), 213);
     d.slotList.push_back(FirstMap(QStringLiteral("Compare"), QStringLiteral("COMPARE")));
-    TSlotSpec with = MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QStringLiteral(" WITH "));
+    TSlotPlan with = MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), QStringLiteral(" WITH "));
     with.say = TWhen::Always;
     d.slotList.push_back(with);
     d.slotList.push_back(ReportFile(QStringLiteral("chkTo")));
@@ -186,12 +186,12 @@ const TCommandSpec& CompareSpec() {
     d.okCheck = [](TCommandModel& m) { return NeedFile(m, 2, QStringLiteral("Enter Filename")); };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
-const TCommandSpec& CorrelateSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Correlate"), QStringLiteral("CORRELATE"), 214);
+const TCommandPlan& CorrelatePlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Correlate"), QStringLiteral("CORRELATE"), 214);
     d.slotList.push_back(FirstMap(QStringLiteral("Correlate"), QStringLiteral("CORRELATE")));
     WithList(d, 1, 2);
     d.slotList.push_back(EmptySlot());
@@ -200,7 +200,7 @@ const TCommandSpec& CorrelateSpec() {
     d.okCheck = [](TCommandModel& m) { return NeedFile(m, 4, QStringLiteral("Enter Filename")); };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -212,17 +212,17 @@ bool ForTicked(const TCommandModel& m) { return m.State(kRegressFor).boxTicked; 
 
 }  // namespace
 
-const TCommandSpec& RegressSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Regress"), QStringLiteral("REGRESS"), 215);
+const TCommandPlan& RegressPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Regress"), QStringLiteral("REGRESS"), 215);
     d.slotList.push_back(FirstMap(QStringLiteral("Regress"), QStringLiteral("REGRESS")));
     WithList(d, kWith, kMaps);
     d.slotList.push_back(EmptySlot());
-    TSlotSpec file = ReportFile(QStringLiteral("chkToFile"));
+    TSlotPlan file = ReportFile(QStringLiteral("chkToFile"));
     file.resetText = NewTextFileName;
     file.cancelUnticks = true;
     d.slotList.push_back(file);
-    TSlotSpec output = OutputSlot();
+    TSlotPlan output = OutputSlot();
     output.box = TBox::Visible;
     output.boxCaption = QStringLiteral("For");
     output.startsEnabled = false;
@@ -252,7 +252,7 @@ const TCommandSpec& RegressSpec() {
       m.ChooseMap(kRegressMap, args[0]);
       int a = 1;
       for (; a < args.size(); ++a) {
-        const auto row = m.Spec().rowOfArgument(args[a]);
+        const auto row = m.Plan().rowOfArgument(args[a]);
         if (!row) break;
         m.State(kMaps).rows << *row;
       }
@@ -284,7 +284,7 @@ const TCommandSpec& RegressSpec() {
     d.checkOutput = true;
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 namespace {
@@ -293,9 +293,9 @@ enum ClusterSlot { kClusterMap, kClusterWith, kClusterMaps, kUsing, kClusterFor 
 
 }  // namespace
 
-const TCommandSpec& ClusterSpec() {
-  static const TCommandSpec spec = [] {
-    TCommandSpec d = Dialog(QStringLiteral("Cluster"), QStringLiteral("CLUSTER"), 212);
+const TCommandPlan& ClusterPlan() {
+  static const TCommandPlan plan = [] {
+    TCommandPlan d = Dialog(QStringLiteral("Cluster"), QStringLiteral("CLUSTER"), 212);
     d.slotList.push_back(FirstMap(QStringLiteral("Cluster"), QStringLiteral("CLUSTER")));
     WithList(d, kClusterWith, kClusterMaps);
     QStringList numbers;
@@ -321,7 +321,7 @@ const TCommandSpec& ClusterSpec() {
     };
     return d;
   }();
-  return spec;
+  return plan;
 }
 
 }  // namespace quorvan

@@ -1,5 +1,5 @@
 // INTERSECT, RELATE, COMPARE, CORRELATE, REGRESS and CLUSTER.
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
 
 namespace quorvan::test {
@@ -24,7 +24,7 @@ void With(TCommandModel& m, const char* map) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, StatisticsGolden,
     ::testing::Values(
-        TGoldenStep{"IntersectRules", &IntersectSpec,
+        TGoldenStep{"IntersectRules", &IntersectPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboMap1", "Roads");
                       Pick(m, "cboMap2", "Soils");
@@ -34,14 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "INTERSECT Roads WITH Soils ASSIGNING 1 TO 10 AND 20 ASSIGNING 2 TO 10 AND 30 ZeroFill FOR NewMap",
                     "INTERSECT(Roads,Soils,1~10~20,2~10~30,,ZEROFILL,NewMap)",
                     "INTERSECT Roads WITH Soils ASSIGNING 1 TO 10 AND 20  ASSIGNING 2 TO 10 AND 30  ZeroFill FOR NewMap"},
-        TGoldenStep{"IntersectCompletely", &IntersectSpec,
+        TGoldenStep{"IntersectCompletely", &IntersectPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboMap1", "Roads");
                       Tick(m, "chkCompletely");
                     },
                     "INTERSECT Roads WITH Elevation Completely FOR NewMap",
                     "INTERSECT(Roads,Elevation,COMPLETELY,,NewMap)"},
-        TGoldenStep{"RelateOneLine", &RelateSpec,
+        TGoldenStep{"RelateOneLine", &RelatePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Pick(m, "cboMap2", "Soils");
@@ -50,14 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_FALSE(AddRow(m, "lstSentance").Failed());
                     },
                     "RELATE ((Roads, 1, ) WITH (Soils, 2, 5) FOR NewMap", "RELATE(Roads,1,,Soils~2~5,NewMap)"},
-        TGoldenStep{"CompareToAFile", &CompareSpec,
+        TGoldenStep{"CompareToAFile", &ComparePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Pick(m, "cboWith", "Soils");
                       Type(m, "edtToFile", "C:\\r.txt");
                     },
                     "COMPARE Roads WITH Soils TO C:\\r.txt", "COMPARE(Roads,Soils,C:\\r.txt)"},
-        TGoldenStep{"CorrelateTwoMaps", &CorrelateSpec,
+        TGoldenStep{"CorrelateTwoMaps", &CorrelatePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       With(m, "Soils");
@@ -65,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "CORRELATE Roads WITH Soils, Yield TO NewTextFile.txt",
                     "CORRELATE(Roads,~Soils,~Yield,,NewTextFile.txt)"},
-        TGoldenStep{"RegressNeitherBox", &RegressSpec,
+        TGoldenStep{"RegressNeitherBox", &RegressPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       With(m, "Soils");
                     },
                     "REGRESS Yield WITH Soils FOR NewMap", "REGRESS(Yield,~Soils,,NewMap)"},
-        TGoldenStep{"RegressFileOnly", &RegressSpec,
+        TGoldenStep{"RegressFileOnly", &RegressPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       With(m, "Soils");
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Type(m, "edtToFile", "C:\\r.txt");
                     },
                     "REGRESS Yield WITH Soils TO C:\\r.txt", "REGRESS(Yield,~Soils,,C:\\r.txt,)"},
-        TGoldenStep{"RegressBoth", &RegressSpec,
+        TGoldenStep{"RegressBoth", &RegressPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       With(m, "Soils");
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Type(m, "cboFor", "Fit");
                     },
                     "REGRESS Yield WITH Soils TO C:\\r.txt FOR Fit", "REGRESS(Yield,~Soils,,C:\\r.txt,Fit)"},
-        TGoldenStep{"ClusterThree", &ClusterSpec,
+        TGoldenStep{"ClusterThree", &ClusterPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       With(m, "Soils");
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "CLUSTER Roads WITH Soils, Yield USING 3 FOR NewMap", "CLUSTER(Roads,~Soils,~Yield,3,NewMap)"}));
 
 TEST(StatisticsDialogs, IntersectRuleEntry) {
-  TCommandModel m(IntersectSpec(), GoldenLayers);
+  TCommandModel m(IntersectPlan(), GoldenLayers);
   m.Create(true);
   const char* messages[] = {"Enter New Value", "Enter Map1 Value", "Enter Map2 Value"};
   const char* fields[] = {"edtNewVal", "edtMap1Val", "edtMap2Val"};
@@ -117,20 +117,20 @@ TEST(StatisticsDialogs, IntersectRuleEntry) {
 }
 
 TEST(StatisticsDialogs, RelateLines) {
-  TCommandModel m(RelateSpec(), GoldenLayers);
+  TCommandModel m(RelatePlan(), GoldenLayers);
   m.Create(true);
   EXPECT_EQ(AddRow(m, "lstSentance").message, "Select Map");
   Type(m, "edtWeight1", "");
-  EXPECT_EQ(m.Leave(m.Find("edtWeight1")).message, "Enter a weight, use 1 to specify an non-weighted map.");
+  EXPECT_EQ(m.Leave(m.Find("edtWeight1")).message, "Enter a weight, use 1 to planify an non-weighted map.");
   EXPECT_EQ(Confirm(m).action, TOkAction::Close);
-  TCommandModel edit(RelateSpec(), GoldenLayers);
+  TCommandModel edit(RelatePlan(), GoldenLayers);
   edit.Create(false, "RELATE(Roads,1,,Soils~2~5,NewMap)");
   edit.Del(edit.Find("lstSentance"), 0);
   EXPECT_EQ(Confirm(edit).action, TOkAction::DeleteRow);
 }
 
 TEST(StatisticsDialogs, MapListsRefuseRepeats) {
-  TCommandModel m(CorrelateSpec(), GoldenLayers);
+  TCommandModel m(CorrelatePlan(), GoldenLayers);
   m.Create(true);
   EXPECT_EQ(AddRow(m, "lstSentance").message, "Select Map");
   With(m, "Soils");
@@ -141,7 +141,7 @@ TEST(StatisticsDialogs, MapListsRefuseRepeats) {
 }
 
 TEST(StatisticsDialogs, ClusterNeedsTwoClusters) {
-  TCommandModel m(ClusterSpec(), GoldenLayers);
+  TCommandModel m(ClusterPlan(), GoldenLayers);
   m.Create(true);
   EXPECT_EQ(Confirm(m).action, TOkAction::Close) << "no listed map";
   for (const char* text : {"1", "", "x"}) {
@@ -154,7 +154,7 @@ TEST(StatisticsDialogs, ClusterNeedsTwoClusters) {
 }
 
 TEST(StatisticsDialogs, CompareStaysOpenWithoutAMap) {
-  TCommandModel m(CompareSpec(), GoldenLayers);
+  TCommandModel m(ComparePlan(), GoldenLayers);
   m.Create(true);
   EXPECT_EQ(Confirm(m).action, TOkAction::Stay);
   int asked = 0;

@@ -1,5 +1,5 @@
 // SPREAD, SLOPE, ORIENT, PROFILE, DRAIN, STREAM and RADIATE.
-#include "scripting/core/CommandSpecs.h"
+#include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
 
 namespace quorvan::test {
@@ -12,7 +12,7 @@ TEST_P(SurfaceFlowGolden, WritesAndReadsBack) { CheckGolden(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Steps, SurfaceFlowGolden,
     ::testing::Values(
-        TGoldenStep{"SpreadOverASurface", &SpreadSpec,
+        TGoldenStep{"SpreadOverASurface", &SpreadPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Box(m, "cboOver");
@@ -20,7 +20,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "SPREAD Roads NULLVALUE KLYN_NULL TO 5 OVER Elevation Uphill Only Simply FOR NewMap",
                     "SPREAD(Roads,KLYN_NULL,5,,Elevation,UPHILL,ONLY,SIMPLY,NewMap)"},
-        TGoldenStep{"SpreadThruExplicitly", &SpreadSpec,
+        TGoldenStep{"SpreadThruExplicitly", &SpreadPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Box(m, "cboThru");
@@ -31,37 +31,37 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "SPREAD Roads NULLVALUE KLYN_NULL THRU Soils Explicitly FOR Cost",
                     "SPREAD(Roads,KLYN_NULL,,Soils,,,,EXPLICITLY,Cost)"},
-        TGoldenStep{"SpreadEmptyNullValue", &SpreadSpec,
+        TGoldenStep{"SpreadEmptyNullValue", &SpreadPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Type(m, "cboNull", "");
                       Choose(m, "rdgMode", 2);
                     },
                     "SPREAD Roads NULLVALUE  TO 5 Weighted FOR NewMap", "SPREAD(Roads,,5,,,,,WEIGHTED,NewMap)"},
-        TGoldenStep{"SlopeDefaults", &SlopeSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+        TGoldenStep{"SlopeDefaults", &SlopePlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
                     "SLOPE Elevation Fitted FOR NewMap", "SLOPE(Elevation,FITTED,NewMap)"},
-        TGoldenStep{"SlopeAverage", &SlopeSpec, [](TCommandModel& m) { Choose(m, "rdgMode", 3); },
+        TGoldenStep{"SlopeAverage", &SlopePlan, [](TCommandModel& m) { Choose(m, "rdgMode", 3); },
                     "SLOPE Elevation Average FOR NewMap", "SLOPE(Elevation,AVERAGE,NewMap)"},
-        TGoldenStep{"OrientPrecisely", &OrientSpec,
+        TGoldenStep{"OrientPrecisely", &OrientPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Yield");
                       Choose(m, "rdgMode", 1);
                       Type(m, "cboFor", "Aspect");
                     },
                     "ORIENT Yield Precisely FOR Aspect", "ORIENT(Yield,PRECISELY,Aspect)"},
-        TGoldenStep{"ProfileDefaults", &ProfileSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
+        TGoldenStep{"ProfileDefaults", &ProfilePlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Elevation"); },
                     "PROFILE Elevation FROM North AT 5.0% FOR NewMap", "PROFILE(Elevation,NORTH,5.0%,NewMap)"},
-        TGoldenStep{"ProfileSouthWest", &ProfileSpec,
+        TGoldenStep{"ProfileSouthWest", &ProfilePlan,
                     [](TCommandModel& m) {
                       Choose(m, "rdgMode", 7);
                       Type(m, "cboAt", " ");
                     },
                     "PROFILE Elevation FROM SouthWest FOR NewMap", "PROFILE(Elevation,SOUTHWEST, ,NewMap)",
                     "PROFILE Elevation FROM SouthWest FOR NewMap"},
-        TGoldenStep{"DrainTakesTheFirstLayerOver", &DrainSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Roads"); },
+        TGoldenStep{"DrainTakesTheFirstLayerOver", &DrainPlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Roads"); },
                     "DRAIN Roads OVER Elevation Simply Steepest FOR NewMap",
                     "DRAIN(Roads,Elevation,SIMPLY,STEEPEST,NewMap)"},
-        TGoldenStep{"DrainWeightedThinned", &DrainSpec,
+        TGoldenStep{"DrainWeightedThinned", &DrainPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboOver", "Soils");
                       Choose(m, "rdgWeight", 1);
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "DRAIN Elevation OVER Soils Weighted Thinned FOR NewMap",
                     "DRAIN(Elevation,Soils,WEIGHTED,THINNED,NewMap)"},
-        TGoldenStep{"StreamFromStarterCells", &StreamSpec,
+        TGoldenStep{"StreamFromStarterCells", &StreamPlan,
                     [](TCommandModel& m) {
                       Tick(m, "chkStarter");
                       Type(m, "edtRow", "3");
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "STREAM (3,4)(5,6) OVER Elevation Simply Steepest Downhill Only FOR NewMap",
                     "STREAM(~3~4~1,~5~6~1,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)"},
-        TGoldenStep{"StreamFromAMap", &StreamSpec,
+        TGoldenStep{"StreamFromAMap", &StreamPlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Choose(m, "rdgHill", 1);
@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "STREAM Roads OVER Elevation Incrementally Steepest Uphill Only Completely FOR NewMap",
                     "STREAM(Roads,Elevation,INCREMENTALLY,STEEPEST,UPHILL,ONLY,COMPLETELY,NewMap)"},
-        TGoldenStep{"RadiateDefaults", &RadiateSpec, [](TCommandModel& m) { Pick(m, "cboGrids", "Roads"); },
+        TGoldenStep{"RadiateDefaults", &RadiatePlan, [](TCommandModel& m) { Pick(m, "cboGrids", "Roads"); },
                     "RADIATE Roads OVER Elevation TO 5 AT 1 NULLVALUE 0 Simply FOR NewMap",
                     "RADIATE(Roads,Elevation,5,1,0,,,SIMPLY,NewMap)"},
-        TGoldenStep{"RadiateThruTickedWithNoLayer", &RadiateSpec,
+        TGoldenStep{"RadiateThruTickedWithNoLayer", &RadiatePlan,
                     [](TCommandModel& m) {
                       Pick(m, "cboGrids", "Roads");
                       Box(m, "cboThru");
@@ -106,23 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // The empty Thru slot reads back as Thru switched off.
                     "RADIATE Roads OVER Elevation TO 5 AT 1 NULLVALUE 0 ONTO Zones Degrees FOR NewMap"}));
 
-TCommandModel ReadBack(const TCommandSpec& spec, const QString& equation) {
-  TCommandModel m(spec, GoldenLayers);
+TCommandModel ReadBack(const TCommandPlan& plan, const QString& equation) {
+  TCommandModel m(plan, GoldenLayers);
   m.Create(false, equation);
   return m;
 }
 
 TEST(SurfaceFlowDialogs, UnsettledGroupsWriteTheirSecondKeyword) {
-  EXPECT_EQ(ReadBack(OrientSpec(), "ORIENT(Elevation,,NewMap)").Equation(), "ORIENT(Elevation,PRECISELY,NewMap)");
-  EXPECT_EQ(ReadBack(DrainSpec(), "DRAIN(Roads,Soils,,STEEPEST,NewMap)").Equation(),
+  EXPECT_EQ(ReadBack(OrientPlan(), "ORIENT(Elevation,,NewMap)").Equation(), "ORIENT(Elevation,PRECISELY,NewMap)");
+  EXPECT_EQ(ReadBack(DrainPlan(), "DRAIN(Roads,Soils,,STEEPEST,NewMap)").Equation(),
             "DRAIN(Roads,Soils,WEIGHTED,STEEPEST,NewMap)");
-  TCommandModel profile = ReadBack(ProfileSpec(), "PROFILE(Elevation,UP,5.0%,NewMap)");
+  TCommandModel profile = ReadBack(ProfilePlan(), "PROFILE(Elevation,UP,5.0%,NewMap)");
   EXPECT_EQ(profile.ShownSentence(), "PROFILE Elevation FROM AT 5.0% FOR NewMap");
   EXPECT_EQ(profile.Equation(), "PROFILE(Elevation,,5.0%,NewMap)");
 }
 
 TEST(SurfaceFlowDialogs, SpreadDirectionFollowsTheOverMap) {
-  TCommandModel m(SpreadSpec(), GoldenLayers);
+  TCommandModel m(SpreadPlan(), GoldenLayers);
   m.Create(true);
   EXPECT_FALSE(m.State("rdgHill").enabled);
   Box(m, "cboOver");
@@ -136,7 +136,7 @@ TEST(SurfaceFlowDialogs, SpreadDirectionFollowsTheOverMap) {
 }
 
 TEST(SurfaceFlowDialogs, StreamStarterCells) {
-  TCommandModel m(StreamSpec(), GoldenLayers);
+  TCommandModel m(StreamPlan(), GoldenLayers);
   m.Create(true);
   EXPECT_EQ(m.Ok(GoldenLayers, [](const QString&) { return true; }).action, TOkAction::Close)
       << "no map and no starter cell";
@@ -160,12 +160,12 @@ TEST(SurfaceFlowDialogs, StreamStarterCells) {
   EXPECT_TRUE(m.State("cboGrids").enabled);
   EXPECT_EQ(m.Equation(), "STREAM(Roads,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)");
 
-  TCommandModel longer = ReadBack(StreamSpec(), "STREAM(~3~4~10,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)");
+  TCommandModel longer = ReadBack(StreamPlan(), "STREAM(~3~4~10,Elevation,SIMPLY,STEEPEST,DOWNHILL,ONLY,,NewMap)");
   EXPECT_EQ(longer.State("lstCommand").rows, QStringList{"(3,4,)"});
 }
 
 TEST(SurfaceFlowDialogs, FieldChecksOnLeaving) {
-  TCommandModel radiate(RadiateSpec(), GoldenLayers);
+  TCommandModel radiate(RadiatePlan(), GoldenLayers);
   radiate.Create(true);
   Type(radiate, "cboTo", "five");
   EXPECT_EQ(radiate.Leave(radiate.Find("cboTo")).message, NumericMessage);
@@ -174,7 +174,7 @@ TEST(SurfaceFlowDialogs, FieldChecksOnLeaving) {
   Type(radiate, "cboNull", "none");
   EXPECT_FALSE(radiate.Leave(radiate.Find("cboNull")).Failed()) << "RADIATE's null value is not checked";
 
-  TCommandModel spread(SpreadSpec(), GoldenLayers);
+  TCommandModel spread(SpreadPlan(), GoldenLayers);
   spread.Create(true);
   for (const auto& [text, message] :
        {std::pair{"SURFER_NULL", ""}, std::pair{"-9999", ""}, std::pair{"klyn_null", "Invalid floating point number."},
