@@ -215,14 +215,14 @@ TEST_F(ContoursTest, ALongRangeTextIsKeptWhole) {
 
 TEST_F(ContoursTest, AThemeWithoutRangesIsRefusedAndTheOldTableStays) {
   TGrid& layer = Layer({{5}});
-  WriteAll(Path("Old.tab"), "old");
+  WriteBytes(Path("Old.tab"), "old");
   try {
     layer.SaveContours(Path("Old.tab"), theme);
     ADD_FAILURE() << "not refused";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "SaveContours: the theme has no ranges.");
   }
-  EXPECT_EQ(ReadAll(Path("Old.tab")), "old");
+  EXPECT_EQ(ReadBytes(Path("Old.tab")), "old");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Old.tab"});
 }
 
