@@ -15,13 +15,14 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
+#include "tests/mapsets/NullCellTables.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::test;
 
-constexpr double N = NullCellValue;
+using mapsets_tests::N;
 
 struct Range {
   double min, max;

@@ -15,13 +15,14 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
+#include "tests/mapsets/NullCellTables.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::test;
 
-constexpr double N = NullCellValue;
+using mapsets_tests::N;
 
 // 2 rows by 3 columns from (41, -96), cells 0.001 degrees high and 0.002 wide. "Yield" holds
 // values in row 1 only; "Soil" is categorical ("loam" for 0, "clay" for 1).
