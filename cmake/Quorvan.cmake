@@ -7,11 +7,6 @@ function(qv_add_test target)
   cmake_parse_arguments(T "" "PREFIX;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} qv_test_main)
-  if(QV_SANITIZE)
-    # The code under test keeps its optimisation; the tests' own code runs little, and under
-    # the sanitizers the optimiser is most of the cost of building it.
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
   # Where tests find shipped data files and built modules.
   target_compile_definitions(${target} PRIVATE
     QUORVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORVAN_BUILD_DIR="${PROJECT_BINARY_DIR}")
