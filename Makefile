@@ -1,15 +1,16 @@
-# The README's commands. `make run` builds the optimised program in $(BUILD); `make test` builds
-# and runs every test there. `make test-asan` builds everything with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer in $(TEST_BUILD) and runs the tests; `make fuzz`
-# runs each fuzz target of that build $(FUZZ_SECONDS) seconds over its seeds. The sanitized
-# build takes about an hour on two cores, too long for every CI run as yet.
+# The README's commands. `make run` builds the optimised program in $(BUILD) and starts it on the
+# sample map set. `make test` builds everything with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer in $(TEST_BUILD), runs every test there, then runs each fuzz target
+# $(SMOKE_SECONDS) seconds over its seeds; this is what CI runs. `make fuzz` runs the fuzz targets
+# $(FUZZ_SECONDS) seconds each.
 BUILD ?= build
 TEST_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
-FUZZ_SECONDS ?= 300
+SMOKE_SECONDS ?= 20
+FUZZ_SECONDS ?= 600
 SAMPLE := data/sample/Sample.ogs
 
-.PHONY: run test test-asan fuzz deps configure build
+.PHONY: run test fuzz deps configure build test-build
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
@@ -21,18 +22,16 @@ run: build
 # One clang build under both sanitizers serves the suite and the fuzz targets.
 SANITIZED := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+test: test-build
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	bash scripts/run-fuzzers $(TEST_BUILD)/fuzz $(SMOKE_SECONDS) $(JOBS)
 
-test-asan: deps
+fuzz: test-build
+	bash scripts/run-fuzzers $(TEST_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
+
+test-build: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja $(SANITIZED)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
-
-fuzz: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja $(SANITIZED)
-	cmake --build $(TEST_BUILD) -j $(JOBS) --target fuzz
-	bash scripts/run-fuzzers $(TEST_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 deps:
 	bash scripts/install-deps

@@ -1,15 +1,32 @@
-# qv_add_test(<target> PREFIX <ctest prefix> SOURCES <files...> LIBS <targets...>)
-# A GoogleTest program whose cases register with CTest as "<prefix>.<Suite>.<Case>",
-# every one run headless (the shared main sets the offscreen platform).
+# qv_add_test(<target> PREFIX <ctest prefix> [SHARDS <n>] SOURCES <files...> LIBS <targets...>)
+# A GoogleTest program, run headless (the shared main sets the offscreen platform). It registers
+# with CTest as one test named <prefix>, or as <prefix>.1 ... <prefix>.<n> when split into n
+# shards of its cases: starting a program under the sanitizers costs more than most cases, so
+# cases share a process. Run one case with the program itself: <target> --gtest_filter=...
 function(qv_add_test target)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} qv_test_main)
+  if(QV_SANITIZE)
+    # The code under test keeps its optimisation; the tests' own code runs little, and under
+    # the sanitizers the optimiser is most of the cost of building it.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   # Where tests find shipped data files and built modules.
   target_compile_definitions(${target} PRIVATE
     QUORVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORVAN_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  # Listing the cases starts the program: slower under the sanitizers and on a busy machine.
-  gtest_discover_tests(${target} TEST_PREFIX "${T_PREFIX}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  if(NOT T_SHARDS OR T_SHARDS LESS_EQUAL 1)
+    add_test(NAME ${T_PREFIX} COMMAND ${target} --gtest_brief=1)
+  else()
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      math(EXPR number "${shard} + 1")
+      add_test(NAME ${T_PREFIX}.${number} COMMAND ${target} --gtest_brief=1)
+      # The long programs start first, so that no shard is left running alone at the end.
+      set_tests_properties(${T_PREFIX}.${number} PROPERTIES COST ${T_SHARDS}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  endif()
 endfunction()
 
 # qv_add_bench(<target> SOURCES <files...> LIBS <targets...>)
@@ -20,16 +37,81 @@ function(qv_add_bench target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()
 
-# qv_add_control_test(<target> PREFIX <prefix> MODULE <module target> SOURCES <files...> LIBS <targets...>)
+# qv_add_control_test(<target> PREFIX <prefix> MODULE <module target> [SHARDS <n>] SOURCES <files...> LIBS <targets...>)
 # A control suite: qv_add_test plus the module under test (QV_MODULE) and the tools that
 # register and drive it (QV_REGSVR, QV_INVOKE), built before the suite; see
 # tests/support/ControlFixture.h.
 function(qv_add_control_test target)
-  cmake_parse_arguments(T "" "PREFIX;MODULE" "SOURCES;LIBS" ${ARGN})
-  qv_add_test(${target} PREFIX ${T_PREFIX} SOURCES ${T_SOURCES} LIBS ${T_LIBS} platform_automation)
+  cmake_parse_arguments(T "" "PREFIX;MODULE;SHARDS" "SOURCES;LIBS" ${ARGN})
+  qv_add_test(${target} PREFIX ${T_PREFIX} SHARDS "${T_SHARDS}" SOURCES ${T_SOURCES} LIBS ${T_LIBS} platform_automation)
   target_compile_definitions(${target} PRIVATE
     QV_MODULE="$<TARGET_FILE:${T_MODULE}>"
     QV_REGSVR="$<TARGET_FILE:qv-regsvr>"
     QV_INVOKE="$<TARGET_FILE:qv-invoke>")
   add_dependencies(${target} ${T_MODULE} qv-regsvr qv-invoke)
+endfunction()
+
+# qv_automoc_where_needed(<folder>): moc only for the targets of Folder and below whose sources,
+# or the headers beside them, declare Qt objects. Scanning every other target and compiling its
+# empty moc file cost a tenth of the build, and the scan made each target wait for all it links.
+function(qv_automoc_where_needed folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(needs OFF)
+    foreach(source ${sources})
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+      cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
+      foreach(file ${path} ${header})
+        if(EXISTS ${file})
+          file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+          if(found)
+            set(needs ON)
+            break()
+          endif()
+        endif()
+      endforeach()
+      if(needs)
+        break()
+      endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC ${needs})
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${folders})
+    qv_automoc_where_needed(${sub})
+  endforeach()
+endfunction()
+
+# qv_instrument_fuzzed_libraries(): libFuzzer's coverage instrumentation for the fuzz targets
+# and every library of this project they link, and for nothing else: it slows the compiler
+# and the suite, and only the fuzzers read it.
+function(qv_instrument_fuzzed_libraries)
+  get_property(pending GLOBAL PROPERTY QV_FUZZ_TARGETS)
+  set(done)
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST done OR NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(type ${target} TYPE)
+    if(imported OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    list(APPEND done ${target})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
 endfunction()

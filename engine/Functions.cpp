@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/GridMath.h"
+#include "engine/Operators.h"
 #include "engine/OperationDispatch.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
@@ -13,8 +14,6 @@
 
 namespace quorvan {
 namespace {
-
-[[noreturn]] void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 constexpr double RadiansPerDegree = std::numbers::pi / 180;
@@ -28,7 +27,7 @@ enum MathCode {
 enum StatisticCode { fnArea = 27, fnSum, fnMean, fnCount, fnStddev, fnMin, fnMax, fnVariance, fnSkew, fnKurtosis };
 
 [[noreturn]] void Undefined(int code, double x) {
-  Fail(QStringLiteral("%1 is not defined for %2")
+  FailEvaluation(QStringLiteral("%1 is not defined for %2")
            .arg(FunctionNames()[code], QString::fromStdString(FormatShortest(x))));
 }
 
@@ -78,7 +77,7 @@ double MathValue(int code, double x, double angleFactor) {
     case fnTan: v = std::tan(x * angleFactor); break;
     case fnCoTan: {
       const double t = std::tan(x * angleFactor);
-      if (t == 0) Fail(QStringLiteral("Division by zero"));
+      if (t == 0) FailEvaluation(QStringLiteral("Division by zero"));
       v = 1 / t;
       break;
     }
@@ -87,7 +86,7 @@ double MathValue(int code, double x, double angleFactor) {
     case fnSinh: v = std::sinh(x); break;
     case fnTanh: return std::tanh(x);
   }
-  if (!std::isfinite(v)) Fail(QStringLiteral("Floating point overflow"));
+  if (!std::isfinite(v)) FailEvaluation(QStringLiteral("Floating point overflow"));
   return v;
 }
 
@@ -115,9 +114,9 @@ double ScalarNumber(const TVariable& v) {
   if (const QString* s = std::get_if<QString>(&v.FValue)) {
     double x = 0;
     if (ParseDouble(s->trimmed().toStdString(), x)) return x;
-    Fail(QStringLiteral("'%1' is not a number").arg(*s));
+    FailEvaluation(QStringLiteral("'%1' is not a number").arg(*s));
   }
-  Fail(QStringLiteral("Missing argument"));
+  FailEvaluation(QStringLiteral("Missing argument"));
 }
 
 void RunStatistic(int code, const TVariable& a, TVariable& result) {
@@ -209,13 +208,13 @@ void ApplyMathFunction(int code, const TVariable& argument, TVariable& result) {
 }
 
 void RunOperation(int code, std::span<TVariable> arguments, TVariable& result) {
-  if (arguments.empty()) Fail(QStringLiteral("Missing argument"));
+  if (arguments.empty()) FailEvaluation(QStringLiteral("Missing argument"));
   if (code >= FirstStatisticCode && code < FirstOperationCode) {
     RunStatistic(code, arguments.front(), result);
     return;
   }
   if (code < FirstOperationCode || code >= ErrorFunctionCode)
-    Fail(QStringLiteral("No operation has the code %1").arg(code));
+    FailEvaluation(QStringLiteral("No operation has the code %1").arg(code));
   Dispatch()(code, arguments, result);
 }
 

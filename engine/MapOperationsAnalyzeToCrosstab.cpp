@@ -10,7 +10,6 @@ using automation::Variant;
 
 namespace {
 
-Variant Path(const QString& path) { return Variant(path.toStdString()); }
 
 // "temp" + position + ".v": the file of a list item or a later map.
 QString TempName(int position) { return QStringLiteral("temp%1.v").arg(position); }
@@ -50,9 +49,9 @@ void RunAnalyze(TOperationRun& op) {
   PrepareOperation(op, ids::kModule, QV_MEMBER(analyze, ForMap));
   const QString first = op.WriteGrid(op.Arg(1), TempName(1));
   if (const auto weight = op.Number(2))
-    op.Call(QV_MEMBER(analyze, AddWeightedMap), {Path(first), Variant(static_cast<float>(*weight))});
+    op.Call(QV_MEMBER(analyze, AddWeightedMap), {TextArgument(first), Variant(static_cast<float>(*weight))});
   else
-    op.Call(QV_MEMBER(analyze, AddMap), {Path(first)});
+    op.Call(QV_MEMBER(analyze, AddMap), {TextArgument(first)});
   int p = 3;
   for (; p <= op.Count() && IsListItem(op, p, true); ++p) {
     // "~" + layer name, optionally "~" + weight.
@@ -64,9 +63,9 @@ void RunAnalyze(TOperationRun& op) {
     bool weighted = false;
     const double weight = fields.value(2).trimmed().toDouble(&weighted);
     if (fields.size() > 2 && weighted)
-      op.Call(QV_MEMBER(analyze, AddWeightedMap), {Path(file), Variant(static_cast<float>(weight))});
+      op.Call(QV_MEMBER(analyze, AddWeightedMap), {TextArgument(file), Variant(static_cast<float>(weight))});
     else
-      op.Call(QV_MEMBER(analyze, AddMap), {Path(file)});
+      op.Call(QV_MEMBER(analyze, AddMap), {TextArgument(file)});
   }
   const TArgumentTable table{
       RoundedNullValueArg(p, QV_MEMBER(analyze, Ignoring), 0),
@@ -77,7 +76,7 @@ void RunAnalyze(TOperationRun& op) {
     if (!op.IsGrid(p + 1))
       op.MissingMap(op.ValueText(p + 1),
                     QStringLiteral("Cannot find Map: ") + op.ValueText(p + 1) + QStringLiteral(" in the open Map set"));
-    op.Put(QV_MEMBER(analyze, Mask), Path(op.WriteGrid(op.Arg(p + 1), TempName(p + 1))));
+    op.Put(QV_MEMBER(analyze, Mask), TextArgument(op.WriteGrid(op.Arg(p + 1), TempName(p + 1))));
   }
   ApplyArguments(op, std::span(table).subspan(1));
   RunAndReadOutput(op);
@@ -85,9 +84,9 @@ void RunAnalyze(TOperationRun& op) {
 
 void RunCluster(TOperationRun& op) {
   PrepareOperation(op, controls::cluster::kModule, QV_MEMBER(cluster, ForMap));
-  op.Call(QV_MEMBER(cluster, AddMap), {Path(op.WriteGrid(op.Arg(1), TempName(1)))});
+  op.Call(QV_MEMBER(cluster, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int p = AddMapList(op, 2, [&](const QString& file, const TVariable&) {
-    op.Call(QV_MEMBER(cluster, AddMap), {Path(file)});
+    op.Call(QV_MEMBER(cluster, AddMap), {TextArgument(file)});
   });
   const auto clusters = op.Number(p);
   op.Put(QV_MEMBER(cluster, NumberOfClusters), Variant(clusters ? RoundHalfEven(*clusters) : 2.0));
@@ -139,7 +138,7 @@ void RunCompute(TOperationRun& op) {
   op.SetSize(op.Result(), QV_MEMBER(compute, ForMap));
   for (int p = 1; p <= op.Count(); ++p) {
     if (op.IsGrid(p)) {
-      op.Put(QV_MEMBER(compute, OperandMap), Path(op.WriteGrid(op.Arg(p), TempName(p))));
+      op.Put(QV_MEMBER(compute, OperandMap), TextArgument(op.WriteGrid(op.Arg(p), TempName(p))));
     } else if (op.IsEmpty(p)) {
       // The dialog separates the lines of its program with empty arguments.
     } else if (!op.IsText(p)) {
@@ -165,7 +164,7 @@ void RunConfigure(TOperationRun& op) {
   const bool reportOut = output == QLatin1String("REPORTONLY") || output == QLatin1String("BOTH");
   if (mapOut || reportOut)
     op.Put(QV_MEMBER(configure, ReportMode), Variant(static_cast<std::int32_t>(mapOut ? (reportOut ? 2 : 0) : 1)));
-  if (mapOut) op.Put(QV_MEMBER(configure, ForMap), Path(op.OutputPath()));
+  if (mapOut) op.Put(QV_MEMBER(configure, ForMap), TextArgument(op.OutputPath()));
   if (reportOut) ApplyArguments(op, TArgumentTable{ReportFileArg(4, QV_MEMBER(configure, ToFile))});
   // Edges and sides are measured in feet: the regions are classes, not a surface.
   op.Put(QV_MEMBER(configure, Scale), Variant(static_cast<float>(op.CellSizeInFeet())));
@@ -175,13 +174,13 @@ void RunConfigure(TOperationRun& op) {
 
 void RunCorrelate(TOperationRun& op) {
   PrepareOperation(op, controls::correlate::kModule, std::nullopt);
-  op.Call(QV_MEMBER(correlate, AddMap), {Path(op.WriteGrid(op.Arg(1), TempName(1)))});
+  op.Call(QV_MEMBER(correlate, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int p = AddMapList(op, 2, [&](const QString& file, const TVariable&) {
-    op.Call(QV_MEMBER(correlate, AddMap), {Path(file)});
+    op.Call(QV_MEMBER(correlate, AddMap), {TextArgument(file)});
   });
   if (!op.IsEmpty(p) && p <= op.Count()) {
     if (!op.IsGrid(p)) op.MissingMap(op.ValueText(p));
-    op.Put(QV_MEMBER(correlate, DependentMap), Path(op.WriteGrid(op.Arg(p), TempName(p))));
+    op.Put(QV_MEMBER(correlate, DependentMap), TextArgument(op.WriteGrid(op.Arg(p), TempName(p))));
   }
   ApplyArguments(op, TArgumentTable{ReportFileArg(p + 1, QV_MEMBER(correlate, ToFile))});
   op.Run();
@@ -190,12 +189,12 @@ void RunCorrelate(TOperationRun& op) {
 void RunCover(TOperationRun& op) {
   PrepareOperation(op, controls::cover::kModule, QV_MEMBER(cover, ForMap));
   op.Put(QV_MEMBER(cover, Ignoring), Variant(0.0f));
-  op.Call(QV_MEMBER(cover, AddMap), {Path(op.WriteGrid(op.Arg(1), TempName(1)))});
+  op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int last = op.Count();
   // Up to two more maps; the last argument, unless it is a map, is the ignored value.
   for (int p = 2; p <= std::min(3, last); ++p) {
     if (op.IsGrid(p))
-      op.Call(QV_MEMBER(cover, AddMap), {Path(op.WriteGrid(op.Arg(p), TempName(p)))});
+      op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(p), TempName(p)))});
     else if (p != last && !op.IsEmpty(p))
       op.MissingMap(op.ValueText(p));
   }

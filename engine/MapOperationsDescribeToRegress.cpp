@@ -20,10 +20,6 @@ using automation::Variant;
 
 namespace {
 
-Variant Path(const QString& path) { return Variant(path.toStdString()); }
-Variant Text(const QString& text) { return Variant(text.toStdString()); }
-Variant Float(double x) { return Variant(static_cast<float>(x)); }
-Variant Int(int x) { return Variant(static_cast<std::int32_t>(x)); }
 
 QString ProgramFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
@@ -65,15 +61,15 @@ void ExportMapInfoGrid(TOperationRun& op) {
   const TGridSet* set = op.GridSet();
   op.Create(ids::kModule);
   op.SetSize(op.Arg(1), std::nullopt);
-  op.Put(QV_MEMBER(vconvert, Mode), Int(0));
-  op.Put(QV_MEMBER(vconvert, Projection), Text(QStringLiteral("CoordSys Earth Projection 1, 104")));
-  op.Put(QV_MEMBER(vconvert, DLLPath), Path(MapInfoGridLibrary()));
+  op.Put(QV_MEMBER(vconvert, Mode), IntArgument(0));
+  op.Put(QV_MEMBER(vconvert, Projection), TextArgument(QStringLiteral("CoordSys Earth Projection 1, 104")));
+  op.Put(QV_MEMBER(vconvert, DLLPath), TextArgument(MapInfoGridLibrary()));
   op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->FOriginLon));
   op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->FOriginLat));
   op.Put(QV_MEMBER(vconvert, URXCoordinate), Variant(set->FColumns * set->FCellWidthDeg + set->FOriginLon));
   op.Put(QV_MEMBER(vconvert, URYCoordinate), Variant(set->FRows * set->FCellHeightDeg + set->FOriginLat));
   op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->FCellSize));
-  op.Put(QV_MEMBER(vconvert, FromFile), Path(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
+  op.Put(QV_MEMBER(vconvert, FromFile), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
   // The layer by the map's exact name, the last of that name.
   const TGrid* layer = nullptr;
   for (int i = 1; i <= set->LayerCount(); ++i)
@@ -82,7 +78,7 @@ void ExportMapInfoGrid(TOperationRun& op) {
   auto addBreak = [&](int red, int green, int blue, double value) {
     op.Call(QV_MEMBER(vconvert, AddColorBreak), {Variant(static_cast<std::uint8_t>(red)),
                                                  Variant(static_cast<std::uint8_t>(green)),
-                                                 Variant(static_cast<std::uint8_t>(blue)), Float(value)});
+                                                 Variant(static_cast<std::uint8_t>(blue)), FloatArgument(value)});
   };
   const TGridTheme& theme = layer->Theme();
   if (theme.GetRangeCount() > 0) {
@@ -100,7 +96,7 @@ void ExportMapInfoGrid(TOperationRun& op) {
     addBreak(255, 0, 0, minimum);
   }
   const QString outFile = op.TypedText(8);
-  if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), Path(op.StageFile(outFile, false)));
+  if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.StageFile(outFile, false)));
   if (!op.Run()) return;
   if (op.IsText(8)) WriteGridRasterTable(outFile, *set);
 }
@@ -122,7 +118,7 @@ void RunDrain(TOperationRun& op) {
       KeywordArg(4, QV_MEMBER(drain, Mode), {{"ABSOLUTELY", 1}, {"THINNED", 2}}, 0, 0)};
   PrepareOperation(op, controls::drain::kModule, QV_MEMBER(drain, ForMap), table);
   // The surface the flow runs over: the over map, else the source map itself.
-  op.Put(QV_MEMBER(drain, Scale), Float(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
+  op.Put(QV_MEMBER(drain, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   RunAndReadOutput(op);
 }
 
@@ -137,8 +133,8 @@ void RunExport(TOperationRun& op) {
       RoundedArg(7, QV_MEMBER(export_, ColumnsPerOutputLine))};
   op.Create(ids::kModule);
   op.SetSize(op.Arg(1), std::nullopt);
-  op.Put(QV_MEMBER(export_, ExportMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
-  op.Put(QV_MEMBER(export_, OutMapName), Text(op.IsText(2) ? op.TypedText(2) : op.Arg(1).FName));
+  op.Put(QV_MEMBER(export_, ExportMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
+  op.Put(QV_MEMBER(export_, OutMapName), TextArgument(op.IsText(2) ? op.TypedText(2) : op.Arg(1).FName));
   op.Put(QV_MEMBER(export_, ZeroRelative), Variant(false));
   op.Put(QV_MEMBER(export_, Header), Variant(false));
   op.Put(QV_MEMBER(export_, Origin), Variant(true));
@@ -146,7 +142,7 @@ void RunExport(TOperationRun& op) {
   ApplyArguments(op, std::span(table).first(2));
   if (op.Keyword(5) == QLatin1String("ORIGIN MATRIX")) op.Put(QV_MEMBER(export_, Origin), Variant(false));
   ApplyArguments(op, std::span(table).subspan(2));
-  if (op.IsText(8)) op.Put(QV_MEMBER(export_, OutFile), Path(op.StageFile(op.TypedText(8), false)));
+  if (op.IsText(8)) op.Put(QV_MEMBER(export_, OutFile), TextArgument(op.StageFile(op.TypedText(8), false)));
   op.Run();
 }
 
@@ -168,25 +164,25 @@ void RunImport(TOperationRun& op) {
     op.SetSize(sizeTemplate, std::nullopt);
     op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->FOriginLon));
     op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->FOriginLat));
-    op.Put(QV_MEMBER(vconvert, DLLPath), Path(MapInfoGridLibrary()));
+    op.Put(QV_MEMBER(vconvert, DLLPath), TextArgument(MapInfoGridLibrary()));
     op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->FCellSize));
-    op.Put(QV_MEMBER(vconvert, Mode), Int(1));
-    op.Put(QV_MEMBER(vconvert, ForFile), Path(op.OutputPath()));
-    op.Put(QV_MEMBER(vconvert, FromFile), Path(fromFile));
+    op.Put(QV_MEMBER(vconvert, Mode), IntArgument(1));
+    op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.OutputPath()));
+    op.Put(QV_MEMBER(vconvert, FromFile), TextArgument(fromFile));
     ApplyArguments(op, TArgumentTable{NullValueArg(3, QV_MEMBER(vconvert, NullValue))});
   } else {
     namespace ids = controls::import;
     op.Create(ids::kModule);
     op.SetSize(sizeTemplate, QV_MEMBER(import, ForMap));
-    op.Put(QV_MEMBER(import, FromFile), Path(fromFile));
+    op.Put(QV_MEMBER(import, FromFile), TextArgument(fromFile));
     static const TArgumentTable table{
         KeywordArg(2, QV_MEMBER(import, Format), {{"BARE", 0}, {"GRIDASCII", 1}, {"SURFER", 2}}),
         NullValueArg(3, QV_MEMBER(import, NullValue))};
     ApplyArguments(op, table);
     if (op.IsText(4)) op.Put(QV_MEMBER(import, Origin), Variant(op.Keyword(4) != QLatin1String("FALSE")));
-    op.Put(QV_MEMBER(import, LLXCoordinate), Float(set->FOriginLon));
-    op.Put(QV_MEMBER(import, LLYCoordinate), Float(set->FOriginLat));
-    op.Put(QV_MEMBER(import, CellSize), Float(set->FCellSize));
+    op.Put(QV_MEMBER(import, LLXCoordinate), FloatArgument(set->FOriginLon));
+    op.Put(QV_MEMBER(import, LLYCoordinate), FloatArgument(set->FOriginLat));
+    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->FCellSize));
   }
   const automation::SCODE code = op.RunForCode();
   // A run with remarks (1) still imports; its remarks become the result's warning.
@@ -230,10 +226,10 @@ void RunIntersect(TOperationRun& op) {
     if (fields.size() != 3)
       throw EOperationFailure(QStringLiteral("The row %1 does not hold a new value and two map values").arg(row));
     op.Call(QV_MEMBER(intersect, AddCombination),
-            {Float(FieldNumber(fields[0], row)), Float(FieldNumber(fields[1], row)), Float(FieldNumber(fields[2], row))});
+            {FloatArgument(FieldNumber(fields[0], row)), FloatArgument(FieldNumber(fields[1], row)), FloatArgument(FieldNumber(fields[2], row))});
   }
   ApplyArguments(op, TArgumentTable{FlagArg(p, QV_MEMBER(intersect, Completely), "COMPLETELY")});
-  if (op.IsText(p + 1)) op.Put(QV_MEMBER(intersect, Fill), Int(op.Keyword(p + 1) == QLatin1String("OLDFILL") ? 1 : 0));
+  if (op.IsText(p + 1)) op.Put(QV_MEMBER(intersect, Fill), IntArgument(op.Keyword(p + 1) == QLatin1String("OLDFILL") ? 1 : 0));
   RunAndReadOutput(op);
 }
 
@@ -241,7 +237,7 @@ void RunOrient(TOperationRun& op) {
   static const TArgumentTable table{MapArg(1, QV_MEMBER(orient, SurfaceMap), "temp1.v"),
                                     KeywordArg(2, QV_MEMBER(orient, Mode), {{"OCTANTS", 0}, {"PRECISELY", 1}}, 0)};
   PrepareOperation(op, controls::orient::kModule, QV_MEMBER(orient, ForMap), table);
-  op.Put(QV_MEMBER(orient, Scale), Float(op.SurfaceCellSize(op.Arg(1))));
+  op.Put(QV_MEMBER(orient, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
   const int mode = op.Get(QV_MEMBER(orient, Mode)).ToInt32();
   op.Result().FSubtitle = OperationFooterItem(op.Name(), mode != 0 ? 1 : 0);
@@ -264,8 +260,8 @@ void RunProfile(TOperationRun& op) {
     double x = 0;
     if (ParseDouble(text.trimmed().toStdString(), x)) at = x;
   }
-  if (at) op.Put(QV_MEMBER(profile, At), Float(*at));
-  op.Put(QV_MEMBER(profile, Scale), Float(1));
+  if (at) op.Put(QV_MEMBER(profile, At), FloatArgument(*at));
+  op.Put(QV_MEMBER(profile, Scale), FloatArgument(1));
   if (!RunAndReadOutput(op)) return;
   op.Result().FSubtitle = ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
   op.Result().FAltLabels = SplitSettingsList(ReadOperationIndividualNames(op.Name()));
@@ -282,9 +278,9 @@ void RunRadiate(TOperationRun& op) {
   PrepareOperation(op, controls::radiate::kModule, QV_MEMBER(radiate, ForMap));
   // The viewers' null marker, also the value of the result's unseen cells; not a member.
   const float marker = NullMarker(op, 5);
-  op.Put(QV_MEMBER(radiate, ViewersMap), Path(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
+  op.Put(QV_MEMBER(radiate, ViewersMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  op.Put(QV_MEMBER(radiate, Scale), Float(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
+  op.Put(QV_MEMBER(radiate, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);
   op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(radiate, Mode)).ToInt32());
@@ -292,14 +288,14 @@ void RunRadiate(TOperationRun& op) {
 
 void RunRegress(TOperationRun& op) {
   PrepareOperation(op, controls::regress::kModule, QV_MEMBER(regress, ForMap));
-  op.Put(QV_MEMBER(regress, DependentMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
+  op.Put(QV_MEMBER(regress, DependentMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   int p = 2;
   for (; p <= op.Count() && op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {
     const QString name = op.TypedText(p).section(QLatin1Char('~'), 1, 1);
     TVariable layer;
     if (!FindLayerByName(name, layer)) op.MissingMap(name);
     op.Call(QV_MEMBER(regress, AddIndependentMap),
-            {Path(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))), Text(layer.FName)});
+            {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))), TextArgument(layer.FName)});
   }
   // Position P is the dialog's empty separator; the report file follows it.
   if (op.IsText(p + 1)) ApplyArguments(op, TArgumentTable{ReportFileArg(p + 1, QV_MEMBER(regress, ToFile))});

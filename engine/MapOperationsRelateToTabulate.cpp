@@ -15,8 +15,6 @@ using automation::Variant;
 
 namespace {
 
-Variant Path(const QString& path) { return Variant(path.toStdString()); }
-Variant Float(double x) { return Variant(static_cast<float>(x)); }
 
 // A field of a table row: a number, or a null keyword in exact upper case.
 double RowField(const QString& field, const QString& row) {
@@ -44,32 +42,32 @@ std::optional<int> WholeNumber(const QString& text) {
 
 void RunRelate(TOperationRun& op) {
   PrepareOperation(op, controls::relate::kModule, QV_MEMBER(relate, ForMap));
-  op.Call(QV_MEMBER(relate, AddMap), {Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))),
-                                      Float(op.Number(2).value_or(0)), Float(op.Number(3).value_or(0))});
+  op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))),
+                                      FloatArgument(op.Number(2).value_or(0)), FloatArgument(op.Number(3).value_or(0))});
   // Rows: layer name, weight and comparison value.
   for (int p = 4; IsRow(op, p); ++p) {
     const QString row = op.TypedText(p);
     const QStringList fields = row.split(QLatin1Char('~'));
     TVariable layer;
     if (!FindLayerByName(fields[0], layer)) op.MissingMap(fields[0]);
-    op.Call(QV_MEMBER(relate, AddMap), {Path(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
-                                        Float(RowField(fields.value(1), row)), Float(RowField(fields.value(2), row))});
+    op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
+                                        FloatArgument(RowField(fields.value(1), row)), FloatArgument(RowField(fields.value(2), row))});
   }
   RunAndReadOutput(op);
 }
 
 void RunRenumber(TOperationRun& op) {
   PrepareOperation(op, controls::renumber::kModule, QV_MEMBER(renumber, ForMap));
-  op.Put(QV_MEMBER(renumber, RenumberMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
+  op.Put(QV_MEMBER(renumber, RenumberMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   // Rows as the dialog writes them: new value and old value, or new value and a range.
   for (int p = 2; IsRow(op, p); ++p) {
     const QString row = op.TypedText(p);
     const QStringList fields = row.split(QLatin1Char('~'));
     if (fields.size() == 2)
-      op.Call(QV_MEMBER(renumber, AddAssignment), {Float(RowField(fields[0], row)), Float(RowField(fields[1], row))});
+      op.Call(QV_MEMBER(renumber, AddAssignment), {FloatArgument(RowField(fields[0], row)), FloatArgument(RowField(fields[1], row))});
     else if (fields.size() == 3)
       op.Call(QV_MEMBER(renumber, AddRangeAssignment),
-              {Float(RowField(fields[0], row)), Float(RowField(fields[1], row)), Float(RowField(fields[2], row))});
+              {FloatArgument(RowField(fields[0], row)), FloatArgument(RowField(fields[1], row)), FloatArgument(RowField(fields[2], row))});
     else
       throw EOperationFailure(QStringLiteral("The row %1 is neither a new and an old value nor a new value and a range")
                                   .arg(row));
@@ -111,7 +109,7 @@ void RunSlope(TOperationRun& op) {
       MapArg(1, QV_MEMBER(slope, SurfaceMap), "temp1.v"),
       KeywordArg(2, QV_MEMBER(slope, Mode), SlopeKeywords, 3)};
   PrepareOperation(op, controls::slope::kModule, QV_MEMBER(slope, ForMap), table);
-  op.Put(QV_MEMBER(slope, Scale), Float(op.SurfaceCellSize(op.Arg(1))));
+  op.Put(QV_MEMBER(slope, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
   op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
 }
@@ -121,9 +119,9 @@ void RunSpan(TOperationRun& op) {
                                     FlagArg(3, QV_MEMBER(span, Precisely), "PRECISELY", 0)};
   PrepareOperation(op, controls::span::kModule, QV_MEMBER(span, ForMap));
   const float marker = NullMarker(op, 4);
-  op.Put(QV_MEMBER(span, SpanMap), Path(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
+  op.Put(QV_MEMBER(span, SpanMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  op.Put(QV_MEMBER(span, Scale), Float(1));
+  op.Put(QV_MEMBER(span, Scale), FloatArgument(1));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::NullAs, marker);
 }
@@ -139,9 +137,9 @@ void RunSpread(TOperationRun& op) {
   PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap));
   // Cells of the starter map equal to the null marker (0 unless given) are no starters.
   const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(0));
-  op.Put(QV_MEMBER(spread, StarterMap), Path(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
+  op.Put(QV_MEMBER(spread, StarterMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  op.Put(QV_MEMBER(spread, Scale), Float(100));
+  op.Put(QV_MEMBER(spread, Scale), FloatArgument(100));
   op.Put(QV_MEMBER(spread, Extend), Variant(false));
   RunAndReadOutput(op);
 }
@@ -157,7 +155,7 @@ void RunStream(TOperationRun& op) {
     LoadLayer(set->GetLayer(1), op.Result());
   }
   op.Create(ids::kModule);
-  op.Put(QV_MEMBER(stream, ForMap), Path(op.OutputPath()));
+  op.Put(QV_MEMBER(stream, ForMap), TextArgument(op.OutputPath()));
   op.SetSize(op.Result(), std::nullopt);
   int p = 2;
   if (cellList) {
@@ -180,10 +178,10 @@ void RunStream(TOperationRun& op) {
                                     .arg(columns));
       op.Call(QV_MEMBER(stream, AddStarterCell),
               {Variant(static_cast<std::int16_t>(rows - *row)), Variant(static_cast<std::int16_t>(*column - 1)),
-               Float(value)});
+               FloatArgument(value)});
     }
   } else {
-    op.Put(QV_MEMBER(stream, StarterMap), Path(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
+    op.Put(QV_MEMBER(stream, StarterMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   }
   op.Put(QV_MEMBER(stream, Across), Variant(static_cast<std::int32_t>(0)));
   op.Put(QV_MEMBER(stream, Completely), Variant(static_cast<std::int32_t>(0)));
@@ -197,7 +195,7 @@ void RunStream(TOperationRun& op) {
   bool reading = p <= op.Count() && !op.IsEmpty(p);
   if (reading) {
     if (op.IsGrid(p)) {
-      op.Put(QV_MEMBER(stream, SurfaceMap), Path(op.WriteGrid(op.Arg(p), QStringLiteral("temp2.v"))));
+      op.Put(QV_MEMBER(stream, SurfaceMap), TextArgument(op.WriteGrid(op.Arg(p), QStringLiteral("temp2.v"))));
       ++p;
     } else {
       const QString value = op.ValueText(p);
@@ -209,7 +207,7 @@ void RunStream(TOperationRun& op) {
   reading = reading && keyword(QV_MEMBER(stream, Hill), {{"UPHILL", 1}, {"DOWNHILL", 0}});
   reading = reading && keyword(QV_MEMBER(stream, Across), {{"ACROSS", 1}});
   reading = reading && keyword(QV_MEMBER(stream, Completely), {{"COMPLETELY", 1}});
-  op.Put(QV_MEMBER(stream, Scale), Float(1));
+  op.Put(QV_MEMBER(stream, Scale), FloatArgument(1));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::Null, 0, true);
 }

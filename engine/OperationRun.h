@@ -9,6 +9,7 @@
 // makes a text the result; EOperationFailure makes its text the result.
 
 #include <QString>
+#include <cstdint>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -136,5 +137,10 @@ class TOperationRun {
 
 // Numbers rounded to the nearest whole number, halves to the even one.
 double RoundHalfEven(double x);
+
+// Values for the controls' members, in the types the members take.
+inline automation::Variant TextArgument(const QString& text) { return automation::Variant(text.toStdString()); }
+inline automation::Variant FloatArgument(double x) { return automation::Variant(static_cast<float>(x)); }
+inline automation::Variant IntArgument(int x) { return automation::Variant(static_cast<std::int32_t>(x)); }
 
 }  // namespace quorvan

@@ -13,8 +13,6 @@
 namespace quorvan {
 namespace {
 
-[[noreturn]] void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
-
 std::optional<double> TextNumber(const QString& text) {
   double value = 0;
   if (ParseDouble(text.trimmed().toStdString(), value)) return value;
@@ -31,7 +29,7 @@ struct Operand {
 
   double Number() const {
     if (!isText) return number;
-    if (!textNumber->has_value()) Fail(QStringLiteral("'%1' is not a number").arg(*text));
+    if (!textNumber->has_value()) FailEvaluation(QStringLiteral("'%1' is not a number").arg(*text));
     return **textNumber;
   }
 };
@@ -49,7 +47,7 @@ class Side {
       }
     }
     if (!v.IsGrid()) {
-      if (std::holds_alternative<std::monostate>(v.FValue)) Fail(QStringLiteral("Missing operand"));
+      if (std::holds_alternative<std::monostate>(v.FValue)) FailEvaluation(QStringLiteral("Missing operand"));
       if (const double* d = std::get_if<double>(&v.FValue)) {
         scalar_.number = *d;
       } else if (const int* i = std::get_if<int>(&v.FValue)) {
@@ -79,7 +77,7 @@ class Side {
     }
     const double index = std::nearbyint(cell);
     if (!(index >= 0 && index < double(labels_.size())))
-      Fail(QStringLiteral("The value %1 has no label in '%2'")
+      FailEvaluation(QStringLiteral("The value %1 has no label in '%2'")
                .arg(QString::fromStdString(FormatShortest(cell)), v_.FName));
     const auto i = std::size_t(index);
     out = Operand{true, false, 0, &labels_[i], &labelNumbers_[i]};
@@ -97,8 +95,8 @@ class Side {
 };
 
 double Checked(double value) {
-  if (std::isnan(value)) Fail(QStringLiteral("Invalid floating point operation"));
-  if (std::isinf(value)) Fail(QStringLiteral("Floating point overflow"));
+  if (std::isnan(value)) FailEvaluation(QStringLiteral("Invalid floating point operation"));
+  if (std::isinf(value)) FailEvaluation(QStringLiteral("Floating point overflow"));
   return value;
 }
 
@@ -116,7 +114,7 @@ double Compute(TOperator op, const Operand& l, Operand r, double factor) {
     case opMultiply: return Checked(l.Number() * r.Number());
     case opDivide: {
       const double d = r.Number();
-      if (d == 0) Fail(QStringLiteral("Division by zero"));
+      if (d == 0) FailEvaluation(QStringLiteral("Division by zero"));
       return Checked(l.Number() / d);
     }
     case opPower: return Checked(std::pow(l.Number(), r.Number()));
@@ -199,7 +197,7 @@ void ApplyNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& 
     case opMultiply: fill([](double x, double y) { return Checked(x * y); }); break;
     case opDivide:
       fill([](double x, double y) {
-        if (y == 0) Fail(QStringLiteral("Division by zero"));
+        if (y == 0) FailEvaluation(QStringLiteral("Division by zero"));
         return Checked(x / y);
       });
       break;
@@ -222,7 +220,7 @@ void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& res
   const Side l(left), r(right);
   if (l.IsGrid() && r.IsGrid() &&
       (left.ColCount() != right.ColCount() || left.RowCount() != right.RowCount()))
-    Fail(QStringLiteral("The maps differ in size"));
+    FailEvaluation(QStringLiteral("The maps differ in size"));
   const double factor = RightFactor(left, right, op);
   const TVariable& shape = left.IsGrid() ? left : right;
 

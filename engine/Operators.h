@@ -3,11 +3,16 @@
 // either side is a grid, once for two scalars; nulls carried through, categorical layers
 // compared by their labels, the right operand converted into the left's units.
 
+#include <QString>
 #include <cstdint>
+#include <stdexcept>
 
 #include "mapsets/model/Variable.h"
 
 namespace quorvan {
+
+// Stops an evaluation with Text, the message the user sees.
+[[noreturn]] inline void FailEvaluation(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
 enum TOperator : std::uint8_t {
   opAdd,

@@ -30,7 +30,7 @@ void CopyField(char (&field)[N], std::string_view text, std::size_t max) {
 
 void Command::PushErrorRecord(std::string_view context, std::int32_t fatal, std::string_view message,
                               std::string_view extension) {
-  detail::ModuleErrorState& module = detail::Module();
+  quorvan::detail::ModuleErrorState& module = quorvan::detail::Module();
   if (module.pushing) return;
   module.pushing = true;
   ErrorRecord& record = module.recordBuffer;
@@ -45,33 +45,33 @@ void Command::PushErrorRecord(std::string_view context, std::int32_t fatal, std:
 
 void ReportErrorText(std::string_view context, int fatal, std::string_view message,
                      std::string_view extension) {
-  detail::Module().errorFlag = 1;
+  quorvan::detail::Module().errorFlag = 1;
   Command::PushErrorRecord(context, fatal, message, extension);
 }
 
 void ReportWarningText(std::string_view context, int fatal, std::string_view message,
                        std::string_view extension) {
-  detail::Module().warningFlag = 1;
+  quorvan::detail::Module().warningFlag = 1;
   Command::PushErrorRecord(context, fatal, message, extension);
 }
 
 void ReportLibraryErrorV(int code, std::string_view context, int fatal, std::string_view extension,
                          std::span<const PrintfArg> args) {
-  detail::Module().libraryCommand.ReportErrorV(code, context, fatal, extension, args);
+  quorvan::detail::Module().libraryCommand.ReportErrorV(code, context, fatal, extension, args);
 }
 
 bool HasErrors() {
-  const detail::ModuleErrorState& module = detail::Module();
+  const quorvan::detail::ModuleErrorState& module = quorvan::detail::Module();
   return !module.errorRecordStack.IsEmpty() && module.errorFlag;
 }
 
 bool HasErrorsOrWarnings() {
-  const detail::ModuleErrorState& module = detail::Module();
+  const quorvan::detail::ModuleErrorState& module = quorvan::detail::Module();
   return !module.errorRecordStack.IsEmpty() && (module.errorFlag || module.warningFlag);
 }
 
 const ErrorRecord* PopErrorRecord() {
-  detail::ModuleErrorState& module = detail::Module();
+  quorvan::detail::ModuleErrorState& module = quorvan::detail::Module();
   if (module.errorRecordStack.IsEmpty()) return nullptr;
   if (!module.errorRecordStack.PopBlock(&module.recordBuffer, sizeof module.recordBuffer))
     return nullptr;
@@ -79,7 +79,7 @@ const ErrorRecord* PopErrorRecord() {
 }
 
 void ClearModuleErrors() {
-  detail::ModuleErrorState& module = detail::Module();
+  quorvan::detail::ModuleErrorState& module = quorvan::detail::Module();
   module.errorRecordStack.NewStack();
   module.errorFlag = 0;
   module.warningFlag = 0;

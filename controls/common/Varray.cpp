@@ -25,7 +25,7 @@ constexpr int kNoRow = -(1 << 20);
 std::string PathText(std::string_view path) { return std::string(path); }
 
 // The system's words for an error number, for the extension of a record.
-std::string Reason(int error) { return error != 0 ? std::system_category().message(error) : std::string(); }
+std::string ErrnoReason(int error) { return error != 0 ? std::system_category().message(error) : std::string(); }
 
 bool ReadFully(int fd, std::int64_t offset, void* data, std::size_t size, std::size_t& got) {
   got = 0;
@@ -87,7 +87,7 @@ void Varray::ReportOnce(int code, const char* context, std::string_view argument
 
 void Varray::WriteFailure(const char* context, int error) {
   writeFailed_ = true;
-  ReportOnce(15, context, path_, Reason(error));
+  ReportOnce(15, context, path_, ErrnoReason(error));
 }
 
 // An existing map is opened for reading; the first write asks for writing on the same file.
@@ -136,27 +136,27 @@ bool Varray::OpenVFile(std::string_view path, std::int32_t option) {
   if (option == V_CREATE) {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-      ReportLibraryError(12, "Varray::OpenVFile", 1, Reason(errno), name);
+      ReportLibraryError(12, "Varray::OpenVFile", 1, ErrnoReason(errno), name);
       return false;
     }
     header_ = VFileHeader::NewFile(static_cast<std::int16_t>(rows_), static_cast<std::int16_t>(columns_));
     // Every cell starts at 0: the file is extended with zeros rather than written twice.
     if (!WriteFully(fd, 0, header_.Bytes(), kHeaderBytes) ||
         ::ftruncate(fd, static_cast<off_t>(TileOffset(tileCount_))) != 0) {
-      ReportLibraryError(15, "Varray::OpenVFile", 1, Reason(errno), name);
+      ReportLibraryError(15, "Varray::OpenVFile", 1, ErrnoReason(errno), name);
       ::close(fd);
       return false;
     }
   } else {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      ReportLibraryError(13, "Varray::OpenVFile", 1, Reason(errno), name);
+      ReportLibraryError(13, "Varray::OpenVFile", 1, ErrnoReason(errno), name);
       return false;
     }
     VFileHeader header;
     std::size_t got = 0;
     if (!ReadFully(fd, 0, header.Bytes(), kHeaderBytes, got)) {
-      ReportLibraryError(14, "Varray::OpenVFile", 1, errno ? Reason(errno) : "the file ends early", name);
+      ReportLibraryError(14, "Varray::OpenVFile", 1, errno ? ErrnoReason(errno) : "the file ends early", name);
       ::close(fd);
       return false;
     }
@@ -450,7 +450,7 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   const std::string to = PathText(destination);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    ReportLibraryError(13, "Varray::CopyVFile", 1, Reason(errno), from);
+    ReportLibraryError(13, "Varray::CopyVFile", 1, ErrnoReason(errno), from);
     return false;
   }
   struct stat inInfo {};
@@ -462,7 +462,7 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   }
   const int out = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
-    ReportLibraryError(12, "Varray::CopyVFile", 1, Reason(errno), to);
+    ReportLibraryError(12, "Varray::CopyVFile", 1, ErrnoReason(errno), to);
     ::close(in);
     return false;
   }
@@ -487,7 +487,7 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
     if (n == 0)
       ReportLibraryError(14, "Varray::CopyVFile", 1, "the file ends early", from);
     else
-      ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
+      ReportLibraryError(15, "Varray::CopyVFile", 1, ErrnoReason(errno), to);
     ok = false;
     break;
   }
@@ -500,17 +500,17 @@ bool Varray::CopyVFile(std::string_view source, std::string_view destination) {
   for (std::int64_t offset = copied; ok && offset < size;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size - offset, 1 << 20));
     if (!ReadFully(in, offset, block.get(), want, got)) {
-      ReportLibraryError(14, "Varray::CopyVFile", 1, errno ? Reason(errno) : "the file ends early", from);
+      ReportLibraryError(14, "Varray::CopyVFile", 1, errno ? ErrnoReason(errno) : "the file ends early", from);
       ok = false;
     } else if (!WriteFully(out, offset, block.get(), want)) {
-      ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
+      ReportLibraryError(15, "Varray::CopyVFile", 1, ErrnoReason(errno), to);
       ok = false;
     }
     offset += static_cast<std::int64_t>(want);
   }
   ::close(in);
   if (::close(out) != 0 && ok) {
-    ReportLibraryError(15, "Varray::CopyVFile", 1, Reason(errno), to);
+    ReportLibraryError(15, "Varray::CopyVFile", 1, ErrnoReason(errno), to);
     ok = false;
   }
   return ok;

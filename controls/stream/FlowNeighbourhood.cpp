@@ -5,7 +5,6 @@
 namespace quorvan {
 namespace {
 
-constexpr double kLargest = 3.4028234663852886e38;  // the largest float32
 constexpr double kSqrt2 = 1.4142135623730950488;
 
 }  // namespace
@@ -35,8 +34,8 @@ void FlowNeighbourhood::LookAround(std::int32_t index, bool steepest) {
   const std::int32_t row = index / columns_;
   const std::int32_t column = index % columns_;
   const double centre = surface_[index];
-  lowest_ = kLargest;
-  highest_ = -kLargest;
+  lowest_ = kLargestFlowValue;
+  highest_ = -kLargestFlowValue;
   lowestSlope_ = 0;
   highestSlope_ = 0;
   for (int k = 0; k < 8; ++k) {

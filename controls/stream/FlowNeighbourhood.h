@@ -9,6 +9,9 @@
 
 namespace quorvan {
 
+// The largest float32: above any value a flow path can meet.
+inline constexpr double kLargestFlowValue = 3.4028234663852886e38;
+
 // "Constants that define Stream mode of operation"
 enum StreamMode : std::int32_t { StreamSTEEPEST = 0, StreamABSOLUTELY = 1, StreamTHINNED = 2 };
 

@@ -16,7 +16,6 @@ constexpr ErrorTableEntry kStreamEntries[] = {
     {0, nullptr},
 };
 
-constexpr double kLargest = 3.4028234663852886e38;  // the largest float32
 
 }  // namespace
 
@@ -142,7 +141,7 @@ bool Stream::ExecuteStream() {
 // as another one's neighbour with a higher step number.
 bool Stream::TraceStarts() {
   const bool descending = Descending();
-  double extreme = descending ? kLargest : -kLargest;
+  double extreme = descending ? kLargestFlowValue : -kLargestFlowValue;
   auto consider = [&](double surface) {
     // A start on a null cell traces nothing, so it cannot be the extreme.
     extreme = descending ? MinIgnoringNull(surface, extreme) : MaxIgnoringNull(surface, extreme);

@@ -44,7 +44,7 @@ namespace {
 using automation::Variant;
 namespace ids = controls::import;
 
-const QString kCaption = QStringLiteral("Import Grid");
+const QString kImportCaption = QStringLiteral("Import Grid");
 
 // How each import format is read: the Import control's format, the word of the history line,
 // the origin box and the null value proposed.
@@ -147,7 +147,7 @@ bool TImpOptDlg::eventFilter(QObject* watched, QEvent* event) {
 
 TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("ImportGridDlg"));
-  setWindowTitle(kCaption);
+  setWindowTitle(kImportCaption);
   lblFileName = new QLabel(this);
   lblFileName->setMinimumWidth(360);
   lblFormat = new QLabel(this);
@@ -273,11 +273,11 @@ bool TImportGridDlg::ReadGridFile() {
   if (!format || !FGridSet) return false;
   FFormatWord = QLatin1String(format->Word);
   if (FFormat == 3) {
-    ShowErrorBox(MapInfoGridRefusal(), kCaption);
+    ShowErrorBox(MapInfoGridRefusal(), kImportCaption);
     return false;
   }
   if (FFormat == 4 && FNewGridSet) {
-    ShowErrorBox(QStringLiteral("A new gridset can not be created from a bare text file"), kCaption);
+    ShowErrorBox(QStringLiteral("A new gridset can not be created from a bare text file"), kImportCaption);
     return false;
   }
   try {
@@ -325,7 +325,7 @@ bool TImportGridDlg::ReadGridFile() {
     ShowHeader(cellSize);
     return true;
   } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromStdString(e.what()), kCaption);
+    ShowErrorBox(QString::fromStdString(e.what()), kImportCaption);
     return false;
   }
 }
@@ -346,7 +346,7 @@ bool TImportGridDlg::Convert(const TOperationControl& control) {
     if (records.isEmpty())
       records << QStringLiteral("%1 could not be read (%2).")
                      .arg(FFileName, QString::fromStdString(automation::HexCode(code)));
-    ShowErrorBox(records.join(QLatin1Char('\n')), kCaption);
+    ShowErrorBox(records.join(QLatin1Char('\n')), kImportCaption);
     return false;
   }
   job->SetPosition(100);
@@ -417,7 +417,7 @@ bool TImportGridDlg::eventFilter(QObject* watched, QEvent* event) {
 bool TImportGridDlg::CheckFloat(QLineEdit* edit) {
   if (IsFloat(edit->text())) return true;
   FRefusing = true;
-  ShowErrorBox(QStringLiteral("Invalid floating point number."), kCaption);
+  ShowErrorBox(QStringLiteral("Invalid floating point number."), kImportCaption);
   edit->setFocus();
   FRefusing = false;
   return false;
@@ -427,7 +427,7 @@ bool TImportGridDlg::CheckInt(QLineEdit* edit) {
   int n = 0;
   if (ParseInt(edit->text().toStdString(), n)) return true;
   FRefusing = true;
-  ShowErrorBox(QStringLiteral("Invalid number."), kCaption);
+  ShowErrorBox(QStringLiteral("Invalid number."), kImportCaption);
   edit->setFocus();
   FRefusing = false;
   return false;
@@ -444,7 +444,7 @@ QString TImportGridDlg::HistoryLine() const {
 
 void TImportGridDlg::OKBtnClick() {
   auto refuse = [](const QString& text, QWidget* focus = nullptr) {
-    ShowErrorBox(text, kCaption);
+    ShowErrorBox(text, kImportCaption);
     if (focus) focus->setFocus();
   };
   double cellSize = 0, lat = 0, lon = 0;
@@ -462,7 +462,7 @@ void TImportGridDlg::OKBtnClick() {
     for (int i = 1; i <= FGridSet->LayerCount(); ++i)
       if (FGridSet->GetLayer(i).Name() == name) target = i;
     if (target > 0 && !host::Prompts().AskYesNo(
-                          QStringLiteral("A map with the same name exists. Do you want to overwrite it?"), kCaption)) {
+                          QStringLiteral("A map with the same name exists. Do you want to overwrite it?"), kImportCaption)) {
       mapName->setFocus();
       return;
     }
@@ -475,7 +475,7 @@ void TImportGridDlg::OKBtnClick() {
   if (FLLX < -180 || FLLX > 180)
     return refuse(QStringLiteral("Grid data appears to be in a projected coordinate system, only LAT/LON WGS84 "
                                  "supported in this version"));
-  host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kCaption);
+  host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kImportCaption);
   if (FColumns > 0) FCellWidth = (FURX - FLLX) / FColumns;
   if (FRows > 0) FCellHeight = (FURY - FLLY) / FRows;
   if (!FNewGridSet && (FGridSet->FColumns != FColumns || FGridSet->FRows != FRows))

@@ -1,4 +1,5 @@
 #include "platform/charts/Chart2DModel.h"
+#include "platform/charts/ChartDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 namespace quorvan::charts {
 namespace {
 
-bool Usable(double v, double hole) { return std::isfinite(v) && v != hole; }
 
 void Widen(double& lo, double& hi) {
   if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {

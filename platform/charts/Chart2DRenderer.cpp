@@ -11,13 +11,8 @@
 namespace quorvan::charts {
 namespace {
 
-constexpr double kGap = 4;
 
-QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
-  return device ? QFontMetricsF(font, const_cast<QPaintDevice*>(device)) : QFontMetricsF(font);
-}
 
-bool Usable(double v, double hole) { return std::isfinite(v) && v != hole; }
 
 QPen PenOf(const QColor& color, int style, int width) {
   QPen pen(color, std::max(1, width));

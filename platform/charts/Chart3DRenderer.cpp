@@ -15,7 +15,6 @@
 namespace quorvan::charts {
 namespace {
 
-constexpr double kGap = 4;
 constexpr double kSwatchWidth = 18;
 constexpr double kSwatchHeight = 12;
 const QRgb kNeutral = qRgb(192, 192, 192);
@@ -25,9 +24,6 @@ constexpr int kMaxFloorCells = 256 * 256;
 // Mesh lines are drawn only where cells are at least this many pixels wide.
 constexpr double kMinMeshCell = 4;
 
-QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
-  return device ? QFontMetricsF(font, const_cast<QPaintDevice*>(device)) : QFontMetricsF(font);
-}
 
 double Frame(const ChartText& box) { return box.border == BorderType::None ? 0 : std::max(1, box.borderWidth); }
 

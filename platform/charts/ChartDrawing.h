@@ -1,14 +1,27 @@
 #pragma once
 // Drawing helpers both charts use: framed text boxes, axis ticks and their numbers.
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
+#include <cmath>
 #include <vector>
 
 #include "platform/charts/ChartTypes.h"
 
 namespace quorvan::charts {
+
+// Space between a chart's parts, in pixels.
+inline constexpr double kGap = 4;
+
+// Font measures on Device (the screen when null).
+inline QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
+  return device ? QFontMetricsF(font, const_cast<QPaintDevice*>(device)) : QFontMetricsF(font);
+}
+
+// A value the chart can draw: finite and not the series' hole value.
+inline bool Usable(double v, double hole) { return std::isfinite(v) && v != hole; }
 
 // Room the box needs for its text, padding and border, measured on Device (the screen when
 // null). An empty or hidden text needs none.

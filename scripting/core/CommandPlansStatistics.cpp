@@ -13,7 +13,7 @@ TSlotPlan NumericEntry(const QString& name, const QString& label) {
   return Checked(Entry(ValueSlot(name, label, {}, {}, {})), TCheck::Numeric);
 }
 
-enum IntersectSlot { kMap1, kMap2, kNewVal, kMap1Val, kMap2Val, kRules, kCompletely, kFill, kIntersectFor };
+enum IntersectSlot { kMap1, kMap2, kIntersectNewVal, kMap1Val, kMap2Val, kRules, kIntersectCompletely, kIntersectFill, kIntersectFor };
 
 }  // namespace
 
@@ -50,23 +50,23 @@ const TCommandPlan& IntersectPlan() {
     };
     d.add = [](TCommandModel& m, int) -> TOutcome {
       const std::pair<int, const char*> fields[] = {
-          {kNewVal, "Enter New Value"}, {kMap1Val, "Enter Map1 Value"}, {kMap2Val, "Enter Map2 Value"}};
+          {kIntersectNewVal, "Enter New Value"}, {kMap1Val, "Enter Map1 Value"}, {kMap2Val, "Enter Map2 Value"}};
       for (const auto& [slot, message] : fields)
         if (m.State(slot).text.trimmed().isEmpty()) return {QLatin1String(message), slot};
-      m.State(kRules).rows << QStringLiteral(" ASSIGNING ") + m.State(kNewVal).text + QStringLiteral(" TO ") +
+      m.State(kRules).rows << QStringLiteral(" ASSIGNING ") + m.State(kIntersectNewVal).text + QStringLiteral(" TO ") +
                                   m.State(kMap1Val).text + QStringLiteral(" AND ") + m.State(kMap2Val).text;
-      for (int slot : {kNewVal, kMap1Val, kMap2Val}) m.State(slot).text.clear();
-      return {QString(), kNewVal};
+      for (int slot : {kIntersectNewVal, kMap1Val, kMap2Val}) m.State(slot).text.clear();
+      return {QString(), kIntersectNewVal};
     };
     // "Completely" takes every combination: the rules and the fill mode are then off (the
     // rules already listed stay in the step).
     d.changed = [](TCommandModel& m, int slot) {
-      if (slot != kCompletely) return;
-      const bool on = !m.State(kCompletely).checked;
-      for (int s : {kNewVal, kMap1Val, kMap2Val, kRules, kFill}) m.State(s).enabled = on;
+      if (slot != kIntersectCompletely) return;
+      const bool on = !m.State(kIntersectCompletely).checked;
+      for (int s : {kIntersectNewVal, kMap1Val, kMap2Val, kRules, kIntersectFill}) m.State(s).enabled = on;
     };
     d.decode = [](TCommandModel& m, const QStringList&) {
-      if (m.State(kCompletely).checked) m.Plan().changed(m, kCompletely);
+      if (m.State(kIntersectCompletely).checked) m.Plan().changed(m, kIntersectCompletely);
     };
     return d;
   }();
@@ -205,7 +205,7 @@ const TCommandPlan& CorrelatePlan() {
 
 namespace {
 
-enum RegressSlot { kRegressMap, kWith, kMaps, kRegressEmpty, kRegressFile, kRegressFor };
+enum RegressSlot { kRegressMap, kRegressWith, kMaps, kRegressEmpty, kRegressFile, kRegressFor };
 
 bool FileTicked(const TCommandModel& m) { return m.State(kRegressFile).boxTicked; }
 bool ForTicked(const TCommandModel& m) { return m.State(kRegressFor).boxTicked; }
@@ -216,7 +216,7 @@ const TCommandPlan& RegressPlan() {
   static const TCommandPlan plan = [] {
     TCommandPlan d = Dialog(QStringLiteral("Regress"), QStringLiteral("REGRESS"), 215);
     d.slotList.push_back(FirstMap(QStringLiteral("Regress"), QStringLiteral("REGRESS")));
-    WithList(d, kWith, kMaps);
+    WithList(d, kRegressWith, kMaps);
     d.slotList.push_back(EmptySlot());
     TSlotPlan file = ReportFile(QStringLiteral("chkToFile"));
     file.resetText = NewTextFileName;
@@ -265,13 +265,13 @@ const TCommandPlan& RegressPlan() {
         if (!args[a].isEmpty()) m.SetFromText(kRegressFile, args[a]);
         if (!args.back().isEmpty()) m.SetFromText(kRegressFor, args.back());
       }
-      if (!m.State(kMaps).rows.isEmpty()) m.State(kWith).boxTicked = true;  // opened with listed maps
+      if (!m.State(kMaps).rows.isEmpty()) m.State(kRegressWith).boxTicked = true;  // opened with listed maps
     };
     d.del = [](TCommandModel& m, int, int row) {
       QStringList& rows = m.State(kMaps).rows;
       if (row < 0 || row >= rows.size()) return;
       rows.removeAt(row);
-      if (rows.isEmpty() && m.State(kWith).boxTicked) m.State(kWith).enabled = m.State(kMaps).enabled = false;
+      if (rows.isEmpty() && m.State(kRegressWith).boxTicked) m.State(kRegressWith).enabled = m.State(kMaps).enabled = false;
     };
     // The For box switches the output on (focused) and off (back to "NewMap").
     d.boxClicked = [](TCommandModel& m, int slot) {

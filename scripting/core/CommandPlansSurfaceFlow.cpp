@@ -125,7 +125,7 @@ const TCommandPlan& DrainPlan() {
 namespace {
 
 // STREAM's slots.
-enum StreamSlot { kGrids, kStarter, kRow, kCol, kStarters, kOver, kSimply, kSteep, kHill, kOnly, kCompletely, kFor };
+enum StreamSlot { kGrids, kStarter, kRow, kCol, kStarters, kOver, kSimply, kSteep, kHill, kOnly, kStreamCompletely, kStreamFor };
 
 bool IsPositiveInteger(const QString& text) {
   bool ok = false;
@@ -211,7 +211,7 @@ const TCommandPlan& StreamPlan() {
       QStringList args;
       if (m.State(kStarter).checked) args << m.Arguments(kStarters);
       else args << m.State(kGrids).text;
-      for (int i = kOver; i <= kFor; ++i) args << m.Argument(i);
+      for (int i = kOver; i <= kStreamFor; ++i) args << m.Argument(i);
       return m.JoinEquation(args);
     };
     d.regularDecode = false;
@@ -228,9 +228,9 @@ const TCommandPlan& StreamPlan() {
       } else if (!args.isEmpty()) {
         m.ChooseMap(kGrids, args[a++]);
       }
-      for (int slot = kOver; slot < kFor && a < args.size() - 1; ++slot, ++a)
+      for (int slot = kOver; slot < kStreamFor && a < args.size() - 1; ++slot, ++a)
         if (!args[a].isEmpty()) m.SetFromText(slot, args[a]);
-      if (!args.isEmpty() && !args.back().isEmpty()) m.SetFromText(kFor, args.back());
+      if (!args.isEmpty() && !args.back().isEmpty()) m.SetFromText(kStreamFor, args.back());
     };
     d.changed = [](TCommandModel& m, int slot) {
       if (slot == kStarter) SetStarterMode(m, m.State(kStarter).checked);

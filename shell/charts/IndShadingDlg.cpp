@@ -21,15 +21,14 @@
 namespace quorvan {
 namespace {
 
-enum Column { ValueColumn, CategoryColumn, CountColumn, AreaColumn, PercentColumn, ColorColumn };
-constexpr TColor kBlue = 0xFF0000;
+enum IndColumn { IndValueColumn, IndCategoryColumn, IndCountColumn, IndAreaColumn, IndPercentColumn, IndColorColumn };
 constexpr double kSameValue = 0.00001;
 
-TShadingDialog::TKeptPosition gKeptPosition;
+TShadingDialog::TKeptPosition gIndKeptPosition;
 
 }  // namespace
 
-TIndShadingDlg::TIndShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) {
+TIndShadingDlg::TIndShadingDlg(QWidget* owner) : TShadingDialog(owner, gIndKeptPosition) {
   setObjectName(QStringLiteral("IndShadingDlg"));
   resize(307, 297);
   auto* header = new QLabel(QStringLiteral("Category Display"));
@@ -49,7 +48,7 @@ TIndShadingDlg::TIndShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosi
 
   connect(RangeDisplay, &QTableWidget::cellClicked, this, &TIndShadingDlg::RangeDisplayClick);
   connect(RangeDisplay, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!FFilling && item->column() == CategoryColumn) RangeDisplaySetEditText(item->row(), item->text());
+    if (!FFilling && item->column() == IndCategoryColumn) RangeDisplaySetEditText(item->row(), item->text());
   });
 
   SyncRanges();
@@ -84,7 +83,7 @@ void TIndShadingDlg::SyncRanges() {
     const int labels = int(FLayer->Labels().size());
     const int old = FTheme->GetRangeCount();
     if (labels > old) {
-      const TColor last = old > 0 ? FTheme->GetRangeColor(old - 1) : kBlue;
+      const TColor last = old > 0 ? FTheme->GetRangeColor(old - 1) : kFirstRangeColor;
       while (FTheme->GetRangeCount() < labels) FTheme->AddRange();
       FTheme->SetRangeColor(labels - 1, last);
     } else {
@@ -141,7 +140,7 @@ void TIndShadingDlg::FillGrid() {
     auto set = [&](int column, const QString& text, bool right) {
       auto* item = new QTableWidgetItem(text);
       item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-      item->setFlags(column == CategoryColumn ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+      item->setFlags(column == IndCategoryColumn ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
                                               : Qt::ItemIsEnabled);
       RangeDisplay->setItem(row, column, item);
     };
@@ -149,13 +148,13 @@ void TIndShadingDlg::FillGrid() {
     const auto first = std::lower_bound(values.begin(), values.end(), v - kSameValue);
     const auto last = std::upper_bound(first, values.end(), v + kSameValue);
     const int count = int(last - first);
-    set(ValueColumn, FormatNumber(3, v), true);
-    set(CategoryColumn, IsFloat(range.Label()) ? QString() : range.Label(), false);
-    set(CountColumn, QString::number(count), true);
-    set(AreaColumn, FormatNumber(3, SquareMetresToAreaUnits(cellArea * count)), true);
-    set(PercentColumn, FormatNumber(2, values.empty() ? 0.0 : 100.0 * count / double(values.size())), true);
-    set(ColorColumn, QString(), false);
-    RangeDisplay->item(row, ColorColumn)->setBackground(ToQColor(range.Color()));
+    set(IndValueColumn, FormatNumber(3, v), true);
+    set(IndCategoryColumn, IsFloat(range.Label()) ? QString() : range.Label(), false);
+    set(IndCountColumn, QString::number(count), true);
+    set(IndAreaColumn, FormatNumber(3, SquareMetresToAreaUnits(cellArea * count)), true);
+    set(IndPercentColumn, FormatNumber(2, values.empty() ? 0.0 : 100.0 * count / double(values.size())), true);
+    set(IndColorColumn, QString(), false);
+    RangeDisplay->item(row, IndColorColumn)->setBackground(ToQColor(range.Color()));
   }
   FFilling = false;
 }
@@ -172,7 +171,7 @@ void TIndShadingDlg::ChooseColor(int row) {
 }
 
 void TIndShadingDlg::RangeDisplayClick(int row, int column) {
-  if (column == ColorColumn && RangeDisplay->columnCount() == 6) ChooseColor(row);
+  if (column == IndColorColumn && RangeDisplay->columnCount() == 6) ChooseColor(row);
 }
 
 void TIndShadingDlg::RangeDisplaySetEditText(int row, const QString& text) {

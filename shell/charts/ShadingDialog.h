@@ -45,6 +45,9 @@ class TShadingDialog : public QDialog {
   };
 
  protected:
+  // The colour a range added to an empty theme takes (blue).
+  static constexpr TColor kFirstRangeColor = 0xFF0000;
+
   TShadingDialog(QWidget* owner, TKeptPosition& kept);
 
   // The column of the four buttons, for the dialog's layout.

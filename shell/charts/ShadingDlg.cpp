@@ -44,7 +44,6 @@ const QString kNone = QStringLiteral("<none>");
 const char* const kRoundBySteps[] = {"0.00001", "0.0001", "0.001", "0.01", "0.1", "1", "5", "10", "50",
                                      "100", "500", "1000", "10000", "100000", "1000000", "10000000"};
 enum Column { MinColumn, MaxColumn, CountColumn, AreaColumn, PercentColumn, ColorColumn, LockColumn };
-constexpr TColor kBlue = 0xFF0000;
 
 TShadingDialog::TKeptPosition gKeptPosition;
 
@@ -332,7 +331,7 @@ void TShadingDlg::SetRangeCount(int n, bool refill) {
   if (FTheme) {
     const int old = FTheme->GetRangeCount();
     if (n > old) {
-      const TColor last = old > 0 ? FTheme->GetRangeColor(old - 1) : kBlue;
+      const TColor last = old > 0 ? FTheme->GetRangeColor(old - 1) : kFirstRangeColor;
       while (FTheme->GetRangeCount() < n) FTheme->AddRange();
       if (old <= 1 && n > 1) FTheme->SetRangeColor(0, FFirstColor);
       FTheme->SetRangeColor(n - 1, last);

@@ -26,7 +26,7 @@
 #include "mapsets/options/SharedFileDialogs.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/PrintfText.h"
+#include "platform/text/QStringPrintf.h"
 #include "shell/charts/ChartPictureFiles.h"
 #include "shell/charts/ChartWindowTools.h"
 #include "shell/charts/DefaultTheme.h"
@@ -45,10 +45,6 @@ const QString kNumericPictureFilter = ChartPictureFilter + VrmlPictureEntry;
 const QString kCategoricalPictureFilter = ChartPictureFilter;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-QString Printf(const char* format, std::initializer_list<PrintfArg> args) {
-  return Text(FormatPrintf(format, std::span<const PrintfArg>(args.begin(), args.size())));
-}
 
 // The grid of a layer's cells as the chart reads them: column and row from 0.
 charts::GridView CellsView(const TGridSet& set, const TGrid& layer) {

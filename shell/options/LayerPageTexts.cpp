@@ -7,14 +7,11 @@
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/PrintfText.h"
+#include "platform/text/QStringPrintf.h"
 
 namespace quorvan {
 namespace {
 
-QString Printf(const char* format, std::initializer_list<PrintfArg> args) {
-  return QString::fromStdString(FormatPrintf(format, std::span<const PrintfArg>(args.begin(), args.size())));
-}
 
 QString WithUnits(double value, const QString& units) { return FormatNumber(3, value) + QStringLiteral(" ") + units; }
 

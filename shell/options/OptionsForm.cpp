@@ -41,7 +41,7 @@
 #include "mapsets/ui/SelectUnitForm.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/PrintfText.h"
+#include "platform/text/QStringPrintf.h"
 #include "shell/charts/ChartCommands.h"
 #include "shell/charts/SurfaceChartForm.h"
 #include "shell/options/ColorPanel.h"
@@ -64,9 +64,6 @@ const QString kAuto = QStringLiteral("<auto>");
 const QString kNone = QStringLiteral("<None>");
 constexpr int kLogoSide = 100;
 
-QString Printf(const char* format, std::initializer_list<PrintfArg> args) {
-  return QString::fromStdString(FormatPrintf(format, std::span<const PrintfArg>(args.begin(), args.size())));
-}
 
 QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent) {
   auto* box = new QCheckBox(caption, parent);

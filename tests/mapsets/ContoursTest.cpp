@@ -15,13 +15,14 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
+#include "tests/mapsets/NullCellTables.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::test;
 
-constexpr double N = NullCellValue;
+using mapsets_tests::N;
 
 struct Range {
   double min, max;
@@ -215,14 +216,14 @@ TEST_F(ContoursTest, ALongRangeTextIsKeptWhole) {
 
 TEST_F(ContoursTest, AThemeWithoutRangesIsRefusedAndTheOldTableStays) {
   TGrid& layer = Layer({{5}});
-  WriteAll(Path("Old.tab"), "old");
+  WriteBytes(Path("Old.tab"), "old");
   try {
     layer.SaveContours(Path("Old.tab"), theme);
     ADD_FAILURE() << "not refused";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "SaveContours: the theme has no ranges.");
   }
-  EXPECT_EQ(ReadAll(Path("Old.tab")), "old");
+  EXPECT_EQ(ReadBytes(Path("Old.tab")), "old");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Old.tab"});
 }
 

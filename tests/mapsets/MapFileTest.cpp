@@ -199,7 +199,7 @@ TEST_F(MapFileTest, WritesEveryKindByteForByteAndOgrReadsIt) {
     }
     for (const auto& [extension, expected] : c.files) {
       SCOPED_TRACE(extension.toStdString());
-      EXPECT_TRUE(SameBytes(ReadAll(base + extension), expected));
+      EXPECT_TRUE(SameBytes(ReadBytes(base + extension), expected));
     }
     if (c.ogrFile.isEmpty()) continue;
     const OgrLayer layer = ReadWithOgr(base + c.ogrFile);
@@ -215,7 +215,7 @@ TEST_F(MapFileTest, WritesEveryKindByteForByteAndOgrReadsIt) {
 
 TEST_F(MapFileTest, CreatingReplacesOldFilesOfAnyCaseAndTheFolderIsMade) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("old"));
-  WriteAll(Path("old/Export.dbf"), "stale");
+  WriteBytes(Path("old/Export.dbf"), "stale");
   TMapFile file(Path("new/deeper/Export.dbf"), TMapFile::kDBase);
   file.AddField("Value", "Integer", 0, 0);
   file.CreateFiles("Quorvan");
@@ -254,7 +254,7 @@ TEST_F(MapFileTest, TargetRasterClockIsTwelveHour) {
     file.AddTGTSetupValue("Conversion", 1);
     file.CreateFiles("A description longer than thirty-two characters");
     file.CloseFiles();
-    const std::string bytes = ReadAll(Path("Clock.TGT"));
+    const std::string bytes = ReadBytes(Path("Clock.TGT"));
     ASSERT_EQ(bytes.size(), 272u);
     EXPECT_EQ(bytes.substr(32, 32), "A description longer than thirty");
     EXPECT_EQ(bytes.substr(128, 16), c.text);
@@ -301,7 +301,7 @@ TEST_F(MapFileTest, RateCodesSpanOneTo255AndZeroMeansNoApplication) {
     EXPECT_EQ(file->RateToCode(c.rate), c.code);
     file->WriteFieldValue(0, c.rate);
     file->CloseFiles();
-    const std::string bytes = ReadAll(Path("Rates.TGT"));
+    const std::string bytes = ReadBytes(Path("Rates.TGT"));
     ASSERT_EQ(bytes.size(), 273u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[272]), c.code);
   }
@@ -350,7 +350,7 @@ TEST_F(MapFileTest, TargetRasterChecksumCoversTheCellsOfTheGridOnly) {
   file->CreateFiles("Quorvan");
   for (double rate : {100.0, 100.0}) file->WriteFieldValue(0, rate);
   file->CloseFiles();
-  const std::string bytes = ReadAll(Path("Sum.TGT"));
+  const std::string bytes = ReadBytes(Path("Sum.TGT"));
   ASSERT_EQ(bytes.size(), 274u);
   unsigned sum = 0;
   for (std::size_t i = 146; i < 273; ++i) sum += static_cast<unsigned char>(bytes[i]);
@@ -400,11 +400,11 @@ TEST_F(MapFileTest, FieldTextsByTypeValueAndKind) {
       file.WritePoint(1, 2, 9, 34, 0);
       file.CloseFiles();
     }
-    const std::string dbf = ReadAll(base + ".DBF");
+    const std::string dbf = ReadBytes(base + ".DBF");
     ASSERT_GE(dbf.size(), 67u);
     EXPECT_EQ(dbf.substr(65, dbf.size() - 66), " " + c.dbf);
-    EXPECT_EQ(ReadAll(base + ".CSV"), "F\r\n" + c.csv + "\r\n");
-    EXPECT_EQ(ReadAll(base + ".MID"), c.mid + "\r\n");
+    EXPECT_EQ(ReadBytes(base + ".CSV"), "F\r\n" + c.csv + "\r\n");
+    EXPECT_EQ(ReadBytes(base + ".MID"), c.mid + "\r\n");
   }
   std::setlocale(LC_ALL, savedLocale.c_str());
 }
@@ -429,7 +429,7 @@ TEST_F(MapFileTest, DBaseFieldsGrowToFitLongValuesWithoutShiftingRows) {
   }
   file.CloseFiles();
 
-  const std::string bytes = ReadAll(Path("Wide.DBF"));
+  const std::string bytes = ReadBytes(Path("Wide.DBF"));
   const std::string value18 = "-3400000000000000000.000000000";  // 30 characters
   EXPECT_TRUE(SameBytes(bytes, DBFHeader(4, {{"VALUE", 'N', 30, 9}, {"LABEL", 'C', 8, 0}, {"COL", 'N', 11, 0}})
                                    .text(" " + R("1.500000000", 30) + L("ab", 8) + R("1", 11))
@@ -468,7 +468,7 @@ TEST_F(MapFileTest, TextIsWindowsLatin1) {
     file.WritePoint(45, -93, 9, 34, 0);
     file.CloseFiles();
   }
-  EXPECT_EQ(ReadAll(Path("Latin.MID")), "\"D\xFCngung \x80 ?\"\r\n");
+  EXPECT_EQ(ReadBytes(Path("Latin.MID")), "\"D\xFCngung \x80 ?\"\r\n");
   const OgrLayer mif = ReadWithOgr(Path("Latin.MIF"));
   ASSERT_EQ(mif.features.size(), 1u);
   EXPECT_EQ(mif.features[0].fields.at("Label"), "Düngung € ?");
@@ -509,7 +509,7 @@ TEST_F(MapFileTest, DBaseAndInterchangeFieldNamesAreLegalAndUnique) {
   ASSERT_EQ(shp.features.size(), 1u);
   EXPECT_EQ(shp.features[0].fields.at("POINTS_YIE"), "5");
 
-  const std::string mif = ReadAll(Path("Names.MIF"));
+  const std::string mif = ReadBytes(Path("Names.MIF"));
   EXPECT_NE(mif.find("Columns 6\r\n    LongLayerName1 Integer \r\n    LongLayerName2 Integer \r\n"
                      "    F2019 Integer \r\n    FIELD Integer \r\n    Points_Yield Integer \r\n"
                      "    Points_Yield_1 Integer \r\nData\r\n"),
@@ -780,12 +780,12 @@ TEST_F(MapFileTest, ReadFailuresNameTheirCause) {
     }
     file.CloseFiles();
   }
-  std::string shp = ReadAll(Path("Cut.SHP"));
+  std::string shp = ReadBytes(Path("Cut.SHP"));
   // Record 1 claims a million points; record 2 is cut short.
   shp[100 + 8 + 40] = 0;
   shp[100 + 8 + 41] = 0;
   shp[100 + 8 + 42] = 0x10;
-  WriteAll(Path("Cut.SHP"), shp.substr(0, shp.size() - 10));
+  WriteBytes(Path("Cut.SHP"), shp.substr(0, shp.size() - 10));
   TMapFile file(Path("Cut.shp"), TMapFile::kShapefile);
   file.ReadStructure();
   double lat, lon;
@@ -812,16 +812,16 @@ TEST_F(MapFileTest, AnIndexLengthBeyondTheShapesFileIsRefused) {
     file.WriteRegion({QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)});
     file.CloseFiles();
   }
-  std::string shp = ReadAll(Path("Long.SHP"));
+  std::string shp = ReadBytes(Path("Long.SHP"));
   shp[100 + 8 + 40] = '\xFF';  // 134 million points
   shp[100 + 8 + 41] = '\xFF';
   shp[100 + 8 + 42] = '\xFF';
   shp[100 + 8 + 43] = 0x07;
-  WriteAll(Path("Long.SHP"), shp);
-  std::string shx = ReadAll(Path("Long.SHX"));
+  WriteBytes(Path("Long.SHP"), shp);
+  std::string shx = ReadBytes(Path("Long.SHX"));
   for (int i = 104; i < 108; ++i) shx[i] = '\xFF';  // a length of 4 GiB
   shx[104] = 0x7F;
-  WriteAll(Path("Long.SHX"), shx);
+  WriteBytes(Path("Long.SHX"), shx);
   TMapFile file(Path("Long.shp"), TMapFile::kShapefile);
   file.ReadStructure();
   double lat, lon;
@@ -844,10 +844,10 @@ TEST_F(MapFileTest, ADBaseHeaderOfLength33HasNoFields) {
     file.WritePoint(45, -93, 9, 34, 0);
     file.CloseFiles();
   }
-  std::string dbf = ReadAll(Path("Bare.DBF"));
+  std::string dbf = ReadBytes(Path("Bare.DBF"));
   dbf[8] = 33;
   dbf[9] = 0;
-  WriteAll(Path("Bare.DBF"), dbf);
+  WriteBytes(Path("Bare.DBF"), dbf);
   TMapFile file(Path("Bare.shp"), TMapFile::kShapefile);
   file.ReadStructure();
   EXPECT_EQ(file.FieldCount(), 0);

@@ -15,13 +15,14 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
+#include "tests/mapsets/NullCellTables.h"
 
 namespace quorvan {
 namespace {
 
 using namespace quorvan::test;
 
-constexpr double N = NullCellValue;
+using mapsets_tests::N;
 
 // 2 rows by 3 columns from (41, -96), cells 0.001 degrees high and 0.002 wide. "Yield" holds
 // values in row 1 only; "Soil" is categorical ("loam" for 0, "clay" for 1).
@@ -76,7 +77,7 @@ std::string WithDateOf(const std::string& actual, std::string expected) {
 TEST_F(MapSetExportTest, PointsOfTheCellsWithValuesGoToDBaseOneRecordEach) {
   EXPECT_TRUE(set.ExportToMapFile(Path("Yield.dbf"), TMapFile::kDBase, {"yield"}, "Title", nullptr, false));
 
-  const std::string bytes = ReadAll(Path("Yield.DBF"));
+  const std::string bytes = ReadBytes(Path("Yield.DBF"));
   auto record = [](const char* value, const char* lon, const char* col) {
     return " " + R(value, 19) + R("41.000500000", 19) + R(lon, 19) + R(col, 11) + R("1", 11);
   };
@@ -105,7 +106,7 @@ TEST_F(MapSetExportTest, PointsOfTheCellsWithValuesGoToDBaseOneRecordEach) {
 // shapefiles and dBase files, MID), a missing category always.
 TEST_F(MapSetExportTest, NullCellsOfAChosenLayerAreEmptyWhenAnotherLayerHasAValue) {
   ASSERT_TRUE(set.ExportToMapFile(Path("Both.csv"), TMapFile::kCommaSeparated, {"Yield", "Soil"}, "", nullptr, false));
-  EXPECT_EQ(ReadAll(Path("Both.CSV")),
+  EXPECT_EQ(ReadBytes(Path("Both.CSV")),
             "Yield,Soil,Lat,Lon,Col,Row\r\n"
             "10.000000000,loam,41.000500000,-95.999000000,1,1\r\n"
             "20.000000000,,41.000500000,-95.997000000,2,1\r\n"
@@ -120,7 +121,7 @@ TEST_F(MapSetExportTest, NullCellsOfAChosenLayerAreEmptyWhenAnotherLayerHasAValu
 
   ASSERT_TRUE(set.ExportToMapFile(Path("Both.mif"), TMapFile::kMapInfoInterchange, {"Yield", "Soil"}, "", nullptr,
                                   false));
-  EXPECT_NE(ReadAll(Path("Both.MID")).find("\r\n,\"clay\",41.001500000"), std::string::npos) << ReadAll(Path("Both.MID"));
+  EXPECT_NE(ReadBytes(Path("Both.MID")).find("\r\n,\"clay\",41.001500000"), std::string::npos) << ReadBytes(Path("Both.MID"));
 }
 
 // A categorical cell holds the index of its label, also when not every label is in use: the
@@ -132,7 +133,7 @@ TEST_F(MapSetExportTest, ACategoricalCellIsTheIndexOfItsLabel) {
   soil.Cells()[2][2] = 2;
   soil.CalculateStatistics();
   ASSERT_TRUE(set.ExportToMapFile(Path("Soil.csv"), TMapFile::kCommaSeparated, {"Soil"}, "", nullptr, false));
-  EXPECT_EQ(ReadAll(Path("Soil.CSV")),
+  EXPECT_EQ(ReadBytes(Path("Soil.CSV")),
             "Soil,Lat,Lon,Col,Row\r\n"
             "loam,41.000500000,-95.999000000,1,1\r\n"
             "sand,41.000500000,-95.995000000,3,1\r\n"
@@ -152,8 +153,8 @@ TEST_F(MapSetExportTest, RegionsAreTheCellSquaresFromTheSouthWestCornerClockwise
     mif += std::string("Region 1\r\n5\r\n") + west + " 41.000000000\r\n" + west + " 41.001000000\r\n" + east +
            " 41.001000000\r\n" + east + " 41.000000000\r\n" + west + " 41.000000000\r\n";
   }
-  EXPECT_TRUE(SameBytes(ReadAll(Path("Squares.MIF")), mif));
-  EXPECT_EQ(ReadAll(Path("Squares.MID")),
+  EXPECT_TRUE(SameBytes(ReadBytes(Path("Squares.MIF")), mif));
+  EXPECT_EQ(ReadBytes(Path("Squares.MID")),
             "10.000000000,41.000500000,-95.999000000,1,1\r\n"
             "20.000000000,41.000500000,-95.997000000,2,1\r\n"
             "30.000000000,41.000500000,-95.995000000,3,1\r\n");
@@ -216,7 +217,7 @@ TEST_F(MapSetExportTest, ATargetRasterHoldsARateForEveryCellFromTheSouthWest) {
   settings.Conversion = 1;
   ASSERT_TRUE(set.ExportToMapFile(Path("Rx.tgt"), TMapFile::kAgLeaderTarget, {"Yield"}, "", &settings, false));
 
-  const std::string tgt = ReadAll(Path("Rx.TGT"));
+  const std::string tgt = ReadBytes(Path("Rx.TGT"));
   ASSERT_EQ(tgt.size(), 144u + 128u + 6u);
   EXPECT_EQ(tgt.substr(32, 7), "Quorvan") << "the product, whatever the title";
   const std::string setup = tgt.substr(144, 128);
@@ -269,11 +270,11 @@ TEST_F(MapSetExportTest, CancellingKeepsTheRowsWrittenInACompleteFile) {
 }
 
 TEST_F(MapSetExportTest, AFailedExportLeavesTheOldFilesAndASuccessfulOneReplacesThem) {
-  WriteAll(Path("Keep.dbf"), "old");
+  WriteBytes(Path("Keep.dbf"), "old");
   set.GetLayer(2).Labels()[1] = QString(300, QLatin1Char('x'));  // longer than a dBase field holds
   EXPECT_THROW(set.ExportToMapFile(Path("Keep.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false),
                std::runtime_error);
-  EXPECT_EQ(ReadAll(Path("Keep.dbf")), "old");
+  EXPECT_EQ(ReadBytes(Path("Keep.dbf")), "old");
   EXPECT_TRUE(FolderHolds({"Keep.dbf"}));
   EXPECT_EQ(host.progress.closes, 1);
 
@@ -298,8 +299,8 @@ class ConvertMifToTabTest : public ::testing::Test {
       mif += "Point -96." + std::to_string(100 + i) + " 41.5\r\n";
       mid += (i == 0 ? firstValue : std::to_string(10 + i)) + "," + std::to_string(20 + i) + "\r\n";
     }
-    WriteAll(Path("lreg.mif"), mif);
-    WriteAll(Path("lreg.mid"), mid);
+    WriteBytes(Path("lreg.mif"), mif);
+    WriteBytes(Path("lreg.mid"), mid);
   }
 
   QTemporaryDir dir;

@@ -11,11 +11,12 @@
 
 #include "mapsets/model/NullCell.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/mapsets/NullCellTables.h"
 
 namespace quorvan {
 namespace {
 
-constexpr double N = NullCellValue;
+using mapsets_tests::N;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // A 3 x 2 grid value filled column after column from `cells`.

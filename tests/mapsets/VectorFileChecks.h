@@ -88,13 +88,13 @@ inline Bytes DBFHeader(std::uint32_t records, const std::vector<Field>& fields) 
 inline std::string R(const std::string& text, std::size_t width) { return std::string(width - text.size(), ' ') + text; }
 inline std::string L(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
 
-inline std::string ReadAll(const QString& path) {
+inline std::string ReadBytes(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return "<missing " + path.toStdString() + ">";
   return f.readAll().toStdString();
 }
 
-inline void WriteAll(const QString& path, const std::string& bytes) {
+inline void WriteBytes(const QString& path, const std::string& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes.data(), static_cast<qint64>(bytes.size()));

@@ -84,14 +84,14 @@ TEST_F(VrmlTest, ATinyGridColumnByColumnFromTheNorthEast) {
                                "        color Color { color [\r\n"
                                "1.00 0.00 0.00 0.00 1.00 0.50 0.00 1.00 0.50 0 0 0 1.00 0.00 0.00 1.00 0.00 0.00 " +
                                kTail;
-  EXPECT_TRUE(SameBytes(ReadAll(Path("Layer.wrl")), expected));
+  EXPECT_TRUE(SameBytes(ReadBytes(Path("Layer.wrl")), expected));
 }
 
 TEST_F(VrmlTest, TenValuesToALineAndTheCountRestartsForTheColours) {
   TGrid& layer = Layer(4, 3, 1);
   AddRange(0, 5, 0);
   layer.SaveVrml(Path("Twelve"), theme);
-  const std::string text = ReadAll(Path("Twelve.wrl"));
+  const std::string text = ReadBytes(Path("Twelve.wrl"));
   const std::string black = "0.00 0.00 0.00";
   std::string colours;
   for (int i = 1; i <= 12; ++i) colours += black + (i == 10 ? "\r\n" : " ");
@@ -120,7 +120,7 @@ TEST_F(VrmlTest, TheTopBoundAndValuesInNoRange) {
   for (const auto& c : cases) {
     theme.SetUseAllOthersColor(c.useOthers);
     layer.SaveVrml(Path("Edges"), theme);
-    const std::string text = ReadAll(Path("Edges.wrl"));
+    const std::string text = ReadBytes(Path("Edges.wrl"));
     EXPECT_NE(text.find(std::string("        color Color { color [\r\n") + c.colours + kTail), std::string::npos)
         << c.useOthers << "\n" << text;
   }
@@ -128,9 +128,9 @@ TEST_F(VrmlTest, TheTopBoundAndValuesInNoRange) {
 
 TEST_F(VrmlTest, RefusalsAndFailuresLeaveTheOldFile) {
   TGrid& layer = Layer(1, 1, 1);
-  WriteAll(Path("Old.wrl"), "old");
+  WriteBytes(Path("Old.wrl"), "old");
   EXPECT_THROW(layer.SaveVrml(Path("Old"), theme), std::runtime_error) << "a theme without ranges";
-  EXPECT_EQ(ReadAll(Path("Old.wrl")), "old");
+  EXPECT_EQ(ReadBytes(Path("Old.wrl")), "old");
 
   AddRange(0, 5, 0);
   EXPECT_THROW(layer.SaveVrml(Path("missing/Layer"), theme), EInOutError);

@@ -6,7 +6,7 @@
 namespace quorvan::test {
 namespace {
 
-TCommandModel::TOk Confirm(TCommandModel& m, const QStringList& layers, bool answer, int* asked = nullptr) {
+TCommandModel::TOk ConfirmWith(TCommandModel& m, const QStringList& layers, bool answer, int* asked = nullptr) {
   return m.Ok(layers, [&](const QString& question) {
     EXPECT_EQ(question, OverwriteQuestion);
     if (asked) ++*asked;
@@ -18,7 +18,7 @@ TEST(CommandFamily, OkWithoutAFirstMapWritesNothing) {
   TCommandModel m(SpreadPlan(), GoldenLayers);
   m.Create(true);
   EXPECT_TRUE(m.ShownSentence().isEmpty()) << "a new step shows no sentence until a control changes";
-  EXPECT_EQ(Confirm(m, GoldenLayers, true).action, TOkAction::Close);
+  EXPECT_EQ(ConfirmWith(m, GoldenLayers, true).action, TOkAction::Close);
 }
 
 TEST(CommandFamily, AnExistingOutputAsksBeforeOverwriting) {
@@ -27,7 +27,7 @@ TEST(CommandFamily, AnExistingOutputAsksBeforeOverwriting) {
   Pick(m, "cboGrids", "Roads");
   Type(m, "cboFor", "ROADS");
   int asked = 0;
-  TCommandModel::TOk ok = Confirm(m, GoldenLayers, false, &asked);
+  TCommandModel::TOk ok = ConfirmWith(m, GoldenLayers, false, &asked);
   EXPECT_EQ(asked, 1) << "names compare ignoring case";
   EXPECT_EQ(ok.action, TOkAction::Stay);
   EXPECT_EQ(ok.outcome.focus, m.OutputSlot());
@@ -35,15 +35,15 @@ TEST(CommandFamily, AnExistingOutputAsksBeforeOverwriting) {
   EXPECT_EQ(m.ShownSentence(), "SPREAD Roads NULLVALUE KLYN_NULL TO 5 Simply FOR NewMap");
 
   Type(m, "cboFor", "Roads");
-  ok = Confirm(m, GoldenLayers, false);
+  ok = ConfirmWith(m, GoldenLayers, false);
   EXPECT_EQ(ok.action, TOkAction::Stay);
   EXPECT_EQ(m.State("cboFor").text, "Roads") << "later refusals keep the name";
-  ok = Confirm(m, GoldenLayers, true);
+  ok = ConfirmWith(m, GoldenLayers, true);
   EXPECT_EQ(ok.action, TOkAction::Write);
   EXPECT_TRUE(ok.newLayer.isEmpty()) << "an overwritten layer is no new name";
 
   Type(m, "cboFor", "Cost");
-  ok = Confirm(m, GoldenLayers, false, &asked);
+  ok = ConfirmWith(m, GoldenLayers, false, &asked);
   EXPECT_EQ(asked, 1) << "a new name asks nothing";
   EXPECT_EQ(ok.newLayer, "Cost");
   EXPECT_EQ(ok.sentence, "SPREAD Roads NULLVALUE KLYN_NULL TO 5 Simply FOR Cost");
@@ -54,7 +54,7 @@ TEST(CommandFamily, TheSentenceWrittenIsNeverStale) {
   m.Create(true);
   Pick(m, "cboGrids", "Roads");
   m.SetText(m.Find("cboNull"), "-9999");
-  const TCommandModel::TOk ok = Confirm(m, GoldenLayers, true);
+  const TCommandModel::TOk ok = ConfirmWith(m, GoldenLayers, true);
   EXPECT_EQ(ok.sentence, "SPREAD Roads NULLVALUE -9999 TO 5 Simply FOR NewMap");
   EXPECT_EQ(ok.equation, "SPREAD(Roads,-9999,5,,,,,SIMPLY,NewMap)");
 }
@@ -65,13 +65,13 @@ TEST(CommandFamily, FreeTextSlotsRefuseWhatWouldRewriteTheEquation) {
     m.Create(true);
     Pick(m, "cboGrids", "Roads");
     Type(m, "cboFor", text);
-    TCommandModel::TOk ok = Confirm(m, GoldenLayers, true);
+    TCommandModel::TOk ok = ConfirmWith(m, GoldenLayers, true);
     EXPECT_EQ(ok.action, TOkAction::Stay) << text;
     EXPECT_TRUE(ok.outcome.message.contains(text)) << ok.outcome.message.toStdString();
     EXPECT_EQ(ok.outcome.focus, m.OutputSlot());
     Type(m, "cboFor", "Fine");
     Type(m, "cboTO", text);
-    ok = Confirm(m, GoldenLayers, true);
+    ok = ConfirmWith(m, GoldenLayers, true);
     EXPECT_EQ(ok.outcome.focus, m.Find("cboTO")) << text;
   }
 }
@@ -80,7 +80,7 @@ TEST(CommandFamily, AMapReadBackThatIsNoLayerStaysUnchosen) {
   TCommandModel m(SlopePlan(), GoldenLayers);
   m.Create(false, "SLOPE(Gone,MAXIMUM,NewMap)");
   EXPECT_EQ(m.State("cboGrids").index, -1);
-  EXPECT_EQ(Confirm(m, GoldenLayers, true).action, TOkAction::Close) << "the step is not rewritten";
+  EXPECT_EQ(ConfirmWith(m, GoldenLayers, true).action, TOkAction::Close) << "the step is not rewritten";
   m.Create(false, "SLOPE(elevation,MAXIMUM,NewMap)");
   EXPECT_EQ(m.State("cboGrids").text, "Elevation") << "map names match ignoring case";
 }

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& path) {
+std::string FileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -54,7 +54,7 @@ TEST_F(StagedFileTest, RefusesWhatCannotBeReplaced) {
     EXPECT_FALSE(staged.Made()) << c.destination;
     EXPECT_EQ(staged.Failure(), c.failure) << c.destination;
   }
-  EXPECT_EQ(Bytes(Path("readonly.v")), "old");
+  EXPECT_EQ(FileText(Path("readonly.v")), "old");
   EXPECT_EQ(Entries(folder_.Path()), 2u);
 }
 
@@ -66,10 +66,10 @@ TEST_F(StagedFileTest, ReplacesAWritableFileKeepingItsPermissions) {
     ASSERT_TRUE(staged.Made()) << staged.Failure();
     EXPECT_EQ(fs::path(staged.Path()).parent_path(), folder_.Path());
     Write(staged.Path(), "new");
-    EXPECT_EQ(Bytes(Path("out.v")), "old");
+    EXPECT_EQ(FileText(Path("out.v")), "old");
     ASSERT_TRUE(staged.Commit());
   }
-  EXPECT_EQ(Bytes(Path("out.v")), "new");
+  EXPECT_EQ(FileText(Path("out.v")), "new");
   struct stat status {};
   ASSERT_EQ(::stat(Path("out.v").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -79,7 +79,7 @@ TEST_F(StagedFileTest, ReplacesAWritableFileKeepingItsPermissions) {
     StagedFile dropped(Path("out.v").string());  // not committed: removed, nothing replaced
     Write(dropped.Path(), "lost");
   }
-  EXPECT_EQ(Bytes(Path("out.v")), "new");
+  EXPECT_EQ(FileText(Path("out.v")), "new");
   EXPECT_EQ(Entries(folder_.Path()), 1u);
 }
 
@@ -96,10 +96,10 @@ TEST_F(StagedFileTest, WritesThroughSymbolicLinks) {
     Write(staged.Path(), std::string("through ") + link);
     ASSERT_TRUE(staged.Commit()) << link;
     EXPECT_TRUE(fs::is_symlink(Path(link))) << link;
-    EXPECT_EQ(Bytes(Path(link)), std::string("through ") + link);
+    EXPECT_EQ(FileText(Path(link)), std::string("through ") + link);
   }
-  EXPECT_EQ(Bytes(Path("maps/target.v")), "through links/link.v");
-  EXPECT_EQ(Bytes(Path("maps/new.v")), "through links/dangling.v");
+  EXPECT_EQ(FileText(Path("maps/target.v")), "through links/link.v");
+  EXPECT_EQ(FileText(Path("maps/new.v")), "through links/dangling.v");
   EXPECT_EQ(Entries(Path("maps")), 2u);
   EXPECT_EQ(Entries(Path("links")), 2u);
 }
@@ -118,7 +118,7 @@ TEST_F(StagedFileTest, StagedNameStaysWithinTheNameLimit) {
   EXPECT_LE(fs::path(staged.Path()).filename().string().size(), static_cast<std::size_t>(limit));
   Write(staged.Path(), "new");
   ASSERT_TRUE(staged.Commit());
-  EXPECT_EQ(Bytes(Path(name)), "new");
+  EXPECT_EQ(FileText(Path(name)), "new");
 }
 
 TEST_F(StagedFileTest, ASetIsCommittedWholeOrNotAtAll) {
@@ -130,8 +130,8 @@ TEST_F(StagedFileTest, ASetIsCommittedWholeOrNotAtAll) {
   fs::remove(c.Path());
   StagedFile* set[] = {&a, &b, &c};
   EXPECT_FALSE(StagedFile::CommitAll(set));
-  EXPECT_EQ(Bytes(Path("a.v")), "old a");
-  EXPECT_EQ(Bytes(Path("b.v")), "old b");
+  EXPECT_EQ(FileText(Path("a.v")), "old a");
+  EXPECT_EQ(FileText(Path("b.v")), "old b");
   EXPECT_FALSE(fs::exists(Path("c.v")));
   EXPECT_EQ(c.Failure(), "No such file or directory");
 
@@ -140,9 +140,9 @@ TEST_F(StagedFileTest, ASetIsCommittedWholeOrNotAtAll) {
   Write(e.Path(), "new e");
   StagedFile* whole[] = {&d, &e};
   EXPECT_TRUE(StagedFile::CommitAll(whole));
-  EXPECT_EQ(Bytes(Path("a.v")), "new a");
-  EXPECT_EQ(Bytes(Path("e.v")), "new e");
-  EXPECT_EQ(Bytes(Path("b.v")), "old b");
+  EXPECT_EQ(FileText(Path("a.v")), "new a");
+  EXPECT_EQ(FileText(Path("e.v")), "new e");
+  EXPECT_EQ(FileText(Path("b.v")), "old b");
   EXPECT_EQ(Entries(folder_.Path()), 3u);  // nothing staged or kept aside is left
 }
 

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 constexpr std::uint32_t kNullBits = 0x7F7FC99E;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -132,7 +132,7 @@ TEST_F(VarrayTest, ClosedFileHeaderBytes) {
     grid.SetCell(2, 0, 2);
     grid.SetCell(6, 1, 1);
     grid.SetCell(3.4e38, 0, 1);
-    grid.SetCell(kNaN, 1, 0);
+    grid.SetCell(kQuietNaN, 1, 0);
     grid.SetCell(3.4e38, 1, 2);
     EXPECT_EQ(grid.GetCellSize(), 30);
     grid.CloseVFile();
@@ -193,12 +193,12 @@ TEST_F(VarrayTest, SetCellMapsMissingValuesToNull) {
     std::uint32_t storedBits;
   };
   const Case cases[] = {
-      {kNaN, kNullBits},
+      {kQuietNaN, kNullBits},
       {3.4e38, kNullBits},
       {static_cast<double>(3.4e38f), kNullBits},
       {3.4e38 * (1 + 1e-7), kNullBits},  // nearly equal
-      {kInf, kNullBits},
-      {-kInf, kNullBits},
+      {kInfinity, kNullBits},
+      {-kInfinity, kNullBits},
       {1e39, kNullBits},   // beyond the float range
       {-1e39, kNullBits},
       {static_cast<double>(FLT_MAX), Bits(FLT_MAX)},

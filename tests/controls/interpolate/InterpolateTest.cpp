@@ -145,16 +145,21 @@ TEST_F(InterpolateOperation, AgreesWithBruteForce) {
       s.using_ = 3;
       s.continuously = continuously;
       const std::vector<float> got = Run(data, s, rows, columns);
+      std::vector<int> known;  // the cells holding data
+      for (int i = 0; i < rows * columns; ++i)
+        if (!IsNullCell(data[i])) known.push_back(i);
+      std::vector<std::tuple<int, int, int>> near;  // squared distance, dy, dx
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
           if (!IsNullCell(data[r * columns + c])) continue;
-          std::vector<std::tuple<int, int, int>> near;  // squared distance, dy, dx
-          for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x)
-              if (!IsNullCell(data[y * columns + x]) && (y - r) * (y - r) + (x - c) * (x - c) <= 3600)
-                near.emplace_back((y - r) * (y - r) + (x - c) * (x - c), y - r, x - c);
-          std::sort(near.begin(), near.end());
-          if (near.size() > 3) near.resize(continuously ? 3 : 1);
+          near.clear();
+          for (const int i : known) {
+            const int dy = i / columns - r, dx = i % columns - c;
+            if (dy * dy + dx * dx <= 3600) near.emplace_back(dy * dy + dx * dx, dy, dx);
+          }
+          const std::size_t keep = std::min<std::size_t>(near.size(), continuously ? 3 : 1);
+          std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(keep), near.end());
+          near.resize(keep);
           double expected = NullCellValue;
           if (!near.empty()) {
             double weights = 0, weighted = 0;

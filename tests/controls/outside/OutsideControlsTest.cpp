@@ -42,7 +42,7 @@ enum class Kind {
   Run,       // the run method: no arguments, a 32-bit result
 };
 
-struct Member {
+struct ExpectedMember {
   DispId id;
   const char* name;
   Kind kind;
@@ -50,21 +50,21 @@ struct Member {
   int params = 0;
 };
 
-Member Text(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Text}; }
-Member Number(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Float}; }
-Member Enumeration(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Int32}; }
-Member Switch(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Bool}; }
-Member Open(DispId id, const char* name) { return {id, name, Kind::Property}; }
-Member Rows(DispId id) { return {id, "Rows", Kind::Property, VarType::Int16}; }
-Member Columns(DispId id) { return {id, "Columns", Kind::Property, VarType::Int16}; }
-Member ErrorStack(DispId id) { return {id, "ErrorStack", Kind::Property, VarType::Object}; }
-Member Method(DispId id, const char* name, int params) { return {id, name, Kind::Method, VarType::Empty, params}; }
-Member Run(DispId id, const char* name) { return {id, name, Kind::Run, VarType::Int32}; }
+ExpectedMember Text(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Text}; }
+ExpectedMember Number(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Float}; }
+ExpectedMember Enumeration(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Int32}; }
+ExpectedMember Switch(DispId id, const char* name) { return {id, name, Kind::Property, VarType::Bool}; }
+ExpectedMember Open(DispId id, const char* name) { return {id, name, Kind::Property}; }
+ExpectedMember Rows(DispId id) { return {id, "Rows", Kind::Property, VarType::Int16}; }
+ExpectedMember Columns(DispId id) { return {id, "Columns", Kind::Property, VarType::Int16}; }
+ExpectedMember ErrorStack(DispId id) { return {id, "ErrorStack", Kind::Property, VarType::Object}; }
+ExpectedMember Method(DispId id, const char* name, int params) { return {id, name, Kind::Method, VarType::Empty, params}; }
+ExpectedMember Run(DispId id, const char* name) { return {id, name, Kind::Run, VarType::Int32}; }
 
 struct Control {
   const char* name;  // the operation, as kExpectedMissing names it
   Guid clsid;
-  std::vector<Member> members;
+  std::vector<ExpectedMember> members;
 };
 
 void PrintTo(const Control& control, std::ostream* out) { *out << control.name; }
@@ -167,7 +167,7 @@ const char* KindText(SCODE code) {
   return "failed";
 }
 
-void ExpectMember(IDispatch& control, const Member& m) {
+void ExpectMember(IDispatch& control, const ExpectedMember& m) {
   SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(m.id));
   DispId id = 0;
   ASSERT_EQ(control.GetIdOfName(m.name, &id), kOk) << "no member of that name";
@@ -249,7 +249,7 @@ TEST_P(OutsideControl, MembersAtTheirIds) {
            << LastLoadError();
   }
   EXPECT_FALSE(expectedMissing) << c.name << " is built now: take it off kExpectedMissing";
-  for (const Member& m : c.members) ExpectMember(*control, m);
+  for (const ExpectedMember& m : c.members) ExpectMember(*control, m);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, OutsideControl, ::testing::ValuesIn(OutsideControls()),
