@@ -31,21 +31,30 @@ void AddLayer(TGridSet& set, const char* name, const char* units, std::initializ
   layer.CalculateStatistics();
 }
 
+// The map set is made once: Evaluate only reads it, and making layers (each loading its chart
+// options from the settings store) would cost far more than the equations.
+TGridSet& TinyMapSet() {
+  static TGridSet* set = [] {
+    constexpr double N = NullCellValue;
+    auto* made = new TGridSet;  // kept for the life of the process
+    made->FColumns = 3;
+    made->FRows = 2;
+    made->FCellSize = 10;
+    AddLayer(*made, "Elev", "ft", {1, 2, 3, 4, 5, N});
+    AddLayer(*made, "Depth", "m", {4, 9, 16, 25, N, 36});
+    AddLayer(*made, "Soil", "", {0, 1, 0, 1, 0, N}, {QStringLiteral("Clay"), QStringLiteral("Sand")});
+    AddLayer(*made, "Empty", "", {N, N, N, N, N, N});
+    AddLayer(*made, "Zero", "", {1, 0, 2, 2, N, 1});
+    return made;
+  }();
+  return *set;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr double N = NullCellValue;
   host::FakeHost host;
-  TGridSet set;
-  set.FColumns = 3;
-  set.FRows = 2;
-  set.FCellSize = 10;
-  AddLayer(set, "Elev", "ft", {1, 2, 3, 4, 5, N});
-  AddLayer(set, "Depth", "m", {4, 9, 16, 25, N, 36});
-  AddLayer(set, "Soil", "", {0, 1, 0, 1, 0, N}, {QStringLiteral("Clay"), QStringLiteral("Sand")});
-  AddLayer(set, "Empty", "", {N, N, N, N, N, N});
-  AddLayer(set, "Zero", "", {1, 0, 2, 2, N, 1});
-  SetCurrentGridSet(&set);
+  SetCurrentGridSet(&TinyMapSet());
 
   const QString equation = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   // Arithmetic faults throw std::runtime_error for the caller to report: the one way out.

@@ -39,6 +39,15 @@ TAffineTransform SolveAffineTransform(std::span<const TRasterControlPoint> point
   double det = 0, cond = 0;
   t.AInverse.Invert(det, cond);
   t.AInverse.Multiply(t.B, t.C);
+  // Ground positions near the ends of the number range give a transform, or positions by it,
+  // that overflow: a table written with them would not read back.
+  bool finite = true;
+  for (int r = 0; r < 3; ++r)
+    finite = finite && std::isfinite(t.C.GetElement(r, 0)) && std::isfinite(t.C.GetElement(r, 1)) &&
+             std::isfinite(t.X(points[r].Column, points[r].Row)) && std::isfinite(t.Y(points[r].Column, points[r].Row));
+  if (!finite)
+    throw EAffineError("The control points' ground positions lie too far apart: they give no transform within "
+                       "the range of numbers.");
   return t;
 }
 

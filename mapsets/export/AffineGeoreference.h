@@ -32,7 +32,9 @@ struct TAffineTransform {
 
 // The transform through the first three of Points. EAffineError with "The raster table holds
 // fewer than three control points." or, when the three pixel positions lie on one line
-// (no triangle, so no single transform), "The three control points lie on one line: ...".
+// (no triangle, so no single transform), "The three control points lie on one line: ...";
+// when the transform or the points' positions by it overflow, "The control points' ground
+// positions lie too far apart: ...".
 TAffineTransform SolveAffineTransform(std::span<const TRasterControlPoint> points);
 
 // The image's own raster table TabFile: File names Image (from the table's folder), the

@@ -11,7 +11,14 @@
 namespace quorvan {
 namespace {
 
-QString Number(double x) { return QString::fromStdString(FormatGeneral(x, 15)); }
+// Rounding to 15 digits takes the largest numbers past the largest double, which would not
+// read back: those are written exactly.
+QString Number(double x) {
+  std::string text = FormatGeneral(x, 15);
+  double back = 0;
+  if (!ParseDouble(text, back)) text = FormatShortest(x);
+  return QString::fromStdString(text);
+}
 
 bool Field(const QString& text, double& value) { return ParseDouble(text.trimmed().toStdString(), value); }
 

@@ -10,7 +10,8 @@
 //     CoordSys Earth Projection 1, 104
 //     Units "degree"
 //
-// Written with CR LF line ends and locale-free numbers of up to 15 significant digits, to a
+// Written with CR LF line ends and locale-free numbers of up to 15 significant digits (the
+// few near the largest double, which 15 digits would round out of range, exactly), to a
 // temporary file renamed over the old one; EInOutError names the file when that fails.
 
 #include <QString>

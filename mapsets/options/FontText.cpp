@@ -54,7 +54,7 @@ bool StringToFont(const QString& text, TFont& font) {
 
   font.font.setFamily(items[0]);
   if (height < 0)
-    font.font.setPointSize(std::max(1, MulDiv(-height, 72, 96)));
+    font.font.setPointSize(std::max(1, MulDiv(height, -72, 96)));  // -height overflows for INT_MIN
   else if (height > 0)
     font.font.setPixelSize(height);
   else if (size > 0)

@@ -153,8 +153,13 @@ class ExpressionReader {
     SkipBlanks();
     if (AtEnd()) return {Fail(QStringLiteral("Units missing at the end of '%1'").arg(text_)), {}};
     if (Peek() == QLatin1Char('(')) {
+      // Each parenthesis is a level of recursion: thousands of them would overflow the stack.
+      if (depth_ == kMaxNesting)
+        return {Fail(QStringLiteral("More than %1 nested parentheses in '%2'").arg(kMaxNesting).arg(text_)), {}};
       ++pos_;
+      ++depth_;
       Operand inner = Product();
+      --depth_;
       if (!inner.unit) return {Fail(QStringLiteral("Units missing in '%1'").arg(text_)), {}};
       SkipBlanks();
       if (Peek() != QLatin1Char(')')) return {Fail(QStringLiteral("Missing ')' in '%1'").arg(text_)), {}};
@@ -201,9 +206,12 @@ class ExpressionReader {
     return ParseDouble(text_.mid(start, pos_ - start).toStdString(), value);
   }
 
+  static constexpr int kMaxNesting = 100;
+
   const ut_system* system_;
   const QString& text_;
   qsizetype pos_ = 0;
+  int depth_ = 0;  // parentheses open around the reading position
   QString error_;
 };
 

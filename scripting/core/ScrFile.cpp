@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -137,6 +138,9 @@ TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
     SetCell(it->second, column, Unescape(Decode(line.substr(second + 1))));
   }
 
+  // Trailing rows that hold nothing (empty cells, a clear box) are not written back: reading
+  // them as rows would make a save change the script.
+  while (!cells.empty() && cells.rbegin()->second == BlankRow()) cells.erase(std::prev(cells.end()));
   std::vector<TScriptRow> list(cells.empty() ? 0 : std::size_t(cells.rbegin()->first), BlankRow());
   for (auto& [row, cellsOfRow] : cells) list[std::size_t(row - 1)] = std::move(cellsOfRow);
   script.SetRows(std::move(list));

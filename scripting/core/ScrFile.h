@@ -13,7 +13,8 @@
 // EScriptFileError: "File <name> not found" when the file cannot be opened, "File contains no
 // data or corrupt file <name>" when the first line gives no columns or no rows, and a message
 // naming the line when a later line is not a width or a cell. Cells outside the counts of the
-// first line are ignored. Writing goes through a temporary file renamed over the target, so a
+// first line are ignored, and so are trailing rows that hold nothing (the writer leaves them
+// out). Writing goes through a temporary file renamed over the target, so a
 // failed save leaves the old file whole.
 
 #include <QByteArray>

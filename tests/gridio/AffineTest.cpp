@@ -10,6 +10,8 @@
 #include <cpl_conv.h>
 #include <gdal.h>
 
+#include <limits>
+
 #include "mapsets/export/AffineGeoreference.h"
 #include "mapsets/ui/AffineForm.h"
 #include "tests/gridio/GridIoTestSupport.h"
@@ -74,6 +76,8 @@ TEST_F(AffineTest, PointsThatFixNoTransformAreRefused) {
        "The three control points lie on one line"},
       {"all at one pixel", {"(-99.9,39.8) (10,20),", "(-98.9,39.7) (10,20),", "(-97.9,39.6) (10,20)"},
        "The three control points lie on one line"},
+      {"ground positions that overflow", {"(1e308,1e308) (0,0),", "(-1e308,1e308) (1,0),", "(1e308,-1e308) (0,1)"},
+       "The control points' ground positions lie too far apart"},
       {"two points", {"(-99.9,39.8) (10,20),", "(-98.9,39.7) (20,30)"},
        "The raster table holds fewer than three control points."},
       // Lines of 10 characters or fewer, and fields that are no numbers, hold no control point.
@@ -88,6 +92,20 @@ TEST_F(AffineTest, PointsThatFixNoTransformAreRefused) {
       EXPECT_TRUE(QString(e.what()).startsWith(c.message)) << c.name << ": " << e.what();
     }
   }
+}
+
+TEST_F(AffineTest, TheNumbersAtTheEndsOfTheRangeReadBackAsWritten) {
+  // Fifteen digits would round the largest double up out of range.
+  const double largest = std::numeric_limits<double>::max();
+  TRasterTable table;
+  table.Points = {{largest, -largest, 0, 0}, {1e-310, 5e-324, 1.5, 2}};
+  WriteRasterTable(Path("ends.tab"), table);
+  const TRasterTable back = ReadRasterTable(Path("ends.tab"));
+  ASSERT_EQ(back.Points.size(), 2u);
+  EXPECT_EQ(back.Points[0].X, largest);
+  EXPECT_EQ(back.Points[0].Y, -largest);
+  EXPECT_EQ(back.Points[1].X, 1e-310);
+  EXPECT_EQ(back.Points[1].Y, 5e-324);
 }
 
 TEST_F(AffineTest, LabelsAndOtherLinesDoNotDisturbTheReading) {

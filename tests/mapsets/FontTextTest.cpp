@@ -72,6 +72,8 @@ TEST(FontText, HeightDecidesTheSize) {
   ASSERT_TRUE(StringToFont("Arial,20,15,0,0,1,0,0,0,0", font));
   EXPECT_EQ(font.font.pixelSize(), 15);
   EXPECT_EQ(FontToString(font), "Arial,11,15,0,0,1,0,0,0,0");
+  ASSERT_TRUE(StringToFont("Arial,20,-2147483648,0,0,1,0,0,0,0", font));  // the most negative height
+  EXPECT_EQ(font.font.pointSize(), 1610612736);
 }
 
 }  // namespace

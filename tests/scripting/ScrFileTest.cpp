@@ -148,6 +148,16 @@ TEST(ScrFile, IgnoresCellsAndWidthsOutsideTheCounts) {
   EXPECT_EQ(read.ColumnWidths, (TColumnWidths{70, 300, 65, 64, 64}));
 }
 
+TEST(ScrFile, TrailingRowsOfEmptyCellsAreNoRows) {
+  // The writer leaves empty cells and a clear box out, so rows of nothing else would be lost
+  // on the next save.
+  const TScript read = ParseScriptText("5,6\r\n0,1,SIZE\r\n1,3,\r\n3,4,N\r\n2,2,\r\n", "x.scr");
+  ASSERT_EQ(read.RowCount(), 1);
+  EXPECT_EQ(read.Row(1).Command, "SIZE");
+  EXPECT_EQ(ParseScriptText(FormatScriptText(read), "x.scr").Rows(), read.Rows());
+  EXPECT_EQ(ParseScriptText("5,6\r\n1,3,\r\n", "x.scr").RowCount(), 1) << "the one blank row every script has";
+}
+
 TEST(ScrFile, AFileOfHugeCountsButFewCellsStaysSmall) {
   const TScript read = ParseScriptText("5,2000000000\r\n0,3,SIZE\r\n", "x.scr");
   ASSERT_EQ(read.RowCount(), 3);

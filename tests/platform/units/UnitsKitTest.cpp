@@ -137,6 +137,15 @@ TEST_F(UnitsKitTest, FaultyQueriesAnswerWithOneErrorAndNoOutput) {
   }
 }
 
+TEST_F(UnitsKitTest, ParenthesesNestMoreThanAHundredDeepAreRefused) {
+  const QString hundred = QString(100, '(') + "ft" + QString(100, ')');
+  EXPECT_EQ(shipped_->Ask(hundred + " ? m").output, QStringList{"= 0.3048 m"});
+  const QString deeper = '(' + hundred + ')';
+  EXPECT_EQ(shipped_->Ask(deeper + " ? m").errors, QStringList{"More than 100 nested parentheses in '" + deeper + "'"});
+  // Followed one by one, these overflowed the stack.
+  EXPECT_EQ(shipped_->Ask(QString(100000, '(') + "ft").errors.size(), 1);
+}
+
 TEST_F(UnitsKitTest, ExpressionsWithoutTargetDescribeThemselvesInSiUnits) {
   EXPECT_EQ(shipped_->Ask("ft").output, QStringList{"ft = 0.3048 m"});
   EXPECT_EQ(shipped_->Ask("lbs/acre").output, QStringList{"lbs/acre = 0.0001120851156194456 kg/m^2"});
