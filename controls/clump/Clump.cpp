@@ -1,5 +1,7 @@
 #include "controls/clump/Clump.h"
 
+#include <cmath>
+
 #include "controls/common/MapClumps.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
@@ -11,6 +13,8 @@ namespace {
 constexpr ErrorTableEntry kClumpEntries[] = {
     {Clump::kNotReady, "OldMap File and ForMap File must be set before calling ExecuteClump"},
     {Clump::kBadMode, "Invalid Mode sent to Clump"},
+    {Clump::kBadAt, "At must lie between -16777216 and 16777216: beyond, clump numbers cannot be told apart in a "
+                    "map's cells"},
     {0, nullptr},
 };
 const ErrorTable kClumpTable{&Command::BaseErrorTable(), kClumpEntries};
@@ -36,6 +40,10 @@ bool Clump::SetForMap(std::string_view path) {
 }
 
 bool Clump::SetAt(double at) {
+  if (!(std::fabs(at) < kLargestExactNumber)) {
+    ReportError(kBadAt, "Clump::SetAt", 1, "");
+    return false;
+  }
   at_ = at;
   return true;
 }
@@ -60,6 +68,10 @@ bool Clump::ExecuteClump() {
   clumps.Find(*old_);
   old_.reset();
   if (HasErrors()) return false;
+  if (at_ + clumps.Count() - 1 >= kLargestExactNumber) {
+    ReportError(kBadAt, "Clump::ExecuteClump", 1, "");
+    return false;
+  }
   Varray& out = result_->Grid();
   clumps.ForEachRow([&](std::int32_t row, const std::int32_t* numbers) {
     for (std::int32_t column = 0; column < columns_; ++column)

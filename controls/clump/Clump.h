@@ -9,7 +9,8 @@
 // null.
 //
 // Contract: the setters return false with a fatal record when a map cannot be opened as this
-// map (Varray codes 10, 12, 13) or on a mode outside ClumpMode (code 21). ExecuteClump refuses
+// map (Varray codes 10, 12, 13), on a mode outside ClumpMode (code 21) or on an At whose size
+// reaches 2^24 (code 22); ExecuteClump refuses too, with code 22, when the clumps' numbers would. ExecuteClump refuses
 // to run without the old map and the result map (code 20); the result is written beside
 // ForMap and renamed over it only when complete, so a failed run leaves ForMap as it was and
 // ForMap may name the old map.
@@ -32,6 +33,9 @@ class Clump : public Command {
  public:
   static constexpr std::int32_t kNotReady = 20;
   static constexpr std::int32_t kBadMode = 21;
+  // Cells are floats: whole numbers are exact up to 2^24, so clump numbers stay below it.
+  static constexpr std::int32_t kBadAt = 22;
+  static constexpr double kLargestExactNumber = 16777216;
 
   // Rows or columns <= 0 report code 16.
   Clump(std::int32_t rows, std::int32_t columns);

@@ -36,7 +36,8 @@ double Orient::AspectOf(double east, double north) {
   // Downhill is against the gradient; atan2(east, north) measures clockwise from north.
   double degrees = std::atan2(-east, -north) * kDegreesPerRadian;
   if (degrees < 0) degrees += 360;
-  return degrees >= 360 ? 0 : degrees;
+  // Due north comes out of atan2 as -0 when the east component is -0: north is 0.
+  return degrees >= 360 || degrees == 0 ? 0 : degrees;
 }
 
 int Orient::OctantOf(double aspect) {

@@ -185,6 +185,11 @@ bool Regress::Fit() {
   if (HasErrors()) return false;
 
   result_.degreesOfFreedom = n - std::int64_t(p) - 1;
+  // Cells are floats: residuals within the rounding of the values themselves make an exact fit,
+  // whose standard errors are 0 and whose t values are undefined, not quotients of noise.
+  constexpr double kFloatEpsilon = 1.1920928955078125e-07;
+  const double sumSquaresY = syy + double(n) * means[0] * means[0];
+  if (rss <= sumSquaresY * kFloatEpsilon * kFloatEpsilon) rss = 0;
   const double s2 = result_.degreesOfFreedom > 0 ? rss / double(result_.degreesOfFreedom) : std::nan("");
   result_.residualStandardError = std::sqrt(s2);
   result_.rSquared = syy > 0 ? 1 - rss / syy : std::nan("");
@@ -196,13 +201,13 @@ bool Regress::Fit() {
     RegressTerm& term = result_.terms[j + 1];
     term.coefficient = b[j];
     term.standardError = std::sqrt(s2 * column[j]);
-    term.t = b[j] / term.standardError;
+    term.t = term.standardError > 0 ? b[j] / term.standardError : std::nan("");
     for (std::size_t i = 0; i < p; ++i) intercept += means[i + 1] * column[i] * means[j + 1];
   }
   RegressTerm& constant = result_.terms[0];
   constant.coefficient = b0;
   constant.standardError = std::sqrt(s2 * intercept);
-  constant.t = b0 / constant.standardError;
+  constant.t = constant.standardError > 0 ? b0 / constant.standardError : std::nan("");
 
   maps.Close();
   return !forMap_ || forMap_->Commit(kContext);

@@ -94,7 +94,10 @@ bool Slice::ExecuteSlice() {
     return false;
   }
 
-  const double perLevel = high > low ? levels_ / (high - low) : 0;
+  // Level k (from 0) starts at its bound low + (high - low) k / levels: the estimate from the
+  // division is corrected against the bounds themselves, so a value on a bound opens its level.
+  const double width = high - low;
+  auto bound = [&](double k) { return low + width * k / levels_; };
   const double below = mode_ == SliceCOMPLETELY ? 1 : 0;
   const double above = mode_ == SliceCOMPLETELY ? levels_ : 0;
   Varray& out = result_->Grid();
@@ -108,8 +111,14 @@ bool Slice::ExecuteSlice() {
         level = below;
       else if (value > high)
         level = above;
-      else
-        level = std::min(std::floor((value - low) * perLevel) + 1, double(levels_));
+      else if (!(width > 0))
+        level = 1;
+      else {
+        double k = std::clamp(std::floor((value - low) * levels_ / width), 0.0, double(levels_ - 1));
+        while (k > 0 && value < bound(k)) --k;
+        while (k + 1 < levels_ && value >= bound(k + 1)) ++k;
+        level = k + 1;
+      }
       out.SetCell(level, row, column);
     }
     ProgressMark();

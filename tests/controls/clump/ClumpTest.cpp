@@ -76,6 +76,32 @@ TEST_F(ClumpControl, DefaultsAndRefusals) {
   EXPECT_EQ(Run(), controls::scode_IllegalMapDimension);
 }
 
+// Cells are floats: clump numbers from 2^24 on would merge, so such an At is refused, and so
+// is one whose later clumps would reach 2^24.
+TEST_F(ClumpControl, NumbersAFloatCannotTellApartAreRefused) {
+  const struct {
+    float at;
+    bool refused;
+  } cases[] = {{16777216.0f, true}, {-16777216.0f, true}, {16777215.0f, true}, {16777214.0f, false},
+               {-16777215.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    SetUp();
+    Prepare(1, 3);
+    control_.Put(ids::OldMap, Variant(Map("old.v", 1, 3, {4, 4, 8})));  // two clumps
+    control_.Put(ids::At, Variant(c.at));
+    if (!c.refused) {
+      ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Records());
+      ExpectCells(Result(1, 3), {c.at, c.at, c.at + 1.0}, "below 2^24");
+      continue;
+    }
+    EXPECT_NE(Run(), 0);
+    const std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].find("At must lie between -16777216 and 16777216"), std::string::npos) << records[0];
+  }
+}
+
 TEST_F(ClumpControl, FailuresLeaveRecordsAndNoResult) {
   ExpectBadInputsRefused(4, 4, [this](const std::string& map) { control_.Put(ids::OldMap, Variant(map)); });
   SetUp();

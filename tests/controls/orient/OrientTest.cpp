@@ -78,6 +78,10 @@ TEST_F(OrientOperation, OctantBoundariesTurnClockwise) {
   EXPECT_EQ(Orient::OctantOf(292.5), 8);
   EXPECT_EQ(Orient::OctantOf(Orient::kFlat), 0);
   EXPECT_EQ(Orient::AspectOf(0, -1e-300), 0);  // not flat: the least fall counts
+  // Due north is 0, never -0 (which reports print as "-0").
+  EXPECT_FALSE(std::signbit(Orient::AspectOf(0.0, -1.0)));
+  EXPECT_FALSE(std::signbit(Orient::AspectOf(-0.0, -1.0)));
+  EXPECT_FALSE(std::signbit(Centre(OrientPRECISELY, Plane(0, 1))));
 }
 
 TEST_F(OrientOperation, NullsAndUnits) {

@@ -64,6 +64,17 @@ TEST_F(RegressControl, AnExactPlane) {
   const std::string report = ReadText(folder_ / "fit.txt");
   EXPECT_EQ(report.substr(0, report.find("\n\n")), "Regression of y.v on Column, RowSquared");
   EXPECT_NE(report.find("R squared                    1\n"), std::string::npos) << report;
+  // An exact fit has no error to measure its terms against: t is undefined, not a quotient of
+  // rounding noise.
+  for (const RegressTerm& t : r.terms) {
+    EXPECT_EQ(t.standardError, 0) << t.name;
+    EXPECT_TRUE(std::isnan(t.t)) << t.name << " t = " << t.t;
+  }
+  const std::string terms = report.substr(report.find("t value"));
+  std::size_t undefined = 0;
+  for (std::size_t at = terms.find("undefined\n"); at != std::string::npos; at = terms.find("undefined\n", at + 1))
+    ++undefined;
+  EXPECT_EQ(undefined, 3u) << report;
 }
 
 // x = 1..4, y = 2, 3, 5, 4: Sxx = 5, Sxy = 4, so b1 = 0.8 and b0 = 3.5 − 2 = 1.5; the residuals

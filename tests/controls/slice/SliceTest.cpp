@@ -36,6 +36,11 @@ TEST_F(SliceControl, CutsTheRangeIntoEqualLevels) {
       {"only the low end given", kRamp, 3, 5, {}, {}, {0, 0, 0, 0, 0, 1, 2, 3, 3, N}},
       {"a flat map is one level", {5, 5, N, 5, 5, 5, 5, 5, 5, 5}, 4, {}, {}, {}, {1, 1, N, 1, 1, 1, 1, 1, 1, 1}},
       {"a map of nulls stays null", std::vector<double>(10, N), 4, {}, {}, {}, std::vector<double>(10, N)},
+      // A level holds its lower bound even where the bound's quotient falls a hair short.
+      {"a value on a bound opens its level", {0, 49, 98, 48.5, 49.5, N, 0, 0, 0, 0}, 2, {}, {}, {},
+       {1, 2, 2, 1, 2, N, 1, 1, 1, 1}},
+      {"on each bound of three levels", {0, 49, 98, 147, 48.5, 97.5, N, 0, 0, 0}, 3, {}, {}, {},
+       {1, 2, 3, 3, 1, 2, N, 1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
