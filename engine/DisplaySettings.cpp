@@ -31,6 +31,12 @@ bool IsContinuousOperation(const QString& name) {
   return Read(name, QStringLiteral("DataType"), QStringLiteral("dtContinuous")) == QLatin1String("dtContinuous");
 }
 
+bool IsContinuousOperation(const QString& name, int mode) {
+  const QStringList items = SplitSettingsList(Read(name, QStringLiteral("DataType"), QStringLiteral("dtContinuous")));
+  if (items.size() == 1) return items.front() == QLatin1String("dtContinuous");
+  return mode < 0 || mode >= items.size() || items[mode] == QLatin1String("dtContinuous");
+}
+
 QString ReadOperationFooterText(const QString& name) { return Read(name, QStringLiteral("FooterText"), QString()); }
 
 QString ReadOperationIndividualNames(const QString& name) {

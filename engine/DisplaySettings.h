@@ -17,6 +17,10 @@ QString DisplaySettingsFile();
 
 // "DataType" is exactly "dtContinuous" (also when absent).
 bool IsContinuousOperation(const QString& name);
+// The same for one mode of an operation whose modes differ in kind: "DataType" may be a list
+// like "FooterText", one item per mode; a single value holds for every mode, and a mode past
+// the list's end is continuous.
+bool IsContinuousOperation(const QString& name, int mode);
 // "FooterText" and "IndividualNames" as written (outer quotes removed), empty when absent.
 QString ReadOperationFooterText(const QString& name);
 QString ReadOperationIndividualNames(const QString& name);

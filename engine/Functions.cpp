@@ -125,6 +125,7 @@ void RunStatistic(int code, const TVariable& a, TVariable& result) {
   // A statistic is a plain number even of a categorical layer.
   result.FNumeric = true;
   result.FLabels.clear();
+  result.FLabelValues.clear();
   result.FName = a.FName;
   result.FUnits = units;
   switch (code) {

@@ -141,6 +141,7 @@ class Parser {
     value.Clear();
     value.FNumeric = true;
     value.FLabels.clear();
+    value.FLabelValues.clear();
     value.FUnits.clear();
     value.FName.clear();
     if (TGridSet* set = s_.CurrentGridSet) {
@@ -184,6 +185,7 @@ class Parser {
   void MakeBoolean(TVariable& value) {
     value.FNumeric = false;
     value.FLabels = BooleanLabels();
+    value.FLabelValues.clear();
   }
 
   void ParseSum(TVariable& value, TToken& token) {

@@ -47,6 +47,10 @@ void RunTabulate(TOperationRun& op);
 // Layer as an equation names it: a copy of its cells, its kind, units, name and labels.
 void LoadLayer(const TGrid& layer, TVariable& value);
 
+// The names of a categorical map's classes as the report operations take them (one class a
+// line: its value, a tab, its name); empty for a numeric map or one without labels.
+QString ClassNamesText(const TVariable& map);
+
 // A layer of the current map set by name, ignoring case (no quotes), loaded into Value as an
 // equation names it; false when there is none.
 bool FindLayerByName(const QString& name, TVariable& value);

@@ -1,8 +1,12 @@
 // ANALYZE, CLUSTER, CLUMP, COMPOSITE, COMPARE, COMPUTE, CONFIGURE, CORRELATE, COVER, CROSSTAB.
+#include <optional>
+#include <vector>
+
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/MapOperations.h"
 #include "engine/OperationArguments.h"
+#include "engine/Operators.h"
 
 namespace quorvan {
 
@@ -41,6 +45,66 @@ int AddMapList(TOperationRun& op, int position, Add add) {
   return position;
 }
 
+
+// The units of a COMPUTE program's result by the unit algebra of equations, walked over the
+// program as the control runs it (postfix). The control converts nothing, so two operands of a
+// sum (or of a maximum or minimum) in different units leave the result without units.
+class TComputeUnits {
+ public:
+  void Operand(const QString& units) { stack_.push_back({units, std::nullopt}); }
+  void Constant(double value) { stack_.push_back({QString(), value}); }
+  void Operator(std::int32_t code) {
+    if (code == 5 || code == 6 || (code >= 9 && code <= 18)) {  // one operand
+      if (stack_.empty()) return Fail();
+      QString& u = stack_.back().units;
+      u = code == 5 ? Power(u, QStringLiteral("2"))
+          : code == 6 ? Power(u, QStringLiteral("0.5"))
+          : code >= 16 ? QStringLiteral("rad") : QString();
+      stack_.back().constant.reset();
+      return;
+    }
+    if (stack_.size() < 2) return Fail();
+    const TItem right = stack_.back();
+    stack_.pop_back();
+    TItem& left = stack_.back();
+    TVariable l, r;
+    l.FUnits = left.units;
+    r.FUnits = right.units;
+    if (right.constant) r.FValue = *right.constant;
+    switch (code) {
+      case 0: case 1: case 7: case 8:
+        if (!left.units.isEmpty() && !right.units.isEmpty() && left.units != right.units) return Fail();
+        break;
+      case 2: left.units = ResultUnits(l, r, opMultiply); break;
+      case 3: left.units = ResultUnits(l, r, opDivide); break;
+      case 4: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
+      case 19: left.units = QStringLiteral("rad"); break;
+      default: left.units.clear(); break;  // AND, OR
+    }
+    left.constant.reset();
+  }
+  // Empty also when the program is not one whole value. A unit the algebra put in parentheses
+  // alone ("(m)") is written bare.
+  QString Units() const {
+    if (failed_ || stack_.size() != 1) return QString();
+    const QString& u = stack_.back().units;
+    const QString inner = u.mid(1, u.size() - 2);
+    const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
+    return bare ? inner : u;
+  }
+
+ private:
+  struct TItem {
+    QString units;
+    std::optional<double> constant;
+  };
+  static QString Power(const QString& u, const QString& exponent) {
+    return u.isEmpty() ? QString() : QStringLiteral("(") + u + QStringLiteral(")^(") + exponent + QStringLiteral(")");
+  }
+  void Fail() { failed_ = true; }
+  std::vector<TItem> stack_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -90,8 +154,8 @@ void RunCluster(TOperationRun& op) {
   });
   const auto clusters = op.Number(p);
   op.Put(QV_MEMBER(cluster, NumberOfClusters), Variant(clusters ? RoundHalfEven(*clusters) : 2.0));
-  if (!op.Run()) return;
-  op.ReadOutput(TNullRead::Null, 0, false, true);
+  // The clusters are numbered classes: the first map's labels do not name them.
+  RunAndReadOutput(op);
 }
 
 void RunClump(TOperationRun& op) {
@@ -119,6 +183,11 @@ void RunCompare(TOperationRun& op) {
       OptionalMapArg(2, QV_MEMBER(compare, Map2), "Temp2.v"),
       ReportFileArg(3, QV_MEMBER(compare, OutputFile))};
   PrepareOperation(op, controls::compare::kModule, std::nullopt, table);
+  // Categories are reported by name.
+  if (const QString names = ClassNamesText(op.Arg(1)); !names.isEmpty())
+    op.Put(QV_MEMBER(compare, Map1Classes), TextArgument(names));
+  if (const QString names = ClassNamesText(op.Arg(2)); op.IsGrid(2) && !names.isEmpty())
+    op.Put(QV_MEMBER(compare, Map2Classes), TextArgument(names));
   op.Run();
 }
 
@@ -136,21 +205,25 @@ void RunCompute(TOperationRun& op) {
   LoadLayer(set->GetLayer(1), op.Result());
   op.Create(ids::kModule);
   op.SetSize(op.Result(), QV_MEMBER(compute, ForMap));
+  TComputeUnits units;
   for (int p = 1; p <= op.Count(); ++p) {
     if (op.IsGrid(p)) {
       op.Put(QV_MEMBER(compute, OperandMap), TextArgument(op.WriteGrid(op.Arg(p), TempName(p))));
+      units.Operand(op.Arg(p).FUnits);
     } else if (op.IsEmpty(p)) {
       // The dialog separates the lines of its program with empty arguments.
     } else if (!op.IsText(p)) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
+      units.Constant(*op.Number(p));
     } else if (const auto code = FindKeyword(operations, op.Keyword(p))) {
       op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(*code)));
+      units.Operator(*code);
     } else {
       const QString text = op.ValueText(p);
       throw EMissingMap(QStringLiteral("Cannot find Map: ") + text + QStringLiteral(" in the open Map set."), text);
     }
   }
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op)) op.Result().FUnits = units.Units();
 }
 
 void RunConfigure(TOperationRun& op) {
@@ -201,7 +274,8 @@ void RunCover(TOperationRun& op) {
   if (last > 1 && !op.IsGrid(last))
     if (const auto ignoring = NullValueOf(op, last, false))
       op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(*ignoring)));
-  RunAndReadOutput(op);
+  // The maps' values, in the units of the first (the base).
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 
 void RunCrosstab(TOperationRun& op) {
@@ -214,6 +288,11 @@ void RunCrosstab(TOperationRun& op) {
   // The maps travel as files; their names as labels.
   op.Put(QV_MEMBER(crosstab, Map1Label), Variant(op.Arg(1).FName.toStdString()));
   if (op.IsGrid(2)) op.Put(QV_MEMBER(crosstab, Map2Label), Variant(op.Arg(2).FName.toStdString()));
+  // Categories are reported by name.
+  if (const QString names = ClassNamesText(op.Arg(1)); !names.isEmpty())
+    op.Put(QV_MEMBER(crosstab, Map1Classes), TextArgument(names));
+  if (const QString names = ClassNamesText(op.Arg(2)); op.IsGrid(2) && !names.isEmpty())
+    op.Put(QV_MEMBER(crosstab, Map2Classes), TextArgument(names));
   op.Run();
 }
 

@@ -12,6 +12,7 @@
 #include "mapsets/io/RasterTable.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
+#include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -107,6 +108,9 @@ void RunDescribe(TOperationRun& op) {
   static const TArgumentTable table{MapArg(1, QV_MEMBER(describe, DescribeMap), "Temp1.v"),
                                     ReportFileArg(2, QV_MEMBER(describe, ReportFile))};
   PrepareOperation(op, controls::describe::kModule, std::nullopt, table);
+  // A categorical map is described by its classes, by name.
+  if (const QString names = ClassNamesText(op.Arg(1)); !names.isEmpty())
+    op.Put(QV_MEMBER(describe, MapClasses), TextArgument(names));
   op.Run();
 }
 
@@ -158,6 +162,10 @@ void RunImport(TOperationRun& op) {
   }
   const QString fromFile = op.TypedText(1);
   const bool mapInfo = op.Keyword(2) == QLatin1String("MIG");
+  // The units of the values, as the step gives them (position 5), kept with the result.
+  const QString units = op.IsText(5) ? op.TypedText(5).trimmed() : QString();
+  if (!units.isEmpty() && !IsValidUnitsExpression(units))
+    throw EOperationFailure(QStringLiteral("   The units \"%1\" are not known to the units calculator").arg(units));
   if (mapInfo) {
     namespace ids = controls::vconvert;
     op.Create(ids::kModule);
@@ -197,6 +205,7 @@ void RunImport(TOperationRun& op) {
   }
   op.Result().Assign(sizeTemplate);
   op.ReadOutput();
+  op.Result().FUnits = units;
   op.Result().FMessage = remarks;
 }
 
@@ -211,7 +220,8 @@ void RunInterpolate(TOperationRun& op) {
       FlagArg(7, QV_MEMBER(interpolate, Substituting), "SUBSTITUTING"),
       RoundedNullValueArg(8, QV_MEMBER(interpolate, Ignoring), 0)};
   PrepareOperation(op, controls::interpolate::kModule, QV_MEMBER(interpolate, ForMap), table);
-  RunAndReadOutput(op);
+  // Estimates of the data map's values, in its units.
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 
 void RunIntersect(TOperationRun& op) {
@@ -239,9 +249,13 @@ void RunOrient(TOperationRun& op) {
   PrepareOperation(op, controls::orient::kModule, QV_MEMBER(orient, ForMap), table);
   op.Put(QV_MEMBER(orient, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
-  const int mode = op.Get(QV_MEMBER(orient, Mode)).ToInt32();
-  op.Result().FSubtitle = OperationFooterItem(op.Name(), mode != 0 ? 1 : 0);
-  if (mode == 0) op.Result().FAltLabels = SplitCommaText(ReadOperationIndividualNames(op.Name()));
+  const int mode = op.Get(QV_MEMBER(orient, Mode)).ToInt32() != 0 ? 1 : 0;
+  TVariable& result = op.Result();
+  result.FSubtitle = OperationFooterItem(op.Name(), mode);
+  result.FNumeric = IsContinuousOperation(op.Name(), mode);
+  // Octants are class codes named by code; PRECISELY gives degrees.
+  if (mode == 0 && !result.FNumeric) result.FLabels = SplitCommaText(ReadOperationIndividualNames(op.Name()));
+  if (mode == 1) result.FUnits = QStringLiteral("degrees");
 }
 
 void RunProfile(TOperationRun& op) {
@@ -261,10 +275,13 @@ void RunProfile(TOperationRun& op) {
     if (ParseDouble(text.trimmed().toStdString(), x)) at = x;
   }
   if (at) op.Put(QV_MEMBER(profile, At), FloatArgument(*at));
-  op.Put(QV_MEMBER(profile, Scale), FloatArgument(1));
+  // At is a slope in percent: heights over distances in one unit.
+  op.Put(QV_MEMBER(profile, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
-  op.Result().FSubtitle = ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
-  op.Result().FAltLabels = SplitSettingsList(ReadOperationIndividualNames(op.Name()));
+  TVariable& result = op.Result();
+  result.FSubtitle = ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
+  // The classes are codes named by code.
+  if (!result.FNumeric) result.FLabels = SplitSettingsList(ReadOperationIndividualNames(op.Name()));
 }
 
 void RunRadiate(TOperationRun& op) {

@@ -84,7 +84,24 @@ void RunScan(TOperationRun& op) {
       KeywordArg(5, QV_MEMBER(scan, Shape), {{"CIRCLE", 0}, {"SQUARE", 1}}, 0),
       OptionalMapArg(6, QV_MEMBER(scan, ScannerMap), "Temp6.v")};
   PrepareOperation(op, controls::scan::kModule, QV_MEMBER(scan, ForMap), table);
-  RunAndReadOutput(op);
+  if (!RunAndReadOutput(op)) return;
+  // Statistics of the map's values are in its units; shares and counts are not. The majority
+  // and minority are values of the map: a categorical map's classes keep their names.
+  const TVariable& map = op.Arg(1);
+  TVariable& result = op.Result();
+  switch (FindKeyword(StatisticKeywords, op.Keyword(2)).value_or(0)) {
+    case 2: case 11: result.FUnits = QStringLiteral("%"); break;  // COFFVAR, PROPORTION
+    case 9: result.FUnits.clear(); break;                         // DIVERSITY
+    case 7: case 8:                                               // MAJORITY, MINORITY
+      result.FUnits = map.FUnits;
+      if (!map.FNumeric) {
+        result.FNumeric = false;
+        result.FLabels = map.FLabels;
+        result.FLabelValues = map.FLabelValues;
+      }
+      break;
+    default: result.FUnits = map.FUnits; break;
+  }
 }
 
 void RunSize(TOperationRun& op) {
@@ -112,6 +129,7 @@ void RunSlope(TOperationRun& op) {
   op.Put(QV_MEMBER(slope, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
   op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
+  op.Result().FUnits = QStringLiteral("%");
 }
 
 void RunSpan(TOperationRun& op) {
@@ -121,9 +139,11 @@ void RunSpan(TOperationRun& op) {
   const float marker = NullMarker(op, 4);
   op.Put(QV_MEMBER(span, SpanMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  op.Put(QV_MEMBER(span, Scale), FloatArgument(1));
+  // Distances in the map set's length unit.
+  op.Put(QV_MEMBER(span, Scale), FloatArgument(op.GridSet() ? op.GridSet()->FCellSize : 1));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::NullAs, marker);
+  op.Result().FUnits = MapSetLengthUnit;
 }
 
 void RunSpread(TOperationRun& op) {

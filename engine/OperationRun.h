@@ -114,8 +114,10 @@ class TOperationRun {
   QString StageFile(const QString& destination, bool report);
 
   // The cell size the surface operations take as their horizontal unit: in the surface's
-  // own length unit when its units are a length, else in feet.
-  double SurfaceCellSize(const TVariable& surface) const;
+  // own length unit when its units are a length. A surface without such units is taken in
+  // the map set's own length unit (MapSetLengthUnit, that of its cell size), and the result's
+  // message says so.
+  double SurfaceCellSize(const TVariable& surface);
   double CellSizeInFeet() const;
 
  private:
@@ -134,6 +136,9 @@ class TOperationRun {
   };
   std::vector<TStaged> staged_;
 };
+
+// The map set's length unit: the unit of its cell size.
+inline const QString MapSetLengthUnit = QStringLiteral("m");
 
 // Numbers rounded to the nearest whole number, halves to the even one.
 double RoundHalfEven(double x);

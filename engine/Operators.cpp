@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
@@ -75,12 +76,22 @@ class Side {
       out = Operand{false, true, cell, nullptr, nullptr};
       return true;
     }
-    const double index = std::nearbyint(cell);
-    if (!(index >= 0 && index < double(labels_.size())))
-      FailEvaluation(QStringLiteral("The value %1 has no label in '%2'")
-               .arg(QString::fromStdString(FormatShortest(cell)), v_.FName));
-    const auto i = std::size_t(index);
-    out = Operand{true, false, 0, &labels_[i], &labelNumbers_[i]};
+    // A category's name is found by the cell's value, and a name that reads as a number is that
+    // number. A class labelled by value without a label is its number; a cell that indexes no
+    // name is a fault.
+    const int i = LabelIndexOfValue(CategoriesOf(v_), cell);
+    if (i < 0) {
+      if (v_.FLabelValues.empty())
+        FailEvaluation(QStringLiteral("The value %1 has no label in '%2'")
+                           .arg(QString::fromStdString(FormatShortest(cell)), v_.FName));
+      out = Operand{false, false, cell, nullptr, nullptr};
+      return true;
+    }
+    if (labelNumbers_[std::size_t(i)]) {
+      out = Operand{false, false, *labelNumbers_[std::size_t(i)], nullptr, nullptr};
+      return true;
+    }
+    out = Operand{true, false, 0, &labels_[std::size_t(i)], &labelNumbers_[std::size_t(i)]};
     return true;
   }
 
@@ -132,31 +143,6 @@ double Compute(TOperator op, const Operand& l, Operand r, double factor) {
 }
 
 QString AlgebraUnits(const QString& units) { return units.isEmpty() ? QStringLiteral("1") : "(" + units + ")"; }
-
-QString ResultUnits(const TVariable& left, const TVariable& right, TOperator op) {
-  const QString uL = AlgebraUnits(left.FUnits), uR = AlgebraUnits(right.FUnits);
-  const QString one = QStringLiteral("1");
-  switch (op) {
-    case opDivide:
-      if (uL == uR) return QString();
-      if (uR == one) return uL;
-      return uL + "/" + uR;
-    case opMultiply:
-      if (uL == one && uR == one) return QString();
-      if (uR == one) return uL;
-      if (uL == one) return uR;
-      if (uL == uR) return uL + "^2";
-      return uL + "*" + uR;
-    case opPower: {
-      // A grid or a text exponent has no one value to write: the result has no units.
-      if (const double* d = std::get_if<double>(&right.FValue))
-        return uL + "^" + QString::fromStdString(FormatShortest(*d));
-      if (const int* i = std::get_if<int>(&right.FValue)) return uL + "^" + QString::number(*i);
-      return QString();
-    }
-    default: return left.FUnits;
-  }
-}
 
 // The factor that brings the right operand into the left's units; products and quotients
 // compose units instead of converting.
@@ -216,6 +202,32 @@ void ApplyNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& 
 
 }  // namespace
 
+
+QString ResultUnits(const TVariable& left, const TVariable& right, TOperator op) {
+  const QString uL = AlgebraUnits(left.FUnits), uR = AlgebraUnits(right.FUnits);
+  const QString one = QStringLiteral("1");
+  switch (op) {
+    case opDivide:
+      if (uL == uR) return QString();
+      if (uR == one) return uL;
+      return uL + "/" + uR;
+    case opMultiply:
+      if (uL == one && uR == one) return QString();
+      if (uR == one) return uL;
+      if (uL == one) return uR;
+      if (uL == uR) return uL + "^2";
+      return uL + "*" + uR;
+    case opPower: {
+      // A grid or a text exponent has no one value to write: the result has no units.
+      if (const double* d = std::get_if<double>(&right.FValue))
+        return uL + "^" + QString::fromStdString(FormatShortest(*d));
+      if (const int* i = std::get_if<int>(&right.FValue)) return uL + "^" + QString::number(*i);
+      return QString();
+    }
+    default: return left.FUnits;
+  }
+}
+
 void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& result, TOperator op) {
   const Side l(left), r(right);
   if (l.IsGrid() && r.IsGrid() &&
@@ -226,6 +238,7 @@ void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& res
 
   result.Clear();
   result.FLabels = shape.FLabels;
+  result.FLabelValues = shape.FLabelValues;
   result.FName = shape.FName;
   result.FUnits = ResultUnits(left, right, op);
   result.FNumeric = left.FNumeric || right.FNumeric;

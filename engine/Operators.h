@@ -32,9 +32,17 @@ enum TOperator : std::uint8_t {
 };
 
 // Fills Result (overwritten) with Left Op Right; Left and Right are not changed and may not
-// be Result. Arithmetic faults on a non-null cell, a text used as a number, a label index
-// outside the label list and grids of different sizes throw std::runtime_error.
+// be Result. A categorical side other than False/True is in label mode: each cell is the name
+// its value has (Categories.h), a name that reads as a number being that number, and a class
+// labelled by value without a label its own number. Arithmetic faults on a non-null cell, a
+// text used as a number, a cell that indexes no name and grids of different sizes throw
+// std::runtime_error.
 void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& result, TOperator op);
+
+// The units of Left Op Right: products and quotients compose them, a power with a number
+// exponent raises them, every other operator keeps Left's (the right operand being
+// converted into them).
+QString ResultUnits(const TVariable& left, const TVariable& right, TOperator op);
 
 // The labels of a comparison or logical result, in this order.
 inline const QStringList& BooleanLabels() {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/model/Variable.h"
@@ -31,8 +31,8 @@ void BM_VariableStatistics4000(benchmark::State& state) {
 }
 BENCHMARK(BM_VariableStatistics4000)->Unit(benchmark::kMillisecond);
 
-// 30 categories, one cell in ten null.
-void BM_IndexOfDistinctValueEveryCell4000(benchmark::State& state) {
+// 30 categories labelled by value (2, 4, ..., 60), one cell in ten null.
+void BM_LabelOfValueEveryCell4000(benchmark::State& state) {
   TGridSet set;
   set.FColumns = kSide;
   set.FRows = kSide;
@@ -42,18 +42,20 @@ void BM_IndexOfDistinctValueEveryCell4000(benchmark::State& state) {
   std::uniform_int_distribution<int> tenth(0, 9);
   for (int c = 1; c <= kSide; ++c)
     for (int r = 1; r <= kSide; ++r)
-      layer.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : category(random);
+      layer.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : 2.0 * (category(random) + 1);
   layer.CalculateStatistics();
+  layer.SetNumeric(false);
+  LabelByValue(layer.DistinctValues(), layer.Labels(), layer.LabelValues());
 
   for (auto _ : state) {
     long long sum = 0;
     for (int c = 1; c <= kSide; ++c)
-      for (int r = 1; r <= kSide; ++r) sum += IndexOfDistinctValue(layer, layer.Cells()[c][r]);
+      for (int r = 1; r <= kSide; ++r) sum += LabelIndexOfValue(CategoriesOf(layer), layer.Cells()[c][r]);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
 }
-BENCHMARK(BM_IndexOfDistinctValueEveryCell4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelOfValueEveryCell4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvan

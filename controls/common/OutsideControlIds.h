@@ -139,6 +139,8 @@ enum Members : DispId {
   Map1 = 5,
   Map2 = 6,
   Compare = 7,  // the run method
+  Map1Classes = 8,
+  Map2Classes = 9,
 };
 }  // namespace compare
 
@@ -199,6 +201,8 @@ enum Members : DispId {
   Map1Label = 8,
   Map2Label = 9,
   Crosstab = 10,  // the run method
+  Map1Classes = 11,
+  Map2Classes = 12,
 };
 }  // namespace crosstab
 
@@ -217,6 +221,7 @@ enum Members : DispId {
   DescribeMap = 4,
   ErrorStack = 5,
   Describe = 6,  // the run method
+  MapClasses = 7,
 };
 }  // namespace describe
 

@@ -11,6 +11,19 @@ std::string ReportNumber(double value) {
   if (std::isnan(value)) return "undefined";
   if (std::isinf(value)) return value > 0 ? "infinite" : "-infinite";
   if (value == 0) return "0";  // never "-0"
+  // A value a cell holds (a float) is written as the float reads, not with the float's
+  // rounding error in its eighth digit (349.86, not 349.85999).
+  const float asFloat = static_cast<float>(value);
+  if (std::isfinite(asFloat) && static_cast<double>(asFloat) == value) {
+    // The fewest digits that read back as the float, whole numbers written out in full.
+    const int whole = std::abs(value) >= 1 ? static_cast<int>(std::floor(std::log10(std::abs(value)))) + 1 : 1;
+    const int least = whole <= 9 ? whole : 1;
+    for (int digits = least; digits <= 9; ++digits) {
+      const std::string text = FormatGeneral(value, digits);
+      float back = 0;
+      if (ParseFloat(text, back) && back == asFloat) return text;
+    }
+  }
   return FormatGeneral(value, 8);
 }
 

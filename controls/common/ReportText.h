@@ -9,8 +9,9 @@
 
 namespace quorvan {
 
-// A statistic: 8 significant digits ("12.345678", "1.5e-09"); NaN is "undefined", infinities
-// "infinite" and "-infinite".
+// A statistic: 8 significant digits ("12.345678", "1.5e-09"), or, for a value a float holds
+// exactly (a cell's value), the shortest text that reads back as that float; NaN is
+// "undefined", infinities "infinite" and "-infinite".
 std::string ReportNumber(double value);
 // A cell value as the map holds it, exactly (shortest float text).
 std::string ReportValue(float value);

@@ -20,6 +20,7 @@ constexpr ErrorTableEntry kCompareEntries[] = {
     {Compare::kNoMap1, "First map not identified"},
     {Compare::kNoMap2, "Second map not identified"},
     {Compare::kNoReport, "Output file not identified"},
+    {Compare::kBadClassNames, "The names of a map's classes are not lines of a value, a tab and a name"},
     {0, nullptr},
 };
 const ErrorTable kCompareTable{&Command::BaseErrorTable(), kCompareEntries};
@@ -60,6 +61,12 @@ bool Compare::SetOutputFile(std::string_view path) {
   return report_.Open(*this, "Compare::SetOutputFile", path);
 }
 
+bool Compare::SetClassNames(std::string_view map1Classes, std::string_view map2Classes) {
+  if (classes1_.Parse(map1Classes) && classes2_.Parse(map2Classes)) return true;
+  ReportError(kBadClassNames, "Compare::SetClassNames", 1, "");
+  return false;
+}
+
 bool Compare::ExecuteCompare() {
   if (map1_.empty() || map2_.empty() || !report_.IsOpen()) return false;
   StartProgress("\nComparing the maps");
@@ -76,6 +83,8 @@ bool Compare::Measure() {
   result_ = CompareResult{};
   result_.name1 = MapNameFor(first->Header().Title(), map1_);
   result_.name2 = MapNameFor(second->Header().Title(), map2_);
+  result_.classes1 = classes1_;
+  result_.classes2 = classes2_;
   result_.cells = std::int64_t(rows_) * columns_;
 
   // Every cell pair with both values, in file order; each pass of the statistics reads them.
@@ -158,12 +167,12 @@ std::string Compare::ReportText(const CompareResult& r) {
 
   const std::size_t k = r.categories.size();
   std::vector<std::string> headings{r.name1 + " \\ " + r.name2};
-  for (double v : r.categories) headings.push_back(ReportValue(static_cast<float>(v)));
+  for (double v : r.categories) headings.push_back(r.classes2.Text(v));
   headings.push_back("Total");
   ReportTable agreement(std::move(headings));
   std::vector<std::int64_t> columnTotals(k, 0);
   for (std::size_t i = 0; i < k; ++i) {
-    std::vector<std::string> line{ReportValue(static_cast<float>(r.categories[i]))};
+    std::vector<std::string> line{r.classes1.Text(r.categories[i])};
     std::int64_t rowTotal = 0;
     for (std::size_t j = 0; j < k; ++j) {
       const std::int64_t n = r.counts[i * k + j];

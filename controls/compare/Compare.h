@@ -13,6 +13,8 @@
 //                        they hold at most 30 values (the most a categorical layer keeps)
 //   agreement table      counts of the cells holding category a in the first map and b in the
 //                        second, over the categories of both maps
+//   categories are shown by the names each map gives them (ClassNames), rows by the first's,
+//                        columns by the second's
 //   Cohen's kappa        (po − pe) / (1 − pe), with po the share of cells on the diagonal and
 //                        pe = Σ row total × column total / n²; undefined when pe is 1
 //
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/common/ClassNames.h"
 #include "controls/common/Command.h"
 #include "controls/common/ReportFile.h"
 
@@ -44,6 +47,7 @@ struct CompareResult {
   double observedAgreement = 0;
   double chanceAgreement = 0;
   double kappa = 0;
+  ClassNames classes1, classes2;  // the names the categories have in each map
 };
 
 class Compare : public Command {
@@ -52,6 +56,7 @@ class Compare : public Command {
   static constexpr std::int32_t kNoMap2 = 21;
   static constexpr std::int32_t kNoReport = 22;
   static constexpr std::int32_t kMaxCategories = 30;
+  static constexpr std::int32_t kBadClassNames = 23;
 
   Compare(std::int32_t rows, std::int32_t columns);  // code 16 unless both are above 0
   const ErrorTable& GetErrorTable() const override;
@@ -59,6 +64,8 @@ class Compare : public Command {
   bool SetMap1(std::string_view path);        // code 20 when empty
   bool SetMap2(std::string_view path);        // code 21 when empty
   bool SetOutputFile(std::string_view path);  // code 22 when empty, 12 when it cannot be written
+  // The names of each map's classes (ClassNames text; empty: none); code 23 when malformed.
+  bool SetClassNames(std::string_view map1Classes, std::string_view map2Classes);
   bool ExecuteCompare();
 
   const CompareResult& Result() const { return result_; }
@@ -71,6 +78,7 @@ class Compare : public Command {
   std::int32_t columns_;
   std::string map1_;
   std::string map2_;
+  ClassNames classes1_, classes2_;
   ReportFile report_;
   CompareResult result_;
 };

@@ -20,6 +20,10 @@ class CCompareXCtrl final : public ControlBase<CCompareXCtrl> {
   void SetMap1(const std::string& value) { Change(map1_, value); }
   std::string GetMap2() const { return map2_; }
   void SetMap2(const std::string& value) { Change(map2_, value); }
+  std::string GetMap1Classes() const { return map1Classes_; }
+  void SetMap1Classes(const std::string& value) { Change(map1Classes_, value); }
+  std::string GetMap2Classes() const { return map2Classes_; }
+  void SetMap2Classes(const std::string& value) { Change(map2Classes_, value); }
 
   automation::SCODE Compare();
 
@@ -30,6 +34,8 @@ class CCompareXCtrl final : public ControlBase<CCompareXCtrl> {
   std::string outputFile_;
   std::string map1_;
   std::string map2_;
+  std::string map1Classes_;
+  std::string map2Classes_;
 };
 
 }  // namespace quorvan

@@ -18,6 +18,7 @@ constexpr ErrorTableEntry kCrosstabEntries[] = {
     {Crosstab::kNoMap, "Map to tabulate not identified"},
     {Crosstab::kNoReport, "Report file not identified"},
     {Crosstab::kTooManyValues, "A map holds more than %d distinct values, too many for a table"},
+    {Crosstab::kBadClassNames, "The names of a map's classes are not lines of a value, a tab and a name"},
     {0, nullptr},
 };
 const ErrorTable kCrosstabTable{&Command::BaseErrorTable(), kCrosstabEntries};
@@ -51,6 +52,12 @@ bool Crosstab::SetMap2(std::string_view path) {
 bool Crosstab::SetMode(std::int32_t mode) {
   mode_ = mode;
   return true;
+}
+
+bool Crosstab::SetClassNames(std::string_view map1Classes, std::string_view map2Classes) {
+  if (classes1_.Parse(map1Classes) && classes2_.Parse(map2Classes)) return true;
+  ReportError(kBadClassNames, "Crosstab::SetClassNames", 1, "");
+  return false;
 }
 
 bool Crosstab::SetLabels(std::string_view map1Label, std::string_view map2Label) {
@@ -147,7 +154,7 @@ std::string Crosstab::ReportText() const {
     text += counts.Text() + "\n";
     ReportTable frequencies({label1_, "Cells", "Percent"});
     for (std::size_t r = 0; r < t.rowValues.size(); ++r)
-      frequencies.AddRow({ReportValue(static_cast<float>(t.rowValues[r])), ReportCount(t.counts[r]),
+      frequencies.AddRow({classes1_.Text(t.rowValues[r]), ReportCount(t.counts[r]),
                           percent(t.counts[r], t.tabulated)});
     frequencies.AddRow({"Total", ReportCount(t.tabulated), percent(t.tabulated, t.tabulated)});
     return text + frequencies.Text();
@@ -167,11 +174,11 @@ std::string Crosstab::ReportText() const {
   using Show = std::function<std::string(std::int64_t, long, long)>;
   auto table = [&](const std::string& title, const Show& show) {
     std::vector<std::string> headings{label1_ + " \\ " + label2_};
-    for (double v : t.columnValues) headings.push_back(ReportValue(static_cast<float>(v)));
+    for (double v : t.columnValues) headings.push_back(classes2_.Text(v));
     headings.push_back("Total");
     ReportTable out(std::move(headings));
     for (std::size_t r = 0; r < rows; ++r) {
-      std::vector<std::string> line{ReportValue(static_cast<float>(t.rowValues[r]))};
+      std::vector<std::string> line{classes1_.Text(t.rowValues[r])};
       for (std::size_t c = 0; c < columns; ++c) line.push_back(show(t.counts[r * columns + c], long(r), long(c)));
       line.push_back(show(rowTotals[r], long(r), -1));
       out.AddRow(std::move(line));

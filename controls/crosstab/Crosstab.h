@@ -7,7 +7,8 @@
 // the smallest. CrosstabCOMPLETELY adds three tables of percentages: of the row total, of the
 // column total and of the grand total. Without a second map the report is the frequency table
 // of the first: its cells per value and their percentage. Each map may hold at most 1000
-// distinct values (a table of a continuous map would be unreadable and unbounded).
+// distinct values (a table of a continuous map would be unreadable and unbounded). A map whose
+// classes have names (ClassNames) shows them by name.
 //
 // Contract: the report is plain text in a fixed layout, numbers in the C locale's form,
 // written beside the report file and renamed into place only when complete. Failures are
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/common/ClassNames.h"
 #include "controls/common/Command.h"
 #include "controls/common/ReportFile.h"
 
@@ -40,6 +42,7 @@ class Crosstab : public Command {
   static constexpr std::int32_t kNoMap = 20;
   static constexpr std::int32_t kNoReport = 21;
   static constexpr std::int32_t kTooManyValues = 22;
+  static constexpr std::int32_t kBadClassNames = 23;
   static constexpr std::int32_t kMaxValues = 1000;
 
   Crosstab(std::int32_t rows, std::int32_t columns);  // code 16 unless both are above 0
@@ -49,6 +52,8 @@ class Crosstab : public Command {
   bool SetMap2(std::string_view path);  // empty: a frequency table of the first map
   bool SetMode(std::int32_t mode);
   bool SetLabels(std::string_view map1Label, std::string_view map2Label);
+  // The names of each map's classes (ClassNames text; empty: none); code 23 when malformed.
+  bool SetClassNames(std::string_view map1Classes, std::string_view map2Classes);
   bool SetToFile(std::string_view path);  // code 21 when empty, 12 when it cannot be written
   bool ExecuteCrosstab();
 
@@ -65,6 +70,8 @@ class Crosstab : public Command {
   std::int32_t mode_ = CrosstabSIMPLY;
   std::string label1_ = "Map 1";
   std::string label2_ = "Map 2";
+  ClassNames classes1_;
+  ClassNames classes2_;
   ReportFile report_;
   CrosstabTable table_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The Crosstab control: two maps with their labels, the mode and the report file, handed to
+// The Crosstab control: two maps with their labels and class names, the mode and the report
+// file, handed to
 // the Crosstab operation by its run method. No result map, no property page.
 
 #include <cstdint>
@@ -28,6 +29,10 @@ class CCrosstabXCtrl final : public ControlBase<CCrosstabXCtrl> {
   void SetMap1Label(const std::string& value) { Change(map1Label_, value); }
   std::string GetMap2Label() const { return map2Label_; }
   void SetMap2Label(const std::string& value) { Change(map2Label_, value); }
+  std::string GetMap1Classes() const { return map1Classes_; }
+  void SetMap1Classes(const std::string& value) { Change(map1Classes_, value); }
+  std::string GetMap2Classes() const { return map2Classes_; }
+  void SetMap2Classes(const std::string& value) { Change(map2Classes_, value); }
 
   automation::SCODE Crosstab();
 
@@ -41,6 +46,8 @@ class CCrosstabXCtrl final : public ControlBase<CCrosstabXCtrl> {
   std::string toFile_;
   std::string map1Label_;
   std::string map2Label_;
+  std::string map1Classes_;
+  std::string map2Classes_;
 };
 
 }  // namespace quorvan

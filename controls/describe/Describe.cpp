@@ -20,6 +20,7 @@ constexpr const char* kContext = "Describe::ExecuteDescribe";
 constexpr ErrorTableEntry kDescribeEntries[] = {
     {Describe::kNoMap, "Map to describe not identified"},
     {Describe::kNoReport, "Report file not identified"},
+    {Describe::kBadClassNames, "The names of the map's classes are not lines of a value, a tab and a name"},
     {0, nullptr},
 };
 const ErrorTable kDescribeTable{&Command::BaseErrorTable(), kDescribeEntries};
@@ -39,6 +40,13 @@ bool Describe::SetDescribeMap(std::string_view path) {
   }
   map_ = std::string(path);
   return true;
+}
+
+bool Describe::SetClassNames(std::string_view classes) {
+  categorical_ = !classes.empty();
+  if (classes_.Parse(classes)) return true;
+  ReportError(kBadClassNames, "Describe::SetClassNames", 1, "");
+  return false;
 }
 
 bool Describe::SetReportFile(std::string_view path) {
@@ -71,6 +79,16 @@ bool Describe::ExecuteDescribe() {
   map->CloseVFile();
   result_.nulls = result_.cells - static_cast<std::int64_t>(values.size());
 
+  result_.categorical = categorical_;
+  result_.classes = classes_;
+  if (categorical_) {
+    std::sort(values.begin(), values.end());
+    for (float v : values)
+      if (!result_.classCounts.empty() && result_.classCounts.back().first == v)
+        ++result_.classCounts.back().second;
+      else
+        result_.classCounts.emplace_back(v, 1);
+  }
   result_.statistics = DescribeSample(
       [&](auto&& f) {
         for (float v : values) f(v);
@@ -114,6 +132,13 @@ std::string Describe::ReportText(const DescribeResult& r) {
   counts.AddRow({"Null cells", ReportCount(r.nulls)});
   counts.AddRow({"Cells with values", ReportCount(s.Count)});
   if (s.Count == 0) return text + counts.Text() + "\nThe map holds no values to describe.\n";
+  if (r.categorical) {
+    ReportTable classes({"Class", "Cells", "Percent"}, 1);
+    for (const auto& [value, cells] : r.classCounts)
+      classes.AddRow({r.classes.Text(value), ReportCount(cells),
+                      ReportPercent(100.0 * static_cast<double>(cells) / static_cast<double>(s.Count))});
+    return text + counts.Text() + "\nCells of each class\n\n" + classes.Text();
+  }
   counts.AddRow({"Minimum", ReportNumber(s.Minimum)});
   counts.AddRow({"Maximum", ReportNumber(s.Maximum)});
   counts.AddRow({"Range", ReportNumber(s.Maximum - s.Minimum)});

@@ -16,6 +16,9 @@
 //                        values from its lower bound up to, not including, its upper bound,
 //                        the last one also the maximum. A map of one value has one class.
 //
+// A categorical map (one whose classes the host names, ClassNames) is described by its classes
+// instead: the cells of each value, by the class's name, and their share.
+//
 // Contract: the map is read whole into memory; the report is plain text with numbers in the
 // C locale's form, written beside the report file and renamed into place only when complete,
 // so a failed run leaves the file as it was. Failures are fatal records and a false result.
@@ -26,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/common/ClassNames.h"
 #include "controls/common/Command.h"
 #include "controls/common/ReportFile.h"
 #include "platform/stats/UnivariateStatistics.h"
@@ -45,18 +49,24 @@ struct DescribeResult {
   TUnivariateStatistics statistics;
   TQuartiles quartiles;
   std::vector<DescribeClass> histogram;
+  bool categorical = false;
+  ClassNames classes;
+  std::vector<std::pair<float, std::int64_t>> classCounts;  // each value's cells, ascending
 };
 
 class Describe : public Command {
  public:
   static constexpr std::int32_t kNoMap = 20;
   static constexpr std::int32_t kNoReport = 21;
+  static constexpr std::int32_t kBadClassNames = 22;
 
   Describe(std::int32_t rows, std::int32_t columns);  // code 16 unless both are above 0
   const ErrorTable& GetErrorTable() const override;
 
   bool SetDescribeMap(std::string_view path);  // code 20 when empty
   bool SetReportFile(std::string_view path);   // code 21 when empty, 12 when it cannot be written
+  // The names of the map's classes (ClassNames text; empty: a numeric map); code 22 when malformed.
+  bool SetClassNames(std::string_view classes);
   bool ExecuteDescribe();
 
   const DescribeResult& Result() const { return result_; }
@@ -67,6 +77,8 @@ class Describe : public Command {
   std::int32_t rows_;
   std::int32_t columns_;
   std::string map_;
+  bool categorical_ = false;
+  ClassNames classes_;
   ReportFile report_;
   DescribeResult result_;
 };

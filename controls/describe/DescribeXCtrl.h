@@ -18,6 +18,8 @@ class CDescribeXCtrl final : public ControlBase<CDescribeXCtrl> {
   void SetReportFile(const std::string& value) { Change(reportFile_, value); }
   std::string GetDescribeMap() const { return describeMap_; }
   void SetDescribeMap(const std::string& value) { Change(describeMap_, value); }
+  std::string GetMapClasses() const { return mapClasses_; }
+  void SetMapClasses(const std::string& value) { Change(mapClasses_, value); }
 
   automation::SCODE Describe();
 
@@ -27,6 +29,7 @@ class CDescribeXCtrl final : public ControlBase<CDescribeXCtrl> {
  private:
   std::string reportFile_;
   std::string describeMap_;
+  std::string mapClasses_;
 };
 
 }  // namespace quorvan

@@ -188,6 +188,10 @@ void CheckContourInput(const TGrid& layer, const TGridTheme& theme, const char* 
   if (set.FColumns < 1 || set.FRows < 1) throw std::runtime_error(std::string(routine) + ": the layer has no cells.");
   if (layer.Cells().Length() < set.FColumns + 1 || layer.Cells().ColumnLength() < set.FRows + 1)
     throw std::runtime_error(std::string(routine) + ": the layer does not cover its map set.");
+  if (!layer.Numeric())
+    for (int k = 1; k < theme.GetRangeCount(); ++k)
+      if (!(theme.GetRangeItem(k).Value() > theme.GetRangeItem(k - 1).Value()))
+        throw std::runtime_error(std::string(routine) + ": the theme's categories are not in ascending order of value.");
 }
 
 // Decimal fields as wide as the widest bound needs (7, as ever, for bounds up to 9999.99).
@@ -277,10 +281,23 @@ std::vector<TContourLevel> ContourLevels(const TGrid& layer, const TGridTheme& t
   const int n = theme.GetRangeCount();
   std::vector<TContourLevel> levels;
   levels.reserve(static_cast<std::size_t>(n) + 1);
+  if (!layer.Numeric()) {
+    // A category's cells hold its value: its class runs from just below that value to just
+    // below the next, the step being the values' spacing where they lie closer than 1.
+    double step = 1;
+    for (int k = 1; k < n; ++k)
+      step = std::min(step, theme.GetRangeItem(k).Value() - theme.GetRangeItem(k - 1).Value());
+    const double below = step / 100;
+    for (int k = 0; k < n; ++k) {
+      const double value = theme.GetRangeItem(k).Value();
+      const double next = k + 1 < n ? theme.GetRangeItem(k + 1).Value() : value + step;
+      levels.push_back({value - below, next - value});
+    }
+    levels.push_back({theme.GetRangeItem(n - 1).Value() + step - below, 1});
+    return levels;
+  }
   for (int k = 0; k <= n; ++k) {
-    if (!layer.Numeric())
-      levels.push_back({k - 0.01, 1});
-    else if (k < n)
+    if (k < n)
       levels.push_back({theme.GetRangeMin(k), theme.GetRangeMax(k) - theme.GetRangeMin(k)});
     else
       levels.push_back({theme.GetRangeMax(n - 1), 1});

@@ -3,7 +3,7 @@
 // cells, as TGrid::SaveContours writes them.
 //
 // With n ranges there are n + 1 levels: the lower bound of each range and the upper bound of
-// the last (a categorical layer: k - 0.01 for level k). Points outside the grid and null cells
+// the last (a categorical layer: just below each category's value, and above the last one). Points outside the grid and null cells
 // take the outside value, the first range's lower bound less 1, so every boundary closes.
 // Each level's chains are closed rings around the cells at or above the level; the region of
 // class k is its level's rings together with the rings of level k + 1 inside them, filled

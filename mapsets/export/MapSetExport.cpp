@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/InOutError.h"
 #include "mapsets/io/MapFile.h"
@@ -165,8 +165,8 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
             else
               file.WriteFieldValue(i, value);
           } else {
-            // A value that indexes no label has no text: it is written as a null cell is.
-            file.WriteFieldValue(i, CellLabel(*l.layer, value));
+            // A category's name, else the number the cell holds; a null cell is an empty text.
+            file.WriteFieldValue(i, CellText(*l.layer, value, ShortestText));
           }
         }
         const double lat = CellCentreLat(r);

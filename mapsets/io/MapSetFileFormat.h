@@ -64,6 +64,15 @@ inline const std::array<IntField<G>, 4> kGraphColors = {  // G8
 inline const std::array<IntField<G>, 5> kGraphLine = {  // G9
     &G::LineColor, &G::LineStyle, &G::LineSize, &G::GraphUnits, &G::GraphGrid};
 
+// What a layer's categories mean travels after the four numbers of its counts line, where
+// readers of earlier builds skip it: "categorical" marks a categorical layer, "by-value" and
+// one number per label the values its labels name (Categories.h). A layer whose labels name
+// values is written with the kind 1, so that earlier builds, which took every categorical cell
+// as the index of its label, show its cells as the numbers they hold. A kind-0 layer without
+// the marker comes from an earlier build: its cells index its labels.
+inline constexpr char kCategoricalMarker[] = "categorical";
+inline constexpr char kByValueMarker[] = "by-value";
+
 // Sections of files up to this version have no keyword line and no title, legend, z-axis or
 // font lines; files below the oldest version are refused.
 inline constexpr double kLastShortSectionVersion = 1.15;

@@ -3,8 +3,10 @@
 // so a file that fails to read leaves the set as it was.
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -16,6 +18,7 @@
 #include "mapsets/options/FontText.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/MapSetFileFormat.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ProgramTitle.h"
@@ -374,6 +377,15 @@ QString FirstCommaTextItem(const QString& line) {
 }
 
 // What the file holds, before the set takes it.
+// How a layer block said its categories are held.
+struct LayerCoding {
+  // A categorical layer of an earlier build's file: its cells index its labels.
+  bool legacy = false;
+  // After such a layer is relabelled by value (LabelLegacyLayerByValue): the index its label
+  // at each old position took; empty while the labels kept their places.
+  std::vector<int> labelOrder;
+};
+
 struct StagedMapSet {
   double version = 1.0;
   double originLon = 0, originLat = 0, cellSize = 0;
@@ -382,6 +394,7 @@ struct StagedMapSet {
   TRegionList boundary;
   TGridSet owner;  // of no geometry: the staged layers get cells of their own size
   std::vector<std::unique_ptr<TGrid>> layers;
+  std::vector<LayerCoding> codings;  // one per layer
   std::vector<Section> sections;
 };
 
@@ -410,7 +423,7 @@ void ReadGeometry(OgsReader& in, StagedMapSet& m) {
   for (int i = 0; i < layerCount; ++i) m.layers.push_back(std::make_unique<TGrid>(m.owner));
 }
 
-void ReadLayerBlock(OgsReader& in, TGrid& layer) {
+LayerCoding ReadLayerBlock(OgsReader& in, TGrid& layer) {
   layer.SetSourceFileName(in.ReadLine("a layer's source file"));
   layer.SetName(in.ReadLine("a layer's name"));
   layer.SetUnits(in.ReadLine("a layer's units"));
@@ -422,12 +435,77 @@ void ReadLayerBlock(OgsReader& in, TGrid& layer) {
     in.Fail(QStringLiteral("the layer kind %1 is neither 1 (numeric) nor 0 (categorical)").arg(numeric));
   if (labels < 0 || history < 0)
     in.Fail(QStringLiteral("a layer's number of labels or history lines is negative"));
-  in.SkipLine();
+  // The rest of the line says what the categories mean; words it does not know are passed by.
+  const QStringList marks =
+      in.ReadLine("a layer's counts").split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+  bool categorical = false;
+  std::vector<double>& values = layer.LabelValues();
+  for (qsizetype i = 0; i < marks.size(); ++i) {
+    if (marks[i] == QLatin1String(kCategoricalMarker)) {
+      categorical = true;
+    } else if (marks[i] == QLatin1String(kByValueMarker)) {
+      if (marks.size() - i - 1 < labels)
+        in.Fail(QStringLiteral("a layer of %1 labels gives fewer values for them").arg(labels));
+      values.clear();
+      values.reserve(std::size_t(labels));
+      for (int k = 0; k < labels; ++k) {
+        double v = 0;
+        if (!ParseDouble(marks[++i].toStdString(), v) || !std::isfinite(v) || (k > 0 && !(v > values.back())))
+          in.Fail(QStringLiteral("the values of a layer's labels are not ascending numbers"));
+        values.push_back(v);
+      }
+    }
+  }
+  NormaliseLabelValues(QStringList(qsizetype(labels), QString()), values);
   layer.SetSourceFile(-1);
-  layer.SetNumeric(numeric == 1);
+  layer.SetNumeric(numeric == 1 && !categorical);
   for (int k = 0; k < labels; ++k) layer.Labels() << in.ReadLine("a layer's label");
   for (int k = 0; k < history; ++k) layer.History() << in.ReadLine("a layer's history line");
   in.SkipLine();
+  return LayerCoding{numeric == 0 && !categorical, {}};
+}
+
+// Earlier builds stored a categorical result with each cell replaced by the position of its
+// label, the labels being the result's values: such a layer, whose labels are distinct numbers,
+// gets its values back in its cells and is labelled by value. Other categorical layers of
+// those files are names whose cells index them, as they still are.
+void LabelLegacyLayerByValue(TGrid& layer, LayerCoding& coding) {
+  if (!coding.legacy || layer.Numeric() || layer.Labels().isEmpty()) return;
+  const QStringList& labels = layer.Labels();
+  const int n = int(labels.size());
+  std::vector<std::pair<double, int>> byValue;  // value and old position
+  byValue.reserve(std::size_t(n));
+  for (int i = 0; i < n; ++i) {
+    double v = 0;
+    if (!ParseDouble(labels[i].trimmed().toStdString(), v) || !std::isfinite(v)) return;
+    byValue.emplace_back(v, i);
+  }
+  std::sort(byValue.begin(), byValue.end());
+  for (int i = 1; i < n; ++i)
+    if (byValue[std::size_t(i)].first == byValue[std::size_t(i - 1)].first) return;
+  std::vector<double> oldValues(static_cast<std::size_t>(n));
+  for (const auto& [v, old] : byValue) oldValues[std::size_t(old)] = v;
+  TMatrixDouble& cells = layer.Cells();
+  for (int c = 1; c < cells.Length(); ++c)
+    for (int r = 1; r < cells.ColumnLength(); ++r) {
+      double& cell = cells[c][r];
+      if (IsNullCellValue(cell)) continue;
+      const int old = LabelIndexOfValue(TCategoryLabels{labels, {}}, cell);
+      // A cell that indexed no label was of no category.
+      cell = old >= 0 ? oldValues[std::size_t(old)] : NullCellValue;
+    }
+  QStringList sorted;
+  std::vector<double> values;
+  coding.labelOrder.assign(std::size_t(n), 0);
+  for (int k = 0; k < n; ++k) {
+    sorted << labels[byValue[std::size_t(k)].second];
+    values.push_back(byValue[std::size_t(k)].first);
+    coding.labelOrder[std::size_t(byValue[std::size_t(k)].second)] = k;
+  }
+  layer.Labels() = sorted;
+  NormaliseLabelValues(sorted, values);
+  layer.LabelValues() = std::move(values);
+  layer.CalculateStatistics();
 }
 
 // False when the user cancelled.
@@ -513,17 +591,37 @@ void Commit(StagedMapSet& m, TGridSet& set) {
   m.layers.clear();
 }
 
+// A legend's names (which the user may have changed) become the names of the layer's
+// categories: each range names the category of its value. In an earlier build's file range i
+// named label i, whatever its value; its ranges now take the values of those labels.
+void NameCategoriesFromTheme(TGrid& layer, TGridTheme& theme, const LayerCoding& coding) {
+  QStringList& labels = layer.Labels();
+  if (!coding.legacy) {
+    for (int i = 0; i < theme.GetRangeCount(); ++i)
+      if (const int q = LabelIndexOfValue(CategoriesOf(layer), theme.GetRangeItem(i).Value()); q >= 0)
+        labels[q] = theme.GetRangeLabel(i);
+    return;
+  }
+  // A theme may hold more ranges than the layer has labels; those keep their label to themselves.
+  for (int i = 0; i < std::min<int>(theme.GetRangeCount(), int(labels.size())); ++i) {
+    const int q = coding.labelOrder.empty() ? i : coding.labelOrder[std::size_t(i)];
+    labels[q] = theme.GetRangeLabel(i);
+    TRangeItem& range = theme.GetRangeItem(i);
+    const double value = ValueOfLabel(CategoriesOf(layer), q);
+    range.SetValue(value);
+    range.SetMinValue(value);
+    range.SetMaxValue(value);
+  }
+  theme.SetChanged(false);
+}
+
 // The section's theme and chart options go to its layer; its window opens when it was open.
-void ApplySection(TGridSet& set, Section& section) {
+void ApplySection(TGridSet& set, Section& section, const std::vector<LayerCoding>& codings) {
   if (auto* surface = std::get_if<SurfaceSection>(&section)) {
     TChartWindowState& s = surface->state;
-    TGrid& target = set.GetLayer(s.OverlayIndex != 0 ? s.OverlayIndex : s.LayerIndex);
-    if (!target.Numeric()) {
-      // A theme may hold more ranges than the layer has labels; those keep their label to themselves.
-      QStringList& labels = target.Labels();
-      for (int i = 0; i < std::min<int>(s.Theme.GetRangeCount(), int(labels.size())); ++i)
-        labels[i] = s.Theme.GetRangeLabel(i);
-    }
+    const int targetIndex = s.OverlayIndex != 0 ? s.OverlayIndex : s.LayerIndex;
+    TGrid& target = set.GetLayer(targetIndex);
+    if (!target.Numeric()) NameCategoriesFromTheme(target, s.Theme, codings[std::size_t(targetIndex - 1)]);
     target.Theme().Assign(s.Theme);
     target.ChartOptions().Assign(&s.ChartOptions);
     target.ChartOptions().FWindowOpen = surface->windowOpen;
@@ -566,11 +664,12 @@ void LoadMapSet(TGridSet& set) {
   m.boundaryFile = in.ReadLine("the boundary file");
   if (m.boundaryFile.contains(QLatin1Char(','))) m.boundaryFile = FirstCommaTextItem(m.boundaryFile);
   in.SkipLine();
-  for (auto& layer : m.layers) ReadLayerBlock(in, *layer);
+  for (auto& layer : m.layers) m.codings.push_back(ReadLayerBlock(in, *layer));
   if (!ReadCells(in, m, file, progress)) {
     MapSetWindows().CloseMapSet(true);
     return;
   }
+  for (std::size_t i = 0; i < m.layers.size(); ++i) LabelLegacyLayerByValue(*m.layers[i], m.codings[i]);
   ReadSections(in, m);
   if (!m.boundaryFile.isEmpty() && QFileInfo::exists(m.boundaryFile))
     set.LoadBoundary(m.boundaryFile, m.boundary, true);  // keeping the set's bounds changes nothing
@@ -587,7 +686,7 @@ void LoadMapSet(TGridSet& set) {
       MapSetWindows().CloseMapSet(true);
       return;
     }
-    ApplySection(set, m.sections[std::size_t(k)]);
+    ApplySection(set, m.sections[std::size_t(k)], m.codings);
     PendingPlacementValid = false;  // a window that failed to take it must not pass it on
   }
   set.FModified = false;

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "mapsets/options/FontText.h"
 #include "mapsets/io/InOutError.h"
@@ -144,9 +145,16 @@ void WriteHeaderAndLayers(LineWriter& out, const TGridSet& set) {
     out.Text(layer.SourceFileName());
     out.Text(layer.Name());
     out.Text(layer.Units());
-    out.Items({Int(layer.SourceColumn()), Flag(layer.Numeric()), Int(layer.Labels().size()),
-               Int(layer.History().size())})
-        .End();
+    const std::vector<double>& values = layer.LabelValues();
+    const bool byValue = !values.empty() && values.size() == std::size_t(layer.Labels().size());
+    out.Items({Int(layer.SourceColumn()), Flag(layer.Numeric() || byValue), Int(layer.Labels().size()),
+               Int(layer.History().size())});
+    if (!layer.Numeric()) out.Item(kCategoricalMarker);
+    if (byValue) {
+      out.Item(kByValueMarker);
+      for (double v : values) out.Item(Exact(v));
+    }
+    out.End();
     for (const QString& label : layer.Labels()) out.Text(label);
     for (const QString& line : layer.History()) out.Text(line);
     out.End();

@@ -1,23 +1,57 @@
 #pragma once
-// Categorical cells and their labels. A categorical cell holds the index of its label in the
-// layer's labels: results stored as layers, map creation, the engine, contours and the exports
-// all read it so. The rank of a value among the layer's distinct values is what a result
-// without labels is labelled by (its cells then become those ranks).
+// What a cell means: the one rule every reader and writer of layers and equation values
+// follows (the legend and default theme, the data page, reports, exports, the equation's label
+// mode, the operations' reports).
+//
+// The number a user sees for a cell is the number the cell holds. A categorical layer names
+// some of its values with labels: label i names the value LabelValues[i], or the value i when
+// the layer keeps no label values. A category's name is found by the cell's value, never by
+// the value's rank among the layer's values nor by any other position; a value that no label
+// names is shown as its number.
+//
+// Layers whose categories are names (polygon sampling, text attributes, False/True, the
+// classes of ORIENT and PROFILE named by their codes) keep no label values: each cell holds
+// the index of its name. Results whose classes are numbers (SLICE, CLUMP, RENUMBER, INTERSECT,
+// CLUSTER) keep those numbers in their cells and are labelled by value. A categorical result
+// with more values than the chart shades one by one is stored numeric, without labels.
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace quorvan {
 
 class TGrid;
+class TVariable;
 
-// The 0-based position of x among the layer's distinct non-null values in ascending order;
-// -1 when no cell holds x. A binary search, so callers can use it per cell.
-int IndexOfDistinctValue(const TGrid& layer, double x);
+// The most classes a categorical result keeps: past it the result is stored numeric.
+inline constexpr int kMaxIndividualClasses = 30;
 
-// The index of the label a cell of a categorical layer holds; -1 for a null cell or a value
-// that indexes no label.
-int LabelIndexOfCell(const TGrid& layer, double cell);
-// That label, or an empty text.
-QString CellLabel(const TGrid& layer, double cell);
+// The labels of a layer or value with the values they name (empty: label i names i).
+struct TCategoryLabels {
+  const QStringList& labels;
+  const std::vector<double>& values;
+};
+TCategoryLabels CategoriesOf(const TGrid& layer);
+TCategoryLabels CategoriesOf(const TVariable& value);
+
+// The index of the label that names Value; -1 when none does, and for a null value.
+int LabelIndexOfValue(TCategoryLabels categories, double value);
+// The value that label I names.
+double ValueOfLabel(TCategoryLabels categories, int i);
+// The name of Value: its label, or an empty text when no label names it.
+QString CategoryName(TCategoryLabels categories, double value);
+
+// What the user sees for a cell: empty for a null cell; for a categorical layer the name of
+// its value when a label names it (a name that reads as a number written by Number, as the
+// value would be), else the value written by Number.
+QString CellText(const TGrid& layer, double cell, QString (*number)(double));
+// The number as the reports and exports write it: the shortest text that reads back exactly.
+QString ShortestText(double value);
+
+// Labels made from values: each of Distinct (ascending, no nulls) named by its own text.
+void LabelByValue(const std::vector<double>& distinct, QStringList& labels, std::vector<double>& values);
+// Drops label values that are 0, 1, ... in order: such labels are the index form.
+void NormaliseLabelValues(const QStringList& labels, std::vector<double>& values);
 
 }  // namespace quorvan

@@ -28,6 +28,7 @@ void TGrid::Assign(const TGrid& source) {
   FSourceFileName = source.FSourceFileName;
   FName = source.FName;
   FLabels = source.FLabels;
+  FLabelValues = source.FLabelValues;
   FNumeric = source.FNumeric;
 }
 

@@ -26,7 +26,7 @@ class TGrid {
   ~TGrid();
 
   // Copies source file and column, units, history, statistics with count and median, cells
-  // (deep), source file name, name, labels and kind. Theme, chart options, subtitle, alternate
+  // (deep), source file name, name, labels with their values and kind. Theme, chart options, subtitle, alternate
   // labels, the sorted-value cache and the owning set stay this layer's own.
   void Assign(const TGrid& source);
 
@@ -50,9 +50,12 @@ class TGrid {
 
   bool Numeric() const { return FNumeric; }
   void SetNumeric(bool v) { FNumeric = v; }
-  // Category labels: a categorical cell value indexes them from 0.
+  // Category labels and the values they name (empty: label i names the value i); see
+  // Categories.h for what a categorical cell means.
   QStringList& Labels() { return FLabels; }
   const QStringList& Labels() const { return FLabels; }
+  std::vector<double>& LabelValues() { return FLabelValues; }
+  const std::vector<double>& LabelValues() const { return FLabelValues; }
   const QString& Name() const { return FName; }
   // Also marks the owning set modified.
   void SetName(const QString& name);
@@ -111,6 +114,7 @@ class TGrid {
 
   bool FNumeric = true;
   QStringList FLabels;
+  std::vector<double> FLabelValues;
   QString FName;
   QString FUnits;
   TUnivariateStatistics FStatistics;

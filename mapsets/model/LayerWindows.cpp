@@ -5,17 +5,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
-#include "platform/text/NumberText.h"
 
 namespace quorvan {
 namespace {
-
-// A categorical result with more distinct values than this is shown as numeric.
-constexpr int kMaxDerivedLabels = 30;
 
 void SwitchMeshOff(TChartOptions& options) {
   options.IsMeshed = false;
@@ -95,6 +92,7 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
   layer.SetUnits(value.FUnits);
   layer.SetNumeric(value.FNumeric);
   layer.Labels() = value.FLabels;
+  layer.LabelValues() = value.FLabelValues;
   layer.AltLabels() = value.FAltLabels;
   layer.SetSubtitle(value.FSubtitle);
   layer.SetSourceFileName(QString());
@@ -105,26 +103,13 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
   CopyCellsInto(layer.Cells(), value.Cells());
   layer.CalculateStatistics();
 
+  // Cells keep the numbers the result holds; a result without labels is labelled by value.
   if (!layer.Numeric() && layer.Labels().isEmpty()) {
-    for (double v : layer.DistinctValues()) {
-      layer.Labels() << QString::fromStdString(FormatShortest(v));
-      if (layer.Labels().size() > kMaxDerivedLabels) {
-        layer.SetNumeric(true);
-        break;
-      }
-    }
-    // A categorical cell holds the index of its label: each value becomes the index of the
-    // label made from it, so the user still sees the values as the categories.
-    if (!layer.Numeric() && !layer.Labels().isEmpty()) {
-      const std::vector<double> distinct = layer.DistinctValues();
-      TMatrixDouble& cells = layer.Cells();
-      for (int c = 1; c <= set.FColumns; ++c)
-        for (int r = 1; r <= set.FRows; ++r) {
-          double& cell = cells[c][r];
-          if (!IsNullCellValue(cell)) cell = double(std::lower_bound(distinct.begin(), distinct.end(), cell) - distinct.begin());
-        }
-      layer.CalculateStatistics();
-    }
+    const std::vector<double>& distinct = layer.DistinctValues();
+    if (distinct.size() > std::size_t(kMaxIndividualClasses))
+      layer.SetNumeric(true);
+    else
+      LabelByValue(distinct, layer.Labels(), layer.LabelValues());
   }
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)

@@ -13,9 +13,9 @@ namespace quorvan {
 // Writes the grid Value into layer Index of Set, or into a new layer when Index < 1, named
 // Name, with Equation as its history, and shows it unless Display is "None" ("2D" shows it
 // flat, anything else in 3-D). Null cells of Value become exactly NullCellValue, in Value
-// too. A categorical value without labels is labelled with its distinct values, and its cells
-// then hold the index of their value's label (as every categorical cell does); past 30
-// distinct values it becomes numeric and keeps its values. Marks the set modified. Refused, with nothing changed:
+// too. Cells keep the numbers the value holds (Categories.h): a categorical value without
+// labels is labelled by its distinct values, or, past kMaxIndividualClasses of them, stored
+// numeric without labels. Marks the set modified. Refused, with nothing changed:
 // std::invalid_argument when Value is not a grid of the set's size, std::length_error for a
 // 128th layer, std::out_of_range for an Index beyond the layers.
 void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,

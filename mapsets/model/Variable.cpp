@@ -23,6 +23,7 @@ void TVariable::Assign(const TVariable& source) {
   if (&source == this) return;
   FNumeric = source.FNumeric;
   FLabels = source.FLabels;
+  FLabelValues = source.FLabelValues;
   FName = source.FName;
   FUnits = source.FUnits;
   Clear();

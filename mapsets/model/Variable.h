@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <variant>
+#include <vector>
 
 #include "mapsets/model/CellMatrix.h"
 #include "platform/stats/UnivariateStatistics.h"
@@ -25,7 +26,7 @@ class TVariable {
   TVariable(TVariable&&) = default;
   TVariable& operator=(TVariable&&) = default;
 
-  // Copies kind, labels, name and units; the statistics (computed on Source first when they
+  // Copies kind, labels with their values, name and units; the statistics (computed on Source first when they
   // were not valid); then Source's cells as a matrix of its own, or else its scalar. Alternate
   // labels, subtitle, warning and report file stay this value's own.
   void Assign(const TVariable& source);
@@ -72,8 +73,9 @@ class TVariable {
   bool StatisticsValid() const { return FStatsValid; }
 
   // Filled directly by the engine and the operations.
-  bool FNumeric = true;     // false: categorical, a cell holds a 0-based index into FLabels
+  bool FNumeric = true;     // false: categorical (what its cells mean: Categories.h)
   QStringList FLabels;      // category labels
+  std::vector<double> FLabelValues;  // the values they name; empty: label i names the value i
   QStringList FAltLabels;   // class names for the result layer's legend
   QString FSubtitle;        // second title line of the result layer's chart
   QString FName;            // the layer the value was loaded from

@@ -116,7 +116,7 @@ int ExportFilterIndex(const TCommandModel& m) {
 
 namespace {
 
-enum ImportSlot { kImportFile, kImportFormat, kImportNull, kImportOrigin, kImportFor };
+enum ImportSlot { kImportFile, kImportFormat, kImportNull, kImportOrigin, kImportUnits, kImportFor };
 
 struct TImportFormat {
   int origin;  // 0 enabled, -1 cleared and disabled, 1 ticked and disabled
@@ -179,13 +179,29 @@ const TCommandPlan& ImportPlan() {
     origin.phrases[1] = QStringLiteral(" Origin Matrix");
     origin.newChecked = true;
     d.slotList.push_back(origin);
+    // The units of the file's values, kept with the layer.
+    d.slotList.push_back(Trimmed(ValueSlot(QStringLiteral("cboUnits"), QStringLiteral("Units"),
+                                           QStringLiteral(" Units "), {}, QString())));
     d.slotList.push_back(OutputSlot());
     d.display = QStringLiteral("2D");
     // Nothing to say or write while no file is named.
     d.hasInput = [](TCommandModel& m) { return !m.State(kImportFile).text.trimmed().isEmpty(); };
     d.sentence = [](TCommandModel& m) { return m.HasInput() ? m.RegularSentence() : QString(); };
-    d.equation = [](TCommandModel& m) { return m.HasInput() ? m.RegularEquation() : QString(); };
+    d.equation = [](TCommandModel& m) {
+      if (!m.HasInput()) return QString();
+      QString equation = m.RegularEquation();
+      // A step without units keeps the form steps had before they were asked for: no empty
+      // argument before the output.
+      const qsizetype output = equation.lastIndexOf(QLatin1Char(','));
+      if (m.State(kImportUnits).text.trimmed().isEmpty() && output > 0 && equation[output - 1] == QLatin1Char(','))
+        equation.remove(output, 1);
+      return equation;
+    };
     d.created = [](TCommandModel& m) { ApplyImportFormat(m, m.NewEntry()); };
+    // Steps written before the units were asked have no argument for them.
+    d.decode = [](TCommandModel& m, const QStringList& args) {
+      if (args.size() <= kImportFor) m.State(kImportUnits).text.clear();
+    };
     d.changed = [](TCommandModel& m, int slot) {
       if (slot == kImportFormat) ApplyImportFormat(m, true);
     };

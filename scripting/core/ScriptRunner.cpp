@@ -163,8 +163,10 @@ void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool 
   StoreVariableAsLayer(*FGridSet, result, step.Output, step.Lines, step.Row.Display,
                        LastLayerNamed(*FGridSet, step.Output));
   if (!inRun && !result.FMessage.isEmpty()) {
-    Ask(step.Command + QLatin1Char(':') + result.FMessage + kImportWarning, host::MessageIcon::Warning,
-        host::Buttons::Ok);
+    // Import's remarks warn about the data; other operations' messages say how they read it.
+    const bool imported = step.Command == QLatin1String("IMPORT");
+    Ask(step.Command + QLatin1Char(':') + result.FMessage + (imported ? kImportWarning : QString()),
+        imported ? host::MessageIcon::Warning : host::MessageIcon::Information, host::Buttons::Ok);
     result.FMessage.clear();
   }
 }

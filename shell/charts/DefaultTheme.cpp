@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mapsets/io/TextHelpers.h"
+#include "mapsets/model/Categories.h"
 #include "platform/text/NumberText.h"
 #include "shell/charts/ThemeRanges.h"
 
@@ -72,12 +73,11 @@ void DefaultThemeForLayer(const TGrid& layer, TGridTheme& theme) {
     const QStringList& labels = layer.Labels();
     for (int i = 0; i < labels.size(); ++i) {
       TRangeItem& range = theme.AddRange();
-      double value = i;
+      // One range per category, on the value its label names.
+      const double value = ValueOfLabel(CategoriesOf(layer), i);
       QString label = labels[i];
-      if (IsFloat(label)) {
-        ParseDouble(label.trimmed().toStdString(), value);
-        label = QString::fromStdString(FormatShortest(value));
-      }
+      double number = 0;
+      if (IsFloat(label) && ParseDouble(label.trimmed().toStdString(), number)) label = ShortestText(number);
       range.SetValue(value);
       range.SetMinValue(value);
       range.SetMaxValue(value);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "mapsets/io/TextHelpers.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
@@ -84,7 +85,15 @@ void TIndShadingDlg::SyncRanges() {
     const int old = FTheme->GetRangeCount();
     if (labels > old) {
       const TColor last = old > 0 ? FTheme->GetRangeColor(old - 1) : kFirstRangeColor;
-      while (FTheme->GetRangeCount() < labels) FTheme->AddRange();
+      while (FTheme->GetRangeCount() < labels) {
+        const int i = FTheme->GetRangeCount();
+        TRangeItem& range = FTheme->AddRange();
+        const double value = ValueOfLabel(CategoriesOf(*FLayer), i);
+        range.SetValue(value);
+        range.SetMinValue(value);
+        range.SetMaxValue(value);
+        range.SetLabel(FLayer->Labels()[i]);
+      }
       FTheme->SetRangeColor(labels - 1, last);
     } else {
       while (FTheme->GetRangeCount() > labels) FTheme->DeleteRange(FTheme->GetRangeCount() - 1);
@@ -191,8 +200,10 @@ void TIndShadingDlg::done(int result) {
 }
 
 void TIndShadingDlg::BeforeApply() {
-  QStringList& labels = FLayer->Labels();
-  for (int i = 0; i < FTheme->GetRangeCount() && i < labels.size(); ++i) labels[i] = FTheme->GetRangeLabel(i);
+  // Each range names the category of its value.
+  for (int i = 0; i < FTheme->GetRangeCount(); ++i)
+    if (const int q = LabelIndexOfValue(CategoriesOf(*FLayer), FTheme->GetRangeItem(i).Value()); q >= 0)
+      FLayer->Labels()[q] = FTheme->GetRangeLabel(i);
 }
 
 }  // namespace quorvan

@@ -18,7 +18,7 @@
 #include <exception>
 
 #include "mapsets/io/TextHelpers.h"
-#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/FormatNumber.h"
@@ -70,8 +70,8 @@ charts::LegendAnchor AnchorOf(int legendPos) {
   }
 }
 
-// The label of a categorical value, or empty when it has none.
-QString CategoryLabel(const TGrid& layer, double value) { return CellLabel(layer, value); }
+// The name of a categorical value, or empty when it has none.
+QString CategoryLabel(const TGrid& layer, double value) { return CategoryName(CategoriesOf(layer), value); }
 
 }  // namespace
 
@@ -182,9 +182,12 @@ void TSurfaceChartForm::SetWindowOpenFlags(bool open) {
 void TSurfaceChartForm::DefaultThemeForLayer(const TGrid& layer) { quorvan::DefaultThemeForLayer(layer, FTheme); }
 
 void TSurfaceChartForm::TakeAlternateLabels(TGrid& layer) {
-  if (!layer.AltLabels().isEmpty()) layer.Labels() = layer.AltLabels();
-  const int n = std::min(int(layer.Labels().size()), FTheme.GetRangeCount());
-  for (int i = 0; i < n; ++i) FTheme.SetRangeLabel(i, layer.Labels()[i]);
+  // Names kept aside stand for the categories the labels stand for, one for one.
+  if (!layer.AltLabels().isEmpty() && layer.AltLabels().size() == layer.Labels().size())
+    layer.Labels() = layer.AltLabels();
+  for (int i = 0; i < FTheme.GetRangeCount(); ++i)
+    if (const int q = LabelIndexOfValue(CategoriesOf(layer), FTheme.GetRangeItem(i).Value()); q >= 0)
+      FTheme.SetRangeLabel(i, layer.Labels()[q]);
   FTheme.SetChanged(false);
 }
 
@@ -537,10 +540,15 @@ void TSurfaceChartForm::ToggleDataType(TGrid& layer) {
                                 QStringLiteral("Confirm"), host::MessageIcon::Question,
                                 host::Buttons::YesNo) != host::Answer::Yes)
       return;
-    QStringList labels;
-    labels.reserve(qsizetype(values.size()));
-    for (double v : values) labels << Text(FormatShortest(v));
-    layer.Labels() = labels;
+    // Labelled by value; names the layer had for its values before come back.
+    const QStringList keptLabels = layer.Labels();
+    const std::vector<double> keptValues = layer.LabelValues();
+    LabelByValue(values, layer.Labels(), layer.LabelValues());
+    for (int i = 0; i < layer.Labels().size(); ++i)
+      if (const QString name = CategoryName({keptLabels, keptValues}, ValueOfLabel(CategoriesOf(layer), i));
+          !name.isEmpty())
+        layer.Labels()[i] = name;
+    layer.AltLabels().clear();
     layer.SetNumeric(false);
   } else {
     layer.AltLabels() = layer.Labels();

@@ -174,13 +174,7 @@ void TColumnViewForm::ViewLayer(int a) {
   TGrid& layer = FGridSet->GetLayer(a);
   TChartWindowState state;
   state.LayerIndex = a;
-  if (!layer.Numeric()) {
-    // Shown again as the window binds it, the alternate labels are the layer's labels.
-    layer.AltLabels() = layer.Labels();
-    layer.Labels().clear();
-    for (double v : layer.DistinctValues()) layer.Labels() << QString::fromStdString(FormatShortest(v));
-    state.ChartOptions.IsMeshed = false;
-  }
+  if (!layer.Numeric()) state.ChartOptions.IsMeshed = false;
   if (layer.Theme().GetRangeCount() > 0) {
     state.ChartOptions.Assign(&layer.ChartOptions());
     state.Theme.Assign(layer.Theme());

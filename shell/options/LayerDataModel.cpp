@@ -1,7 +1,7 @@
 #include "shell/options/LayerDataModel.h"
 
 #include "mapsets/io/TextHelpers.h"
-#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/FormatNumber.h"
@@ -10,12 +10,7 @@
 namespace quorvan {
 
 QString LayerCellText(const TGrid& layer, double value) {
-  if (IsNullCellValue(value)) return QString();
-  if (layer.Numeric()) return FormatNumber(3, value);
-  const QString label = CellLabel(layer, value);
-  if (label.isEmpty()) return FormatNumber(3, value);
-  double number = 0;
-  return ParseDouble(label.toStdString(), number) ? FormatNumber(3, number) : label;
+  return CellText(layer, value, [](double x) { return FormatNumber(3, x); });
 }
 
 TLayerDataModel::TLayerDataModel(const TGridSet& set, const TGrid& layer, QObject* parent)

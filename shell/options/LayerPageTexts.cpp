@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
@@ -38,14 +38,14 @@ TLayerStatisticsTexts LayerStatisticsTexts(const TGrid& layer) {
 }
 
 std::vector<TValueRow> CategoryValueRows(const TGrid& layer) {
-  // A categorical cell holds the index of its label: a label's cells are those of its index.
+  // A label's cells are those holding the value it names.
   const TGridSet& set = layer.GridSet();
   const int labels = int(layer.Labels().size());
   std::vector<int> counts(std::size_t(labels), 0);
   const TMatrixDouble& cells = layer.Cells();
   for (int c = 1; c <= set.FColumns && c < cells.Length(); ++c)
     for (int r = 1; r <= set.FRows && r < cells.ColumnLength(); ++r)
-      if (const int q = LabelIndexOfCell(layer, cells[c][r]); q >= 0) ++counts[std::size_t(q)];
+      if (const int q = LabelIndexOfValue(CategoriesOf(layer), cells[c][r]); q >= 0) ++counts[std::size_t(q)];
   const double cellArea = CellArea(layer);
   const int total = layer.Statistics().Count;
   std::vector<TValueRow> rows;

@@ -1,7 +1,9 @@
 #include "shell/options/LayerUnitsConversion.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
@@ -30,13 +32,28 @@ QString ConversionQuestion(const QString& from, const QString& to, const TUnitsC
 
 void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const QString& units) {
   const auto convert = [&conversion](double v) { return conversion.Factor * v + conversion.Offset; };
-  if (layer.Numeric()) {
+  // Cells hold the numbers the user sees (Categories.h), except those that index names.
+  const bool indexesNames = !layer.Numeric() && layer.LabelValues().empty() && !layer.Labels().isEmpty();
+  if (!indexesNames) {
     for (double& cell : layer.Cells().Cells()) {
       if (IsNullCellValue(cell)) continue;
       const double v = convert(cell);
       cell = IsNullCellValue(v) || !std::isfinite(v) || std::abs(v) > NullCellValue ? NullCellValue : v;
     }
-  } else {
+    // A factor may be negative: the values stay paired with their labels, in ascending order.
+    std::vector<std::pair<double, QString>> named;
+    for (int i = 0; i < layer.Labels().size(); ++i)
+      named.emplace_back(convert(ValueOfLabel(CategoriesOf(layer), i)), layer.Labels()[i]);
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    layer.Labels().clear();
+    layer.LabelValues().clear();
+    for (auto& [value, label] : named) {
+      layer.LabelValues().push_back(value);
+      layer.Labels() << label;
+    }
+    NormaliseLabelValues(layer.Labels(), layer.LabelValues());
+  }
+  if (!layer.Numeric()) {
     for (QString& label : layer.Labels()) {
       double number = 0;
       if (ParseDouble(label.toStdString(), number)) label = Shortest(convert(number));

@@ -51,6 +51,7 @@ class ContoursTest : public ::testing::Test {
       theme.AddRange();
       const int i = theme.GetRangeCount() - 1;
       theme.SetRangeBounds(i, r.min, r.max);
+      theme.GetRangeItem(i).SetValue(r.min);  // a category's value, for categorical layers
       theme.SetRangeColor(i, r.color);
       theme.SetRangeLabel(i, r.label);
     }
@@ -192,6 +193,21 @@ TEST_F(ContoursTest, CategoriesAreNamedByTheirLabels) {
   EXPECT_EQ(ogr.features[0].fields.at("VALUE"), "loam");
   EXPECT_EQ(RingCount(ogr.features[0].wkt), 2);
   EXPECT_EQ(ogr.features[1].fields.at("VALUE"), "clay");
+}
+
+// Classes are found by the values their cells hold, however far apart: each one's region rings
+// its own cells.
+TEST_F(ContoursTest, CategoriesLabelledByValueRingTheirOwnCells) {
+  TGrid& layer = Layer({{2, 100, 100}, {2, 2, 100}}, false);
+  layer.Labels() = {"two", "hundred"};
+  layer.LabelValues() = {2, 100};
+  SetRanges(theme, {{2, 2, 0xFF, "two"}, {100, 100, 0xFF00, "hundred"}});
+  layer.SaveContours(Path("Renumbered.tab"), theme);
+  const OgrLayer ogr = ReadWithOgr(Path("Renumbered.tab"));
+  ASSERT_EQ(ogr.features.size(), 2u);
+  EXPECT_EQ(ogr.features[0].fields.at("VALUE"), "two");
+  EXPECT_EQ(ogr.features[1].fields.at("VALUE"), "hundred");
+  EXPECT_EQ(RingCount(ogr.features[1].wkt), 1) << "the hundreds' cells alone";
 }
 
 TEST_F(ContoursTest, BoundsWiderThanSevenCharactersWidenTheirFields) {

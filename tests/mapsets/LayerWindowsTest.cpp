@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
@@ -70,36 +70,40 @@ TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {
     StoreVariableAsLayer(fresh, value, "Zones", {"CLUMP(Soil,Zones)"}, "2D", 0);
     const TGrid& layer = fresh.GetLayer(1);
     EXPECT_EQ(layer.Numeric(), c.numeric) << c.distinct;
-    EXPECT_EQ(layer.Labels().size(), std::min(c.distinct, 31)) << c.distinct;
-    EXPECT_EQ(layer.Labels().front(), "0");
-    EXPECT_EQ(layer.Labels()[2], "2");
+    // Past thirty classes the result is numeric, without labels made from its values.
+    EXPECT_EQ(layer.Labels().size(), c.numeric ? 0 : c.distinct) << c.distinct;
+    if (!c.numeric) EXPECT_EQ(layer.Labels()[2], "2");
   }
 }
 
-// A categorical cell holds the index of its label: a result of the values 1, 2 and 3 is stored
-// as the labels "1", "2" and "3" with cells 0, 1 and 2, so each cell still reads as its value.
-TEST_F(LayerWindowsTest, ACategoricalResultsCellsBecomeTheIndexesOfTheirLabels) {
-  TVariable value = GridValue({3, 1, NullCellValue, 2, 1}, false);
+// A categorical cell keeps the number it holds, and its label is found by that number: a result
+// of the values 1, 2 and 5 keeps them, named "1", "2" and "5".
+TEST_F(LayerWindowsTest, ACategoricalResultKeepsItsValuesAndIsNamedByThem) {
+  const std::vector<double> values{5, 1, NullCellValue, 2, 1};
+  TVariable value = GridValue(values, false);
   StoreVariableAsLayer(set, value, "Zones", {}, "None", 0);
   const TGrid& layer = set.GetLayer(1);
-  ASSERT_EQ(layer.Labels(), (QStringList{"1", "2", "3"}));
-  const double expected[] = {2, 0, NullCellValue, 1, 0};
+  ASSERT_FALSE(layer.Numeric());
+  ASSERT_EQ(layer.Labels(), (QStringList{"1", "2", "5"}));
+  EXPECT_EQ(layer.LabelValues(), (std::vector<double>{1, 2, 5}));
   std::size_t k = 0;
   for (int c = 1; c <= kColumns; ++c)
-    for (int r = 1; r <= kRows; ++r) {
-      EXPECT_EQ(layer.Cells()[c][r], expected[k % 5]) << c << ", " << r;
-      const double original = GridValue({3, 1, NullCellValue, 2, 1}).GetCell(c, r);
-      EXPECT_EQ(CellLabel(layer, layer.Cells()[c][r]),
+    for (int r = 1; r <= kRows; ++r, ++k) {
+      const double original = values[k % values.size()];
+      EXPECT_EQ(layer.Cells()[c][r], original) << c << ", " << r;
+      EXPECT_EQ(CategoryName(CategoriesOf(layer), layer.Cells()[c][r]),
                 IsNullCellValue(original) ? QString() : QString::number(original));
-      ++k;
     }
-  EXPECT_EQ(layer.Statistics().Maximum, 2);
+  EXPECT_EQ(layer.Statistics().Maximum, 5);
 
-  // Values past thirty distinct ones make a numeric layer that keeps them.
-  TVariable many = GridValue(Sequence(32), false);
-  StoreVariableAsLayer(set, many, "Many", {}, "None", 0);
-  EXPECT_TRUE(set.GetLayer(2).Numeric());
-  EXPECT_EQ(set.GetLayer(2).Cells()[8][4], 31);
+  // Names the result carries stay its own: here names of the codes 0, 1, 2.
+  TVariable named = GridValue({2, 1}, false);
+  named.FLabels = {"Flat", "North", "East"};
+  StoreVariableAsLayer(set, named, "Octants", {}, "None", 0);
+  const TGrid& octants = set.GetLayer(2);
+  EXPECT_EQ(octants.Labels(), (QStringList{"Flat", "North", "East"}));
+  EXPECT_TRUE(octants.LabelValues().empty());
+  EXPECT_EQ(CategoryName(CategoriesOf(octants), octants.Cells()[1][1]), "East");
 }
 
 TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {

@@ -11,6 +11,7 @@
 
 #include "mapsets/io/InOutError.h"
 #include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
@@ -112,7 +113,7 @@ const QByteArray kGolden =
     "\r\n"
     "\r\n"
     "field.csv\r\nYield\r\nbu/ac\r\n3 1 0 1\r\nCOMPUTE(Yield,*,1.5,Yield2)\r\n\r\n"
-    "\r\nSoil\r\n\r\n0 0 2 0\r\nClay\r\nLoam\r\n\r\n"
+    "\r\nSoil\r\n\r\n0 0 2 0 categorical\r\nClay\r\nLoam\r\n\r\n"
     "0.1 0 \r\n"
     "0.3333333333333333 1 \r\n"
     "3.4e+38 1 \r\n"
@@ -329,7 +330,8 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
       {"3 2 15.24 2 ", "3 2 15.24 128 ", "line 2: 128 layers: a map set holds 0 to 127 layers"},
       {"-96.50000000 41", "-96.5x 41", "line 2: the origin's longitude is not a number (\"-96.5x\")"},
       {"3 1 0 1\r\n", "3 2 0 1\r\n", "line 8: the layer kind 2 is neither"},
-      {"0 0 2 0\r\n", "0 0 -2 0\r\n", "line 14: a layer's number of labels or history lines is negative"},
+      {"0 0 2 0 categorical\r\n", "0 0 -2 0 categorical\r\n",
+       "line 14: a layer's number of labels or history lines is negative"},
       {"0.3333333333333333 1 ", "0.3333333333333333 one ", "line 19: a cell value is not a number (\"one\")"},
       {"1 0 2 1 0 8421504 1 0.1 ", "7 0 2 1 0 8421504 1 0.1 ",
        "line 37: the layer 7 is not a layer of the map set, which has 2"},
@@ -536,7 +538,7 @@ TEST_F(MapSetFileTest, TextKeepsItsCharactersAndStaysOnItsLine) {
 
 TEST_F(MapSetFileTest, RangeLabelsReplaceTheLabelsOfACategoricalLayer) {
   QByteArray text = kGolden;
-  text.replace("0 0 2 0\r\nClay\r\nLoam\r\n", "0 0 1 0\r\nC\r\n");  // more ranges than labels
+  text.replace("0 0 2 0 categorical\r\nClay\r\nLoam\r\n", "0 0 1 0 categorical\r\nC\r\n");  // more ranges than labels
   WriteAll(Path("labels.ogs"), text);
   test::FakeMapSetWindows reopened;
   TGridSet set;
@@ -544,6 +546,112 @@ TEST_F(MapSetFileTest, RangeLabelsReplaceTheLabelsOfACategoricalLayer) {
   LoadMapSet(set);
   EXPECT_EQ(set.GetLayer(2).Labels(), QStringList{"Clay"});
   EXPECT_EQ(set.GetLayer(2).Theme().GetRangeLabel(1), "Loam");
+}
+
+// A set of one row of four cells with one categorical layer whose theme has a range per label.
+void BuildZones(TGridSet& set, const QString& fileName, const QStringList& labels, const std::vector<double>& values,
+                const std::vector<double>& cells) {
+  set.FFileName = fileName;
+  set.FOriginLon = -96.5;
+  set.FOriginLat = 41.25;
+  set.FCellSize = 10;
+  set.FColumns = 4;
+  set.FRows = 1;
+  set.DeriveCellSizesInDegrees();
+  TGrid& zones = set.AddLayer(std::make_unique<TGrid>(set));
+  zones.SetName("Zones");
+  zones.SetNumeric(false);
+  zones.Labels() = labels;
+  zones.LabelValues() = values;
+  zones.ChartOptions().SetDefaults();
+  for (int c = 1; c <= 4; ++c) zones.Cells()[c][1] = cells[std::size_t(c - 1)];
+  for (int i = 0; i < labels.size(); ++i) {
+    const double v = values.empty() ? i : values[std::size_t(i)];
+    AddRange(zones.Theme(), v, v, TColor(0x10 * (i + 1)), v, labels[i]);
+  }
+  zones.CalculateStatistics();
+}
+
+std::vector<double> RowOf(const TGrid& layer) {
+  std::vector<double> row;
+  for (int c = 1; c <= 4; ++c) row.push_back(layer.Cells()[c][1]);
+  return row;
+}
+
+TEST_F(MapSetFileTest, CategoriesNamedByValueTravelAfterTheCounts) {
+  TGridSet saved;
+  BuildZones(saved, Path("zones.ogs"), {"1", "2", "Five"}, {1, 2, 5}, {5, 1, NullCellValue, 2});
+  ASSERT_TRUE(SaveMapSet(saved));
+  // Kind 1, so that earlier builds show the cells as the numbers they hold.
+  EXPECT_TRUE(ReadAll(saved.FFileName).contains("\r\nZones\r\n\r\n0 1 3 0 categorical by-value 1 2 5\r\n1\r\n2\r\nFive\r\n"));
+
+  test::FakeMapSetWindows reopened;
+  TGridSet set;
+  set.FFileName = saved.FFileName;
+  LoadMapSet(set);
+  const TGrid& zones = set.GetLayer(1);
+  EXPECT_FALSE(zones.Numeric());
+  EXPECT_EQ(zones.Labels(), (QStringList{"1", "2", "Five"}));
+  EXPECT_EQ(zones.LabelValues(), (std::vector<double>{1, 2, 5}));
+  EXPECT_EQ(RowOf(zones), (std::vector<double>{5, 1, NullCellValue, 2}));
+  EXPECT_EQ(zones.Theme().GetRangeLabel(2), "Five");
+
+  // Values that do not ascend, or fewer than the labels, are a damaged file.
+  for (const char* marks : {"categorical by-value 1 5 2", "categorical by-value 1 2", "categorical by-value 1 x 5"}) {
+    QByteArray text = ReadAll(saved.FFileName);
+    text.replace("categorical by-value 1 2 5", marks);
+    WriteAll(Path("damaged.ogs"), text);
+    TGridSet damaged;
+    damaged.FFileName = Path("damaged.ogs");
+    EXPECT_THROW(LoadMapSet(damaged), EMapSetFileError) << marks;
+  }
+}
+
+// Earlier builds wrote a categorical result with each cell holding the position of its label,
+// the labels being its values, and a legend's range i naming label i.
+TEST_F(MapSetFileTest, AnEarlierBuildsPositionCodedLayersOpenWithTheSameClasses) {
+  struct Case {
+    const char* what;
+    QStringList labels;       // as the earlier build wrote them
+    QStringList legend;       // its theme's range labels, in range order
+    std::vector<double> cells;  // positions
+    QStringList names;        // the names after reading, ascending by value
+    std::vector<double> values, read;
+  } const cases[] = {
+      {"a sliced result", {"1", "2", "3", "4"}, {"1", "Two", "3", "4"}, {0, 3, 1, NullCellValue},
+       {"1", "Two", "3", "4"}, {1, 2, 3, 4}, {1, 4, 2, NullCellValue}},
+      {"numbers not in order", {"20", "10"}, {"Twenty", "10"}, {0, 1, 1, 0},
+       {"10", "Twenty"}, {10, 20}, {20, 10, 10, 20}},
+      {"names stay indexed", {"Clay", "Loam"}, {"Clay", "Silt"}, {1, 0, 1, 1},
+       {"Clay", "Silt"}, {}, {1, 0, 1, 1}},
+      {"a position that names nothing was of no class", {"1", "5"}, {"1", "5"}, {0, 1, 7, 1},
+       {"1", "5"}, {1, 5}, {1, 5, NullCellValue, 5}},
+  };
+  for (const Case& c : cases) {
+    TGridSet old;
+    BuildZones(old, Path("old.ogs"), c.labels, {}, c.cells);
+    for (int i = 0; i < c.legend.size(); ++i) old.GetLayer(1).Theme().SetRangeLabel(i, c.legend[i]);
+    ASSERT_TRUE(SaveMapSet(old));
+    QByteArray text = ReadAll(old.FFileName);
+    ASSERT_EQ(text.count(" categorical"), 1);
+    text.replace(" categorical", "");  // as an earlier build wrote it
+    WriteAll(old.FFileName, text);
+
+    test::FakeMapSetWindows reopened;
+    TGridSet set;
+    set.FFileName = old.FFileName;
+    LoadMapSet(set);
+    const TGrid& zones = set.GetLayer(1);
+    EXPECT_FALSE(zones.Numeric()) << c.what;
+    EXPECT_EQ(zones.Labels(), c.names) << c.what;
+    EXPECT_EQ(zones.LabelValues(), c.values) << c.what;
+    EXPECT_EQ(RowOf(zones), c.read) << c.what;
+    // The legend's ranges stand on the values of the classes they named.
+    const TGridTheme& theme = zones.Theme();
+    for (int i = 0; i < theme.GetRangeCount(); ++i)
+      EXPECT_EQ(CategoryName(CategoriesOf(zones), theme.GetRangeItem(i).Value()), theme.GetRangeLabel(i))
+          << c.what << " range " << i;
+  }
 }
 
 TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {

@@ -119,10 +119,10 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
       EXPECT_LE(s, high + 1e-3);
       EXPECT_NEAR(relief.Cells()[c][r], (e - s) * 100, 0.05) << c << "," << r;
     }
-  // Five equal levels over the relief's own range; a categorical layer holds each cell's
-  // label position, the label the level.
+  // Five equal levels over the relief's own range; each cell holds its level, which names it.
   ASSERT_FALSE(classes.Numeric());
   EXPECT_EQ(classes.Labels(), (QStringList{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(classes.LabelValues(), (std::vector<double>{1, 2, 3, 4, 5}));
   const double low = relief.Statistics().Minimum, high = relief.Statistics().Maximum;
   ASSERT_LT(low, high);
   for (int c = 1; c <= set.FColumns; ++c)
@@ -131,8 +131,11 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
       if (IsNullCellValue(v)) continue;
       const double k = classes.Cells()[c][r];
       ASSERT_EQ(k, std::round(k)) << c << "," << r;
-      const int level = std::min(5, int(std::floor((v - low) * (5 / (high - low)))) + 1);
-      EXPECT_EQ(classes.Labels().value(int(k)), QString::number(level)) << c << "," << r << " relief " << v;
+      // Level k starts at its bound (float cells, as the operation reads them).
+      const double x = float(v), lo = float(low), hi = float(high);
+      int level = 1;
+      while (level < 5 && x >= lo + (hi - lo) * level / 5) ++level;
+      EXPECT_EQ(k, level) << c << "," << r << " relief " << v;
     }
   EXPECT_EQ(classes.Statistics().Count, cells);
   EXPECT_EQ(relief.History(), QStringList{"COMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)"});

@@ -139,6 +139,22 @@ TEST(FileDialogs, AStepReadBackKeepsItsCustomValues) {
   EXPECT_EQ(mapinfo.Equation(), "IMPORT(x.mig,MIG,KLYN_NULL,FALSE,G)");
 }
 
+TEST(FileDialogs, ImportKeepsTheUnitsItIsGiven) {
+  // Units given travel as the argument before the output; a step of an earlier build, without
+  // them, reads back without units and is written as it was.
+  TCommandModel m(ImportPlan(), GoldenLayers);
+  m.Create(false, "IMPORT(x.asc,GRIDASCII,KLYN_NULL,FALSE,m,Ground)");
+  EXPECT_EQ(m.State("cboUnits").text, "m");
+  EXPECT_EQ(m.Equation(), "IMPORT(x.asc,GRIDASCII,KLYN_NULL,FALSE,m,Ground)");
+  EXPECT_TRUE(m.ShownSentence().contains(" Units m")) << m.ShownSentence().toStdString();
+  TCommandModel old(ImportPlan(), GoldenLayers);
+  old.Create(false, "IMPORT(x.asc,GRIDASCII,KLYN_NULL,FALSE,Ground)");
+  EXPECT_TRUE(old.State("cboUnits").text.isEmpty());
+  EXPECT_EQ(old.Equation(), "IMPORT(x.asc,GRIDASCII,KLYN_NULL,FALSE,Ground)");
+  Type(old, "cboUnits", "ft");
+  EXPECT_EQ(old.Equation(), "IMPORT(x.asc,GRIDASCII,KLYN_NULL,FALSE,ft,Ground)");
+}
+
 TEST(FileDialogs, ImportFormats) {
   TCommandModel m = New(ImportPlan());
   EXPECT_TRUE(m.ShownSentence().isEmpty());

@@ -155,23 +155,34 @@ TEST_F(DefaultThemeTest, ThirteenthCategoryStepsTheFirstPaletteColour) {
   for (int i = 1; i <= 13; ++i) labels << QString::number(i);
   Geometry(13, 1);
   TGrid& layer = Layer(QStringLiteral("Zones"), [](int c, int) { return c; }, false, labels);
+  for (int i = 1; i <= 13; ++i) layer.LabelValues().push_back(i);
   TGridTheme theme;
   DefaultThemeForLayer(layer, theme);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(theme.GetRangeColor(i), CategoryPalette[i]) << i;
   EXPECT_EQ(theme.GetRangeColor(12), 0x4848FB) << "red (255, 0, 0) stepped to (251, 72, 72)";
 }
 
-TEST_F(DefaultThemeTest, WordLabelsTakeTheirPositionAsValue) {
+// A range stands on the value its label names, never on a number its label reads as.
+TEST_F(DefaultThemeTest, EachRangeStandsOnTheValueItsLabelNames) {
   Geometry(2, 1);
-  TGrid& layer = Layer(QStringLiteral("Soil"), [](int c, int) { return c - 1; }, false, {"Sand", " 4.50 "});
+  TGrid& soil = Layer(QStringLiteral("Soil"), [](int c, int) { return c - 1; }, false, {"Sand", " 4.50 "});
   TGridTheme theme;
-  DefaultThemeForLayer(layer, theme);
+  DefaultThemeForLayer(soil, theme);
   EXPECT_EQ(theme.GetRangeItem(0).Value(), 0);
   EXPECT_EQ(theme.GetRangeLabel(0), "Sand");
-  EXPECT_EQ(theme.GetRangeColor(0), CategorySilver) << "position 0 is the category 0";
-  EXPECT_EQ(theme.GetRangeItem(1).Value(), 4.5);
+  EXPECT_EQ(theme.GetRangeColor(0), CategorySilver) << "the category 0";
+  EXPECT_EQ(theme.GetRangeItem(1).Value(), 1) << "the cells of the name \" 4.50 \" hold 1";
   EXPECT_EQ(theme.GetRangeLabel(1), "4.5");
   EXPECT_TRUE(theme.GetRangeFixed(1));
+
+  TGrid& levels = Layer(QStringLiteral("Levels"), [](int c, int) { return c * 2.0; }, false, {"Low", "4"});
+  levels.LabelValues() = {2, 4};
+  DefaultThemeForLayer(levels, theme);
+  EXPECT_EQ(theme.GetRangeItem(0).Value(), 2);
+  EXPECT_EQ(theme.GetRangeItem(0).MinValue(), 2);
+  EXPECT_EQ(theme.GetRangeLabel(0), "Low");
+  EXPECT_EQ(theme.GetRangeItem(1).Value(), 4);
+  EXPECT_EQ(theme.GetRangeColor(0), CategoryPalette[0]) << "no category 0 here";
 }
 
 TEST_F(DefaultThemeTest, NumericLayerGetsSevenEqualRangesFromRedToGreen) {

@@ -102,8 +102,10 @@ int Run(const QString& fileName, const QString& equation) {
   }
   std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), result.ColCount(), result.RowCount());
   if (!result.FMessage.isEmpty())
-    std::fprintf(stderr, "%s:%s  Data has been imported, but it may not be suitable for use with the current grid set.\n",
-                 qPrintable(step.command), qPrintable(result.FMessage));
+    std::fprintf(stderr, "%s:%s%s\n", qPrintable(step.command), qPrintable(result.FMessage),
+                 step.command == QLatin1String("IMPORT")
+                     ? "  Data has been imported, but it may not be suitable for use with the current grid set."
+                     : "");
   return 0;
 }
 

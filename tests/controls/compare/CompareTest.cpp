@@ -128,8 +128,10 @@ TEST_F(CompareControl, MembersAndFailures) {
                        {4, "OutputFile", MemberKind::Property, VarType::Text},
                        {5, "Map1", MemberKind::Property, VarType::Text},
                        {6, "Map2", MemberKind::Property, VarType::Text},
-                       {7, "Compare", MemberKind::Method, VarType::Int32}},
-                      8u);
+                       {7, "Compare", MemberKind::Method, VarType::Int32},
+                       {8, "Map1Classes", MemberKind::Property, VarType::Text},
+                       {9, "Map2Classes", MemberKind::Property, VarType::Text}},
+                      10u);
   WriteMap(folder_ / "a.v", 2, 2, {1, 2, 3, 4});
   WriteMap(folder_ / "b.v", 2, 1, {1, 2});
   const std::vector<std::string> inputs{"a.v", "b.v"};

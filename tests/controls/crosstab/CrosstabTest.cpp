@@ -132,8 +132,10 @@ TEST_F(CrosstabControl, MembersAndRefusals) {
                        {7, "ToFile", MemberKind::Property, VarType::Text},
                        {8, "Map1Label", MemberKind::Property, VarType::Text},
                        {9, "Map2Label", MemberKind::Property, VarType::Text},
-                       {10, "Crosstab", MemberKind::Method, VarType::Int32}},
-                      11u);
+                       {10, "Crosstab", MemberKind::Method, VarType::Int32},
+                       {11, "Map1Classes", MemberKind::Property, VarType::Text},
+                       {12, "Map2Classes", MemberKind::Property, VarType::Text}},
+                      13u);
   DispatchDriver control(ComPtr<IDispatch>::Share(new CCrosstabXCtrl));
   EXPECT_EQ(control.Get(ids::Mode).ToInt32(), 0);
   EXPECT_EQ(test::PutCode(control, ids::Mode, Variant(std::int32_t{2})), kInvalidPropertyValue);

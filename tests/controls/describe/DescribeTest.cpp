@@ -136,8 +136,9 @@ TEST_F(DescribeControl, Members) {
                        {3, "ReportFile", MemberKind::Property, VarType::Text},
                        {4, "DescribeMap", MemberKind::Property, VarType::Text},
                        {5, "ErrorStack", MemberKind::Property, VarType::Empty},
-                       {6, "Describe", MemberKind::Method, VarType::Int32}},
-                      7u);  // and AboutBox
+                       {6, "Describe", MemberKind::Method, VarType::Int32},
+                       {7, "MapClasses", MemberKind::Property, VarType::Text}},
+                      8u);  // and AboutBox
 }
 
 TEST_F(DescribeControl, Failures) {

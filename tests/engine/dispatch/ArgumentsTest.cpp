@@ -115,7 +115,8 @@ TEST_F(Arguments, AnalyzeToCrosstab) {
              {P::Put(c::crosstab::Map1, "temp1.v"), P::Put(c::crosstab::Map2, "temp2.v"),
               P::Put(c::crosstab::Mode, "0"), P::Put(c::crosstab::Mode, "1"),
               P::Put(c::crosstab::ToFile, "<dir>/~qv-Cross.txt"), P::Put(c::crosstab::Map1Label, "Soil"),
-              P::Put(c::crosstab::Map2Label, "Elev"), "run"})},
+              P::Put(c::crosstab::Map2Label, "Elev"), P::Put(c::crosstab::Map1Classes, "0\tClay"), "1\tSand",
+              "run"})},
   });
 }
 
@@ -173,11 +174,11 @@ TEST_F(Arguments, DescribeToRegress) {
       {"PROFILE('Depth','EAST','5.0%')",
        Sized(c::profile::kModule, {P::Put(c::profile::SurfaceMap, "temp1.v"), P::Put(c::profile::Direction, "0"),
                                    P::Put(c::profile::Direction, "2"), P::Put(c::profile::At, "5"),
-                                   P::Put(c::profile::Scale, "1"), "run"})},
+                                   P::Put(c::profile::Scale, "10"), "run"})},
       {"PROFILE('Depth','NORTH',7.5)",
        Sized(c::profile::kModule, {P::Put(c::profile::SurfaceMap, "temp1.v"), P::Put(c::profile::Direction, "0"),
                                    P::Put(c::profile::Direction, "0"), P::Put(c::profile::At, "7.5"),
-                                   P::Put(c::profile::Scale, "1"), "run"})},
+                                   P::Put(c::profile::Scale, "10"), "run"})},
       {"RADIATE('Elev','Depth',3,1.5,0,'Zero',,'WEIGHTED')",
        Sized(c::radiate::kModule,
              {P::Put(c::radiate::ViewersMap, "temp1.v"), P::Put(c::radiate::OverMap, "temp2.v"),
@@ -233,7 +234,7 @@ TEST_F(Arguments, RelateToTabulate) {
       {"SPAN('Elev',2,'PRECISELY',0)",
        Sized(c::span::kModule, {P::Put(c::span::SpanMap, "temp1.v"), P::Put(c::span::Within, "3"),
                                 P::Put(c::span::Within, "2"), P::Put(c::span::Precisely, "False"),
-                                P::Put(c::span::Precisely, "True"), P::Put(c::span::Scale, "1"), "run"})},
+                                P::Put(c::span::Precisely, "True"), P::Put(c::span::Scale, "10"), "run"})},
       {"SPREAD('Zero',,4.5,'B','Depth','DOWNHILL','ACROSS','WEIGHTED')",
        Sized(c::spread::kModule,
              {P::Put(c::spread::StarterMap, "temp1.v"), P::Put(c::spread::To, "4"),

@@ -10,6 +10,7 @@
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
+#include "mapsets/model/Categories.h"
 #include "platform/automation/ClassRegistry.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
 
@@ -22,8 +23,8 @@ struct Cells {
   const TGrid& layer;
   double operator()(int column, int row) const { return layer.Cells()[column][row]; }
   bool Null(int column, int row) const { return IsNullCellValue((*this)(column, row)); }
-  // A categorical layer's cell holds the index of its label.
-  QString Label(int column, int row) const { return layer.Labels().value(int((*this)(column, row))); }
+  // A categorical cell's name, found by its value.
+  QString Label(int column, int row) const { return CategoryName(CategoriesOf(layer), (*this)(column, row)); }
 };
 
 struct Inputs {

@@ -109,27 +109,36 @@ TEST_F(OperationRules, ResultsCarryKindSubtitleAndLegend) {
   EXPECT_TRUE(r.value.FNumeric);
 
   recorder.Call("Clear");
+  // Octants are codes named by code; degrees are numbers.
   r = Eval("ORIENT('Elev')");
   EXPECT_FALSE(r.value.FNumeric);
   EXPECT_EQ(r.value.FSubtitle, "Aspect by octant");
-  EXPECT_EQ(r.value.FAltLabels.size(), 9);
-  EXPECT_EQ(r.value.FAltLabels.value(2), "Northeast");
+  EXPECT_EQ(r.value.FLabels.size(), 9);
+  EXPECT_EQ(r.value.FLabels.value(2), "Northeast");
+  EXPECT_TRUE(r.value.FLabelValues.empty());
+  EXPECT_TRUE(r.value.FUnits.isEmpty());
   recorder.Call("AfterRun", {Variant(std::int32_t(c::orient::Mode)), Variant(std::int32_t(1))});
   r = Eval("ORIENT('Elev','PRECISELY')");
   EXPECT_EQ(r.value.FSubtitle, "Aspect in degrees clockwise from north");
-  EXPECT_TRUE(r.value.FAltLabels.isEmpty());
+  EXPECT_TRUE(r.value.FNumeric);
+  EXPECT_TRUE(r.value.FLabels.isEmpty());
+  EXPECT_EQ(r.value.FUnits, "degrees");
 
   r = Eval("PROFILE('Elev','SOUTHWEST')");
   EXPECT_EQ(r.value.FSubtitle, "Profile as viewed from the SOUTHWEST");
-  EXPECT_EQ(r.value.FAltLabels, (QStringList{"Flat", "Peak", "Valley", "Shoulder", "Foot", "Rising", "Falling"}));
+  EXPECT_EQ(r.value.FLabels, (QStringList{"Flat", "Peak", "Valley", "Shoulder", "Foot", "Rising", "Falling"}));
 
-  // CLUSTER keeps the first map's labels; others drop them and their units.
+  // Clusters are numbered classes: the first map's names are not theirs. Categorical results
+  // drop the labels of their input, and results keep the units their operation gives.
   r = Eval("CLUSTER('Soil','~Elev')");
-  EXPECT_EQ(r.value.FLabels, (QStringList{"Clay", "Sand"}));
+  EXPECT_TRUE(r.value.FLabels.isEmpty());
   r = Eval("SLICE('Soil')");
   EXPECT_TRUE(r.value.FLabels.isEmpty());
-  r = Eval("SCAN('Elev')");
   EXPECT_TRUE(r.value.FUnits.isEmpty());
+  r = Eval("SCAN('Elev')");
+  EXPECT_EQ(r.value.FUnits, "ft") << "an average of the map's values";
+  r = Eval("SCAN('Soil','MAJORITY')");
+  EXPECT_EQ(r.value.FLabels, (QStringList{"Clay", "Sand"})) << "the majority is one of the map's classes";
 }
 
 TEST_F(OperationRules, ReportsReplaceTheirFilesOnlyOnSuccess) {

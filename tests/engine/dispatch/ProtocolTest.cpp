@@ -112,7 +112,7 @@ TEST_F(DispatchTest, AControlThatRanGivesItsMap) {
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
   // The recorder writes file row * 1000 + column: the value's row 2 is file row 0.
   EXPECT_EQ(Cells(r.value), (std::vector<double>{1000, 0, 1001, 1, 1002, 2}));
-  EXPECT_TRUE(r.value.FUnits.isEmpty());
+  EXPECT_EQ(r.value.FUnits, "ft") << "a total of the map's values";
   EXPECT_TRUE(r.value.FNumeric);
   const std::vector<std::string> expected{
       "create Scan",
