@@ -66,7 +66,7 @@ bool Allowed(const FolderRule& rule, const std::string& included) {
 
 // "file:line includes path" for every include of the tree's files that its folder may not make.
 std::vector<std::string> UpwardIncludes(const fs::path& root) {
-  static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)")");
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
