@@ -188,6 +188,8 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   mapProjection = ReadOnlyEdit(map);
   mapProjection->setText(QStringLiteral("Longitude / Latitude (WGS 84)"));
   mapName = new QLineEdit(QStringLiteral("NewMap"), map);
+  mapUnits = new QLineEdit(map);
+  mapUnits->setObjectName(QStringLiteral("mapUnits"));
   btnChooseProjection = new QPushButton(QStringLiteral("Choose Projection"), map);
   lblUnknownProjection = new QLabel(QStringLiteral("UnKnown"), map);
   auto* mapGrid = new QGridLayout(map);
@@ -210,6 +212,11 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   mapGrid->addWidget(lblUnknownProjection, 4, 1);
   mapGrid->addWidget(new QLabel(QStringLiteral("For"), map), 5, 0);
   mapGrid->addWidget(mapName, 5, 1, 1, 3);
+  // The grid's values keep these units in the layer; a surface without them is taken in the
+  // map set's length unit.
+  mapGrid->addWidget(new QLabel(QStringLiteral("Units of the values"), map), 6, 0);
+  mapGrid->addWidget(mapUnits, 6, 1);
+  mapGrid->addWidget(new QLabel(QStringLiteral("e.g.  m, ft, %  (empty: none)"), map), 6, 2, 1, 2);
 
   rdgImageInterpretation = new QGroupBox(QStringLiteral("Method of Image Interpretation"), this);
   auto* single = new QRadioButton(QStringLiteral("create single grid of Real numbers"), rdgImageInterpretation);
@@ -439,7 +446,10 @@ void TImportGridDlg::rdgImageInterpretationClick() {
 }
 
 QString TImportGridDlg::HistoryLine() const {
-  return QStringLiteral("IMPORT(%1,%2,%3,%4,%5)").arg(FFileName, FFormatWord, FNullText, FOriginText, mapName->text());
+  // The units are the argument before the output, as the IMPORT step writes them when given.
+  const QString units = mapUnits->text().trimmed();
+  const QString output = units.isEmpty() ? mapName->text() : units + QLatin1Char(',') + mapName->text();
+  return QStringLiteral("IMPORT(%1,%2,%3,%4,%5)").arg(FFileName, FFormatWord, FNullText, FOriginText, output);
 }
 
 void TImportGridDlg::OKBtnClick() {
@@ -457,6 +467,11 @@ void TImportGridDlg::OKBtnClick() {
   }
   const QString name = mapName->text();
   if (const QString problem = TypedLayerNameProblem(name); !problem.isEmpty()) return refuse(problem, mapName);
+  const QString units = mapUnits->text().trimmed();
+  if (!units.isEmpty() && (!IsValidUnitsExpression(units) || HasReservedNameCharacter(units)))
+    return refuse(QStringLiteral("The units \"%1\" are not known. Enter units such as m, ft or %, or leave them "
+                                 "empty.").arg(units),
+                  mapUnits);
   int target = 0;
   if (!FNewGridSet) {
     for (int i = 1; i <= FGridSet->LayerCount(); ++i)
@@ -495,6 +510,7 @@ void TImportGridDlg::OKBtnClick() {
     TVariable value;
     value.SetCells(TMatrixDouble(FColumns + 1, FRows + 1));
     value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+    value.FUnits = units;
     ReadVFileToVariable(value, FTempFile);
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
   } catch (const std::exception& e) {

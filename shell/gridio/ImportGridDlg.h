@@ -96,6 +96,7 @@ class TImportGridDlg : public QDialog {
   QLineEdit* mapCellSize;
   QLineEdit* mapProjection;
   QLineEdit* mapName;
+  QLineEdit* mapUnits;  // of the grid's values
   QGroupBox* rdgImageInterpretation;
   QLabel* lblNamingNote;
   QGroupBox* rdgPixelAggregation;

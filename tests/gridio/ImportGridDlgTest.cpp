@@ -132,6 +132,30 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   EXPECT_TRUE(TempGrids().isEmpty()) << "the temporary grid goes once the layer is stored";
 }
 
+// The units asked for travel with the layer (and its history, as an IMPORT step writes them);
+// units the calculator does not know are refused, storing nothing.
+TEST_F(ImportGridDlgTest, TheLayerKeepsTheUnitsOfItsValues) {
+  TGridSet set;
+  set.FIsNew = true;
+  OptionsAnswer options;
+  auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->mapUnits->text().isEmpty());
+  dialog->mapUnits->setText(QStringLiteral("furlongs of cheese"));
+  dialog->OKBtnClick();
+  EXPECT_NE(dialog->result(), QDialog::Accepted);
+  EXPECT_TRUE(host.prompts.LastMessage().startsWith("The units \"furlongs of cheese\" are not known"))
+      << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.LayerCount(), 0);
+
+  dialog->mapUnits->setText(QStringLiteral(" m "));
+  dialog->OKBtnClick();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  ASSERT_EQ(set.LayerCount(), 1);
+  EXPECT_EQ(set.GetLayer(1).Units(), "m");
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("dem.asc") + ",GRIDASCII,-9999,FALSE,m,NewMap)"});
+}
+
 TEST_F(ImportGridDlgTest, ASurferGridReplacesALayerOfTheOpenSetWhenTheUserSaysSo) {
   TGridSet set;
   Shape(set, 4, 3);
