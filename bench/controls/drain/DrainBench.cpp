@@ -39,6 +39,9 @@ void RunDrain(benchmark::State& state, const char* sources, std::int32_t mode) {
 void BM_FromEveryCell(benchmark::State& state) { RunDrain(state, "terrain.v", StreamSTEEPEST); }
 BENCHMARK(BM_FromEveryCell)->Unit(benchmark::kMillisecond);
 
+void BM_RoutedFromEveryCell(benchmark::State& state) { RunDrain(state, "terrain.v", DrainROUTED); }
+BENCHMARK(BM_RoutedFromEveryCell)->Unit(benchmark::kMillisecond);
+
 void BM_FromSeeds(benchmark::State& state) { RunDrain(state, "seeds.v", StreamTHINNED); }
 BENCHMARK(BM_FromSeeds)->Unit(benchmark::kMillisecond);
 
