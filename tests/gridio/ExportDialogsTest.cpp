@@ -16,9 +16,9 @@
 
 #include "engine/Functions.h"
 #include "mapsets/export/RasterExport.h"
-#include "mapsets/ui/ExpRasterDlg.h"
+#include "shell/gridio/ExpRasterDlg.h"
 #include "mapsets/ui/ExportLayerForm.h"
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
 namespace quorvan {

@@ -15,7 +15,7 @@
 #include "mapsets/io/TempFiles.h"
 #include "mapsets/io/PrivateTempFolder.h"
 #include "mapsets/model/LayerWindows.h"
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
 namespace quorvan {

@@ -9,7 +9,7 @@
 
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/options/ProgramOptions.h"
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/main/MainActions.h"
 #include "shell/main/MainForm.h"

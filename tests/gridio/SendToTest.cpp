@@ -15,7 +15,7 @@
 #include "mapsets/io/InOutError.h"
 #include "mapsets/model/GridTheme.h"
 #include "mapsets/options/RegistryValues.h"
-#include "mapsets/ui/SendTo.h"
+#include "shell/gridio/SendTo.h"
 #include "platform/host/fakes/FakeOutsidePrograms.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
