@@ -20,9 +20,9 @@ bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path,
   return !HasErrors();
 }
 
-bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, LargeArray<float>& cells) {
+bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, BigVector<float>& cells) {
   const std::size_t width = static_cast<std::size_t>(columns);
-  cells = LargeArray<float>(static_cast<std::size_t>(rows) * width);
+  cells = BigVector<float>(static_cast<std::size_t>(rows) * width);
   return ReadMapRows(rows, columns, path, [&](std::int32_t row, const float* line) {
     std::copy(line, line + width, cells.data() + row * width);
   });

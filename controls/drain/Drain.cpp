@@ -102,8 +102,8 @@ bool Drain::ExecuteDrain() {
   }
   StartProgress("Drain Working\n");
   std::vector<std::int32_t> order = Reach();
-  surface_ = {};
-  const LargeArray<double> flow = Accumulate(order);
+  surface_ = BigVector<float>();
+  const BigVector<double> flow = Accumulate(order);
 
   std::vector<float> row(static_cast<std::size_t>(columns_));
   for (std::int32_t r = 0; r < rows_; ++r) {
@@ -120,8 +120,8 @@ bool Drain::ExecuteDrain() {
 
 std::vector<std::int32_t> Drain::Reach() {
   const std::size_t cells = surface_.size();
-  next_ = LargeArray<std::uint8_t>(cells);
-  state_ = LargeArray<std::uint8_t>(cells);
+  next_ = BigVector<std::uint8_t>(cells);
+  state_ = BigVector<std::uint8_t>(cells);
   std::vector<std::int32_t> order;
   order.reserve(cells);  // address space only: pages are touched as cells are reached
   for (std::size_t i = 0; i < cells; ++i) {
@@ -155,12 +155,12 @@ std::vector<std::int32_t> Drain::Reach() {
   return order;
 }
 
-LargeArray<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
-  LargeArray<double> flow(state_.size());
+BigVector<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
+  BigVector<double> flow(state_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i)
     if ((state_[i] & kReached) && !IsNullCell(sources_[i]) && !NearlyEqual(sources_[i], 0))
       flow[i] = weight_ == DrainWEIGHTED ? sources_[i] : 1.0;
-  sources_ = {};
+  sources_ = BigVector<float>();
 
   // The queue starts with the cells nothing flows into and takes each other cell once its last
   // uphill neighbour has passed its flow on; it never outgrows the cells reached.

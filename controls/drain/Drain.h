@@ -62,7 +62,7 @@ class Drain : public Command {
   // reached cells in breadth-first order.
   std::vector<std::int32_t> Reach();
   // Passes the flow down the steps; `order` is used up as the queue.
-  LargeArray<double> Accumulate(std::vector<std::int32_t>& order);
+  BigVector<double> Accumulate(std::vector<std::int32_t>& order);
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -71,10 +71,10 @@ class Drain : public Command {
   double scale_ = 1;
   bool haveSources_ = false;
   bool haveSurface_ = false;
-  LargeArray<float> sources_;  // SourceMap's cells
-  LargeArray<float> surface_;
-  LargeArray<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
-  LargeArray<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
+  BigVector<float> sources_;  // SourceMap's cells
+  BigVector<float> surface_;
+  BigVector<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
+  BigVector<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
   ResultMap result_;
 };
 

@@ -84,20 +84,20 @@ bool Radiate::SetViewersMap(std::string_view path) {
   return haveViewers_;
 }
 
-LargeArray<float>& Radiate::Tops() {
-  if (top_.size() != area_.Cells()) top_ = LargeArray<float>(area_.Cells());
+BigVector<float>& Radiate::Tops() {
+  if (top_.size() != area_.Cells()) top_ = BigVector<float>(area_.Cells());
   return top_;
 }
 
-LargeArray<std::uint8_t>& Radiate::Left() {
-  if (left_.empty()) left_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * columns_);
+BigVector<std::uint8_t>& Radiate::Left() {
+  if (left_.empty()) left_ = BigVector<std::uint8_t>(static_cast<std::size_t>(rows_) * columns_);
   return left_;
 }
 
 bool Radiate::SetOverMap(std::string_view path) {
   if (path.empty()) return true;
-  LargeArray<float>& tops = Tops();
-  LargeArray<std::uint8_t>& left = Left();
+  BigVector<float>& tops = Tops();
+  BigVector<std::uint8_t>& left = Left();
   auto viewer = viewers_.begin();
   return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
@@ -115,7 +115,7 @@ bool Radiate::SetOverMap(std::string_view path) {
 
 bool Radiate::SetThruMap(std::string_view path) {
   if (path.empty()) return true;
-  LargeArray<float>& tops = Tops();
+  BigVector<float>& tops = Tops();
   return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     if (!area_.Holds(row, area_.left)) return;
     float* top = tops.data() + area_.Index(row, area_.left);
@@ -126,7 +126,7 @@ bool Radiate::SetThruMap(std::string_view path) {
 
 bool Radiate::SetOntoMap(std::string_view path) {
   if (path.empty()) return true;
-  LargeArray<std::uint8_t>& left = Left();
+  BigVector<std::uint8_t>& left = Left();
   return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
     for (std::int32_t column = 0; column < columns_; ++column)
@@ -176,7 +176,7 @@ bool Radiate::ExecuteRadiate() {
   }
   StartProgress("Radiate Working\n");
   Tops();
-  result_ = LargeArray<float>(area_.Cells());
+  result_ = BigVector<float>(area_.Cells());
   if (mode_ == RadiateDEGREES) std::fill(result_.begin(), result_.end(), kNone);
   for (const Viewer& viewer : viewers_) {
     if (std::isnan(viewer.ground)) continue;  // nothing to stand on

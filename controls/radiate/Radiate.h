@@ -93,8 +93,8 @@ class Radiate : public Command {
     std::size_t Cells() const { return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns); }
   };
 
-  LargeArray<float>& Tops();           // made level at 0 when no OverMap came
-  LargeArray<std::uint8_t>& Left();  // made when a map first leaves cells out
+  BigVector<float>& Tops();           // made level at 0 when no OverMap came
+  BigVector<std::uint8_t>& Left();  // made when a map first leaves cells out
   void Look(const Viewer& viewer);
   void Ray(const Viewer& viewer, double eye, std::int32_t toRow, std::int32_t toColumn);
   void See(const Viewer& viewer, std::int32_t row, std::int32_t column, double rise, double distance);
@@ -110,10 +110,10 @@ class Radiate : public Command {
   bool haveViewers_ = false;
   std::vector<Viewer> viewers_;  // in file order
   Area area_;
-  LargeArray<float> top_;  // over the area: ground plus obstruction; NaN without ground
+  BigVector<float> top_;  // over the area: ground plus obstruction; NaN without ground
   // Over the whole map, when an OverMap or OntoMap came: kNoGround, kNoTarget.
-  LargeArray<std::uint8_t> left_;
-  LargeArray<float> result_;  // over the area, as the mode counts it
+  BigVector<std::uint8_t> left_;
+  BigVector<float> result_;  // over the area, as the mode counts it
 
   // The square around the current viewer, clipped to the map: cells it has seen.
   std::int32_t top0_ = 0, left0_ = 0, width_ = 0;
