@@ -35,7 +35,7 @@ timed "$invoke" KLYN.KLYNProfileXCtrl.1 $size SurfaceMap=terrain.v ForMap=profil
 timed "$invoke" KLYN.KLYNDrainXCtrl.1 $size SourceMap=terrain.v OverMap=terrain.v ForMap=drain.v Scale=30 Drain
 timed "$invoke" KLYN.KLYNRadiateXCtrl.1 $size ViewersMap=viewer.v OverMap=terrain.v ForMap=seen.v To_=1000 At=2 \
   Scale=30 Radiate
-timed gdal_viewshed -q -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 1 terrain.tif seen.tif
+timed gdal_viewshed -q -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 0 terrain.tif seen.tif
 timed "$invoke" KLYN.KLYNSpanXCtrl.1 $size SpanMap=seeds.v ForMap=span.v Within=32767 Precisely=True Scale=30 Span
 timed gdal_proximity.py -q seeds.tif span.tif -values 1 -distunits GEO -ot Float32
 timed "$invoke" KLYN.KLYNInterpolateXCtrl.1 $size DataMap=holes.v ForMap=filled.v Within=100 Using=4 \
