@@ -60,7 +60,7 @@ void TGridSet::SetCellSize(double metres) {
     throw std::invalid_argument(QStringLiteral("the cell size %1 is not above 0").arg(metres).toStdString());
   TGridGeometry g = FGeometry;
   g.CellSize = metres;
-  ApplyGeometry(WithCellSizesInDegrees(g));
+  ApplyGeometry(g);
 }
 
 void TGridSet::SetBounds(double minLat, double minLon, double maxLat, double maxLon) {

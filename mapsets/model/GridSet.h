@@ -87,7 +87,7 @@ class TGridSet {
 
   // --- Geometry ---
   // Read through these. Every change passes through one routine, which sends GeometryChanged;
-  // SetGeometry and SetCellSize derive the cell sizes in degrees.
+  // SetGeometry and ComputeGeometry derive the cell sizes in degrees.
   const TGridGeometry& Geometry() const { return FGeometry; }
   double OriginLat() const { return FGeometry.OriginLat; }
   double OriginLon() const { return FGeometry.OriginLon; }
@@ -110,8 +110,9 @@ class TGridSet {
   // (GridGeometryProblem) is refused with std::invalid_argument carrying its problem, and
   // nothing changes.
   void SetGeometry(double originLat, double originLon, int columns, int rows, double cellSize);
-  // The cell edge in metres, before ComputeGeometry makes the grid for it; the origin and the
-  // grid's size stay. std::invalid_argument unless finite and above 0.
+  // The cell edge in metres, before ComputeGeometry makes the grid and its cell sizes in degrees
+  // for it; nothing else changes (a fixed geometry keeps its grid). std::invalid_argument unless
+  // finite and above 0.
   void SetCellSize(double metres);
   void SetBounds(double minLat, double minLon, double maxLat, double maxLon);
   // Back to the empty bounds box (91, 181, -91, -181), which any extent widens.

@@ -203,8 +203,9 @@ TEST(GridSet, GeometryChangesOnlyThroughItsCheckedSetters) {
   EXPECT_NEAR(set.CellWidthDeg(), 2, 1e-12);
   EXPECT_NEAR(set.LonScale(), 0.5, 1e-12);
   set.SetGeometry(60, -96, 3, 2, 111120);  // the same: nothing to tell
-  set.SetCellSize(55560);
-  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 0.5);
+  set.SetCellSize(55560);  // for a grid still to compute: the grid stays
+  EXPECT_EQ(set.CellSize(), 55560);
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 1);
   EXPECT_EQ(set.Columns(), 3);
 
   TGridSet other;

@@ -643,9 +643,20 @@ TEST_F(MapCreationFiles, EmptyInputIsRefused) {
   EXPECT_EQ(refusal([&] { set.LoadPoints(); }),
             "The data file \"" + empty.toStdString() + "\" holds no object with a position: it cannot be gridded.");
 
-  SetGeometry(set, 40000, 4);
+  // Only a computed grid can be too large (a set geometry is checked): a boundary a degree of
+  // longitude wide in 1 m cells.
+  set.SetFixedGeometry(false);
+  set.FBoundaryFile = QStringLiteral("boundary.tab");
+  set.SetBounds(41, -96, 41.0001, -95);
+  set.SetCellSize(1);
+  set.ComputeGeometry();
+  ASSERT_GT(set.Columns(), MaxGridDimension);
   EXPECT_EQ(refusal([&] { set.LoadPoints(); }),
-            "A map of 40000 x 4 cells is too large (at most 32767 on each side): choose a larger cell size.");
+            QStringLiteral("A map of %1 x %2 cells is too large (at most 32767 on each side): choose a larger cell "
+                           "size.")
+                .arg(set.Columns())
+                .arg(set.Rows())
+                .toStdString());
 
   TGridSet none;
   EXPECT_EQ(refusal([&] { none.CreateMaps(); }), "There are no layers to create: no data have been loaded.");
