@@ -140,7 +140,7 @@ void RunSpan(TOperationRun& op) {
   op.Put(QV_MEMBER(span, SpanMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
   // Distances in the map set's length unit.
-  op.Put(QV_MEMBER(span, Scale), FloatArgument(op.GridSet() ? op.GridSet()->FCellSize : 1));
+  op.Put(QV_MEMBER(span, Scale), FloatArgument(op.GridSet() ? op.GridSet()->CellSize() : 1));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::NullAs, marker);
   op.Result().FUnits = MapSetLengthUnit;

@@ -227,19 +227,19 @@ void TOperationRun::ReadOutput(TNullRead nullRead, float replacement, bool keepU
   }
 }
 
-double TOperationRun::CellSizeInFeet() const { return set_ ? set_->FCellSize * FeetPerMetre : 0; }
+double TOperationRun::CellSizeInFeet() const { return set_ ? set_->CellSize() * FeetPerMetre : 0; }
 
 double TOperationRun::SurfaceCellSize(const TVariable& surface) {
   if (!set_) return 0;
   const QString units = surface.FUnits.trimmed();
   if (!units.isEmpty())
     if (const auto factor = UnitsFactor(MapSetLengthUnit + QStringLiteral(" ? ") + units); factor && *factor > 0)
-      return set_->FCellSize * *factor;
+      return set_->CellSize() * *factor;
   const QString surfaceName = surface.FName.isEmpty() ? QStringLiteral("The surface") : surface.FName;
   result_.FMessage = (units.isEmpty() ? QStringLiteral(" %1 has no units").arg(surfaceName)
                                       : QStringLiteral(" The units of %1 (%2) are not a length").arg(surfaceName, units)) +
                      QStringLiteral(": its heights are taken in metres, the unit of the map set's cell size.");
-  return set_->FCellSize;
+  return set_->CellSize();
 }
 
 }  // namespace quorvan

@@ -77,13 +77,13 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, int layerIndex, const QS
 
 void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
                           const QString& display, int index) {
-  if (!value.IsGrid() || value.ColCount() != set.FColumns || value.RowCount() != set.FRows)
+  if (!value.IsGrid() || value.ColCount() != set.Columns() || value.RowCount() != set.Rows())
     throw std::invalid_argument(
         QStringLiteral("The result \"%1\" is not a map of %2 columns and %3 rows, so it cannot be stored as a "
                        "layer of this map set.")
             .arg(name)
-            .arg(set.FColumns)
-            .arg(set.FRows)
+            .arg(set.Columns())
+            .arg(set.Rows())
             .toStdString());
   TGrid& layer = index < 1 ? set.AddLayer(std::make_unique<TGrid>(set)) : set.GetLayer(index);
   const int layerIndex = index < 1 ? set.LayerCount() : index;
@@ -111,6 +111,7 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
     else
       LabelByValue(distinct, layer.Labels(), layer.LabelValues());
   }
+  layer.DataChanged();
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
     ShowStoredLayer(set, layer, layerIndex, name, display);

@@ -39,8 +39,7 @@ TEST(Categories, ANameIsFoundByTheValueItNames) {
 
 TEST(Categories, CellTextShowsTheNumberTheCellHoldsOrItsName) {
   TGridSet set;
-  set.FColumns = 1;
-  set.FRows = 1;
+  set.SetGeometry(0, 0, 1, 1, set.CellSize());
   TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
   const auto shortest = [](double x) { return QString::fromStdString(FormatShortest(x)); };
   EXPECT_EQ(CellText(layer, 7.25, shortest), "7.25");

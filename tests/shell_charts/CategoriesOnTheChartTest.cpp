@@ -67,8 +67,8 @@ class CategoriesOnTheChart : public test::ChartsFixture {
     const QImage image = window.Chart()->grab().toImage();
     std::map<double, QRgb> drawn;
     std::map<int, double> classOfBand;
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) {
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) {
         const double v = layer.Cells()[c][r];
         if (IsNullCellValue(v)) continue;
         const int band = m.BandOf(v);
@@ -184,8 +184,8 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
       if (const QString cell = csv[i].split(',').value(field).remove('"').trimmed(); !cell.isEmpty())
         exported.insert(cell);
     EXPECT_EQ(exported, std::set<QString>(names.begin(), names.end()));
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) {
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) {
         const double v = layer.Cells()[c][r];
         if (IsNullCellValue(v)) continue;
         const QString name = CategoryName(CategoriesOf(layer), v);

@@ -74,12 +74,7 @@ class CategoriesAndUnits : public EndToEnd {
   std::string SaveSet(const std::string& name, const std::function<void(TGridSet&)>& make) {
     TGridSet set;
     set.FFileName = QString::fromStdString((folder / name).string());
-    set.FOriginLon = -96.2;
-    set.FOriginLat = 41.5;
-    set.FColumns = 8;
-    set.FRows = 6;
-    set.FCellSize = 10;
-    set.DeriveCellSizesInDegrees();
+    set.SetGeometry(41.5, -96.2, 8, 6, 10);
     make(set);
     EXPECT_TRUE(SaveMapSet(set));
     return set.FFileName.toStdString();
@@ -89,8 +84,8 @@ class CategoriesAndUnits : public EndToEnd {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetUnits(units);
-    for (int col = 1; col <= set.FColumns; ++col)
-      for (int row = 1; row <= set.FRows; ++row) layer.Cells()[col][row] = z(col, row);
+    for (int col = 1; col <= set.Columns(); ++col)
+      for (int row = 1; row <= set.Rows(); ++row) layer.Cells()[col][row] = z(col, row);
     layer.CalculateStatistics();
     return layer;
   }
