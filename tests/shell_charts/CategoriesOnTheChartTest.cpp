@@ -127,7 +127,6 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
   LoadMapSet(set);
   TScript script = ReadScriptFile(QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.scr"));
   QTemporaryDir dir;
-  const QString report = dir.filePath("ReliefClasses.txt"), soilReport = dir.filePath("Soil.txt");
   auto add = [&](const QString& command, const QString& equation) {
     TScriptRow row;
     row.Command = command;
@@ -136,21 +135,29 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
     row.Equation = equation;
     script.PlaceNewStep(row);
   };
-  add("CROSSTAB", "CROSSTAB(ReliefClasses,,," + report + ")");
-  add("CROSSTAB", "CROSSTAB(Soil Type,,," + soilReport + ")");
+  // Every categorical layer of the set, and the script's result.
+  struct Checked {
+    QString layer, report;
+  };
+  std::vector<Checked> layers;
+  QStringList names{"ReliefClasses"};
+  for (int i = 1; i <= set.LayerCount(); ++i)
+    if (!set.GetLayer(i).Numeric() && !names.contains(set.GetLayer(i).Name())) names << set.GetLayer(i).Name();
+  ASSERT_GE(names.size(), 2) << "the sample set has categorical layers";
+  for (const QString& name : names) {
+    layers.push_back({name, dir.filePath(QStringLiteral("report%1.txt").arg(layers.size()))});
+    add("CROSSTAB", "CROSSTAB(" + name + ",,," + layers.back().report + ")");
+  }
   test::FakeScriptHost scriptHost;
   TScriptRunner runner(script, scriptHost);
   runner.SetGridSet(&set);
   ASSERT_EQ(runner.ExecuteScript(), TRunEnd::Completed) << host.prompts.LastMessage().toStdString();
   SetCurrentGridSet(nullptr);
-  ASSERT_TRUE(set.ExportToMapFile(dir.filePath("Classes.csv"), TMapFile::kCommaSeparated,
-                                  {"ReliefClasses", "Soil Type"}, QString(), nullptr, false));
+  ASSERT_TRUE(set.ExportToMapFile(dir.filePath("Classes.csv"), TMapFile::kCommaSeparated, names, QString(), nullptr,
+                                  false));
   // The writer names the file with an upper-case extension.
   const QStringList csv = QString::fromUtf8(test::ReadAll(dir.filePath("Classes.CSV"))).split('\n');
 
-  const struct {
-    QString layer, report;
-  } layers[] = {{"ReliefClasses", report}, {"Soil Type", soilReport}};
   for (const auto& l : layers) {
     SCOPED_TRACE(l.layer.toStdString());
     const int index = LastLayerNamed(set, l.layer);
@@ -168,14 +175,14 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
     }
 
     // The data page, the report and the export show each class as the legend names it.
-    QStringList names;
-    for (const auto& [value, colour] : drawn) names << CategoryName(CategoriesOf(layer), value);
+    QStringList classes;
+    for (const auto& [value, colour] : drawn) classes << CategoryName(CategoriesOf(layer), value);
     QStringList reported;
     const QString text = QString::fromUtf8(test::ReadAll(l.report));
     const QStringList lines = text.mid(text.indexOf(l.layer + "  ")).split('\n');
     for (int i = 2; i < lines.size() && !lines[i].startsWith("Total"); ++i)
       reported << lines[i].section(QRegularExpression("  +"), 0, 0).trimmed();
-    EXPECT_EQ(reported, names) << text.toStdString();
+    EXPECT_EQ(reported, classes) << text.toStdString();
     std::set<QString> exported;
     // Fields in layer order, named legally.
     const int field = int(csv.value(0).trimmed().split(QLatin1Char(',')).indexOf(QString(l.layer).replace(' ', '_')));
@@ -183,7 +190,7 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
     for (int i = 1; i < csv.size(); ++i)
       if (const QString cell = csv[i].split(',').value(field).remove('"').trimmed(); !cell.isEmpty())
         exported.insert(cell);
-    EXPECT_EQ(exported, std::set<QString>(names.begin(), names.end()));
+    EXPECT_EQ(exported, std::set<QString>(classes.begin(), classes.end()));
     for (int c = 1; c <= set.Columns(); ++c)
       for (int r = 1; r <= set.Rows(); ++r) {
         const double v = layer.Cells()[c][r];
