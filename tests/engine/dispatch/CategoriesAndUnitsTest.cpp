@@ -21,13 +21,14 @@ namespace {
 
 namespace c = controls;
 
-bool Registered(const c::ControlModuleIds& ids) {
+// A control missing from the build's registry is a fault of the build.
+bool ControlInTheBuild(const c::ControlModuleIds& ids) {
   return automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control).has_value();
 }
 
 #define REQUIRE_CONTROLS(...)                                                                      \
   for (const c::ControlModuleIds* ids : {__VA_ARGS__})                                            \
-    if (!Registered(*ids)) GTEST_SKIP() << "the " << ids->deliverable << " module is not in the build";
+    ASSERT_TRUE(ControlInTheBuild(*ids)) << "the " << ids->deliverable << " module is not in the build";
 
 QString ReadText(const QString& path) {
   QFile f(path);
