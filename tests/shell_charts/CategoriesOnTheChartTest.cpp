@@ -43,7 +43,7 @@ class CategoriesOnTheChart : public test::ChartsFixture {
     window->resize(640, 480);
     window->show();
     window->SetGridSet(&set);
-    window->ShowLayer(layer);
+    window->ShowLayer(set.LayerIdAt(layer));
     window->RefreshChart();
     window->ShowChart();
     ApplyChartSwitch(*window, TChartCommand::Chart3d, false);
