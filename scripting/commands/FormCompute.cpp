@@ -118,7 +118,7 @@ TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, Comp
 }
 
 bool TFormCompute::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  if (event->type() == QEvent::FocusOut && !LeavingForCancel()) {
     if (watched == edtConstant1) edtConstant1Exit();
     if (watched == edtConstant2) edtConstant2Exit();
   }
