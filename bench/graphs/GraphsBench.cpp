@@ -35,12 +35,7 @@ QApplication& App() {
 TGridSet& BigSet() {
   static std::unique_ptr<TGridSet> set = [] {
     auto s = std::make_unique<TGridSet>();
-    s->FColumns = kSide;
-    s->FRows = kSide;
-    s->FCellSize = 2;
-    s->FOriginLat = 41.5;
-    s->FOriginLon = -96.2;
-    s->DeriveCellSizesInDegrees();
+    s->SetGeometry(41.5, -96.2, kSide, kSide, 2);
     for (int i = 1; i <= 2; ++i) {
       TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));
       layer.SetName(i == 1 ? QStringLiteral("Clay") : QStringLiteral("Yield"));
@@ -78,7 +73,7 @@ void BM_ScatterPlotDrawn(benchmark::State& state) {
   for (auto _ : state) {
     TGraphForm graph;
     graph.SetGridSet(&set);
-    graph.BuildScatterPlot(1, 2);
+    graph.BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
     QPainter painter(&image);
     graph.Chart()->Render(painter, QRectF(image.rect()));
     benchmark::DoNotOptimize(image.bits());

@@ -77,8 +77,8 @@ void WritePlacement(LineWriter& out, const TWindowPlacement& p) {
   out.Items({Int(p.Top), Int(p.Left), Int(p.Height), Int(p.Width), Int(p.WindowState)}).End(true);
 }
 
-// A "Surface" section; Flag is "Y", "N" or empty.
-void WriteSurfaceSection(LineWriter& out, const TChartWindowState& s, const QString& flag) {
+// A "Surface" section; Flag is "Y", "N" or empty. The file numbers the layers by position.
+void WriteSurfaceSection(LineWriter& out, const TGridSet& set, const TChartWindowState& s, const QString& flag) {
   const TChartOptions& o = s.ChartOptions;
   out.Text(QStringLiteral("Surface"));
   out.Items({General6(o.Xrot3d), General6(o.Yrot3d), General6(o.Zrot3d), General6(o.FScaleFactor),
@@ -99,7 +99,7 @@ void WriteSurfaceSection(LineWriter& out, const TChartWindowState& s, const QStr
   out.Text(FontToString(o.LegendFont));
   WritePlacement(out, s.Placement);
   const TGridTheme& t = s.Theme;
-  out.Items({Int(s.LayerIndex), Int(s.OverlayIndex), Int(t.GetRangeCount()), Int(t.InterpolateMethod()),
+  out.Items({Int(set.IndexOf(s.Layer)), Int(set.IndexOf(s.Overlay)), Int(t.GetRangeCount()), Int(t.InterpolateMethod()),
              Flag(t.UseAllOthersColor()), Int(t.OtherColor()), Int(static_cast<int>(t.CalculationMode())),
              Exact(t.RoundBy())})
       .End(true);
@@ -112,11 +112,11 @@ void WriteSurfaceSection(LineWriter& out, const TChartWindowState& s, const QStr
   out.End();
 }
 
-void WriteGraphSection(LineWriter& out, const TGraphWindowState& s) {
+void WriteGraphSection(LineWriter& out, const TGridSet& set, const TGraphWindowState& s) {
   const TGraphOptions& o = s.GraphOptions;
   out.Text(QStringLiteral("Graph"));
   out.Fields(o, kGraphSymbols).End();
-  out.Items({Int(s.Kind), Int(s.Layer), Int(s.SecondLayer), Int(s.ViewValues[0]), Int(s.ViewValues[1]),
+  out.Items({Int(s.Kind), Int(set.IndexOf(s.Layer)), Int(set.IndexOf(s.SecondLayer)), Int(s.ViewValues[0]), Int(s.ViewValues[1]),
              Int(s.ViewValues[2]), Int(s.ViewValues[3])})
       .End();
   out.Text(s.HeaderText);
@@ -134,8 +134,8 @@ void WriteGraphSection(LineWriter& out, const TGraphWindowState& s) {
 
 void WriteHeaderAndLayers(LineWriter& out, const TGridSet& set) {
   out.Text(QString::fromLatin1(MapSetFileVersionText));
-  out.Items({FormatFixed(set.FOriginLon, 8), FormatFixed(set.FOriginLat, 8), Int(set.FColumns), Int(set.FRows),
-             Exact(set.FCellSize), Int(set.LayerCount())})
+  out.Items({FormatFixed(set.OriginLon(), 8), FormatFixed(set.OriginLat(), 8), Int(set.Columns()), Int(set.Rows()),
+             Exact(set.CellSize()), Int(set.LayerCount())})
       .End(true);
   out.Text(BoundaryLine(set.FBoundaryFile));
   out.End();
@@ -170,11 +170,11 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
   QStringList chartTitles;
   for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
     if (const TChartWindowState* chart = w->Chart()) {
-      WriteSurfaceSection(out, *chart, WindowOpenFlag(set, chart->Title));
+      WriteSurfaceSection(out, set, *chart, WindowOpenFlag(set, chart->Title));
       chartTitles << chart->Title;
       ++count;
     } else if (const TGraphWindowState* graph = w->Graph()) {
-      WriteGraphSection(out, *graph);
+      WriteGraphSection(out, set, *graph);
       ++count;
     }
   }
@@ -182,12 +182,12 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
     const TGrid& layer = set.GetLayer(i);
     if (layer.Theme().GetRangeCount() == 0 || chartTitles.contains(layer.Name())) continue;
     TChartWindowState s;
-    s.LayerIndex = i;
+    s.Layer = layer.Id();
     s.Title = layer.Name();
     s.ChartOptions = layer.ChartOptions();
     s.Theme.Assign(layer.Theme());
     s.Placement = {0, 0, kLayerSectionWidth, kLayerSectionHeight, 1};
-    WriteSurfaceSection(out, s, layer.ChartOptions().FWindowOpen ? QStringLiteral("Y") : QStringLiteral("N"));
+    WriteSurfaceSection(out, set, s, layer.ChartOptions().FWindowOpen ? QStringLiteral("Y") : QStringLiteral("N"));
     ++count;
   }
   return std::move(out.text);
@@ -219,7 +219,6 @@ void TakeBackWindowSettings(TGridSet& set, const std::vector<TMapSetWindow>& win
 }  // namespace
 
 bool SaveMapSet(TGridSet& set) {
-  SaveChangesAnswer = 0;
   const std::vector<TMapSetWindow> windows = MapSetWindows().ListWindows();
   TakeBackWindowSettings(set, windows);
 
@@ -227,18 +226,18 @@ bool SaveMapSet(TGridSet& set) {
   // (made before the geometry changed) would have memory beyond it written as cells.
   for (int i = 1; i <= set.LayerCount(); ++i) {
     const TMatrixDouble& cells = set.GetLayer(i).Cells();
-    if (cells.Length() < set.FColumns + 1 || cells.ColumnLength() < set.FRows + 1)
+    if (cells.Length() < set.Columns() + 1 || cells.ColumnLength() < set.Rows() + 1)
       throw EInOutError(QStringLiteral("The map set cannot be saved: the layer \"%1\" holds %2 x %3 cells, not the "
                                        "%4 x %5 of its map set.")
                             .arg(set.GetLayer(i).Name())
                             .arg(std::max(0, int(cells.Length()) - 1))
                             .arg(std::max(0, int(cells.ColumnLength()) - 1))
-                            .arg(set.FColumns)
-                            .arg(set.FRows)
+                            .arg(set.Columns())
+                            .arg(set.Rows())
                             .toStdString());
   }
   if (const QString problem =
-          GridGeometryProblem(set.FOriginLat, set.FOriginLon, set.FColumns, set.FRows, set.FCellSize);
+          GridGeometryProblem(set.OriginLat(), set.OriginLon(), set.Columns(), set.Rows(), set.CellSize());
       !problem.isEmpty())
     throw EInOutError(QStringLiteral("The map set cannot be saved: %1.").arg(problem).toStdString());
 
@@ -259,15 +258,15 @@ bool SaveMapSet(TGridSet& set) {
   std::vector<const TMatrixDouble*> cells;
   for (int i = 1; i <= set.LayerCount(); ++i) cells.push_back(&set.GetLayer(i).Cells());
   std::string row;
-  for (int r = 1; r <= set.FRows; ++r) {
+  for (int r = 1; r <= set.Rows(); ++r) {
     if (progress.Cancelled()) {
       file.cancelWriting();
       return false;
     }
-    progress.SetPosition(int((r - 1) * 100LL / set.FRows));
+    progress.SetPosition(int((r - 1) * 100LL / set.Rows()));
     progress.ProcessEvents();
     row.clear();
-    for (int c = 1; c <= set.FColumns; ++c) {
+    for (int c = 1; c <= set.Columns(); ++c) {
       for (const TMatrixDouble* layer : cells) {
         AppendShortest(row, (*layer)[c][std::size_t(r)]);
         row += ' ';

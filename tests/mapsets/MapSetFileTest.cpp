@@ -36,11 +36,7 @@ TRangeItem& AddRange(TGridTheme& t, double min, double max, TColor color, double
 // categorical one with a theme but no window.
 void BuildSmallSet(TGridSet& set, const QString& fileName) {
   set.FFileName = fileName;
-  set.FOriginLon = -96.5;
-  set.FOriginLat = 41.25;
-  set.FColumns = 3;
-  set.FRows = 2;
-  set.FCellSize = 15.24;
+  set.SetGeometry(41.25, -96.5, 3, 2, 15.24);
 
   TGrid& yield = set.AddLayer(std::make_unique<TGrid>(set));
   yield.SetName("Yield");
@@ -70,9 +66,10 @@ void BuildSmallSet(TGridSet& set, const QString& fileName) {
   for (int i = 1; i <= 2; ++i) set.GetLayer(i).CalculateStatistics();
 }
 
-TChartWindowState YieldWindow() {
+// The chart window of Set's first layer.
+TChartWindowState YieldWindow(const TGridSet& set) {
   TChartWindowState s;
-  s.LayerIndex = 1;
+  s.Layer = set.LayerIdAt(1);
   s.Title = "Yield";
   s.ZMin = 10.5;
   s.ZMax = 250;
@@ -92,10 +89,10 @@ TChartWindowState YieldWindow() {
   return s;
 }
 
-TGraphWindowState HistogramWindow(int kind = 1) {
+TGraphWindowState HistogramWindow(const TGridSet& set, int kind = 1) {
   TGraphWindowState s;
   s.Kind = kind;
-  s.Layer = 1;
+  s.Layer = set.LayerIdAt(1);
   s.ViewValues = {1, 2, 3, 4};
   s.FooterText = "Field 7";
   s.GraphOptions.SetDefaults();
@@ -173,8 +170,8 @@ class MapSetFileTest : public ::testing::Test {
   QString SaveGolden() {
     TGridSet set;
     BuildSmallSet(set, Path("golden.ogs"));
-    windows.AddGraph(HistogramWindow());
-    windows.AddChart(YieldWindow(), "Layer : Yield");
+    windows.AddGraph(HistogramWindow(set));
+    windows.AddChart(YieldWindow(set), "Layer : Yield");
     EXPECT_TRUE(SaveMapSet(set));
     windows.windows.clear();
     return set.FFileName;
@@ -184,13 +181,11 @@ class MapSetFileTest : public ::testing::Test {
     TGridSet set;
     BuildSmallSet(set, Path("golden.ogs"));
     set.FModified = true;
-    windows.AddGraph(HistogramWindow());
-    windows.AddChart(YieldWindow(), "Layer : Yield");
-    SaveChangesAnswer = 1;
+    windows.AddGraph(HistogramWindow(set));
+    windows.AddChart(YieldWindow(set), "Layer : Yield");
     ASSERT_TRUE(SaveMapSet(set));
     EXPECT_EQ(ReadAll(set.FFileName), kGolden);
     EXPECT_FALSE(set.FModified);
-    EXPECT_EQ(SaveChangesAnswer, 0);
     // The chart window handed its settings to its layer and is no longer marked changed.
     EXPECT_EQ(set.GetLayer(1).Theme().GetRangeCount(), 2);
     EXPECT_EQ(set.GetLayer(1).ChartOptions().Xrot3d, 45.5);
@@ -216,7 +211,7 @@ TEST_F(MapSetFileTest, WritesTheSameBytesUnderADecimalCommaLocale) {
   TGridSet back;
   back.FFileName = Path("golden.ogs");
   LoadMapSet(back);
-  EXPECT_EQ(back.FCellSize, 15.24);
+  EXPECT_EQ(back.CellSize(), 15.24);
   EXPECT_EQ(back.GetLayer(1).Cells()[1][1], 0.1);
   EXPECT_EQ(reopened.charts.at(0).state.Theme.RoundBy(), 0.1);
 }
@@ -229,14 +224,14 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   set.FIsNew = true;
   LoadMapSet(set);
 
-  EXPECT_EQ(set.FOriginLon, -96.5);
-  EXPECT_EQ(set.FOriginLat, 41.25);
-  EXPECT_EQ(set.FColumns, 3);
-  EXPECT_EQ(set.FRows, 2);
-  EXPECT_EQ(set.FCellSize, 15.24);
-  EXPECT_DOUBLE_EQ(set.FLonScale, std::cos(41.25 * M_PI / 180));
-  EXPECT_DOUBLE_EQ(set.FCellHeightDeg, 15.24 / 111120);
-  EXPECT_DOUBLE_EQ(set.FCellWidthDeg, set.FCellHeightDeg / set.FLonScale);
+  EXPECT_EQ(set.OriginLon(), -96.5);
+  EXPECT_EQ(set.OriginLat(), 41.25);
+  EXPECT_EQ(set.Columns(), 3);
+  EXPECT_EQ(set.Rows(), 2);
+  EXPECT_EQ(set.CellSize(), 15.24);
+  EXPECT_DOUBLE_EQ(set.LonScale(), std::cos(41.25 * M_PI / 180));
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 15.24 / 111120);
+  EXPECT_DOUBLE_EQ(set.CellWidthDeg(), set.CellHeightDeg() / set.LonScale());
   EXPECT_FALSE(set.FModified);
   EXPECT_TRUE(set.FIsNew);
 
@@ -273,8 +268,8 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_TRUE(chart.placed);
   EXPECT_EQ(chart.state.Placement, (TWindowPlacement{10, 20, 640, 480, 0}));
   EXPECT_EQ(chart.state.Title, "Yield");
-  EXPECT_EQ(chart.state.LayerIndex, 1);
-  EXPECT_EQ(chart.state.OverlayIndex, 0);
+  EXPECT_EQ(chart.state.Layer, set.LayerIdAt(1));
+  EXPECT_EQ(chart.state.Overlay, TLayerId::None);
   EXPECT_EQ(chart.state.ZMin, 10.5);
   EXPECT_EQ(chart.state.ZMax, 250);
   EXPECT_FALSE(chart.state.ZDefaultScale);
@@ -289,7 +284,7 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_EQ(reopened.graphs[0].state.ViewValues, (std::array<int, 4>{1, 2, 3, 4}));
   EXPECT_EQ(reopened.graphs[0].state.FooterText, "Field 7");
   EXPECT_EQ(reopened.graphs[0].state.HeaderText, "<<<<>>>>");
-  EXPECT_FALSE(PendingPlacementValid);
+  EXPECT_EQ(reopened.graphs[0].state.Layer, set.LayerIdAt(1));
   EXPECT_EQ(host.progress.caption, "Creating Maps/Graphs...");
   EXPECT_EQ(host.progress.starts, 3);  // the save, then the two phases of the read
 
@@ -345,8 +340,7 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
 
     TGridSet set;
     set.FFileName = Path("damaged.ogs");
-    set.FColumns = 5;
-    set.FRows = 4;
+    set.SetGeometry(0, 0, 5, 4, set.CellSize());
     set.AddLayer(std::make_unique<TGrid>(set)).SetName("Existing");
     set.FModified = true;
     try {
@@ -358,7 +352,7 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     }
     EXPECT_EQ(set.LayerCount(), 1);
     EXPECT_EQ(set.GetLayer(1).Name(), "Existing");
-    EXPECT_EQ(set.FColumns, 5);
+    EXPECT_EQ(set.Columns(), 5);
     EXPECT_TRUE(set.FModified);
     EXPECT_TRUE(windows.charts.empty());
     EXPECT_TRUE(windows.closes.empty());
@@ -549,7 +543,7 @@ TEST_F(MapSetFileTest, RangeLabelsReplaceTheLabelsOfACategoricalLayer) {
 TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   TGridSet set;
   BuildSmallSet(set, Path("variogram.ogs"));
-  windows.AddGraph(HistogramWindow(int(TGraphKind::Variogram)));
+  windows.AddGraph(HistogramWindow(set, int(TGraphKind::Variogram)));
   ASSERT_TRUE(SaveMapSet(set));
   EXPECT_TRUE(ReadAll(set.FFileName).contains("Graph\r\n1 8388608 8388608 2 2 2 0\r\n2 1 0 1 2 3 4\r\n"));
   windows.windows.clear();
@@ -559,7 +553,6 @@ TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   LoadMapSet(back);
   EXPECT_TRUE(reopened.graphs.empty());
   EXPECT_TRUE(reopened.charts.empty());
-  EXPECT_FALSE(PendingPlacementValid);
 }
 
 // A set of the largest grid without layers has nothing to read between its header and its
@@ -577,8 +570,8 @@ TEST_F(MapSetFileTest, AHugeSetWithoutLayersReadsAtOnce) {
   TGridSet set;
   set.FFileName = Path("empty.ogs");
   LoadMapSet(set);
-  EXPECT_EQ(set.FColumns, 32767);
-  EXPECT_EQ(set.FRows, 32767);
+  EXPECT_EQ(set.Columns(), 32767);
+  EXPECT_EQ(set.Rows(), 32767);
   EXPECT_EQ(set.LayerCount(), 0);
   EXPECT_LE(fresh.progress.positions.size(), 1);
   EXPECT_TRUE(reopened.closes.empty());
@@ -649,9 +642,17 @@ TEST_F(MapSetFileTest, ASetThatCouldNotBeReadBackIsNotSaved) {
     std::function<void(TGridSet&)> change;
     const char* message;
   } cases[] = {
-      {"more columns", [](TGridSet& s) { s.FColumns += 3; }, "holds 3 x 2 cells, not the 6 x 2 of its map set"},
-      {"more rows", [](TGridSet& s) { s.FRows += 1; }, "holds 3 x 2 cells, not the 3 x 3 of its map set"},
-      {"no cell size", [](TGridSet& s) { s.FCellSize = 0; }, "the cell size 0 is not above 0"},
+      {"more columns", [](TGridSet& s) { s.SetGeometry(s.OriginLat(), s.OriginLon(), 6, 2, s.CellSize()); },
+       "holds 3 x 2 cells, not the 6 x 2 of its map set"},
+      {"more rows", [](TGridSet& s) { s.SetGeometry(s.OriginLat(), s.OriginLon(), 3, 3, s.CellSize()); },
+       "holds 3 x 2 cells, not the 3 x 3 of its map set"},
+      {"no cell size",
+       [](TGridSet& s) {
+         TGridGeometry g = s.Geometry();
+         g.CellSize = 0;
+         s.RestoreGeometry(g);
+       },
+       "the cell size 0 is not above 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,9 +23,7 @@ using host::Answer;
 class ScriptRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set.FColumns = 3;
-    set.FRows = 2;
-    set.FCellSize = 10;
+    set.SetGeometry(0, 0, 3, 2, 10);
     AddLayer("Elev", 100);
     AddLayer("Zones", 1);
     runner.SetGridSet(&set);
@@ -40,18 +38,18 @@ class ScriptRunnerTest : public ::testing::Test {
   void AddLayer(const QString& name, double value) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    layer.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = value;
+    layer.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value;
     layer.CalculateStatistics();
   }
 
   // The result of a command word: a grid of Value everywhere.
   void Grid(const QString& word, double value) {
     replies[word] = [this, value](bool&, TVariable& result) {
-      TMatrixDouble cells(set.FColumns + 1, set.FRows + 1);
-      for (int c = 1; c <= set.FColumns; ++c)
-        for (int r = 1; r <= set.FRows; ++r) cells[c][r] = value;
+      TMatrixDouble cells(set.Columns() + 1, set.Rows() + 1);
+      for (int c = 1; c <= set.Columns(); ++c)
+        for (int r = 1; r <= set.Rows(); ++r) cells[c][r] = value;
       result.SetCells(std::move(cells));
     };
   }
@@ -106,7 +104,7 @@ TEST_F(ScriptRunnerTest, AStepStoresItsGridAsTheOutputLayerAndShowsIt) {
   EXPECT_EQ(Cell("Smooth"), 7);
   EXPECT_EQ(set.GetLayer(3).History(), QStringList{"SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)"});
   ASSERT_EQ(windows.charts.size(), 1u);
-  EXPECT_EQ(windows.charts[0].state.LayerIndex, 3);
+  EXPECT_EQ(windows.charts[0].state.Layer, set.LayerIdAt(3));
   EXPECT_TRUE(windows.charts[0].state.ChartOptions.Disp3d);
   EXPECT_TRUE(host.prompts.messages.isEmpty());
   EXPECT_GE(scriptHost.eventPumps, 1);
@@ -166,7 +164,7 @@ TEST_F(ScriptRunnerTest, FailuresOfAStepAreShownAfterItsCommandWord) {
 
 TEST_F(ScriptRunnerTest, ImportWarningsAreShownOnceByExecuteOnly) {
   replies["IMPORT"] = [this](bool&, TVariable& result) {
-    result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+    result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
     result.FMessage = "   2 rows were short";
   };
   const int row = Add("IMPORT", "IMPORT(/data/in.asc,GRIDASCII,-9999,FALSE,Imported)");
@@ -186,7 +184,7 @@ TEST_F(ScriptRunnerTest, ReportFilesOpenOnlyWhenTheStepWroteThem) {
   const QString report = "/data/Reports/Cross tab.txt";
   bool write = true;
   replies["CROSSTAB"] = [&](bool&, TVariable& result) {
-    result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));  // a copy of the first map
+    result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));  // a copy of the first map
     if (write) result.FReportFile = report;  // the engine names what the step wrote
   };
   const int row = Add("CROSSTAB", "CROSSTAB(Soil,Zones,COMPLETELY," + report + ")");
@@ -203,7 +201,7 @@ TEST_F(ScriptRunnerTest, ReportFilesOpenOnlyWhenTheStepWroteThem) {
 TEST_F(ScriptRunnerTest, RegressAndConfigureStoreTheirLayerBesideTheReport) {
   const QString report = "/data/Reports/Fit.txt";
   replies["REGRESS"] = [&](bool&, TVariable& result) {
-    result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+    result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
     result.FReportFile = report;
   };
   script.Row(1).Display = "None";
@@ -274,33 +272,20 @@ TEST_F(ScriptRunnerTest, NoGoesOnAndTheTemporaryMapsGoAtTheEnd) {
   EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones", "Classes"}));
 }
 
-TEST_F(ScriptRunnerTest, TemporaryMapsGoWithTheirWindowsAndTheOthersAreRenumbered) {
+TEST_F(ScriptRunnerTest, TemporaryMapsGoAndTheOtherLayersKeepTheirIds) {
   Grid("SCAN", 3);
   Grid("SLICE", 5);
   AddLayer("SMOOTH", 0);  // layer 3: a layer of the temporary name from before
   Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)", true);
   Add("SLICE", "SLICE(Smooth,4,,,ZEROFILL,Classes)");
-  // Charts: Elev with Smooth as overlay, and a chart of SMOOTH.
-  TChartWindowState elev;
-  elev.LayerIndex = 1;
-  elev.OverlayIndex = 3;
-  const void* elevWindow = windows.AddChart(elev, "Layer : Elev").Handle;
-  TChartWindowState smooth;
-  smooth.LayerIndex = 3;
-  windows.AddChart(smooth, "Layer : SMOOTH");
+  const TLayerId elev = set.LayerIdAt(1), old = set.LayerIdAt(3);
 
   EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
+  // SMOOTH (layer 3) and the stored Smooth (layer 4) are gone; what windows hold of the others
+  // still finds them.
   EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones", "Classes"}));
-  // SMOOTH (layer 3) and the stored Smooth (layer 4, shown in no window) are gone.
-  std::vector<int> shown;
-  for (const TMapSetWindow& w : windows.windows) shown.push_back(w.Chart()->LayerIndex);
-  EXPECT_EQ(std::count(shown.begin(), shown.end(), 3), 1) << "Classes moved down to 3";
-  for (const TMapSetWindow& w : windows.windows)
-    if (w.Handle == elevWindow) {
-      EXPECT_EQ(w.Chart()->LayerIndex, 1);
-      EXPECT_EQ(w.Chart()->OverlayIndex, 0) << "the overlay was deleted";
-    }
-  EXPECT_EQ(windows.closedCharts.size(), 1u);
+  EXPECT_EQ(set.FindLayer(old), nullptr);
+  EXPECT_EQ(set.IndexOf(elev), 1);
 }
 
 TEST_F(ScriptRunnerTest, CancelStopsBetweenSteps) {
