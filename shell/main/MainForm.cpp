@@ -1237,7 +1237,7 @@ void TMainForm::GraphData(int kind) {
   if (!FGridSet || !FFactories.GraphWindow) return;
   std::vector<TLayerChoice> layers;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-    if (FGridSet->GetLayer(i).Numeric()) layers.push_back({FGridSet->GetLayer(i).Name(), i});
+    if (FGridSet->GetLayer(i).Numeric()) layers.push_back({FGridSet->GetLayer(i).Name(), FGridSet->LayerIdAt(i)});
   if (layers.empty()) {
     host::Prompts().ShowInfo(QStringLiteral("This map set does not have any map layers with continuous data."),
                              ProgramTitle);
@@ -1251,7 +1251,7 @@ void TMainForm::GraphData(int kind) {
           ProgramTitle);
       return;
     }
-    chosen.X = layers.front().Index;
+    chosen.X = layers.front().Id;
   } else {
     if (!FFactories.GraphParameters) return;
     const std::optional<TGraphLayers> answer = FFactories.GraphParameters(this, kind, layers);
@@ -1260,8 +1260,8 @@ void TMainForm::GraphData(int kind) {
   }
   TGraphWindowState state;
   state.Kind = kind;
-  state.Layer = FGridSet->LayerIdAt(chosen.X);
-  state.SecondLayer = FGridSet->LayerIdAt(chosen.Y);
+  state.Layer = chosen.X;
+  state.SecondLayer = chosen.Y;
   OpenGraph(*FGridSet, state, false);
   FGridSet->FModified = true;
 }

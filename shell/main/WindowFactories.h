@@ -126,16 +126,16 @@ struct TReportHost {
   std::function<void(QWidget* owner)> EditReportOptions;
 };
 
-// A layer offered to a choice: its name and its index in the set, from 1.
+// A layer offered to a choice: its name and its id.
 struct TLayerChoice {
   QString Name;
-  int Index = 0;
+  TLayerId Id = TLayerId::None;
 };
 
 // The layers a graph is drawn from: X (the histogram's or variogram's layer) and Y.
 struct TGraphLayers {
-  int X = 0;
-  int Y = 0;
+  TLayerId X = TLayerId::None;
+  TLayerId Y = TLayerId::None;
 };
 
 struct TWindowFactories {
