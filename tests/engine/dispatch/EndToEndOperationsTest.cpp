@@ -233,11 +233,22 @@ TEST_F(EndToEnd, ExportEachFormat) {
   for (const QString format : {"POINT", "BARE", "SURFER", "GRID"}) {
     SCOPED_TRACE(format.toStdString());
     const QString file = dir + "/Elevation " + format + ".txt";
-    const auto r = Eval(QStringLiteral("EXPORT(Elevation,,%1,WITHCOMMAS,,-9999,10,%2)").arg(format, file).toStdString());
+    const QString commas = format == "GRID" ? "" : "WITHCOMMAS";
+    const auto r =
+        Eval(QStringLiteral("EXPORT(Elevation,,%1,%3,,-9999,10,%2)").arg(format, file, commas).toStdString());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, file.toStdString() + " Exported.\n");
     EXPECT_GT(QFile(file).size(), 0);
+    // The georeferenced grids say in a ".prj" that they are in WGS 84 degrees.
+    EXPECT_EQ(QFile::exists(dir + "/Elevation " + format + ".prj"), format == "SURFER" || format == "GRID");
   }
+  // An ESRI grid with commas no program reads: refused, nothing written.
+  const QString commaGrid = dir + "/Commas.asc";
+  const auto refused = Eval(QStringLiteral("EXPORT(Elevation,,GRID,WITHCOMMAS,,-9999,10,%1)").arg(commaGrid).toStdString());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("cannot read one written with commas"), std::string::npos) << refused.err;
+  EXPECT_FALSE(QFile::exists(commaGrid));
+  EXPECT_FALSE(QFile::exists(dir + "/Commas.prj"));
   TGridSet set;
   Load(set);
   EXPECT_EQ(set.LayerCount(), 4);
