@@ -65,12 +65,11 @@ void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   }
 }
 
-// The ".prj" of an exported grid, staged with it: both arrive, or neither.
-void StageWgs84Prj(TOperationRun& op, const QString& dataFile) {
-  const QString prj = PrjFileFor(dataFile);
-  QFile file(op.StageFile(prj, false));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Wgs84PrjText()) < 0 || !file.flush())
-    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(prj, file.errorString()));
+// A file beside an exported grid (its ".prj"), staged with it: both arrive, or neither.
+void StageSibling(TOperationRun& op, const QString& path, const QByteArray& text) {
+  QFile file(op.StageFile(path, false));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0 || !file.flush())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
 void ExportMapInfoGrid(TOperationRun& op) {
@@ -168,7 +167,8 @@ void RunExport(TOperationRun& op) {
   if (op.IsText(8)) {
     const QString outFile = op.FileArgument(8);
     op.Put(QV_MEMBER(export_, OutFile), TextArgument(op.StageFile(outFile, false)));
-    if (georeferenced) StageWgs84Prj(op, outFile);
+    if (georeferenced) StageSibling(op, PrjFileFor(outFile), Wgs84PrjText());
+    if (format == QLatin1String("SURFER")) StageSibling(op, outFile + QStringLiteral(".aux.xml"), Wgs84AuxXmlText());
   }
   op.Run();
 }

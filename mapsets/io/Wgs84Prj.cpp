@@ -10,6 +10,16 @@ QByteArray Wgs84PrjText() {
       "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
 }
 
+QByteArray Wgs84AuxXmlText() {
+  return QByteArrayLiteral(
+      "<PAMDataset>\n"
+      "  <SRS dataAxisToSRSAxisMapping=\"2,1\">GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+      "298.257223563,AUTHORITY[\"EPSG\",\"7030\"]],AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0,"
+      "AUTHORITY[\"EPSG\",\"8901\"]],UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],"
+      "AXIS[\"Latitude\",NORTH],AXIS[\"Longitude\",EAST],AUTHORITY[\"EPSG\",\"4326\"]]</SRS>\n"
+      "</PAMDataset>\n");
+}
+
 QString PrjFileFor(const QString& dataFile) {
   const QFileInfo file(dataFile);
   const QString name = file.fileName();

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/common/ControlIds.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
+#include "platform/automation/ClassRegistry.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -47,6 +49,11 @@ class EndToEnd : public ::testing::Test {
     for (int i = 1; i <= set.LayerCount(); ++i)
       if (set.GetLayer(i).Name() == name) return set.GetLayer(i);
     throw std::runtime_error("no layer " + name.toStdString());
+  }
+
+  // The build registered the control of Ids (the end-to-end runs skip an operation it has not).
+  static bool Registered(const controls::ControlModuleIds& ids) {
+    return automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control).has_value();
   }
 
   host::FakeHost host;

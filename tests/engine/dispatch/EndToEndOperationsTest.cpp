@@ -10,7 +10,6 @@
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
 
 namespace quorvan {
@@ -148,10 +147,6 @@ const std::vector<Step>& Steps() {
        [](const Inputs&, const Cells& out) { InRange(out, 350, 360); }},
   };
   return steps;
-}
-
-bool Registered(const c::ControlModuleIds& ids) {
-  return automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control).has_value();
 }
 
 class EveryOperation : public EndToEnd, public ::testing::WithParamInterface<Step> {};
