@@ -21,6 +21,10 @@ namespace quorvan {
 // null value.
 bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path,
                  const std::function<void(std::int32_t row, const float* cells)>& take);
+// The same for the rows from `first` to `first + count - 1` alone: only the tiles that hold them
+// are read.
+bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path, std::int32_t first,
+                 std::int32_t count, const std::function<void(std::int32_t row, const float* cells)>& take);
 // Every cell of the map, in file order.
 bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, BigVector<float>& cells);
 

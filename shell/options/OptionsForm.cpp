@@ -56,7 +56,7 @@ const QStringList kBorderStyles = {QStringLiteral("None"),       QStringLiteral(
                                    QStringLiteral("Shadow"),     QStringLiteral("Plain"),     QStringLiteral("Etched In"),
                                    QStringLiteral("Etched Out"), QStringLiteral("Frame In"),  QStringLiteral("Frame Out"),
                                    QStringLiteral("Bevel")};
-const QString kAuto = QStringLiteral("<auto>");
+const QString kAutoRanges = QStringLiteral("<auto>");
 const QString kNone = QStringLiteral("<None>");
 constexpr int kLogoSide = 100;
 
@@ -563,7 +563,7 @@ void TOptionsForm::CreateHistogramPage() {
   NumRangeSelector->setObjectName(QStringLiteral("NumRangeSelector"));
   NumRangeSelector->setEditable(true);
   NumRangeSelector->setInsertPolicy(QComboBox::NoInsert);
-  NumRangeSelector->addItems({kAuto, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+  NumRangeSelector->addItems({kAutoRanges, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
                               QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("40"),
                               QStringLiteral("50")});
   auto* type = new QFormLayout(HistogramGroupBox);
@@ -865,7 +865,7 @@ bool TOptionsForm::CheckEdits(bool units) {
     return row.page == QLatin1String("GeneralTab") ? checkUnits : checkZRange;
   });
   if (!refusal) return true;
-  // A unit is a question of the defaults, a z limit an error in what was typed.
+  // A refused unit is told in an information box, a z limit that does not read in an error box.
   if (FBinding->Rows()[refusal->row].page == QLatin1String("GeneralTab"))
     host::Prompts().ShowInfo(refusal->message, ProgramTitle);
   else

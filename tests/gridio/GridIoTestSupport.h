@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <filesystem>
 #include <memory>
 
 #include "controls/common/ControlIds.h"
@@ -22,9 +23,13 @@
 
 namespace quorvan::test {
 
-// A control the build has registered (and so the dialogs can create).
-inline bool Registered(const controls::ControlModuleIds& ids) {
-  return automation::ClassRegistry(automation::ClassRegistry::DefaultFolder()).FindClass(ids.control).has_value();
+// Whether the build has registered the control (and so the dialogs can create it): a control
+// missing there is a fault of the build, which the suite reports.
+inline ::testing::AssertionResult Registered(const controls::ControlModuleIds& ids) {
+  const std::filesystem::path folder = automation::ClassRegistry::DefaultFolder();
+  if (automation::ClassRegistry(folder).FindClass(ids.control)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the class registry "
+                                       << folder.string();
 }
 
 class GridIoTest : public ::testing::Test {
@@ -37,19 +42,14 @@ class GridIoTest : public ::testing::Test {
 
   // A map set of Columns x Rows cells of 10 m whose south-west corner is at (-96.5, 41.25).
   static void Shape(TGridSet& set, int columns, int rows) {
-    set.FOriginLat = 41.25;
-    set.FOriginLon = -96.5;
-    set.FColumns = columns;
-    set.FRows = rows;
-    set.FCellSize = 10;
-    set.DeriveCellSizesInDegrees();
+    set.SetGeometry(41.25, -96.5, columns, rows, 10);
   }
   // A layer whose cell (c, r) holds 10 r + c, the cell (2, 2) null.
   static TGrid& AddLayer(TGridSet& set, const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = c == 2 && r == 2 ? NullCellValue : 10 * r + c;
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = c == 2 && r == 2 ? NullCellValue : 10 * r + c;
     layer.CalculateStatistics();
     return layer;
   }

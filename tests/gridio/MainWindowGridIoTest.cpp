@@ -56,7 +56,7 @@ TEST_F(MainWindowGridIoTest, TheProgramFillsEveryGridEntry) {
 }
 
 TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
-  if (!test::Registered(controls::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  ASSERT_TRUE(test::Registered(controls::import::kModule));
   auto form = Shown();
   EXPECT_TRUE(form->Action(A::FileImport)->isEnabled());
   EXPECT_FALSE(form->Action(A::ExportRaster)->isEnabled());

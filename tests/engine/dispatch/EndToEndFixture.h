@@ -51,9 +51,10 @@ class EndToEnd : public ::testing::Test {
     throw std::runtime_error("no layer " + name.toStdString());
   }
 
-  // The build registered the control of Ids (the end-to-end runs skip an operation it has not).
-  static bool Registered(const controls::ControlModuleIds& ids) {
-    return automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control).has_value();
+  // A control missing from the build's registry is a fault of the build, which the suite reports.
+  static ::testing::AssertionResult Registered(const controls::ControlModuleIds& ids) {
+    if (automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the build's class registry";
   }
 
   host::FakeHost host;

@@ -1,7 +1,7 @@
 // Every map operation run by qv-eval on the sample map set through the controls the build
 // registers, each result checked for its size and at least one known cell; IMPORT and EXPORT
-// in each of their formats. An operation whose control the build has not registered is
-// skipped, naming it.
+// in each of their formats. An operation whose control the build has not registered fails,
+// naming it.
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +153,7 @@ class EveryOperation : public EndToEnd, public ::testing::WithParamInterface<Ste
 
 TEST_P(EveryOperation, RunsOnTheSampleMapSet) {
   const Step& step = GetParam();
-  if (!Registered(*step.ids)) GTEST_SKIP() << "the " << step.ids->deliverable << " module is not in the build";
+  ASSERT_TRUE(Registered(*step.ids));
   const QString dir = QString::fromStdString(folder.Path().string());
   const std::string equation = QString::fromLatin1(step.equation).replace("<dir>", dir).toStdString();
   const auto r = Eval(equation);
@@ -197,7 +197,7 @@ QString TextGrid(const QString& format) {
 }
 
 TEST_F(EndToEnd, ImportEachFormat) {
-  if (!Registered(c::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::import::kModule));
   const QString dir = QString::fromStdString(folder.Path().string());
   for (const QString format : {"BARE", "GRIDASCII", "SURFER"}) {
     SCOPED_TRACE(format.toStdString());
@@ -223,7 +223,7 @@ TEST_F(EndToEnd, ImportEachFormat) {
 }
 
 TEST_F(EndToEnd, ExportEachFormat) {
-  if (!Registered(c::export_::kModule)) GTEST_SKIP() << "the KLYNEXPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::export_::kModule));
   const QString dir = QString::fromStdString(folder.Path().string());
   for (const QString format : {"POINT", "BARE", "SURFER", "GRID"}) {
     SCOPED_TRACE(format.toStdString());

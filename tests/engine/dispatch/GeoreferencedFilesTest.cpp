@@ -74,7 +74,7 @@ class GeoreferencedFiles : public EndToEnd {
 };
 
 TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
-  if (!Registered(c::export_::kModule)) GTEST_SKIP() << "the KLYNEXPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::export_::kModule));
   const struct {
     const char* keyword;
     const char* extension;
@@ -180,7 +180,7 @@ TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
 // IMPORT of the GeoTIFF and the ESRI grid of a layer onto its own map set reads the cells as
 // they were, at 60 N too; a file named without a folder is the map set's.
 TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
-  if (!Registered(c::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::import::kModule));
   const std::string setPath = MakeSet(kGeometries[2]);
   const QDir setFolder = QFileInfo(QString::fromStdString(setPath)).dir();
   for (const char* step : {"EXPORT(Height,,GEOTIFF,,,,,h.tif)", "EXPORT(Height,,GRID,,,-9999,,h.asc)",
@@ -212,7 +212,7 @@ TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
 // A grid of the map set's size whose corner is elsewhere imports cell for cell, with a
 // remark that is a warning, not an error.
 TEST_F(GeoreferencedFiles, ImportRemarksAreWarnings) {
-  if (!Registered(c::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::import::kModule));
   const Geometry& g = kGeometries[1];
   const std::string setPath = MakeSet(g);
   QString text = QStringLiteral("ncols %1\nnrows %2\nxllcorner 12\nyllcorner %3\ncellsize 0.00027\nNODATA_value -1\n")

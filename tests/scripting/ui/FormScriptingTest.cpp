@@ -41,8 +41,7 @@ class FormScriptingTest : public ::testing::Test {
     ScriptUntitled = 0;
     MainOptions().Analysis().QuickExecute = false;
     MainOptions().Analysis().EnableMacro = true;
-    set.FColumns = 2;
-    set.FRows = 2;
+    set.SetGeometry(0, 0, 2, 2, set.CellSize());
     AddLayer("Elev");
     AddLayer("Zones");
   }
@@ -54,7 +53,7 @@ class FormScriptingTest : public ::testing::Test {
   void AddLayer(const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    layer.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+    layer.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
   }
 
   std::unique_ptr<TFormScripting> MakeWindow() {
@@ -63,7 +62,7 @@ class FormScriptingTest : public ::testing::Test {
     form->SetEvaluator([this](const QString& equation, bool& ok, TVariable& result) {
       equations << equation;
       ok = true;
-      result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+      result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
     });
     return form;
   }
@@ -300,7 +299,7 @@ TEST_F(FormScriptingTest, SaveAsOpenAndSaveKeepScriptsInFiles) {
   EXPECT_EQ(ScriptUntitled, -1);
 
   host.prompts.fileResults.push_back(host::FileDialogResult{{base + ".scr"}, 1});
-  form->Open1Click();
+  form->OpenScriptClick();
   EXPECT_EQ(form->NameLabel->text(), "Field");
   EXPECT_EQ(Commands(*form), (QStringList{"SIZE", "NOTE", "SLOPE"}));
   EXPECT_EQ(form->ScriptGrid->columnWidth(1), 300);
@@ -313,7 +312,7 @@ TEST_F(FormScriptingTest, AFileThatDoesNotParseLeavesTheScriptAsItWas) {
   auto form = MakeWindow();
   form->InsertScriptRow(Step("SLOPE", "SLOPE(Elev,FITTED,S)"));
   host.prompts.fileResults.push_back(host::FileDialogResult{{bad}, 1});
-  form->Open1Click();
+  form->OpenScriptClick();
   EXPECT_EQ(Commands(*form), QStringList{"SLOPE"});
   EXPECT_EQ(form->NameLabel->text(), "NewScript");
   EXPECT_EQ(host.prompts.LastMessage(), "Line 3 of " + bad + " is neither a column width nor a cell: not a cell");
@@ -366,7 +365,7 @@ TEST_F(FormScriptingTest, ClosingTheMacroWindowMakesTheNextRunStartAtRowOne) {
   form->ExecuteScript();
   ASSERT_EQ(form->StartRow(), 3);
   QPointer<TFormTutorial> macro = form->GetTutorialForm();
-  macro->Button1->click();
+  macro->closeButton->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(macro.isNull()) << "closing frees it";
   EXPECT_EQ(form->StartRow(), 1);
