@@ -87,12 +87,12 @@ std::optional<QStringList> LabelsOf(const std::vector<rasters::TRasterCategory>&
 
 rasters::TLonLatGrid LonLatGridOf(const TGridSet& set) {
   rasters::TLonLatGrid grid;
-  grid.West = set.FOriginLon;
-  grid.South = set.FOriginLat;
-  grid.CellWidth = set.FCellWidthDeg;
-  grid.CellHeight = set.FCellHeightDeg;
-  grid.Columns = set.FColumns;
-  grid.Rows = set.FRows;
+  grid.West = set.OriginLon();
+  grid.South = set.OriginLat();
+  grid.CellWidth = set.CellWidthDeg();
+  grid.CellHeight = set.CellHeightDeg();
+  grid.Columns = set.Columns();
+  grid.Rows = set.Rows();
   return grid;
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/rasters/GdalHandles.h"
 #include "platform/tables/GdalErrorCapture.h"
@@ -173,12 +175,38 @@ Described Describe(GDALDatasetH dataset, const std::string& path, GdalErrorCaptu
   double z[2] = {0, 0};
   int ok[2] = {0, 0};
   const int transformed = GDALGenImgProjTransform(transformer, FALSE, 2, x, y, z, ok);
+  // The suggested extent is rounded to whole output cells, which can cut up to half a cell off
+  // an edge: the outline is the edges' own points, 32 to a side, where all of them transform.
+  constexpr int kSteps = 32;
+  std::vector<double> ex, ey, ez(4 * (kSteps + 1), 0);
+  for (int i = 0; i <= kSteps; ++i) {
+    const double across = double(i) / kSteps * d.Columns, down = double(i) / kSteps * d.Rows;
+    for (auto [px, py] : {std::pair{across, 0.0}, {across, double(d.Rows)}, {0.0, down}, {double(d.Columns), down}}) {
+      ex.push_back(px);
+      ey.push_back(py);
+    }
+  }
+  std::vector<int> edgeOk(ex.size(), 0);
+  const bool edges = GDALGenImgProjTransform(transformer, FALSE, int(ex.size()), ex.data(), ey.data(), ez.data(),
+                                             edgeOk.data()) &&
+                     std::all_of(edgeOk.begin(), edgeOk.end(), [](int v) { return v != 0; });
   GDALDestroyGenImgProjTransformer(transformer);
   if (suggested != CE_None) Fail("Cannot place", path, capture.Text());
   d.West = extent[0];
   d.South = extent[1];
   d.East = extent[2];
   d.North = extent[3];
+  if (edges) {
+    const auto [west, east] = std::minmax_element(ex.begin(), ex.end());
+    const auto [south, north] = std::minmax_element(ey.begin(), ey.end());
+    // Not across the antimeridian, where the suggestion knows better.
+    if (*east - *west <= 180) {
+      d.West = *west;
+      d.East = *east;
+      d.South = *south;
+      d.North = *north;
+    }
+  }
   if (transformed && ok[0] && ok[1]) {
     const double lat = (y[0] + y[1]) / 2 * std::numbers::pi / 180;
     d.CellHeightMetres = std::hypot((y[1] - y[0]) * MetresPerDegree, (x[1] - x[0]) * MetresPerDegree * std::cos(lat));

@@ -396,7 +396,7 @@ bool TImportGridDlg::ReadRaster() {
 bool TImportGridDlg::Resampled() const {
   if (FFormat >= 5) return true;
   if (FFormat != 1 && FFormat != 2) return false;
-  return FNewGridSet || !FGridSet || FGridSet->FColumns != FColumns || FGridSet->FRows != FRows;
+  return FNewGridSet || !FGridSet || FGridSet->Columns() != FColumns || FGridSet->Rows() != FRows;
 }
 
 void TImportGridDlg::UpdateNewGrid() {
@@ -616,12 +616,7 @@ void TImportGridDlg::StoreRaster(const QString& name, int target, double cellMet
     if (const QString problem = GridGeometryProblem(grid.OriginLat, grid.OriginLon, grid.Columns, grid.Rows, cellMetres);
         !problem.isEmpty())
       return refuse(QStringLiteral("This grid makes no map set: %1.").arg(problem), mapCellSize);
-    FGridSet->FOriginLat = grid.OriginLat;
-    FGridSet->FOriginLon = grid.OriginLon;
-    FGridSet->FColumns = grid.Columns;
-    FGridSet->FRows = grid.Rows;
-    FGridSet->FCellSize = cellMetres;
-    FGridSet->DeriveCellSizesInDegrees();
+    FGridSet->SetGeometry(grid.OriginLat, grid.OriginLon, grid.Columns, grid.Rows, cellMetres);
   }
   if (FRaster->CrsName.find("(assumed)") != std::string::npos)
     host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kImportCaption);

@@ -167,8 +167,8 @@ TEST_F(ImportGridDlgTest, AGridOfAnotherSizeIsResampledOntoTheOpenSet) {
   dialog->cboResampling->setCurrentText("Nearest");
   dialog->OKBtnClick();
   ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
-  EXPECT_EQ(set.FColumns, 3);
-  EXPECT_EQ(set.FRows, 5);
+  EXPECT_EQ(set.Columns(), 3);
+  EXPECT_EQ(set.Rows(), 5);
   const TGrid& layer = set.GetLayer(1);
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(layer.Cells()[c][r], NearestOfEsri(set, c, r)) << c << ", " << r;

@@ -74,8 +74,8 @@ TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
   EXPECT_TRUE(form->GridSet()->FIsNew);
   ASSERT_EQ(form->GridSet()->LayerCount(), 1);
   // Square 11 m cells over the grid's area, each the value of the grid's cell at its centre.
-  EXPECT_EQ(form->GridSet()->FColumns, 3);
-  EXPECT_EQ(form->GridSet()->FRows, 3);  // 0.0002 degrees over cells of 11 m (0.000099 degrees)
+  EXPECT_EQ(form->GridSet()->Columns(), 3);
+  EXPECT_EQ(form->GridSet()->Rows(), 3);  // 0.0002 degrees over cells of 11 m (0.000099 degrees)
   EXPECT_EQ(form->GridSet()->GetLayer(1).Cells()[1][1], 4);
   EXPECT_EQ(form->GridSet()->GetLayer(1).Cells()[2][2], 2);
   EXPECT_EQ(form->ChildWindows().size(), 1) << "the new layer is shown";

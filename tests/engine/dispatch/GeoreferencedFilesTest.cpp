@@ -57,12 +57,7 @@ class GeoreferencedFiles : public EndToEnd {
     const std::string path = (folder / (std::string(g.name) + ".ogs")).string();
     TGridSet set;
     set.FFileName = QString::fromStdString(path);
-    set.FOriginLat = g.originLat;
-    set.FOriginLon = g.originLon;
-    set.FColumns = g.columns;
-    set.FRows = g.rows;
-    set.FCellSize = g.cellMetres;
-    set.DeriveCellSizesInDegrees();
+    set.SetGeometry(g.originLat, g.originLon, g.columns, g.rows, g.cellMetres);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName("Height");
     for (int col = 1; col <= g.columns; ++col)
@@ -86,8 +81,8 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
     Load(set, setPath);
     const QString layerName = g.columns == 0 ? QStringLiteral("Elevation") : QStringLiteral("Height");
     const TGrid& layer = LayerNamed(set, layerName);
-    const double west = set.FOriginLon, south = set.FOriginLat;
-    const double east = west + set.FColumns * set.FCellWidthDeg, north = south + set.FRows * set.FCellHeightDeg;
+    const double west = set.OriginLon(), south = set.OriginLat();
+    const double east = west + set.Columns() * set.CellWidthDeg(), north = south + set.Rows() * set.CellHeightDeg();
     for (const auto& f : formats) {
       SCOPED_TRACE(std::string(g.name) + " " + f.keyword);
       const std::string file = (folder / (std::string(g.name) + "-" + f.keyword + f.extension)).string();
@@ -96,16 +91,16 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
       ASSERT_EQ(run.exitCode, 0) << run.err;
       Dataset read(file);
       ASSERT_NE(read.handle, nullptr);
-      ASSERT_EQ(GDALGetRasterXSize(read.handle), set.FColumns);
-      ASSERT_EQ(GDALGetRasterYSize(read.handle), set.FRows);
+      ASSERT_EQ(GDALGetRasterXSize(read.handle), set.Columns());
+      ASSERT_EQ(GDALGetRasterYSize(read.handle), set.Rows());
       double t[6];
       ASSERT_EQ(GDALGetGeoTransform(read.handle, t), CE_None);
       EXPECT_NEAR(t[0], west, 1e-7);
       EXPECT_NEAR(t[3], north, 1e-7);
-      EXPECT_NEAR(t[0] + set.FColumns * t[1], east, 1e-7);
-      EXPECT_NEAR(t[3] + set.FRows * t[5], south, 1e-7);
-      EXPECT_NEAR(t[1], set.FCellWidthDeg, 1e-12);
-      EXPECT_NEAR(-t[5], set.FCellHeightDeg, 1e-12);
+      EXPECT_NEAR(t[0] + set.Columns() * t[1], east, 1e-7);
+      EXPECT_NEAR(t[3] + set.Rows() * t[5], south, 1e-7);
+      EXPECT_NEAR(t[1], set.CellWidthDeg(), 1e-12);
+      EXPECT_NEAR(-t[5], set.CellHeightDeg(), 1e-12);
       OGRSpatialReferenceH srs = GDALGetSpatialRef(read.handle);
       ASSERT_NE(srs, nullptr) << "no coordinate system";
       int matches = 0;
@@ -120,14 +115,14 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
       int hasNoData = 0;
       const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
       ASSERT_TRUE(hasNoData);
-      std::vector<float> cells(std::size_t(set.FColumns) * set.FRows);
-      ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, 0, set.FColumns, set.FRows, cells.data(), set.FColumns, set.FRows,
+      std::vector<float> cells(std::size_t(set.Columns()) * set.Rows());
+      ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, 0, set.Columns(), set.Rows(), cells.data(), set.Columns(), set.Rows(),
                              GDT_Float32, 0, 0),
                 CE_None);
       int nulls = 0;
-      for (int col = 1; col <= set.FColumns; ++col)
-        for (int row = 1; row <= set.FRows; ++row) {
-          const float got = cells[std::size_t(set.FRows - row) * set.FColumns + (col - 1)];
+      for (int col = 1; col <= set.Columns(); ++col)
+        for (int row = 1; row <= set.Rows(); ++row) {
+          const float got = cells[std::size_t(set.Rows() - row) * set.Columns() + (col - 1)];
           const double want = layer.Cells()[col][row];
           if (IsNullCellValue(want)) {
             EXPECT_EQ(got, float(noData)) << col << ", " << row;
@@ -172,8 +167,8 @@ TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
   const TGrid& imported = LayerNamed(again, "Soil Again");
   EXPECT_FALSE(imported.Numeric());
   EXPECT_EQ(imported.Labels(), soil.Labels());
-  for (int col = 1; col <= again.FColumns; ++col)
-    for (int row = 1; row <= again.FRows; ++row)
+  for (int col = 1; col <= again.Columns(); ++col)
+    for (int row = 1; row <= again.Rows(); ++row)
       ASSERT_EQ(imported.Cells()[col][row], soil.Cells()[col][row]) << col << ", " << row;
 }
 
@@ -198,8 +193,8 @@ TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
   for (const char* name : {"From TIFF", "From ASC", "Cell for cell"}) {
     SCOPED_TRACE(name);
     const TGrid& layer = LayerNamed(set, name);
-    for (int col = 1; col <= set.FColumns; ++col)
-      for (int row = 1; row <= set.FRows; ++row) {
+    for (int col = 1; col <= set.Columns(); ++col)
+      for (int row = 1; row <= set.Rows(); ++row) {
         const double want = HeightAt(col, row);
         if (IsNullCellValue(want))
           EXPECT_TRUE(IsNullCellValue(layer.Cells()[col][row]));

@@ -8,6 +8,7 @@
 #include <gdal_rat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/platform/rasters/RasterTestSupport.h"
@@ -65,7 +66,7 @@ class RasterReader : public ::testing::Test {
 };
 
 TEST_F(RasterReader, ALonLatRasterAtEachCellCentre) {
-  const TLonLatGrid grid = Target(10.02, 59.93, 60, 60);
+  const TLonLatGrid grid = Target(10.06, 59.97, 60, 60);  // over the hole's south-west part
   for (TResampling resampling : {TResampling::Nearest, TResampling::Bilinear, TResampling::Cubic}) {
     SCOPED_TRACE(int(resampling));
     const std::vector<float> cells = Warp("lonlat.tif", grid, resampling);
@@ -118,7 +119,7 @@ TEST_F(RasterReader, AUtmRasterAtEachCellCentre) {
   OSRSetAxisMappingStrategy(wgs84, OAMS_TRADITIONAL_GIS_ORDER);
   OSRImportFromEPSG(utm, 32633);
   OGRCoordinateTransformationH toUtm = OCTNewCoordinateTransformation(wgs84, utm);
-  const TLonLatGrid grid = Target(14.33, 60.06, 40, 40);
+  const TLonLatGrid grid = Target(14.40, 60.10, 40, 40);
   const std::vector<float> cells = Warp("utm.tif", grid, TResampling::Bilinear);
   int checked = 0;
   for (int r = 0; r < grid.Rows; ++r)
@@ -160,11 +161,26 @@ TEST_F(RasterReader, DescriptionsSayWhereTheRasterLies) {
   EXPECT_EQ(utm.LowerLeftX, kEasting);
   EXPECT_EQ(utm.UpperRightY, kNorthing + 150 * kMetres);
   EXPECT_NEAR(utm.CellHeightMetres, 100, 1.5);
-  // The outline in degrees holds every corner of the raster.
-  EXPECT_LT(utm.West, 14.3);
-  EXPECT_GT(utm.East, 14.68);
-  EXPECT_LT(utm.South, 60.06);
-  EXPECT_GT(utm.North, 60.19);
+  // The outline in degrees holds every corner of the raster (by PROJ), and little more.
+  OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr), zone = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(wgs84, 4326);
+  OSRSetAxisMappingStrategy(wgs84, OAMS_TRADITIONAL_GIS_ORDER);
+  OSRImportFromEPSG(zone, 32633);
+  OGRCoordinateTransformationH toLonLat = OCTNewCoordinateTransformation(zone, wgs84);
+  for (double e : {kEasting, kEasting + 200 * kMetres})
+    for (double n : {kNorthing, kNorthing + 150 * kMetres}) {
+      double x = e, y = n;
+      ASSERT_TRUE(OCTTransform(toLonLat, 1, &x, &y, nullptr));
+      EXPECT_LE(utm.West, x + 1e-9);
+      EXPECT_GE(utm.East, x - 1e-9);
+      EXPECT_LE(utm.South, y + 1e-9);
+      EXPECT_GE(utm.North, y - 1e-9);
+      EXPECT_LT(std::min({x - utm.West, utm.East - x}), 0.01) << "the outline hugs the raster";
+      EXPECT_LT(std::min({y - utm.South, utm.North - y}), 0.01);
+    }
+  OCTDestroyCoordinateTransformation(toLonLat);
+  OSRRelease(wgs84);
+  OSRRelease(zone);
 }
 
 TEST_F(RasterReader, CategoriesAreReadByTheNearestCellAndNamed) {
