@@ -20,7 +20,7 @@
 namespace quorvan {
 namespace {
 
-constexpr float NullCell32 = static_cast<float>(NullCellValue);
+constexpr float RasterNull32 = static_cast<float>(NullCellValue);
 
 // The most classes a raster of categories keeps as named classes (values 0 to this less one).
 constexpr int kMaxCategoryValue = 4096;
@@ -34,7 +34,7 @@ std::vector<float> NorthFirst(const TVariable& value) {
     const auto column = cells[c];
     for (int r = 1; r <= rows; ++r) {
       const double x = column[r];
-      out[std::size_t(rows - r) * columns + (c - 1)] = IsNullCellValue(x) ? NullCell32 : static_cast<float>(x);
+      out[std::size_t(rows - r) * columns + (c - 1)] = IsNullCellValue(x) ? RasterNull32 : static_cast<float>(x);
     }
   }
   return out;
@@ -71,7 +71,7 @@ std::optional<QStringList> LabelsOf(const std::vector<rasters::TRasterCategory>&
                                     const std::vector<float>& cells) {
   int largest = -1;
   for (const float x : cells) {
-    if (x == NullCell32) continue;
+    if (x == RasterNull32) continue;
     if (x < 0 || x >= kMaxCategoryValue || x != std::floor(x)) return std::nullopt;
     largest = std::max(largest, static_cast<int>(x));
   }
@@ -129,7 +129,7 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
   const rasters::TLonLatGrid grid = LonLatGridOf(set);
   std::vector<float> cells(grid.CellCount());
   rasters::TWarpRequest warp = request;
-  warp.Null = NullCell32;
+  warp.Null = RasterNull32;
   const rasters::TRasterDescription description =
       rasters::WarpRaster(QFile::encodeName(file).toStdString(), grid, warp, cells);
   TMatrixDouble matrix(grid.Columns + 1, grid.Rows + 1);
@@ -137,7 +137,7 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
     auto column = matrix[c];
     for (int r = 1; r <= grid.Rows; ++r) {
       const float x = cells[std::size_t(grid.Rows - r) * grid.Columns + (c - 1)];
-      column[r] = x == NullCell32 ? NullCellValue : x;
+      column[r] = x == RasterNull32 ? NullCellValue : x;
     }
   }
   value.SetCells(std::move(matrix));
@@ -166,7 +166,7 @@ void ExportGeoTiff(TOperationRun& op, bool cloudOptimized) {
     if (set->GetLayer(i).Name() == map.FName) layer = &set->GetLayer(i);
   rasters::TGeoTiffOptions options;
   options.CloudOptimized = cloudOptimized;
-  options.NoData = NullCell32;
+  options.NoData = RasterNull32;
   options.Description = (op.IsText(2) ? op.TypedText(2) : map.FName).toStdString();
   options.Units = map.FUnits.toStdString();
   options.Categorical = !map.FNumeric;

@@ -17,7 +17,7 @@ struct CancelState {
   double start, share;
 };
 
-int CPL_STDCALL Report(double done, const char*, void* data) {
+int CPL_STDCALL ReportWriteProgress(double done, const char*, void* data) {
   const auto* state = static_cast<CancelState*>(data);
   if (!*state->progress) return TRUE;
   return (*state->progress)(state->start + done * state->share) ? TRUE : FALSE;
@@ -82,14 +82,14 @@ void WriteGeoTiff(const std::string& path, const TLonLatGrid& grid, std::span<fl
     const char* create[] = {"COMPRESS=DEFLATE", "NUM_THREADS=ALL_CPUS", "BIGTIFF=IF_SAFER",
                             overviewResampling.c_str(), nullptr};
     Dataset written(GDALCreateCopy(GDALGetDriverByName("COG"), staged.Path().c_str(), source.get(), FALSE,
-                                   const_cast<char**>(create), Report, &cancel));
+                                   const_cast<char**>(create), ReportWriteProgress, &cancel));
     if (!written) Fail("Cannot write", path, capture.Text());
   } else {
     const char* create[] = {"TILED=YES",           "BLOCKXSIZE=256",   "BLOCKYSIZE=256", "COMPRESS=DEFLATE",
                             "NUM_THREADS=ALL_CPUS", "BIGTIFF=IF_SAFER", nullptr};
     cancel.share = 0.7;
     Dataset written(GDALCreateCopy(GDALGetDriverByName("GTiff"), staged.Path().c_str(), source.get(), FALSE,
-                                   const_cast<char**>(create), Report, &cancel));
+                                   const_cast<char**>(create), ReportWriteProgress, &cancel));
     if (!written) Fail("Cannot write", path, capture.Text());
   }
   // Overviews inside the file and the categories in its sidecar, on the file as written.
@@ -104,7 +104,7 @@ void WriteGeoTiff(const std::string& path, const TLonLatGrid& grid, std::span<fl
       cancel = {&options.Progress, 0.7, 0.3};
       std::vector<int> factors = levels;
       if (GDALBuildOverviews(written.get(), resampling, static_cast<int>(factors.size()), factors.data(), 0, nullptr,
-                             Report, &cancel) != CE_None)
+                             ReportWriteProgress, &cancel) != CE_None)
         Fail("Cannot write the overviews of", path, capture.Text());
     }
     if (categories) AttachCategories(GDALGetRasterBand(written.get(), 1), options.Categories);

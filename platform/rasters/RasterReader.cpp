@@ -218,7 +218,7 @@ struct ProgressState {
   const std::function<bool(double)>* progress;
 };
 
-int CPL_STDCALL Report(double done, const char*, void* data) {
+int CPL_STDCALL ReportWarpProgress(double done, const char*, void* data) {
   const auto* state = static_cast<ProgressState*>(data);
   return !*state->progress || (*state->progress)(done) ? TRUE : FALSE;
 }
@@ -282,7 +282,7 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
   warp->pfnTransformer = GDALApproxTransform;
   warp->pTransformerArg = transformer;
   ProgressState progress{&request.Progress};
-  warp->pfnProgress = Report;
+  warp->pfnProgress = ReportWarpProgress;
   warp->pProgressArg = &progress;
 
   GDALWarpOperationH operation = GDALCreateWarpOperation(warp);

@@ -17,7 +17,7 @@
 namespace quorvan::rasters {
 namespace {
 
-constexpr float kNull = 3.4e38f;
+constexpr float kWarpNull = 3.4e38f;
 
 // The lon/lat source: 200 x 150 cells of 0.001 degree from (10.0 E, 59.9 N) north-west corner
 // at 60.05 N; a cell holds Plane at its centre, except a block of no-data (-1).
@@ -57,7 +57,7 @@ class RasterReader : public ::testing::Test {
     TWarpRequest request;
     request.Resampling = resampling;
     request.SourceNull = sourceNull;
-    request.Null = kNull;
+    request.Null = kWarpNull;
     WarpRaster(Path(file), grid, request, cells);
     return cells;
   }
@@ -81,7 +81,7 @@ TEST_F(RasterReader, ALonLatRasterAtEachCellCentre) {
         for (int dc = -2; dc <= 2; ++dc)
           for (int dr = -2; dr <= 2; ++dr) nearHole = nearHole || InHole(column + dc, row + dr);
         if (InHole(column, row) && resampling == TResampling::Nearest) {
-          EXPECT_EQ(got, kNull);
+          EXPECT_EQ(got, kWarpNull);
           ++nulls;
         } else if (!nearHole) {
           // Nearest: the source cell the centre falls in; bilinear and cubic reproduce a plane.
@@ -106,7 +106,7 @@ TEST_F(RasterReader, AverageOfAlignedBlocksAndCellsOutsideTheRaster) {
     for (int c = 0; c < grid.Columns; ++c) {
       const float got = cells[std::size_t(r) * grid.Columns + c];
       if (c >= 25)
-        EXPECT_EQ(got, kNull) << c;
+        EXPECT_EQ(got, kWarpNull) << c;
       else
         ASSERT_NEAR(got, Plane(CentreLon(grid, c), CentreLat(grid, r)), 2e-3) << c << ", " << r;
     }
@@ -209,7 +209,7 @@ TEST_F(RasterReader, CategoriesAreReadByTheNearestCellAndNamed) {
   // Bilinear asked for, nearest done: no value between the classes.
   const TLonLatGrid grid{kWest + 0.0013, kNorth - 0.015, 0.00037, 0.0003, 40, 40};
   for (const float cell : Warp("classes.tif", grid, TResampling::Bilinear))
-    EXPECT_TRUE(cell == 1 || cell == 3 || cell == kNull) << cell;
+    EXPECT_TRUE(cell == 1 || cell == 3 || cell == kWarpNull) << cell;
 }
 
 TEST_F(RasterReader, NullsOfTheRequestAndOfTheCells) {
@@ -217,8 +217,8 @@ TEST_F(RasterReader, NullsOfTheRequestAndOfTheCells) {
   test::WriteSource(Path("holes.tif"), 4326, transform, 4, 1,
                     [](int c, int) { return c == 0 ? -9999.0 : c == 1 ? std::nan("") : 5.0; });
   const TLonLatGrid grid{kWest, kNorth - kStep, kStep, kStep, 4, 1};
-  EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest, -9999.0), (std::vector<float>{kNull, kNull, 5, 5}));
-  EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest), (std::vector<float>{-9999, kNull, 5, 5}));
+  EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest, -9999.0), (std::vector<float>{kWarpNull, kWarpNull, 5, 5}));
+  EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest), (std::vector<float>{-9999, kWarpNull, 5, 5}));
 }
 
 TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
