@@ -222,6 +222,7 @@ TEST_F(CategoriesAndUnits, TheSlopeOfAMetreSurfaceIsTheSameDirectlyAfterComputeA
   Run("EXPORT(Plane,,GRID,,,-9999,," + grid + ")", path);
   Run("IMPORT(" + grid + ",GRIDASCII,-9999,,m,Imported)", path);
   Run("SLOPE(Imported,FITTED,AfterImport)", path);
+  Run("IMPORT(" + grid + ",RASTER,-9999,NEAREST,m,Resampled)", path);
   Run("SLOPE(Bare,FITTED,FromBare)", path);
   EXPECT_NE(lastErr.find("Bare has no units: its heights are taken in metres"), std::string::npos) << lastErr;
 
@@ -229,6 +230,7 @@ TEST_F(CategoriesAndUnits, TheSlopeOfAMetreSurfaceIsTheSameDirectlyAfterComputeA
   Load(set, path);
   EXPECT_EQ(LayerNamed(set, "Times1").Units(), "m");
   EXPECT_EQ(LayerNamed(set, "Imported").Units(), "m");
+  EXPECT_EQ(LayerNamed(set, "Resampled").Units(), "m");
   for (const char* slope : {"Direct", "AfterCompute", "AfterImport", "FromBare"}) {
     const TGrid& layer = LayerNamed(set, slope);
     EXPECT_EQ(layer.Units(), "%") << slope;
