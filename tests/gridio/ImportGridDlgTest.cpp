@@ -177,7 +177,7 @@ TEST_F(ImportGridDlgTest, TheLayerKeepsTheUnitsOfItsValues) {
   EXPECT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
   ASSERT_EQ(set.LayerCount(), 1);
   EXPECT_EQ(set.GetLayer(1).Units(), "m");
-  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("dem.asc") + ",GRIDASCII,-9999,FALSE,m,NewMap)"});
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999,BILINEAR,m,NewMap)"});
 }
 
 // A text grid of other rows and columns than the open set's is resampled onto its cells.
