@@ -100,9 +100,11 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
   layer.SetSourceFileName(QString());
   layer.SetName(name);
 
+  const bool floatCells = value.FloatCells();
   for (double& v : value.MutableCells().Cells())
     if (IsNullCellValue(v)) v = NullCellValue;
   CopyCellsInto(layer.Cells(), value.Cells());
+  layer.SetFloatCells(floatCells);
   layer.CalculateStatistics();
 
   if (!layer.Numeric() && layer.Labels().isEmpty()) {
