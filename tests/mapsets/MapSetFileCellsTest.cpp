@@ -21,8 +21,8 @@ namespace quorvan {
 namespace {
 
 // Enough rows for many blocks and a short last one, and several megabytes of text.
-constexpr int kColumns = 257;
-constexpr int kRows = 1001;
+constexpr int kBigColumns = 257;
+constexpr int kBigRows = 1001;
 constexpr int kHeaderLines = 4 + 3 * 5;  // version, geometry, boundary, blank; 5 lines a layer
 // The one float whose shortest text a double reading rounds to its neighbour.
 constexpr float kMisreadFloat = 7.038531e-26f;
@@ -39,13 +39,13 @@ bool IsNullAt(int c, int r) { return (c * 7 + r * 13) % 97 == 0; }
 // "Whole" (small integers), a few cells null in each.
 void BuildBigSet(TGridSet& set, const QString& fileName) {
   set.FFileName = fileName;
-  set.SetGeometry(41.25, -96.5, kColumns, kRows, 2);
+  set.SetGeometry(41.25, -96.5, kBigColumns, kBigRows, 2);
   for (const char* name : {"Double", "Float", "Whole"}) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QString::fromLatin1(name));
   }
-  for (int c = 1; c <= kColumns; ++c)
-    for (int r = 1; r <= kRows; ++r) {
+  for (int c = 1; c <= kBigColumns; ++c)
+    for (int r = 1; r <= kBigRows; ++r) {
       const bool null = IsNullAt(c, r);
       set.GetLayer(1).Cells()[c][r] = null ? NullCellValue : DoubleValue(c, r);
       set.GetLayer(2).Cells()[c][r] = null ? NullCellValue : FloatValue(c, r);
@@ -92,11 +92,11 @@ TEST_F(MapSetFileCells, EveryLineIsTheRowByRowTextOnOneThreadAsOnEight) {
   const QByteArray eight = Written(8, "eight.ogs");
   EXPECT_TRUE(one == eight);
   const QList<QByteArray> lines = eight.split('\n');
-  ASSERT_GT(lines.size(), kHeaderLines + kColumns * kRows);
+  ASSERT_GT(lines.size(), kHeaderLines + kBigColumns * kBigRows);
   int wrong = 0;
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c) {
-      const QByteArray& line = lines[kHeaderLines + (r - 1) * kColumns + (c - 1)];
+  for (int r = 1; r <= kBigRows; ++r)
+    for (int c = 1; c <= kBigColumns; ++c) {
+      const QByteArray& line = lines[kHeaderLines + (r - 1) * kBigColumns + (c - 1)];
       const std::string expected = ExpectedLine(model, c, r) + '\r';
       if (line.toStdString() != expected && ++wrong <= 3)
         ADD_FAILURE() << "row " << r << " column " << c << ": \"" << line.toStdString() << "\" instead of \""
@@ -104,7 +104,7 @@ TEST_F(MapSetFileCells, EveryLineIsTheRowByRowTextOnOneThreadAsOnEight) {
     }
   EXPECT_EQ(wrong, 0);
   // The line after the cells is the blank before the window count.
-  EXPECT_EQ(lines[kHeaderLines + kColumns * kRows], "\r");
+  EXPECT_EQ(lines[kHeaderLines + kBigColumns * kBigRows], "\r");
   // A float result's value takes the float's text, not the double's 17 digits.
   EXPECT_TRUE(eight.contains(" " + QByteArray::fromStdString(FormatShortest(float(FloatValue(1, 1)))) + " "));
   EXPECT_FALSE(eight.contains(QByteArray::fromStdString(FormatShortest(FloatValue(1, 1)))));
@@ -122,8 +122,8 @@ TEST_F(MapSetFileCells, ReadBackExactlyOnAnyNumberOfThreads) {
     LoadMapSet(set);
     ASSERT_EQ(set.LayerCount(), 3);
     int wrong = 0;
-    for (int c = 1; c <= kColumns; ++c)
-      for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kBigColumns; ++c)
+      for (int r = 1; r <= kBigRows; ++r) {
         const double d = set.GetLayer(1).Cells()[c][r], f = set.GetLayer(2).Cells()[c][r];
         const double w = set.GetLayer(3).Cells()[c][r];
         const double md = model.GetLayer(1).Cells()[c][r], mf = model.GetLayer(2).Cells()[c][r];
@@ -144,7 +144,7 @@ TEST_F(MapSetFileCells, ReadBackExactlyOnAnyNumberOfThreads) {
 
 TEST_F(MapSetFileCells, ADamagedCellDeepInTheFileNamesItsLine) {
   const QByteArray good = Written(8, "good.ogs");
-  const int lastLine = kHeaderLines + kColumns * kRows;  // from 1: the last cell line
+  const int lastLine = kHeaderLines + kBigColumns * kBigRows;  // from 1: the last cell line
   const struct {
     const char* name;
     int line;  // from 1
