@@ -129,6 +129,7 @@ void Read(TVariable& value, const QString& fileName, NullRule rule, float replac
     }
   }
   file.control.Call(QV_MEMBER(varray, CloseMap));
+  value.MarkFloatCells();
 }
 
 }  // namespace

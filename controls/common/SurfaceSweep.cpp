@@ -1,11 +1,13 @@
 #include "controls/common/SurfaceSweep.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/RowWindow.h"
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 namespace {
@@ -62,13 +64,22 @@ bool SurfaceSweep::Sweep(std::string_view units, const RowRule& rule) {
     return false;
   }
   StartProgress(name_ + " Working\n");
-  RowWindow window(rows_, columns_);
-  std::vector<float> out(static_cast<std::size_t>(columns_));
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    window.MoveTo(*surface_, row);
-    rule(window.Above(), window.Here(), window.Below(), out.data());
-    WriteMapRow(result_, row, out);
-    if (row % 100 == 0) ProgressMark();
+  // A band's rows are computed on all cores; each row by one thread, from the same window
+  // rows as a sweep row by row would give it, so the result does not depend on the threads.
+  constexpr std::int32_t kBandRows = 64;
+  RowBand band(rows_, columns_, kBandRows);
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  std::vector<float> out(width * kBandRows);
+  for (std::int32_t first = 0; first < rows_; first += band.Count()) {
+    band.MoveTo(*surface_, first);
+    ForEachIndex(0, band.Count(), [&](std::int64_t k) {
+      const std::int32_t row = static_cast<std::int32_t>(k);
+      rule(band.Row(row - 1), band.Row(row), band.Row(row + 1), out.data() + std::size_t(k) * width);
+    });
+    for (std::int32_t k = 0; k < band.Count(); ++k) {
+      WriteMapRow(result_, first + k, std::span<const float>(out.data() + std::size_t(k) * width, width));
+      if ((first + k) % 100 == 0) ProgressMark();
+    }
   }
   ProgressLineEnd();
   surface_.reset();

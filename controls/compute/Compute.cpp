@@ -1,6 +1,7 @@
 #include "controls/compute/Compute.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -9,6 +10,7 @@
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -153,6 +155,8 @@ void VisitBinary(std::int32_t code, V&& visit) {
 
 // Rows evaluated together: the stack holds one float block of this many rows per map value.
 constexpr int kBlockRows = 64;
+// Cells of a block swept by one thread.
+constexpr std::int64_t kSweepCells = 16384;
 
 // A value of a block: a map's cells as floats, as an intermediate map would hold them.
 using Block = std::vector<float>;
@@ -326,6 +330,7 @@ bool Compute::ExecuteCompute() {
 bool Compute::WriteBlocks(Varray& out) {
   const std::size_t blockCells = static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(columns_);
   std::vector<Block> values(std::max<std::size_t>(depth_, 1), Block(blockCells));
+  std::atomic<bool> illegal = false;
   for (int first = 0; first < rows_; first += kBlockRows) {
     const int rows = std::min(kBlockRows, rows_ - first);
     const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_);
@@ -338,10 +343,13 @@ bool Compute::WriteBlocks(Varray& out) {
           for (int row = first; row < first + rows; ++row, to += columns_) map.GetRow(row, to);
           break;
         }
+        // Each cell is computed on its own: the block's cells are shared over the cores.
         case Step::Unary: {
           float* a = values[top - 1].data();
           VisitUnary(step.code, [&](auto op) {
-            if (SweepUnary<decltype(op)>(a, a, cells)) illegalCall_ = true;
+            ForEachBlock(0, std::int64_t(cells), kSweepCells, [&](std::int64_t begin, std::int64_t end) {
+              if (SweepUnary<decltype(op)>(a + begin, a + begin, std::size_t(end - begin))) illegal = true;
+            });
           });
           break;
         }
@@ -350,13 +358,18 @@ bool Compute::WriteBlocks(Varray& out) {
           float* a = values[top - (twoMaps ? 2 : 1)].data();
           const float* b = twoMaps ? values[top - 1].data() : a;
           VisitBinary(step.code, [&](auto op) {
-            if (SweepBinary<decltype(op)>(a, b, step.constantSide, step.constant, a, cells)) illegalCall_ = true;
+            ForEachBlock(0, std::int64_t(cells), kSweepCells, [&](std::int64_t begin, std::int64_t end) {
+              if (SweepBinary<decltype(op)>(a + begin, b + begin, step.constantSide, step.constant, a + begin,
+                                            std::size_t(end - begin)))
+                illegal = true;
+            });
           });
           if (twoMaps) --top;
           break;
         }
       }
     }
+    if (illegal) illegalCall_ = true;
     if (HasErrors()) return false;  // an input tile that could not be read
     const float* from = values[0].data();
     for (int row = first; row < first + rows; ++row, from += columns_) out.SetRow(row, from);

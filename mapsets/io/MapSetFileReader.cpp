@@ -24,6 +24,7 @@
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/io/WindowsLatin1.h"
 #include "platform/host/Services.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -63,6 +64,84 @@ class OgsReader {
   QString ReadLine(const char* what) {
     if (atLineStart_ && AtEnd()) Fail(QStringLiteral("the file ends where %1 was expected").arg(what));
     return Decode(TakeLine());
+  }
+
+  // Up to Want numbers into Out, at least one; the count read. The buffered whole tokens are
+  // cut at blanks into pieces parsed on all cores, then taken in file order. A token that is
+  // not a number sends the batch through ReadDouble, which names its line.
+  std::size_t ReadDoubles(double* out, std::size_t want, const char* what) {
+    if (want == 0) return 0;
+    TopUp();
+    std::size_t limit = end_;
+    if (!eof_)
+      while (limit > pos_ && !IsBlank(buf_[limit - 1])) --limit;
+    constexpr std::size_t kPieceBytes = std::size_t(1) << 16;
+    if (limit - pos_ < 2 * kPieceBytes) {
+      out[0] = ReadDouble(what);
+      return 1;
+    }
+    struct Piece {
+      std::size_t begin = 0, end = 0;
+      std::vector<double> values;
+      bool failed = false;
+    };
+    std::vector<Piece> pieces((limit - pos_) / kPieceBytes);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      std::size_t b = k == 0 ? pos_ : pos_ + k * kPieceBytes;
+      while (k > 0 && b < limit && !IsBlank(buf_[b])) ++b;
+      pieces[k].begin = b;
+      if (k > 0) pieces[k - 1].end = b;
+    }
+    pieces.back().end = limit;
+    ForEachIndex(0, std::int64_t(pieces.size()), [&](std::int64_t k) {
+      Piece& piece = pieces[std::size_t(k)];
+      piece.values.reserve((piece.end - piece.begin) / 2);
+      const char* p = buf_.data() + piece.begin;
+      const char* const e = buf_.data() + piece.end;
+      for (;;) {
+        while (p < e && IsBlank(*p)) ++p;
+        if (p == e) break;
+        const char* t = p;
+        while (p < e && !IsBlank(*p)) ++p;
+        double v = 0;
+        if (!ParseDouble(std::string_view(t, std::size_t(p - t)), v)) {
+          piece.failed = true;
+          return;
+        }
+        piece.values.push_back(v);
+      }
+    });
+    std::size_t got = 0;
+    for (const Piece& piece : pieces) {
+      // A piece that is not all numbers is read token by token from its start, so that the
+      // token that fails is reported with its line.
+      if (piece.failed) {
+        while (got < want) out[got++] = ReadDouble(what);
+        return got;
+      }
+      const std::size_t take = std::min(piece.values.size(), want - got);
+      std::copy_n(piece.values.begin(), take, out + got);
+      got += take;
+      if (take < piece.values.size() || got == want || &piece == &pieces.back()) {
+        // Past the last token taken, counting its lines as NextToken does.
+        std::size_t k = piece.begin, tokens = 0;
+        while (tokens < take) {
+          while (IsBlank(buf_[k])) {
+            if (buf_[k] == '\n') ++line_;
+            ++k;
+          }
+          while (k < piece.end && !IsBlank(buf_[k])) ++k;
+          ++tokens;
+        }
+        if (take > 0) atLineStart_ = false;
+        pos_ = k;
+        return got;
+      }
+      for (std::size_t k = piece.begin; k < piece.end; ++k) line_ += buf_[k] == '\n';
+      pos_ = piece.end;
+      atLineStart_ = false;
+    }
+    return got;
   }
 
   // Skips the rest of the current line; nothing at the end of the file.
@@ -156,6 +235,28 @@ class OgsReader {
     }
     end_ += std::size_t(n);
     return true;
+  }
+
+  // Reads until the buffer is full or the file ends, growing it to 16 MB for the cells.
+  void TopUp() {
+    constexpr std::size_t kCellBuffer = std::size_t(16) << 20;
+    if (buf_.size() < kCellBuffer) buf_.resize(kCellBuffer);
+    if (eof_ || end_ - pos_ >= buf_.size() / 2) return;
+    if (pos_ > 0) {
+      std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+      dropped_ += qint64(pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    while (end_ < buf_.size()) {
+      const qint64 n = file_.read(buf_.data() + end_, qint64(buf_.size() - end_));
+      if (n < 0) Fail(QStringLiteral("the file could not be read: %1").arg(file_.errorString()));
+      if (n == 0) {
+        eof_ = true;
+        return;
+      }
+      end_ += std::size_t(n);
+    }
   }
 
   // UTF-8; a line that is not (a file from the earlier program) is Windows Latin 1.
@@ -526,38 +627,40 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
   // A set without layers has no cell to read, however large its grid.
   if (m.layers.empty()) return true;
   std::vector<TMatrixDouble> cells;
-  for (std::size_t i = 0; i < m.layers.size(); ++i) cells.emplace_back(m.columns + 1, m.rows + 1);
-  // The file runs row by row, a layer's cells column by column: rows are read into a block
-  // and the block is written out a column at a time, so that storing a value does not touch
-  // a page of its own.
-  constexpr int kBlockRows = 32;
+  for (std::size_t i = 0; i < m.layers.size(); ++i) cells.push_back(TMatrixDouble::ForOverwrite(m.columns + 1, m.rows + 1));
+  // The file runs row by row, a layer's cells column by column: a block of rows is read and
+  // then written out a column at a time, so that storing a value does not touch a page of
+  // its own.
   const std::size_t layers = cells.size();
   const std::size_t rowValues = std::size_t(m.columns) * layers;
-  std::vector<double> block(rowValues * kBlockRows);
-  for (int first = 1; first <= m.rows; first += kBlockRows) {
-    const int blockRows = std::min(kBlockRows, m.rows - first + 1);
-    for (int k = 0; k < blockRows; ++k) {
-      const int r = first + k;
-      if (progress.Cancelled()) return false;
-      progress.SetPosition(int((r - 1) * 100LL / m.rows));
-      progress.ProcessEvents();
-      double* row = block.data() + std::size_t(k) * rowValues;
-      for (std::size_t i = 0; i < rowValues; ++i) {
-        const double v = in.ReadDouble("a cell value");
-        row[i] = IsNullCellValue(v) ? NullCellValue : v;
-      }
-    }
-    for (std::size_t l = 0; l < layers; ++l)
-      for (int c = 1; c <= m.columns; ++c) {
-        const std::span<double> column = cells[l][c];
-        const double* from = block.data() + std::size_t(c - 1) * layers + l;
-        for (int k = 0; k < blockRows; ++k) column[std::size_t(first + k)] = from[std::size_t(k) * rowValues];
-      }
+  const int blockRows = int(std::clamp<std::size_t>((std::size_t(1) << 21) / rowValues, 1, std::size_t(m.rows)));
+  std::vector<double> block(rowValues * std::size_t(blockRows));
+  for (int first = 1; first <= m.rows; first += blockRows) {
+    progress.SetPosition(int((first - 1) * 100LL / m.rows));
+    progress.ProcessEvents();
+    if (progress.Cancelled()) return false;
+    const int count = std::min(blockRows, m.rows - first + 1);
+    const std::size_t values = rowValues * std::size_t(count);
+    for (std::size_t i = 0; i < values;) i += in.ReadDoubles(block.data() + i, values - i, "a cell value");
+    ForEachBlock(1, m.columns + 1, 64, [&](std::int64_t begin, std::int64_t end) {
+      for (std::size_t l = 0; l < layers; ++l)
+        for (int c = int(begin); c < int(end); ++c) {
+          const std::span<double> column = cells[l][c];
+          column[0] = 0;
+          const double* from = block.data() + std::size_t(c - 1) * layers + l;
+          for (int k = 0; k < count; ++k) {
+            const double v = from[std::size_t(k) * rowValues];
+            column[std::size_t(first + k)] = IsNullCellValue(v) ? NullCellValue : v;
+          }
+        }
+    });
   }
   for (std::size_t i = 0; i < m.layers.size(); ++i) {
+    // Column 0 is never read from the file.
+    std::fill(cells[i][0].begin(), cells[i][0].end(), 0.0);
     m.layers[i]->SetCells(std::move(cells[i]));
-    m.layers[i]->CalculateStatistics();
   }
+  ForEachIndex(0, std::int64_t(m.layers.size()), [&](std::int64_t i) { m.layers[std::size_t(i)]->CalculateStatistics(); });
   return true;
 }
 

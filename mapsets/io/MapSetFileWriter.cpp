@@ -2,6 +2,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
+#include <memory>
+#include <string_view>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,8 @@
 #include "mapsets/io/MapSetFileFormat.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/NullCell.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -201,11 +207,114 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
   return std::move(out.text);
 }
 
-void Write(QSaveFile& file, const std::string& text) {
+void Write(QSaveFile& file, std::string_view text) {
   if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
                           .arg(file.fileName(), file.errorString())
                           .toStdString());
+}
+
+// Rows of cells are formatted a block at a time, blocks shared over the cores. A block
+// first gathers its rows from the column-major layers, a run of rows per column, so that
+// every value does not cost a cache and TLB miss of its own.
+constexpr int kCellBlockRows = 16;
+// Blocks formatted before their text is written: about four million values.
+constexpr std::size_t kRoundValues = std::size_t(1) << 22;
+
+struct CellLayer {
+  const TMatrixDouble* cells;
+  bool floatText;
+};
+
+// Of all floats, only ±7.038531e-26 has a shortest text that a double reading rounds to a
+// neighbouring float (checked over every float); it keeps its double's text.
+constexpr float kFloatTextMisread = 7.038531e-26f;
+
+char* AppendCell(char* out, double v, bool floatText) {
+  if (floatText) {
+    const float f = static_cast<float>(v);
+    if (static_cast<double>(f) == v && !IsNullCellValue(v) && std::fabs(f) != kFloatTextMisread)
+      return std::to_chars(out, out + 32, f).ptr;
+  }
+  return std::to_chars(out, out + 32, v).ptr;
+}
+
+// The rows [First, First + Count) in file order: per row and column, every layer's value
+// followed by a blank, then CR LF.
+// A block's text in a buffer that keeps its memory from block to block (a string would be
+// zero-filled at every resize).
+struct CellText {
+  std::unique_ptr<char[]> data;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+  char* Reserve(std::size_t bytes) {
+    if (bytes > capacity) {
+      data.reset(new char[bytes]);
+      capacity = bytes;
+    }
+    return data.get();
+  }
+};
+
+void FormatCellRows(CellText& text, std::vector<double>& gathered, const std::vector<CellLayer>& layers,
+                    int columns, int first, int count) {
+  const std::size_t n = layers.size();
+  const std::size_t rowValues = std::size_t(columns) * n;
+  gathered.resize(rowValues * std::size_t(count));
+  for (std::size_t l = 0; l < n; ++l)
+    for (int c = 1; c <= columns; ++c) {
+      const double* from = (*layers[l].cells)[c].data() + first;
+      double* to = gathered.data() + std::size_t(c - 1) * n + l;
+      for (int k = 0; k < count; ++k) to[std::size_t(k) * rowValues] = from[k];
+    }
+  // A double's shortest text takes at most 24 characters.
+  char* const start = text.Reserve(std::size_t(count) * (rowValues * 25 + std::size_t(columns) * 2));
+  char* out = start;
+  const double* v = gathered.data();
+  for (int k = 0; k < count; ++k)
+    for (int c = 0; c < columns; ++c) {
+      for (std::size_t l = 0; l < n; ++l) {
+        out = AppendCell(out, *v++, layers[l].floatText);
+        *out++ = ' ';
+      }
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+  text.size = std::size_t(out - start);
+}
+
+// False when the user cancelled.
+bool WriteCells(QSaveFile& file, const TGridSet& set, host::IProgress& progress) {
+  std::vector<CellLayer> layers;
+  for (int i = 1; i <= set.LayerCount(); ++i) layers.push_back({&set.GetLayer(i).Cells(), set.GetLayer(i).FloatCells()});
+  const int rows = set.Rows(), columns = set.Columns();
+  if (layers.empty() || rows < 1 || columns < 1) {
+    // Rows without layers are lines without values.
+    std::string row;
+    for (int c = 0; c < columns; ++c) row += "\r\n";
+    for (int r = 1; r <= rows; ++r) {
+      if (progress.Cancelled()) return false;
+      Write(file, row);
+    }
+    return true;
+  }
+  const std::size_t blockValues = std::size_t(kCellBlockRows) * std::size_t(columns) * layers.size();
+  const int roundBlocks = int(std::max<std::size_t>(1, kRoundValues / blockValues));
+  std::vector<CellText> texts(static_cast<std::size_t>(roundBlocks));
+  for (int first = 1; first <= rows; first += roundBlocks * kCellBlockRows) {
+    progress.SetPosition(int((first - 1) * 100LL / rows));
+    progress.ProcessEvents();
+    if (progress.Cancelled()) return false;
+    const int last = std::min(rows, first + roundBlocks * kCellBlockRows - 1);
+    ForEachBlock(first, last + 1, kCellBlockRows, [&](std::int64_t begin, std::int64_t end) {
+      thread_local std::vector<double> gathered;
+      FormatCellRows(texts[std::size_t((begin - first) / kCellBlockRows)], gathered, layers, columns, int(begin),
+                     int(end - begin));
+    });
+    for (int b = 0; first + b * kCellBlockRows <= last; ++b)
+      Write(file, std::string_view(texts[std::size_t(b)].data.get(), texts[std::size_t(b)].size));
+  }
+  return true;
 }
 
 // Chart windows work on their own theme and chart options; the layers they show take them
@@ -263,25 +372,9 @@ bool SaveMapSet(TGridSet& set) {
   WriteHeaderAndLayers(head, set);
   Write(file, head.text);
 
-  std::vector<const TMatrixDouble*> cells;
-  for (int i = 1; i <= set.LayerCount(); ++i) cells.push_back(&set.GetLayer(i).Cells());
-  std::string row;
-  for (int r = 1; r <= set.Rows(); ++r) {
-    if (progress.Cancelled()) {
-      file.cancelWriting();
-      return false;
-    }
-    progress.SetPosition(int((r - 1) * 100LL / set.Rows()));
-    progress.ProcessEvents();
-    row.clear();
-    for (int c = 1; c <= set.Columns(); ++c) {
-      for (const TMatrixDouble* layer : cells) {
-        AppendShortest(row, (*layer)[c][std::size_t(r)]);
-        row += ' ';
-      }
-      row += "\r\n";
-    }
-    Write(file, row);
+  if (!WriteCells(file, set, progress)) {
+    file.cancelWriting();
+    return false;
   }
 
   int count = 0;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -19,9 +22,17 @@ class CellMatrix {
   CellMatrix() = default;
   // `columns` entries of `rows` value-initialised cells each (callers pass FColumns + 1 and
   // FRows + 1). A zero in either dimension gives an empty matrix.
-  CellMatrix(int columns, int rows) : CellMatrix(columns, rows, Uninitialised{}) {
-    std::fill_n(cells_.get(), Size(), T());
+  CellMatrix(int columns, int rows) {
+    if (!Allocate(columns, rows)) return;
+    // Fresh pages from the system are zero already: calloc spares a big matrix a pass of
+    // writing zeros, and its pages are touched first by whoever fills them.
+    cells_.reset(static_cast<T*>(std::calloc(Size(), sizeof(T))));
+    if (!cells_) throw std::bad_alloc();
   }
+
+  // The same shape with the cells left unset, for a caller that writes every one of them
+  // (index 0 included) before anything reads them.
+  static CellMatrix ForOverwrite(int columns, int rows) { return CellMatrix(columns, rows, Uninitialised{}); }
 
   CellMatrix(CellMatrix&& other) noexcept { *this = std::move(other); }
   CellMatrix& operator=(CellMatrix&& other) noexcept {
@@ -52,18 +63,30 @@ class CellMatrix {
  protected:
   struct Uninitialised {};
   CellMatrix(int columns, int rows, Uninitialised) {
-    if (columns < 0 || rows < 0) throw std::invalid_argument("CellMatrix: negative dimension");
-    if (columns == 0 || rows == 0) return;
-    columns_ = columns;
-    rows_ = rows;
-    cells_.reset(new T[Size()]);
+    if (!Allocate(columns, rows)) return;
+    cells_.reset(static_cast<T*>(std::malloc(Size() * sizeof(T))));
+    if (!cells_) throw std::bad_alloc();
   }
 
  private:
+  static_assert(std::is_arithmetic_v<T>, "cells are numbers: all-zero bytes are the value 0");
+  struct FreeCells {
+    void operator()(T* cells) const { std::free(cells); }
+  };
+
+  // Sets the shape; false for an empty matrix.
+  bool Allocate(int columns, int rows) {
+    if (columns < 0 || rows < 0) throw std::invalid_argument("CellMatrix: negative dimension");
+    if (columns == 0 || rows == 0) return false;
+    columns_ = columns;
+    rows_ = rows;
+    return true;
+  }
+
   std::size_t Size() const { return std::size_t(columns_) * std::size_t(rows_); }
   std::size_t Offset(int column) const { return std::size_t(column) * std::size_t(rows_); }
 
-  std::unique_ptr<T[]> cells_;
+  std::unique_ptr<T[], FreeCells> cells_;
   int columns_ = 0;
   int rows_ = 0;
 

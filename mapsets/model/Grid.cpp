@@ -22,7 +22,9 @@ void TGrid::Assign(const TGrid& source) {
   FHistory = source.FHistory;
   FStatistics = source.FStatistics;
   FMedian = source.FMedian;
+  FMedianValid = source.FMedianValid;  // else found from the copied cells when asked for
   CopyMatrixDouble(FCells, source.FCells);
+  FFloatCells = source.FFloatCells;
   FSortedValues.clear();
   FSortedValid = false;
   FSourceFileName = source.FSourceFileName;
@@ -39,9 +41,20 @@ void TGrid::CalculateStatistics() {
   FDistinctValues.clear();
   FDistinctValid = false;
   FMedian = 0;
-  // The median by selection rather than a full sort, so a big layer's statistics do not wait
-  // for the sorted values; those are built when first asked for.
-  {
+  FMedianValid = false;
+  FStatistics = DescribeSample([this](auto&& f) { ForEachValue(FCells, f); },
+                               TMomentDefinitions::Layer);
+}
+
+double TGrid::Median() const {
+  if (FMedianValid) return FMedian;
+  FMedian = 0;
+  if (FSortedValid) {
+    const std::size_t n = FSortedValues.size();
+    if (n > 0)
+      FMedian = n % 2 == 1 ? FSortedValues[(n - 1) / 2] : (FSortedValues[(n - 1) / 2] + FSortedValues[n / 2]) / 2;
+  } else {
+    // By selection rather than a full sort: the sorted values are built only when asked for.
     std::size_t count = 0;
     ForEachValue(FCells, [&count](double) { ++count; });
     std::vector<double> values;
@@ -54,8 +67,8 @@ void TGrid::CalculateStatistics() {
       FMedian = n % 2 == 1 ? *lower : (*lower + *std::min_element(lower + 1, values.end())) / 2;
     }
   }
-  FStatistics = DescribeSample([this](auto&& f) { ForEachValue(FCells, f); },
-                               TMomentDefinitions::Layer);
+  FMedianValid = true;
+  return FMedian;
 }
 
 void TGrid::BuildSortedValues() const {
@@ -114,6 +127,7 @@ void TGrid::SetName(const QString& name) {
 
 void TGrid::SetCells(TMatrixDouble&& cells) {
   FCells = std::move(cells);
+  FFloatCells = false;
   FSortedValues.clear();
   FSortedValid = false;
   DataChanged();

@@ -32,7 +32,8 @@ class TGrid {
   // layer's own. Sends LayerDataChanged for a layer in a set.
   void Assign(const TGrid& source);
 
-  // Recomputes every statistic and the median from the cells; rebuilds the sorted-value cache.
+  // Recomputes every statistic from the cells; the median and the sorted-value cache follow
+  // when asked for.
   void CalculateStatistics();
 
   // The non-null cell values in ascending order, built on first use and kept until
@@ -70,8 +71,13 @@ class TGrid {
   // skewness, standard deviation, mean absolute deviation and the count of non-null cells.
   TUnivariateStatistics& Statistics() { return FStatistics; }
   const TUnivariateStatistics& Statistics() const { return FStatistics; }
-  double Median() const { return FMedian; }
-  void SetMedian(double v) { FMedian = v; }
+  // Computed when first asked for after the cells change, not with the other statistics: a
+  // selection over a copy of every value costs more than all of them together.
+  double Median() const;
+  void SetMedian(double v) {
+    FMedian = v;
+    FMedianValid = true;
+  }
 
   // Source data file (index from 1 in the set's files; 0 none; -1 after reading a map-set
   // file), its column, and its path (empty for computed layers).
@@ -89,7 +95,13 @@ class TGrid {
   // DataChanged once the layer is whole again.
   TMatrixDouble& Cells() { return FCells; }
   const TMatrixDouble& Cells() const { return FCells; }
-  // Replaces the matrix (an empty one releases the cells) and drops the sorted-value cache.
+  // The cells hold single-precision values as an operation wrote them: the map-set file gives
+  // each such value the float's shortest text ("83.69", not "83.69000244140625"), which reads
+  // back to the same float. A cell that is no longer a float keeps its double's text.
+  bool FloatCells() const { return FFloatCells; }
+  void SetFloatCells(bool v) { FFloatCells = v; }
+  // Replaces the matrix (an empty one releases the cells), drops the sorted-value cache and
+  // clears FloatCells.
   // Views of a layer in a set hear LayerDataChanged: the old matrix is gone.
   void SetCells(TMatrixDouble&& cells);
   // Tells the views of a layer in a set that its cells, kind or labels were rewritten.
@@ -138,7 +150,9 @@ class TGrid {
   mutable bool FSortedValid = false;
   mutable std::vector<double> FDistinctValues;
   mutable bool FDistinctValid = false;
-  double FMedian = 0;
+  mutable double FMedian = 0;
+  mutable bool FMedianValid = true;
+  bool FFloatCells = false;
   TGridTheme FTheme;
   TChartOptions FChartOptions;
   QString FSubtitle;

@@ -94,9 +94,11 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
   layer.SetSourceFileName(QString());
   layer.SetName(name);
 
+  const bool floatCells = value.FloatCells();
   for (double& v : value.MutableCells().Cells())
     if (IsNullCellValue(v)) v = NullCellValue;
   CopyCellsInto(layer.Cells(), value.Cells());
+  layer.SetFloatCells(floatCells);
   layer.CalculateStatistics();
 
   // Cells keep the numbers the result holds; a result without labels is labelled by value.

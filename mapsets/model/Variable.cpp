@@ -29,10 +29,12 @@ void TVariable::Assign(const TVariable& source) {
   Clear();
   FStats = source.Stats();
   FStatsValid = true;
-  if (source.IsGrid())
+  if (source.IsGrid()) {
     CopyMatrixDouble(FCells, source.FCells);
-  else
+    FFloatCells = source.FFloatCells;
+  } else {
     FValue = source.FValue;
+  }
 }
 
 void TVariable::CheckCell(int column, int row) const {
@@ -52,18 +54,21 @@ void TVariable::SetCell(int column, int row, double value) {
   CheckCell(column, row);
   FCells[column][row] = IsNullCellValue(value) ? NullCellValue : value;
   FStatsValid = false;
+  FFloatCells = false;
 }
 
 void TVariable::SetCells(TMatrixDouble&& cells) {
   FCells = std::move(cells);
   FValue = std::monostate();
   FStatsValid = false;
+  FFloatCells = false;
 }
 
 void TVariable::Clear() {
   FCells = TMatrixDouble();
   FValue = std::monostate();
   FStatsValid = false;
+  FFloatCells = false;
 }
 
 void TVariable::CalculateStatistics() const {

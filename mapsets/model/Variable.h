@@ -45,8 +45,14 @@ class TVariable {
   // For filling many cells at once: the statistics count as changed.
   TMatrixDouble& MutableCells() {
     FStatsValid = false;
+    FFloatCells = false;
     return FCells;
   }
+  // The cells as read from a single-precision grid file (an operation's result), untouched
+  // since: a layer made from them keeps their float text in the map-set file. Any change to
+  // the cells clears it.
+  bool FloatCells() const { return FFloatCells; }
+  void MarkFloatCells() { FFloatCells = true; }
   // Makes the value a grid holding Cells ((columns + 1) x (rows + 1)); the scalar is cleared.
   // An empty matrix makes it a scalar again.
   void SetCells(TMatrixDouble&& cells);
@@ -94,6 +100,7 @@ class TVariable {
   TMatrixDouble FCells;
   mutable TUnivariateStatistics FStats;
   mutable bool FStatsValid = false;
+  bool FFloatCells = false;
 };
 
 }  // namespace quorvan

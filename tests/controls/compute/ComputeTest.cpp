@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tbb/global_control.h>
 
 #include <cmath>
 #include <map>
@@ -321,6 +322,33 @@ TEST_F(ComputeRun, SweepsCoverMapsOfManyTiles) {
   ASSERT_TRUE(Run("C D MINUS 0.5 TIMES", rows, columns));
   ExpectCells(ReadMap(Result(), rows, columns), expected, "(C - D) * 0.5");
   EXPECT_TRUE(PopAll().empty());
+}
+
+// A block's cells are swept on all cores: one thread and eight give the same file and the
+// same warning, illegal calls (square roots of negatives) included.
+TEST_F(ComputeRun, OneThreadAndEightWriteTheSameFile) {
+  constexpr int rows = 150;
+  constexpr int columns = 700;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> value(-100, 100);
+  std::vector<double> c(rows * columns), d(rows * columns);
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    c[i] = i % 97 == 0 ? N : static_cast<float>(value(random));
+    d[i] = i % 89 == 0 ? N : static_cast<float>(value(random));
+  }
+  WriteMap(MapPath("C"), rows, columns, c);
+  WriteMap(MapPath("D"), rows, columns, d);
+  std::string files[2];
+  std::vector<std::string> records[2];
+  for (int run = 0; run < 2; ++run) {
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism, run == 0 ? 1 : 8);
+    ASSERT_TRUE(Run("C D MINUS C SQRT TIMES 3 D DIVIDEDBY PLUS", rows, columns));
+    files[run] = ReadText(Result());
+    records[run] = PopAll();
+  }
+  EXPECT_TRUE(files[0] == files[1]);
+  EXPECT_EQ(records[0], records[1]);
+  EXPECT_EQ(records[1], std::vector<std::string>{kIllegalWarning});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // KLYNSLOPEX module run through qv-invoke.
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <cmath>
 
@@ -71,6 +72,41 @@ TEST_F(SlopeOperation, NullsReachTheirNeighbours) {
   surface[2 * 5 + 1] = N;  // row 2, column 1
   ExpectCells(Run(SlopeFITTED, surface, 5, 5),
               {N, N, N, N, N, N, N, N, 50, N, N, N, N, 50, N, N, N, N, 50, N, N, N, N, N, N}, "null at (2, 1)");
+}
+
+// Rows are computed in bands on all cores, each from the band's rows and the rows around it:
+// a surface of several bands, rough and with nulls, gives the same file on one thread and on
+// eight in every mode.
+TEST_F(SlopeOperation, OneThreadAndEightWriteTheSameFile) {
+  constexpr int rows = 203, columns = 150;
+  std::vector<double> surface;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      surface.push_back((r * 31 + c * 17) % 101 == 0 ? N : std::sin(r * 0.3) * 40 + std::cos(c * 0.17) * 25 + (r * c) % 7);
+  WriteMap(folder_ / "big.v", rows, columns, surface);
+  for (std::int32_t mode : {SlopeFITTED, SlopeMAXIMUM, SlopeMINIMUM, SlopeAVERAGE}) {
+    SCOPED_TRACE(mode);
+    std::string files[2];
+    for (int run = 0; run < 2; ++run) {
+      tbb::global_control threads(tbb::global_control::max_allowed_parallelism, run == 0 ? 1 : 8);
+      Slope op(rows, columns);
+      ASSERT_TRUE(op.SetSurfaceMap((folder_ / "big.v").string()) &&
+                  op.SetForMap((folder_ / "bigslope.v").string()) && op.SetMode(mode) && op.SetScale(10));
+      ASSERT_TRUE(op.ExecuteSlope());
+      files[run] = ReadText(folder_ / "bigslope.v");
+    }
+    EXPECT_TRUE(files[0] == files[1]);
+    // Across the first bands' seam (rows 63 and 64) each row sees its true neighbours: the
+    // rows 60 to 70 on their own, a map of one band, give the same interior.
+    const std::vector<float> whole = ReadMap(folder_ / "bigslope.v", rows, columns);
+    const std::vector<double> crop(surface.begin() + 60 * columns, surface.begin() + 71 * columns);
+    const std::vector<float> part = Run(mode, crop, 11, columns);
+    for (int r = 1; r <= 9; ++r)
+      for (int c = 0; c < columns; ++c) {
+        const float a = whole[std::size_t((60 + r) * columns + c)], b = part[std::size_t(r * columns + c)];
+        ASSERT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << "row " << 60 + r << " column " << c;
+      }
+  }
 }
 
 TEST_F(SlopeOperation, ResultCarriesPercentUnits) {
