@@ -115,7 +115,7 @@ void RunDrain(TOperationRun& op) {
       MapArg(1, QV_MEMBER(drain, SourceMap), "Temp1.v"),
       OptionalMapArg(2, QV_MEMBER(drain, OverMap), "Temp2.v"),
       KeywordArg(3, QV_MEMBER(drain, Weight), {{"SIMPLY", 0}, {"WEIGHTED", 1}}, 0),
-      KeywordArg(4, QV_MEMBER(drain, Mode), {{"ABSOLUTELY", 1}, {"THINNED", 2}}, 0, 0)};
+      KeywordArg(4, QV_MEMBER(drain, Mode), {{"ABSOLUTELY", 1}, {"THINNED", 2}, {"ROUTED", 3}}, 0, 0)};
   PrepareOperation(op, controls::drain::kModule, QV_MEMBER(drain, ForMap), table);
   // The surface the flow runs over: the over map, else the source map itself.
   op.Put(QV_MEMBER(drain, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));

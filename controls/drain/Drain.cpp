@@ -1,10 +1,12 @@
 #include "controls/drain/Drain.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/drain/FlowRouting.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -69,7 +71,7 @@ bool Drain::SetForMap(std::string_view path) {
 }
 
 bool Drain::SetMode(std::int32_t mode) {
-  if (mode < StreamSTEEPEST || mode > StreamTHINNED) {
+  if (mode < StreamSTEEPEST || mode > DrainROUTED) {
     ReportError(kBadMode, "Drain::SetMode", 1, "", FormatInt(mode));
     return false;
   }
@@ -101,8 +103,13 @@ bool Drain::ExecuteDrain() {
     return false;
   }
   StartProgress("Drain Working\n");
+  if (mode_ == DrainROUTED) {
+    FillDepressions(surface_, rows_, columns_);
+    flatKeys_ = FlatKeys(surface_, rows_, columns_);
+  }
   std::vector<std::int32_t> order = Reach();
   surface_ = BigVector<float>();
+  flatKeys_ = BigVector<std::int32_t>();
   const BigVector<double> flow = Accumulate(order);
 
   std::vector<float> row(static_cast<std::size_t>(columns_));
@@ -133,14 +140,11 @@ std::vector<std::int32_t> Drain::Reach() {
     }
   }
   FlowNeighbourhood around(surface_.data(), rows_, columns_, scale_);
-  const bool steepest = mode_ == StreamSTEEPEST;
   for (std::size_t head = 0; head < order.size(); ++head) {
     if (head % 65536 == 0) ProgressMark();
     const std::int32_t cell = order[head];
-    around.LookAround(cell, steepest);
-    if (surface_[cell] <= around.Lowest()) continue;  // no lower neighbour: the flow stays
     int slots[8];
-    const int count = around.DescentCandidates(mode_, slots);
+    const int count = Steps(around, cell, slots);
     for (int i = 0; i < count; ++i) {
       const std::int32_t neighbour = around[slots[i]].index;
       next_[cell] |= static_cast<std::uint8_t>(1u << slots[i]);
@@ -153,6 +157,28 @@ std::vector<std::int32_t> Drain::Reach() {
     }
   }
   return order;
+}
+
+int Drain::Steps(FlowNeighbourhood& around, std::int32_t cell, int (&slots)[8]) const {
+  if (mode_ != DrainROUTED) {
+    around.LookAround(cell, mode_ == StreamSTEEPEST);
+    if (surface_[cell] <= around.Lowest()) return 0;  // no lower neighbour: the flow stays
+    return around.DescentCandidates(mode_, slots);
+  }
+  around.LookAround(cell, true);
+  if (surface_[cell] > around.Lowest()) return around.DescentCandidates(StreamSTEEPEST, slots);
+  const std::int32_t own = flatKeys_[cell];
+  if (own == kDrainingKey || own == kStrandedKey) return 0;  // an outlet, or nowhere to go
+  // On a flat: the neighbours of the same height with the smallest key below the cell's own.
+  std::int32_t smallest = own;
+  for (int k = 0; k < 8; ++k)
+    if (around[k].index >= 0 && around[k].value == surface_[cell]) smallest = std::min(smallest, flatKeys_[around[k].index]);
+  int count = 0;
+  if (smallest < own)
+    for (int k = 0; k < 8; ++k)
+      if (around[k].index >= 0 && around[k].value == surface_[cell] && flatKeys_[around[k].index] == smallest)
+        slots[count++] = k;
+  return count;
 }
 
 BigVector<double> Drain::Accumulate(std::vector<std::int32_t>& order) {

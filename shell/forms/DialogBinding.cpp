@@ -15,27 +15,27 @@
 namespace quorvan {
 namespace {
 
-[[noreturn]] void Refuse(const QString& control, const char* what) {
+[[noreturn]] void RefuseRow(const QString& control, const char* what) {
   throw std::logic_error(control.toStdString() + ": " + what);
 }
 
 // The one object of that name below Form.
 template <class T>
-T* Unique(QWidget& form, const QString& name, const char* missing) {
+T* UniqueChild(QWidget& form, const QString& name, const char* missing) {
   const QList<T*> found = form.findChildren<T*>(name);
-  if (found.isEmpty()) Refuse(name, missing);
-  if (found.size() > 1) Refuse(name, "more than one object has this name");
+  if (found.isEmpty()) RefuseRow(name, missing);
+  if (found.size() > 1) RefuseRow(name, "more than one object has this name");
   return found.front();
 }
 
 // The widget that stands for a control on its page: itself, or a button group's first button.
-QWidget* Shown(QObject* control) {
+QWidget* StandIn(QObject* control) {
   if (auto* group = qobject_cast<QButtonGroup*>(control))
     return group->buttons().isEmpty() ? nullptr : group->buttons().front();
   return qobject_cast<QWidget*>(control);
 }
 
-QMetaProperty Property(const QObject* control, const char* name) {
+QMetaProperty ControlProperty(const QObject* control, const char* name) {
   const QMetaObject* meta = control->metaObject();
   return name ? meta->property(meta->indexOfProperty(name)) : meta->userProperty();
 }
@@ -44,14 +44,14 @@ QMetaProperty Property(const QObject* control, const char* name) {
 
 TBoundControls::TBoundControls(QWidget& form, const std::vector<TPlace>& places) : FForm(form) {
   for (const TPlace& place : places) {
-    QObject* control = Unique<QObject>(form, place.control, "no such control in the form");
-    QWidget* page = place.page.isEmpty() ? &form : Unique<QWidget>(form, place.page, "its page is not in the form");
+    QObject* control = UniqueChild<QObject>(form, place.control, "no such control in the form");
+    QWidget* page = place.page.isEmpty() ? &form : UniqueChild<QWidget>(form, place.page, "its page is not in the form");
     auto* group = qobject_cast<QButtonGroup*>(control);
-    if (group && group->buttons().isEmpty()) Refuse(place.control, "a button group without buttons");
-    if (QWidget* shown = Shown(control); shown && shown != page && !page->isAncestorOf(shown))
-      Refuse(place.control, "not on its page");
-    if ((place.property || (place.valued && !group)) && !Property(control, place.property).isValid())
-      Refuse(place.control, "no such property");
+    if (group && group->buttons().isEmpty()) RefuseRow(place.control, "a button group without buttons");
+    if (QWidget* shown = StandIn(control); shown && shown != page && !page->isAncestorOf(shown))
+      RefuseRow(place.control, "not on its page");
+    if ((place.property || (place.valued && !group)) && !ControlProperty(control, place.property).isValid())
+      RefuseRow(place.control, "no such property");
     FControls.push_back(control);
     FPages.push_back(page);
     FProperties.push_back(place.property);
@@ -64,7 +64,7 @@ QVariant TBoundControls::Value(int row) const {
     QAbstractButton* checked = group->checkedButton();
     return group->id(checked ? checked : group->buttons().back());
   }
-  return Property(control, FProperties[row]).read(control);
+  return ControlProperty(control, FProperties[row]).read(control);
 }
 
 void TBoundControls::SetValue(int row, const QVariant& value) const {
@@ -84,8 +84,8 @@ void TBoundControls::SetValue(int row, const QVariant& value) const {
     combo->setCurrentIndex(combo->count() == 0 ? -1 : std::clamp(value.toInt(), 0, combo->count() - 1));
     return;
   }
-  if (!Property(control, property).write(control, value))
-    Refuse(control->objectName(), "the value does not suit the control's property");
+  if (!ControlProperty(control, property).write(control, value))
+    RefuseRow(control->objectName(), "the value does not suit the control's property");
 }
 
 void TBoundControls::SetHelpContext(int row, int context) const {
@@ -97,7 +97,7 @@ void TBoundControls::Reveal(int row) const {
     auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
     if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) tabs->setCurrentWidget(page);
   }
-  QWidget* shown = Shown(FControls[row]);
+  QWidget* shown = StandIn(FControls[row]);
   if (auto* group = qobject_cast<QButtonGroup*>(FControls[row]); group && group->checkedButton())
     shown = group->checkedButton();
   if (!shown) return;

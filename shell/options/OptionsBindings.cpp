@@ -13,38 +13,38 @@
 namespace quorvan {
 namespace {
 
-const QString kAuto = QStringLiteral("<auto>");
+const QString kAutoClasses = QStringLiteral("<auto>");
 // LegendPosComboBox's items Right, Left, Top, Bottom and the options' legend positions.
 constexpr int kLegendPositions[] = {1, 2, 16, 32};
 
 // The group of the options a field belongs to, const as the options are.
-template <class O> auto& GroupOf(O& o, const TGeneralOptions*) { return o.General(); }
-template <class O> auto& GroupOf(O& o, const TChartOptions*) { return o.Chart(); }
-template <class O> auto& GroupOf(O& o, const TGraphOptions*) { return o.Graph(); }
-template <class O> auto& GroupOf(O& o, const TReportOptions*) { return o.Report(); }
-template <class O> auto& GroupOf(O& o, const TAnalysisOptions*) { return o.Analysis(); }
-template <class Group> constexpr const Group* kGroup = nullptr;
+template <class O> auto& OptionGroupOf(O& o, const TGeneralOptions*) { return o.General(); }
+template <class O> auto& OptionGroupOf(O& o, const TChartOptions*) { return o.Chart(); }
+template <class O> auto& OptionGroupOf(O& o, const TGraphOptions*) { return o.Graph(); }
+template <class O> auto& OptionGroupOf(O& o, const TReportOptions*) { return o.Report(); }
+template <class O> auto& OptionGroupOf(O& o, const TAnalysisOptions*) { return o.Analysis(); }
+template <class Group> constexpr const Group* kOptionGroup = nullptr;
 
 using TOptionField = TField<TProgramOptions>;
 
 // A field the control shows as it is.
 template <class Group, class T>
 TOptionField Field(T Group::*member) {
-  return {[member](const TProgramOptions& o) { return QVariant::fromValue(GroupOf(o, kGroup<Group>).*member); },
-          [member](TProgramOptions& o, const QVariant& v) { GroupOf(o, kGroup<Group>).*member = v.value<T>(); }};
+  return {[member](const TProgramOptions& o) { return QVariant::fromValue(OptionGroupOf(o, kOptionGroup<Group>).*member); },
+          [member](TProgramOptions& o, const QVariant& v) { OptionGroupOf(o, kOptionGroup<Group>).*member = v.value<T>(); }};
 }
 
 // A field the control shows in its own form: Show gives the control's value, Take the field's.
 template <class Group, class T, class Show, class Take>
 TOptionField Field(T Group::*member, Show show, Take take) {
-  return {[member, show](const TProgramOptions& o) { return QVariant::fromValue(show(GroupOf(o, kGroup<Group>).*member)); },
-          [member, take](TProgramOptions& o, const QVariant& v) { GroupOf(o, kGroup<Group>).*member = take(v); }};
+  return {[member, show](const TProgramOptions& o) { return QVariant::fromValue(show(OptionGroupOf(o, kOptionGroup<Group>).*member)); },
+          [member, take](TProgramOptions& o, const QVariant& v) { OptionGroupOf(o, kOptionGroup<Group>).*member = take(v); }};
 }
 
 // A field the control only shows.
 template <class Group, class T, class Show>
 TOptionField Shown(T Group::*member, Show show) {
-  return {[member, show](const TProgramOptions& o) { return QVariant::fromValue(show(GroupOf(o, kGroup<Group>).*member)); },
+  return {[member, show](const TProgramOptions& o) { return QVariant::fromValue(show(OptionGroupOf(o, kOptionGroup<Group>).*member)); },
           {}};
 }
 
@@ -69,7 +69,7 @@ TOptionField Degrees(double TChartOptions::*member) {
 // The classes of a histogram: a positive whole number as typed, anything else 0, shown "<auto>".
 TOptionField HistogramClasses() {
   return Field(
-      &TGraphOptions::NumHistRanges, [](int classes) { return classes > 0 ? QString::number(classes) : kAuto; },
+      &TGraphOptions::NumHistRanges, [](int classes) { return classes > 0 ? QString::number(classes) : kAutoClasses; },
       [](const QVariant& v) {
         int value = 0;
         return ParseInt(v.toString().trimmed().toStdString(), value) && value > 0 ? value : 0;
@@ -94,23 +94,23 @@ TOptionField Units(bool area) {
           }};
 }
 
-TValueCheck UnitsCheck(const char* target, const char* message) {
+TValueCheck UnitsRefusal(const char* target, const char* message) {
   return [target, message](const QVariant& v) {
     return UnitsFactor(v.toString() + QLatin1String(target)) ? QString() : QString::fromLatin1(message);
   };
 }
 
-QString ZLimitCheck(const QVariant& v) {
+QString ZLimitRefusal(const QVariant& v) {
   double value = 0;
   return ReadTypedNumber(v.toString(), value) ? QString()
                                               : QStringLiteral("'%1' is not a valid floating point value").arg(v.toString());
 }
 
-const char* const kFont = "sampleFont";
-const char* const kBackground = "background";
-const char* const kColor = "color";
-const char* const kIndex = "currentIndex";
-const char* const kStyle = "style";
+const char* const kFontProperty = "sampleFont";
+const char* const kBackgroundProperty = "background";
+const char* const kColorProperty = "color";
+const char* const kIndexProperty = "currentIndex";
+const char* const kStyleProperty = "style";
 
 std::vector<TOptionBinding> MakeBindings() {
   std::vector<TOptionBinding> rows = {
@@ -121,9 +121,9 @@ std::vector<TOptionBinding> MakeBindings() {
       {"DispSplashScreenCheckBox", "GeneralTab", 0, Field(&TGeneralOptions::DispSplashScreen)},
       {"GroupBox1", "GeneralTab", 146},
       {"DistanceUnitsComboBox", "GeneralTab", 0, Units(false), nullptr,
-       UnitsCheck(" ? meters", "Invalid default distance unit")},
+       UnitsRefusal(" ? meters", "Invalid default distance unit")},
       {"AreaUnitsComboBox", "GeneralTab", 0, Units(true), nullptr,
-       UnitsCheck(" ? meters^2", "Invalid default area unit")},
+       UnitsRefusal(" ? meters^2", "Invalid default area unit")},
 
       // Map
       {"ApplyToChartsButton", "MapTab", 191},
@@ -152,32 +152,32 @@ std::vector<TOptionBinding> MakeBindings() {
       {"txtRowMeshFilter", "DisplayPage", 0, MeshFilter(&TChartOptions::RowMeshFilter)},
       {"txtColMeshFilter", "DisplayPage", 0, MeshFilter(&TChartOptions::ColMeshFilter)},
 
-      {"TitleEdit", "TitlePage", 153, Field(&TChartOptions::TitleFont), kFont},
-      {"TitleEdit", "TitlePage", 0, Field(&TChartOptions::TitleBackground), kBackground},
+      {"TitleEdit", "TitlePage", 153, Field(&TChartOptions::TitleFont), kFontProperty},
+      {"TitleEdit", "TitlePage", 0, Field(&TChartOptions::TitleBackground), kBackgroundProperty},
       {"TitleButton", "TitlePage", 155},
       {"TitleColorButton", "TitlePage", 156},
       {"TitleCheckBox", "TitlePage", 154, Field(&TChartOptions::ShowTitle)},
       {"TitleLayerCheckBox", "TitlePage", 195, Field(&TChartOptions::TitleLayer)},
       {"GroupBox2", "TitlePage", 157},
-      {"TitleComboBox", "TitlePage", 0, Field(&TChartOptions::TitleBorder), kIndex},
+      {"TitleComboBox", "TitlePage", 0, Field(&TChartOptions::TitleBorder), kIndexProperty},
       {"TitleSpinEdit", "TitlePage", 0, Field(&TChartOptions::TitleBorderWidth)},
 
-      {"LegendEdit", "LegendPage", 0, Field(&TChartOptions::LegendFont), kFont},
-      {"LegendEdit", "LegendPage", 0, Field(&TChartOptions::LegendBackground), kBackground},
+      {"LegendEdit", "LegendPage", 0, Field(&TChartOptions::LegendFont), kFontProperty},
+      {"LegendEdit", "LegendPage", 0, Field(&TChartOptions::LegendBackground), kBackgroundProperty},
       {"LegendFontButton", "LegendPage", 158},
       {"LegendColorButton", "LegendPage", 159},
       {"LegendCheckBox", "LegendPage", 160, Field(&TChartOptions::ShowLegend)},
       {"UnitsCheckBox", "LegendPage", 162, Field(&TChartOptions::LegendUnits)},
-      {"LegendPosComboBox", "LegendPage", 161, LegendPosition(), kIndex},
-      {"LegendComboBox", "LegendPage", 0, Field(&TChartOptions::LegendBorder), kIndex},
+      {"LegendPosComboBox", "LegendPage", 161, LegendPosition(), kIndexProperty},
+      {"LegendComboBox", "LegendPage", 0, Field(&TChartOptions::LegendBorder), kIndexProperty},
       {"LegendSpinEdit", "LegendPage", 0, Field(&TChartOptions::LegendBorderWidth)},
 
       {"GroupBox5", "PlotCubePage", 163},
-      {"ZMinEdit", "PlotCubePage", 0, {}, nullptr, ZLimitCheck},
-      {"ZMaxEdit", "PlotCubePage", 0, {}, nullptr, ZLimitCheck},
-      {"ZColorButton", "PlotCubePage", 166, Field(&TChartOptions::ZColor), kColor},
-      {"ZIntColorButton", "PlotCubePage", 166, Field(&TChartOptions::ZIntColor), kColor},
-      {"ChartBackgroundButton", "PlotCubePage", 166, Field(&TChartOptions::ChartBackground), kColor},
+      {"ZMinEdit", "PlotCubePage", 0, {}, nullptr, ZLimitRefusal},
+      {"ZMaxEdit", "PlotCubePage", 0, {}, nullptr, ZLimitRefusal},
+      {"ZColorButton", "PlotCubePage", 166, Field(&TChartOptions::ZColor), kColorProperty},
+      {"ZIntColorButton", "PlotCubePage", 166, Field(&TChartOptions::ZIntColor), kColorProperty},
+      {"ChartBackgroundButton", "PlotCubePage", 166, Field(&TChartOptions::ChartBackground), kColorProperty},
       {"ZSizeSpinEdit", "PlotCubePage", 167, Field(&TChartOptions::ZSize)},
       {"ZGridCheckBox", "PlotCubePage", 164, Field(&TChartOptions::ZGrid)},
       {"ZUnitsCheckBox", "PlotCubePage", 165, Field(&TChartOptions::ZUnits)},
@@ -188,50 +188,50 @@ std::vector<TOptionBinding> MakeBindings() {
       {"ApplyToGraphsButton", "GraphTab", 193},
       {"UseAsGraphDefaultsButton", "GraphTab", 196},
       {"SymbolStylesBox", "ScatterPage", 168},
-      {"SymbolColorButton", "ScatterPage", 0, Field(&TGraphOptions::SymbolColor), kColor},
-      {"SymbolStyleSelector", "ScatterPage", 0, Field(&TGraphOptions::SymbolType), kStyle},
+      {"SymbolColorButton", "ScatterPage", 0, Field(&TGraphOptions::SymbolColor), kColorProperty},
+      {"SymbolStyleSelector", "ScatterPage", 0, Field(&TGraphOptions::SymbolType), kStyleProperty},
       {"SymbolSizeBox", "ScatterPage", 0, Field(&TGraphOptions::SymbolSize)},
       {"LineGroupBox", "ScatterPage", 169},
-      {"LineColorButton", "ScatterPage", 0, Field(&TGraphOptions::LineColor), kColor},
+      {"LineColorButton", "ScatterPage", 0, Field(&TGraphOptions::LineColor), kColorProperty},
       {"LineSizeBox", "ScatterPage", 0, Field(&TGraphOptions::LineSize)},
       {"LineStyleSelector", "ScatterPage", 0,
        Field(
            &TGraphOptions::LineStyle, [](int style) { return style - 1; },
            [](const QVariant& v) { return v.toInt() + 1; }),
-       kIndex},
+       kIndexProperty},
       {"RegressionCheckBox", "ScatterPage", 170, Field(&TGraphOptions::ShowRegression)},
 
       {"PatternStylesBox", "HistogramPage", 171},
-      {"PatternColorButton", "HistogramPage", 0, Field(&TGraphOptions::PatternColor), kColor},
-      {"PatternStyleSelector", "HistogramPage", 0, Field(&TGraphOptions::PatternType), kStyle},
+      {"PatternColorButton", "HistogramPage", 0, Field(&TGraphOptions::PatternColor), kColorProperty},
+      {"PatternStyleSelector", "HistogramPage", 0, Field(&TGraphOptions::PatternType), kStyleProperty},
       {"HistogramGroupBox", "HistogramPage", 172},
       {"HBarsBtn", "HistogramPage", 0, Field(&TGraphOptions::UseBarsForHist)},
       {"HAreaBtn", "HistogramPage", 0, Shown(&TGraphOptions::UseBarsForHist, [](bool bars) { return !bars; })},
       {"NumRangeSelector", "HistogramPage", 0, HistogramClasses()},
       {"chkStdDev", "HistogramPage", 0, Field(&TGraphOptions::StdDevLines)},
 
-      {"GraphTitleEdit", "GraphTitlePage", 173, Field(&TGraphOptions::TitleFont), kFont},
-      {"GraphTitleEdit", "GraphTitlePage", 0, Field(&TGraphOptions::TitleBackground), kBackground},
+      {"GraphTitleEdit", "GraphTitlePage", 173, Field(&TGraphOptions::TitleFont), kFontProperty},
+      {"GraphTitleEdit", "GraphTitlePage", 0, Field(&TGraphOptions::TitleBackground), kBackgroundProperty},
       {"GraphTitleButton", "GraphTitlePage", 175},
       {"GraphTitleColorButton", "GraphTitlePage", 176},
       {"GraphTitleCheckBox", "GraphTitlePage", 174, Field(&TGraphOptions::ShowTitle)},
       {"GraphTitleDefaultCheckBox", "GraphTitlePage", 0, Field(&TGraphOptions::TitleDefault)},
-      {"GraphTitleComboBox", "GraphTitlePage", 0, Field(&TGraphOptions::TitleBorder), kIndex},
+      {"GraphTitleComboBox", "GraphTitlePage", 0, Field(&TGraphOptions::TitleBorder), kIndexProperty},
       {"GraphTitleSpinEdit", "GraphTitlePage", 0, Field(&TGraphOptions::TitleBorderWidth)},
 
-      {"GraphFooterEdit", "GraphFooterPage", 177, Field(&TGraphOptions::FooterFont), kFont},
-      {"GraphFooterEdit", "GraphFooterPage", 0, Field(&TGraphOptions::FooterBackground), kBackground},
+      {"GraphFooterEdit", "GraphFooterPage", 177, Field(&TGraphOptions::FooterFont), kFontProperty},
+      {"GraphFooterEdit", "GraphFooterPage", 0, Field(&TGraphOptions::FooterBackground), kBackgroundProperty},
       {"GraphFooterButton", "GraphFooterPage", 179},
       {"GraphFooterColorButton", "GraphFooterPage", 180},
       {"GraphFooterCheckBox", "GraphFooterPage", 178, Field(&TGraphOptions::ShowFooter)},
       {"GraphFooterDefaultCheckBox", "GraphFooterPage", 0, Field(&TGraphOptions::FooterDefault)},
-      {"GraphFooterComboBox", "GraphFooterPage", 0, Field(&TGraphOptions::FooterBorder), kIndex},
+      {"GraphFooterComboBox", "GraphFooterPage", 0, Field(&TGraphOptions::FooterBorder), kIndexProperty},
       {"GraphFooterSpinEdit", "GraphFooterPage", 0, Field(&TGraphOptions::FooterBorderWidth)},
 
       {"GroupBox7", "AxesPage", 181},
-      {"GraphColorButton", "AxesPage", 0, Field(&TGraphOptions::AxisColor), kColor},
-      {"GraphColorIntButton", "AxesPage", 0, Field(&TGraphOptions::GraphColor), kColor},
-      {"GraphBackgroundButton", "AxesPage", 0, Field(&TGraphOptions::GraphBackground), kColor},
+      {"GraphColorButton", "AxesPage", 0, Field(&TGraphOptions::AxisColor), kColorProperty},
+      {"GraphColorIntButton", "AxesPage", 0, Field(&TGraphOptions::GraphColor), kColorProperty},
+      {"GraphBackgroundButton", "AxesPage", 0, Field(&TGraphOptions::GraphBackground), kColorProperty},
       {"GraphGridCheckBox", "AxesPage", 183, Field(&TGraphOptions::GraphGrid)},
       {"GraphUnitsCheckBox", "AxesPage", 0, Field(&TGraphOptions::GraphUnits)},
       // The axis text has no colour of its own.
@@ -243,7 +243,7 @@ std::vector<TOptionBinding> MakeBindings() {
              font.color = 0;
              return font;
            }),
-       kFont},
+       kFontProperty},
       {"Button1", "AxesPage", 182},
 
       // Report: the header fonts are set by their buttons only, the logo by Load and Clear.

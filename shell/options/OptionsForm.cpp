@@ -865,7 +865,7 @@ bool TOptionsForm::CheckEdits(bool units) {
     return row.page == QLatin1String("GeneralTab") ? checkUnits : checkZRange;
   });
   if (!refusal) return true;
-  // A unit is a question of the defaults, a z limit an error in what was typed.
+  // A refused unit is told in an information box, a z limit that does not read in an error box.
   if (FBinding->Rows()[refusal->row].page == QLatin1String("GeneralTab"))
     host::Prompts().ShowInfo(refusal->message, ProgramTitle);
   else
