@@ -80,8 +80,7 @@ TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
 
   // Every command dialog of the script window, opened as the window opens it.
   TGridSet set;
-  set.FColumns = 3;
-  set.FRows = 3;
+  set.SetGeometry(0, 0, 3, 3, set.CellSize());
   TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
   layer.SetName("Elev");
   layer.SetCells(TMatrixDouble(4, 4));
