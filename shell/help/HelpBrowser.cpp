@@ -111,6 +111,11 @@ THelpBrowser::THelpBrowser(const THelpBooks& books, QWidget* parent) : QMainWind
     const QUrl url = item->data(0, kUrlRole).toUrl();
     if (!url.isEmpty()) PageView->setSource(url);
   });
+  // A tab chosen is a tab to type into.
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (tab == 1) IndexEdit->setFocus();
+    if (tab == 2) SearchEdit->setFocus();
+  });
   connect(IndexEdit, &QLineEdit::textEdited, this, &THelpBrowser::FindInIndex);
   connect(IndexEdit, &QLineEdit::returnPressed, this, [this] { OpenListItem(IndexList); });
   connect(IndexList, &QListWidget::itemActivated, this, [this] { OpenListItem(IndexList); });
