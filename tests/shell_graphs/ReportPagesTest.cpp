@@ -92,9 +92,10 @@ class ReportPagesTest : public ::testing::Test {
     set.GetLayer(3).SetSourceFile(set.FileCount());
   }
 
+  // Layer and Second: layer numbers, from 1.
   void OpenChart(int layer, bool threeD) {
     TChartWindowState state;
-    state.LayerIndex = layer;
+    state.Layer = form->GridSet()->GetLayer(layer).Id();
     state.ChartOptions.Assign(&MainOptions().Chart());
     state.ChartOptions.Disp3d = threeD;
     MapSetWindows().OpenChartWindow(*form->GridSet(), state, true);
@@ -103,8 +104,8 @@ class ReportPagesTest : public ::testing::Test {
   void OpenGraph(TGraphKind kind, int layer, int second = 0) {
     TGraphWindowState state;
     state.Kind = int(kind);
-    state.Layer = layer;
-    state.SecondLayer = second;
+    state.Layer = form->GridSet()->GetLayer(layer).Id();
+    if (second > 0) state.SecondLayer = form->GridSet()->GetLayer(second).Id();
     state.GraphOptions.Assign(&MainOptions().Graph());
     state.GraphOptions.ShowRegression = true;
     MapSetWindows().OpenGraphWindow(*form->GridSet(), state);
