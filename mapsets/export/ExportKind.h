@@ -14,6 +14,7 @@ enum class TExportKind : int {
   Data = 7,          // the cells' values: dBase or CSV
   Picture = 8,       // a map window's picture
   Prescription = 9,  // an Ag Leader target raster of one layer
+  SendToGeoTiff = 10,  // GeoTIFFs of the layers in a chosen folder
 };
 
 // Whether the command works on one layer (or window) only.

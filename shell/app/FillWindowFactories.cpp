@@ -35,6 +35,9 @@ void FillWindowFactories(TWindowFactories& factories) {
   factories.SendToSurfer = [](QWidget* o, TGridSet& s, const QStringList& l, host::TSurferMap view) {
     SendLayersToSurfer(o, s, l, view, DefaultThemeForLayer);
   };
+  factories.SendToGeoTiff = [](QWidget* o, TGridSet& s, const QStringList& l) {
+    SendLayersToGeoTiff(o, s, l, DefaultThemeForLayer);
+  };
 }
 
 }  // namespace quorvan

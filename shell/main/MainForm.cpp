@@ -366,7 +366,7 @@ void TMainForm::CreateMenus() {
   add(FFileMenu, {A::FileImport});
   FExportMenu = FFileMenu->addMenu(QStringLiteral("&Export"));
   FExportMenu->setObjectName(QStringLiteral("ExportMenu"));
-  add(FExportMenu, {A::ExportSendToMapInfo});
+  add(FExportMenu, {A::ExportSendToMapInfo, A::ExportSendToGeoTiff});
   QMenu* surfer = FExportMenu->addMenu(QStringLiteral("Send to Surfer"));
   add(surfer, {A::ExportSurferContour, A::ExportSurferWireframe, A::ExportSurferVector, A::ExportSurferRelief});
   FExportMenu->addSeparator();
@@ -697,6 +697,7 @@ TMainState TMainForm::CurrentState() const {
   has.ExportContours = bool(f.ExportContours);
   has.SendToMapInfo = bool(f.SendToMapInfo);
   has.SendToSurfer = bool(f.SendToSurfer);
+  has.SendToGeoTiff = bool(f.SendToGeoTiff);
   return s;
 }
 
@@ -842,6 +843,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::ChartLegendBottom:
       case A::LayerDataType: ChartCommand(id); break;
       case A::ExportSendToMapInfo: SendToMapInfo(); break;
+      case A::ExportSendToGeoTiff: SendToGeoTiff(); break;
       case A::ExportSurferContour: SendToSurfer(host::TSurferMap::ContourMap); break;
       case A::ExportSurferWireframe: SendToSurfer(host::TSurferMap::Wireframe); break;
       case A::ExportSurferVector: SendToSurfer(host::TSurferMap::VectorMap); break;
@@ -1128,7 +1130,8 @@ static QString ExportFilter(TExportKind kind) {
   switch (kind) {
     case TExportKind::Raster:
       return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
-                            "Point (*.txt)|*.txt|Bare (*.txt)|*.txt");
+                            "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
+                            "Cloud-Optimized GeoTIFF (*.tif)|*.tif");
     case TExportKind::Points:
     case TExportKind::Regions:
       return QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif");
@@ -1140,7 +1143,8 @@ static QString ExportFilter(TExportKind kind) {
                             "Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
     case TExportKind::Prescription: return QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt");
     case TExportKind::SendToMapInfo:
-    case TExportKind::SendToSurfer: break;
+    case TExportKind::SendToSurfer:
+    case TExportKind::SendToGeoTiff: break;
   }
   return {};
 }
@@ -1236,7 +1240,8 @@ void TMainForm::ExportLayers(TExportKind kind) {
       finished = FGridSet->ExportToMapFile(fileName, kAgLeaderTarget, names, ProgramTitle, &*prescription, false);
       break;
     case TExportKind::SendToMapInfo:
-    case TExportKind::SendToSurfer: break;
+    case TExportKind::SendToSurfer:
+    case TExportKind::SendToGeoTiff: break;
   }
   if (finished) host::Prompts().ShowInfo(QStringLiteral("Export Complete"), ProgramTitle);
 }
@@ -1251,6 +1256,11 @@ std::optional<QStringList> TMainForm::ChooseLayersToSend(TExportKind kind) {
 void TMainForm::SendToMapInfo() {
   if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToMapInfo))
     if (FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *FGridSet, *chosen);
+}
+
+void TMainForm::SendToGeoTiff() {
+  if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToGeoTiff))
+    if (FFactories.SendToGeoTiff) FFactories.SendToGeoTiff(this, *FGridSet, *chosen);
 }
 
 void TMainForm::SendToSurfer(host::TSurferMap view) {

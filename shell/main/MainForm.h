@@ -68,6 +68,7 @@ class TMainForm final : public QMainWindow {
   void ImportGrid();
   void ExportLayers(TExportKind kind);
   void SendToMapInfo();
+  void SendToGeoTiff();
   void SendToSurfer(host::TSurferMap view);
   void GraphData(TGraphKind kind);
   void SetTool(TChartTool tool);

@@ -198,7 +198,7 @@ struct TWindowFactories {
   std::function<std::optional<QStringList>(QWidget* owner, const QStringList& names, TExportKind kind)>
       ExportLayerChoice;
   // "Export Raster Options" for Layer to FileName in Format (1 Surfer, 2 ESRI, 3 MapInfo grid,
-  // 4 points, 5 bare). True when the export ran.
+  // 4 points, 5 bare, 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF). True when the export ran.
   std::function<bool(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName)>
       RasterExport;
   // Contours of Layers as the MapInfo table FileName.
@@ -207,6 +207,8 @@ struct TWindowFactories {
   // Send to MapInfo; send to Surfer as maps of View.
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToMapInfo;
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, host::TSurferMap view)> SendToSurfer;
+  // Send to GIS: Layers as GeoTIFFs in a folder the user picks.
+  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToGeoTiff;
 };
 
 }  // namespace quorvan
