@@ -46,7 +46,7 @@ TGridSet& MapSet() {
 
 void BM_ExportMapSet(benchmark::State& state) {
   TGridSet& set = MapSet();
-  const auto kind = static_cast<std::uint8_t>(state.range(0));
+  const auto kind = static_cast<TVectorFileKind>(state.range(0));
   QTemporaryDir dir;
   for (auto _ : state)
     set.ExportToMapFile(dir.filePath(kind == TMapFile::kDBase ? "Set.dbf" : "Set.csv"), kind,

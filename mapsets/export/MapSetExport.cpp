@@ -78,7 +78,7 @@ const QStringList& ExportLogIntervals() {
   return intervals;
 }
 
-bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const QStringList& layerNames,
+bool TGridSet::ExportToMapFile(const QString& fileName, TVectorFileKind kind, const QStringList& layerNames,
                                const QString& /*title*/, const TExportRecord* settings, bool asRegions) const {
   const bool targetRaster = kind == TMapFile::kAgLeaderTarget;
   std::vector<TExportLayer> chosen;

@@ -15,6 +15,7 @@
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/LayerId.h"
 #include "mapsets/model/Regions.h"
+#include "mapsets/model/VectorFileKind.h"
 #include "mapsets/model/XYZRecord.h"
 
 namespace quorvan {
@@ -187,14 +188,14 @@ class TGridSet {
   void GridFromPolygons(TGrid& layer);
 
   // Writes one record per cell, south to north and west to east, into the file set FileName
-  // of the TMapFile Kind: a field per layer named in LayerNames (ignoring case; layer order),
-  // then "Lat", "Lon", "Col" and "Row"; a point at the cell's centre, or with AsRegions its
-  // square. Cells null in every chosen layer are left out, except in a target raster (Kind 5,
-  // which takes Settings and the first chosen layer, numeric, for its rates). Title is not
-  // used: the files are described as the product. True when every row was written; false
+  // of Kind: a field per layer named in LayerNames (ignoring case; layer order), then "Lat",
+  // "Lon", "Col" and "Row"; a point at the cell's centre, or with AsRegions its square. Cells
+  // null in every chosen layer are left out, except in a target raster (which takes Settings
+  // and the first chosen layer, numeric, for its rates). Title is not used: the files are
+  // described as the product. True when every row was written; false
   // when the user cancelled, the files then holding the rows written so far. Errors pass to
   // the caller, and then the files of the set are as they were before.
-  bool ExportToMapFile(const QString& fileName, std::uint8_t kind, const QStringList& layerNames,
+  bool ExportToMapFile(const QString& fileName, TVectorFileKind kind, const QStringList& layerNames,
                        const QString& title, const TExportRecord* settings, bool asRegions) const;
 
   QString FFileName;      // "(Untitled)" for a new set

@@ -49,8 +49,8 @@ TExportLayerForm::TExportLayerForm(QWidget* owner)
   RestoreFormPosition(this);
 }
 
-void TExportLayerForm::SetExportKind(int kind) {
-  FMultiSelect = !(kind == 3 || kind == 6 || kind == 8 || kind == 9);
+void TExportLayerForm::SetExportKind(TExportKind kind) {
+  FMultiSelect = !TakesOneLayer(kind);
   SelectButton->setEnabled(FMultiSelect);
   DeSelectButton->setEnabled(FMultiSelect);
   SetAll(FMultiSelect);
@@ -98,7 +98,7 @@ void TExportLayerForm::done(int result) {
   QDialog::done(result);
 }
 
-std::optional<QStringList> ChooseExportLayers(QWidget* owner, const QStringList& names, int kind) {
+std::optional<QStringList> ChooseExportLayers(QWidget* owner, const QStringList& names, TExportKind kind) {
   TExportLayerForm form(owner);
   form.ExportListBox->addItems(names);
   form.SetExportKind(kind);

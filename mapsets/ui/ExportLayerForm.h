@@ -1,11 +1,13 @@
 #pragma once
-// "Export Layers": the layers (or chart windows) an export or a send-to works on. Exports of
-// kinds 3 (raster), 6 (contours), 8 (picture) and 9 (prescription) take one; every other kind
-// several, all checked to begin with. OK is enabled while at least one item is checked.
+// "Export Layers": the layers (or chart windows) an export or a send-to works on. The raster,
+// contour, picture and prescription exports take one; the others several, all checked to begin
+// with. OK is enabled while at least one item is checked.
 
 #include <QDialog>
 #include <QStringList>
 #include <optional>
+
+#include "mapsets/export/ExportKind.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -19,9 +21,9 @@ class TExportLayerForm : public QDialog {
  public:
   explicit TExportLayerForm(QWidget* owner = nullptr);
 
-  // Single choice for kinds 3, 6, 8 and 9 (both select buttons disabled); several for the
-  // others, with every item checked. Call after filling ExportListBox.
-  void SetExportKind(int kind);
+  // Single choice for the kinds that take one layer (both select buttons disabled); several for
+  // the others, with every item checked. Call after filling ExportListBox.
+  void SetExportKind(TExportKind kind);
   // Only with several allowed: checks (unchecks) every item, enabling (disabling) OK.
   void SelectButtonClick();
   void DeSelectButtonClick();
@@ -47,6 +49,6 @@ class TExportLayerForm : public QDialog {
 };
 
 // The dialog over Names for an export of Kind, modal: the checked names, nothing when cancelled.
-std::optional<QStringList> ChooseExportLayers(QWidget* owner, const QStringList& names, int kind);
+std::optional<QStringList> ChooseExportLayers(QWidget* owner, const QStringList& names, TExportKind kind);
 
 }  // namespace quorvan

@@ -250,8 +250,13 @@ void RenderChart2D(QPainter& p, const QRectF& bounds, const Chart2DModel& m) {
     if (!m.xAxis.title.isEmpty()) {
       p.setFont(m.xAxis.titleFont);
       const QFontMetricsF title = Metrics(m.xAxis.titleFont, p.device());
-      p.drawText(QRectF(l.plot.left(), l.plot.bottom() + 6 + metrics.height() + kGap, l.plot.width(), title.height()),
-                 Qt::AlignCenter, m.xAxis.title);
+      // Centred under the plot, but moved left rather than cut where it is wider than the room
+      // right of the plot's centre (a narrow chart).
+      const double width = std::max(l.plot.width(), title.horizontalAdvance(m.xAxis.title));
+      const double left =
+          std::max(l.bounds.left(), std::min(l.plot.center().x() - width / 2, l.bounds.right() - width));
+      p.drawText(QRectF(left, l.plot.bottom() + 6 + metrics.height() + kGap, width, title.height()), Qt::AlignCenter,
+                 m.xAxis.title);
     }
   }
   if (m.yAxis.visible) {

@@ -660,6 +660,7 @@ Chart3DLayout LayoutChart3D(const Chart3DModel& m, const QRectF& bounds, const Q
   PlaceTitles(m.header, m.footer, device, rest, l.header, l.footer);
   if (LegendShown(m) && rest.width() > 0 && rest.height() > 0) {
     const QSizeF size = LegendSize(m, device, rest.size());
+    const QRectF room = rest;
     switch (m.legend.anchor) {
       case LegendAnchor::Left:
         l.legend = QRectF(rest.left(), rest.center().y() - size.height() / 2, size.width(), size.height());
@@ -679,12 +680,25 @@ Chart3DLayout LayoutChart3D(const Chart3DModel& m, const QRectF& bounds, const Q
         rest.setRight(l.legend.left() - kGap);
         break;
     }
+    // A side legend in a tall, narrow window or report cell would squeeze the plot to a sliver:
+    // the legend goes under the plot when that leaves the plot more room.
+    if (Vertical(m.legend)) {
+      const double sideRoom = std::min(rest.width(), rest.height());
+      const double underRoom = std::min(room.width(), room.height() - size.height() - kGap);
+      if (underRoom > sideRoom * 1.25) {
+        l.legend = QRectF(room.center().x() - size.width() / 2, room.bottom() - size.height(), size.width(), size.height());
+        rest = room;
+        rest.setBottom(l.legend.top() - kGap);
+      }
+    }
   }
   // Whole pixels, so the data image sits on the device's pixel grid.
   const QRect plot(QPoint(int(std::ceil(rest.left())), int(std::ceil(rest.top()))),
                    QPoint(int(std::floor(rest.right())) - 1, int(std::floor(rest.bottom())) - 1));
   l.plot = plot.isValid() ? QRectF(plot) : QRectF(rest.topLeft(), QSizeF(0, 0));
-  l.axisMargin = AxisMargin(m, device);
+  // The axes' room stays a small share of a small plot (a narrow window, a report cell at
+  // printer resolution), so the cube keeps most of it.
+  l.axisMargin = std::min(AxisMargin(m, device), std::min(l.plot.width(), l.plot.height()) / 4);
   return l;
 }
 

@@ -23,24 +23,26 @@ void Edge(QPainter& p, const QRectF& r, const QColor& topLeft, const QColor& bot
 
 }  // namespace
 
-QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device) {
+QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device, double maxWidth) {
   if (!box.visible || box.text.isEmpty()) return {0, 0};
   const QFontMetricsF metrics = device ? QFontMetricsF(box.font, device) : QFontMetricsF(box.font);
-  const QSizeF text = metrics.size(0, box.text);
   const double frame = box.border == BorderType::None ? 0 : std::max(1, box.borderWidth);
   const double extra = 2 * (kPadding + frame) + (box.border == BorderType::Shadow ? frame : 0);
+  QSizeF text = metrics.size(0, box.text);
+  if (text.width() + extra > maxWidth)
+    text = metrics.boundingRect(QRectF(0, 0, std::max(1.0, maxWidth - extra), 1e7), Qt::TextWordWrap, box.text).size();
   return {text.width() + extra, text.height() + extra};
 }
 
 void PlaceTitles(const ChartText& header, const ChartText& footer, const QPaintDevice* device, QRectF& rest,
                  QRectF& headerRect, QRectF& footerRect) {
-  const QSizeF top = TextBoxSize(header, device);
+  const QSizeF top = TextBoxSize(header, device, rest.width());
   if (top.height() > 0) {
     const double width = std::min(top.width(), rest.width());
     headerRect = QRectF(rest.center().x() - width / 2, rest.top(), width, top.height());
     rest.setTop(headerRect.bottom() + kPadding);
   }
-  const QSizeF bottom = TextBoxSize(footer, device);
+  const QSizeF bottom = TextBoxSize(footer, device, rest.width());
   if (bottom.height() > 0) {
     const double width = std::min(bottom.width(), rest.width());
     footerRect = QRectF(rest.center().x() - width / 2, rest.bottom() - bottom.height(), width, bottom.height());
@@ -110,7 +112,7 @@ void DrawTextBox(QPainter& p, const QRectF& rect, const ChartText& box) {
   p.setFont(box.font);
   p.setPen(box.textColor);
   p.drawText(body.adjusted(frame + kPadding, frame + kPadding, -frame - kPadding, -frame - kPadding),
-             Qt::AlignCenter, box.text);
+             Qt::AlignCenter | Qt::TextWordWrap, box.text);
   p.restore();
 }
 

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/charts/ChartTypes.h"
@@ -24,11 +25,13 @@ inline QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
 inline bool Usable(double v, double hole) { return std::isfinite(v) && v != hole; }
 
 // Room the box needs for its text, padding and border, measured on Device (the screen when
-// null). An empty or hidden text needs none.
-QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device);
+// null). An empty or hidden text needs none. A text wider than MaxWidth wraps at its blanks,
+// so a long title or regression equation in a narrow window or report cell shows whole.
+QSizeF TextBoxSize(const ChartText& box, const QPaintDevice* device,
+                   double maxWidth = std::numeric_limits<double>::infinity());
 
 // Puts Header on top of Rest and Footer at its bottom, each centred and as wide as its text
-// (at most Rest's width), and takes their room and a gap out of Rest.
+// (at most Rest's width, wrapped to it), and takes their room and a gap out of Rest.
 void PlaceTitles(const ChartText& header, const ChartText& footer, const QPaintDevice* device, QRectF& rest,
                  QRectF& headerRect, QRectF& footerRect);
 

@@ -13,7 +13,7 @@ class AbsentMapInfo final : public IMapInfoProgram {
 class AbsentSurfer final : public ISurferProgram {
  public:
   bool Start() override { return false; }
-  void AddMap(int, const QString&, const QString&) override {}
+  void AddMap(TSurferMap, const QString&, const QString&) override {}
   void Show() override {}
 };
 

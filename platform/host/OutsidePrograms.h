@@ -22,14 +22,17 @@ class IMapInfoProgram {
   virtual bool OpenWorkspace(const QString& fileName) = 0;
 };
 
+// The kinds of map Surfer plots a grid as, numbered as Surfer's automation takes them.
+enum class TSurferMap : int { ContourMap = 0, Wireframe = 1, VectorMap = 2, ReliefMap = 3 };
+
 class ISurferProgram {
  public:
   virtual ~ISurferProgram() = default;
   // Starts Surfer (or attaches to it); false when it cannot run here.
   virtual bool Start() = 0;
-  // A new plot document with one map of GridFile, of Kind (0 contour map, filled; 1 wireframe;
-  // 2 vector map; 3 relief map), its overlay named Name. Throws when Surfer fails.
-  virtual void AddMap(int kind, const QString& gridFile, const QString& name) = 0;
+  // A new plot document with one map of GridFile, of Kind (a contour map is filled), its
+  // overlay named Name. Throws when Surfer fails.
+  virtual void AddMap(TSurferMap kind, const QString& gridFile, const QString& name) = 0;
   // Brings Surfer's window up.
   virtual void Show() = 0;
 };

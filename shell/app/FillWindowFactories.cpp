@@ -32,8 +32,8 @@ void FillWindowFactories(TWindowFactories& factories) {
   factories.SendToMapInfo = [](QWidget* o, TGridSet& s, const QStringList& l) {
     SendLayersToMapInfo(o, s, l, DefaultThemeForLayer);
   };
-  factories.SendToSurfer = [](QWidget* o, TGridSet& s, const QStringList& l, int k) {
-    SendLayersToSurfer(o, s, l, k, DefaultThemeForLayer);
+  factories.SendToSurfer = [](QWidget* o, TGridSet& s, const QStringList& l, host::TSurferMap view) {
+    SendLayersToSurfer(o, s, l, view, DefaultThemeForLayer);
   };
   factories.SendToGeoTiff = [](QWidget* o, TGridSet& s, const QStringList& l) {
     SendLayersToGeoTiff(o, s, l, DefaultThemeForLayer);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "shell/main/ChartTool.h"
 #include "shell/main/ToolbarImages.h"
 
 namespace quorvan {
@@ -18,12 +19,10 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Tools 1 to 4 take the program's screen cursors of the same numbers; any other tool but
-// select (0) gets the no-drop cursor.
-inline QCursor ToolCursorOf(int tool) {
-  if (tool == 0) return QCursor(Qt::ArrowCursor);
-  if (tool >= 1 && tool <= 4) return ToolCursor(tool);
-  return QCursor(Qt::ForbiddenCursor);
+// The selector takes the arrow; the other tools the program's screen cursors of their numbers.
+inline QCursor ToolCursorOf(TChartTool tool) {
+  if (tool == TChartTool::Selector) return QCursor(Qt::ArrowCursor);
+  return ToolCursor(int(tool));
 }
 
 }  // namespace quorvan

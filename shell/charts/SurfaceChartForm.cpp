@@ -498,11 +498,11 @@ void TSurfaceChartForm::OverlayMenuSelect(TLayerId id) {
   }
 }
 
-void TSurfaceChartForm::SetTool(int tool) {
+void TSurfaceChartForm::SetTool(TChartTool tool) {
   FTool = tool;
   static const int actions[] = {0, charts::Chart3D::ZoomUpdate, charts::Chart3D::Scale, charts::Chart3D::Rotate,
                                 charts::Chart3D::Translate};
-  FToolAction = tool >= 0 && tool <= 4 ? actions[tool] : 0;
+  FToolAction = actions[int(tool)];
   FChart->setCursor(ToolCursorOf(tool));
 }
 
@@ -675,8 +675,8 @@ void TSurfaceChartForm::GridChartMouseDown(QMouseEvent* event) {
   }
   SyncMainActions();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  if (event->button() == Qt::LeftButton && FTool != 0) {
-    FChart->CallAction(FTool == 1 ? charts::Chart3D::ZoomStart : charts::Chart3D::StartModify, event->pos());
+  if (event->button() == Qt::LeftButton && FTool != TChartTool::Selector) {
+    FChart->CallAction(FTool == TChartTool::ZoomIn ? charts::Chart3D::ZoomStart : charts::Chart3D::StartModify, event->pos());
     FDragging = true;
   }
 }
@@ -730,7 +730,7 @@ void TSurfaceChartForm::GridChartMouseMove(QMouseEvent* event) {
 
 void TSurfaceChartForm::GridChartMouseUp(QMouseEvent* event) {
   if (FDragging) {
-    FChart->CallAction(FTool == 1 ? charts::Chart3D::ZoomEnd : charts::Chart3D::EndModify, event->pos());
+    FChart->CallAction(FTool == TChartTool::ZoomIn ? charts::Chart3D::ZoomEnd : charts::Chart3D::EndModify, event->pos());
     FDragging = false;
   } else if (event->button() == Qt::RightButton) {
     HideHint();
@@ -760,7 +760,7 @@ void TSurfaceChartForm::GridChartView3DModify(charts::ViewChange* change) {
     change->refuse = true;
     return;
   }
-  if (FTool == 3) {
+  if (FTool == TChartTool::Rotate) {
     change->yRotation = 0;
     change->xRotation = std::clamp(change->xRotation, 0.0, 90.0);
   }

@@ -25,6 +25,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/charts/Chart3D.h"
 #include "shell/charts/ChartWindowHost.h"
+#include "shell/main/ChartTool.h"
 
 class QAction;
 class QLabel;
@@ -77,7 +78,7 @@ class TSurfaceChartForm : public QWidget {
   // Fills Menu with "&None", a separator and one radio entry per other layer of the set.
   void BuildOverlayMenu(QMenu& menu);
   // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move.
-  void SetTool(int tool);
+  void SetTool(TChartTool tool);
   void ResetView();
   // Format Ask (or an empty name) asks for the file and format. Errors are shown in an error
   // box; nothing is written after a cancel or a failure. True when a file was written.
@@ -118,7 +119,7 @@ class TSurfaceChartForm : public QWidget {
   bool ZDefaultScale() const { return FZDefaultScale; }
   bool WorkSpace() const { return FWorkSpace; }
   bool ChartShown() const { return FChartShown; }
-  int Tool() const { return FTool; }
+  TChartTool Tool() const { return FTool; }
   // The view changed since the map set was saved.
   bool Changed() const { return FChanged; }
   void SetChanged(bool changed) { FChanged = changed; }
@@ -176,7 +177,7 @@ class TSurfaceChartForm : public QWidget {
   bool FNumeric = true;
   bool FAwaitingLayer = true;
   bool FChartShown = false;
-  int FTool = 0;
+  TChartTool FTool = TChartTool::Selector;
   int FToolAction = 0;
   bool FDragging = false;
   bool FZDefaultScale = true;

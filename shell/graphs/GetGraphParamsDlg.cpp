@@ -95,15 +95,16 @@ TLayerId TGetGraphParamsDlg::GetSelection(int which) const {
 
 void TGetGraphParamsDlg::HelpBtnClick() { ShowHelpTopic(FHelpContext); }
 
-std::optional<TGraphLayers> ChooseGraphLayers(QWidget* owner, int kind, const std::vector<TLayerChoice>& layers) {
+std::optional<TGraphLayers> ChooseGraphLayers(QWidget* owner, TGraphKind kind, const std::vector<TLayerChoice>& layers) {
   TGetGraphParamsDlg dialog(owner);
-  dialog.SetGraphType(kind);
+  dialog.SetGraphType(int(kind));
   dialog.SetLayerList(layers);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   TGraphLayers chosen;
   chosen.X = dialog.GetSelection(0);
-  if (kind == 0) chosen.Y = dialog.GetSelection(1);
-  if (chosen.X == TLayerId::None || (kind == 0 && chosen.Y == TLayerId::None)) return std::nullopt;
+  const bool scatter = kind == TGraphKind::ScatterPlot;
+  if (scatter) chosen.Y = dialog.GetSelection(1);
+  if (chosen.X == TLayerId::None || (scatter && chosen.Y == TLayerId::None)) return std::nullopt;
   return chosen;
 }
 

@@ -50,6 +50,6 @@ class TGetGraphParamsDlg : public QDialog {
 
 // The dialog as the main window's graph commands use it: the layers of a graph of Kind
 // chosen among Layers; nothing when cancelled.
-std::optional<TGraphLayers> ChooseGraphLayers(QWidget* owner, int kind, const std::vector<TLayerChoice>& layers);
+std::optional<TGraphLayers> ChooseGraphLayers(QWidget* owner, TGraphKind kind, const std::vector<TLayerChoice>& layers);
 
 }  // namespace quorvan

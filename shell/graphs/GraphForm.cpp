@@ -393,11 +393,11 @@ void TGraphForm::SetViewValues(const std::array<int, 4>& values) { GraphChart->M
 
 void TGraphForm::SyncMainActions() { GraphWindowHost().UpdateActions(); }
 
-void TGraphForm::SetTool(int tool) {
+void TGraphForm::SetTool(TChartTool tool) {
   FTool = tool;
   static const int actions[] = {0, charts::Chart2D::ZoomUpdate, charts::Chart2D::Scale, charts::Chart2D::Rotate,
                                 charts::Chart2D::Translate};
-  FToolAction = tool >= 0 && tool <= 4 ? actions[tool] : 0;
+  FToolAction = actions[int(tool)];
   GraphChart->setCursor(ToolCursorOf(tool));
 }
 
@@ -438,8 +438,8 @@ void TGraphForm::GraphChartMouseDown(QMouseEvent* event) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
     if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
   SyncMainActions();
-  if (event->button() == Qt::LeftButton && FTool != 0) {
-    GraphChart->CallAction(FTool == 1 ? charts::Chart2D::ZoomStart : charts::Chart2D::StartModify, event->pos());
+  if (event->button() == Qt::LeftButton && FTool != TChartTool::Selector) {
+    GraphChart->CallAction(FTool == TChartTool::ZoomIn ? charts::Chart2D::ZoomStart : charts::Chart2D::StartModify, event->pos());
     FDragging = true;
   }
 }
@@ -451,7 +451,7 @@ void TGraphForm::GraphChartMouseMove(QMouseEvent* event) {
 void TGraphForm::GraphChartMouseUp(QMouseEvent* event) {
   if (FDragging) {
     FDragging = false;
-    GraphChart->CallAction(FTool == 1 ? charts::Chart2D::ZoomEnd : charts::Chart2D::EndModify, event->pos());
+    GraphChart->CallAction(FTool == TChartTool::ZoomIn ? charts::Chart2D::ZoomEnd : charts::Chart2D::EndModify, event->pos());
   } else if (event->button() == Qt::RightButton) {
     ShowPopupMenu(event->globalPosition().toPoint());
   }

@@ -20,6 +20,7 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/charts/Chart2D.h"
+#include "shell/main/ChartTool.h"
 
 class QLabel;
 class QMenu;
@@ -79,7 +80,7 @@ class TGraphForm : public QWidget {
   void SyncMainActions();
   // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move; the chart's cursor and the action the
   // tool drags.
-  void SetTool(int tool);
+  void SetTool(TChartTool tool);
   // Writes the graph's picture: Kind 1 JPEG (quality 85), 2 bitmap, 3 PNG, 4 and 5 SVG (the
   // metafile entries). An empty name or Kind 0 asks with the save-picture dialog, starting in
   // the map set's folder. Errors are shown; true when a file was written.
@@ -99,7 +100,7 @@ class TGraphForm : public QWidget {
   double RSquared() const { return FRSquared; }
   // The regression of the scatter plot is defined (two points or more, X not constant).
   bool RegressionDefined() const { return FRegressionDefined; }
-  int Tool() const { return FTool; }
+  TChartTool Tool() const { return FTool; }
   const std::vector<TLag>& Lags() const { return FLags; }
   int MaxLag() const { return FMaxLag; }
   double LagWidth() const { return FLagWidth; }
@@ -135,7 +136,7 @@ class TGraphForm : public QWidget {
   double FLagWidth = 0;
   std::vector<TLag> FLags;
   int FGraphKind = 0;
-  int FTool = 0;
+  TChartTool FTool = TChartTool::Selector;
   int FToolAction = 0;
   TGraphOptions FOptions;
   TLayerId FSecondLayer = TLayerId::None;

@@ -19,8 +19,8 @@ class TGraphWindowAdapter final : public QObject, public IGraphWindow {
   TGraphOptions& Options() override { return FGraph->Options(); }
   void RefreshGraph() override { FGraph->RefreshGraph(); }
   void ResetGraphView() override { FGraph->ResetGraphView(); }
-  int Tool() const override { return FGraph->Tool(); }
-  void SetTool(int tool) override { FGraph->SetTool(tool); }
+  TChartTool Tool() const override { return FGraph->Tool(); }
+  void SetTool(TChartTool tool) override { FGraph->SetTool(tool); }
   void SavePicture() override { FGraph->SavePicture(); }
   // What the options dialog changes.
   void SetHeaderText(const QString& text) override { FGraph->SetHeaderText(text); }

@@ -119,11 +119,11 @@ void TSendToMapInfo::ExportContours(const QString& fileName) {
 
 // ---------------------------------------------------------------------------------------------
 
-TSendToSurfer::TSendToSurfer(TGridSet& set, const QStringList& layerNames, int viewKind, TDefaultTheme defaultTheme,
+TSendToSurfer::TSendToSurfer(TGridSet& set, const QStringList& layerNames, host::TSurferMap view, TDefaultTheme defaultTheme,
                              host::ISurferProgram& program)
     : FGridSet(set),
       FLayerNames(layerNames),
-      FViewKind(viewKind),
+      FView(view),
       FDefaultTheme(std::move(defaultTheme)),
       FProgram(program) {}
 
@@ -152,7 +152,7 @@ bool TSendToSurfer::SendTo(const QString& folder) {
   }
   for (qsizetype i = 0; i < grids.size(); ++i) {
     try {
-      FProgram.AddMap(FViewKind, grids[i], FLayerNames[i]);
+      FProgram.AddMap(FView, grids[i], FLayerNames[i]);
     } catch (const std::exception&) {
       // A plot Surfer cannot make is left out; the others still come.
     }
@@ -203,10 +203,10 @@ void SendLayersToMapInfo(QWidget*, TGridSet&, const QStringList&, const TDefault
   ShowErrorBox(MapInfoGridRefusal() + QStringLiteral("\nNothing was sent to MapInfo."), kMapInfoCaption);
 }
 
-void SendLayersToSurfer(QWidget*, TGridSet& set, const QStringList& layers, int viewKind,
+void SendLayersToSurfer(QWidget*, TGridSet& set, const QStringList& layers, host::TSurferMap view,
                         const TDefaultTheme& defaultTheme) {
   if (const std::optional<QString> folder = ChooseSendFolder(kSurferCaption))
-    TSendToSurfer(set, layers, viewKind, defaultTheme).SendTo(*folder);
+    TSendToSurfer(set, layers, view, defaultTheme).SendTo(*folder);
 }
 
 void SendLayersToGeoTiff(QWidget*, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme) {

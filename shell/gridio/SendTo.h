@@ -58,19 +58,18 @@ class TSendToMapInfo {
 
 class TSendToSurfer {
  public:
-  // ViewKind: 0 contour map, 1 wireframe, 2 vector map, 3 relief map.
-  TSendToSurfer(TGridSet& set, const QStringList& layerNames, int viewKind, TDefaultTheme defaultTheme,
+  TSendToSurfer(TGridSet& set, const QStringList& layerNames, host::TSurferMap view, TDefaultTheme defaultTheme,
                 host::ISurferProgram& program = host::SurferProgram());
 
   // Every listed layer (in list order) as the Surfer grid "<name>.grd" in Folder; then one
-  // plot of the view kind per grid in Surfer (a plot that fails is left out). False, with the
+  // plot of the view per grid in Surfer (a plot that fails is left out). False, with the
   // reason shown and nothing written, when a grid could not be made.
   bool SendTo(const QString& folder);
 
  private:
   TGridSet& FGridSet;
   QStringList FLayerNames;
-  int FViewKind;
+  host::TSurferMap FView;
   TDefaultTheme FDefaultTheme;
   host::ISurferProgram& FProgram;
 };
@@ -97,7 +96,7 @@ class TSendToGeoTiff {
 // becomes), then send. MapInfo grids cannot be written here, so the MapInfo command only
 // tells the user so and writes nothing.
 void SendLayersToMapInfo(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
-void SendLayersToSurfer(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind,
+void SendLayersToSurfer(QWidget* owner, TGridSet& set, const QStringList& layers, host::TSurferMap view,
                         const TDefaultTheme& defaultTheme);
 void SendLayersToGeoTiff(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
 // The contours command; errors pass to the caller.

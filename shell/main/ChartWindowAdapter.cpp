@@ -24,8 +24,8 @@ class TChartWindowAdapter final : public QObject, public IChartWindow {
   TChartOptions& ChartOptions() override { return FChart->ChartOptions(); }
   void SetChanged(bool changed) override { FChart->SetChanged(changed); }
   bool CloseQuery() override { return FChart->FormCloseQuery(); }
-  int Tool() const override { return FChart->Tool(); }
-  void SetTool(int tool) override { FChart->SetTool(tool); }
+  TChartTool Tool() const override { return FChart->Tool(); }
+  void SetTool(TChartTool tool) override { FChart->SetTool(tool); }
   void SavePicture(const QString& fileName, int format) override {
     FChart->SavePicture(fileName, format >= 1 && format <= 6 ? TChartPicture(format) : TChartPicture::Ask);
   }

@@ -134,7 +134,7 @@ TMainUiState ComputeMainUiState(const TMainState& s, const QString& programTitle
   if (chart) SetChartSwitches(ui, *s.ChartOptions, s.ChartLayerNumeric);
   const bool view = chart || graph;
   for (A tool : kTools) enable(tool, view && (tool != A::Rotate || chart));
-  if (view) ui[kTools[std::clamp(s.Tool, 0, 4)]].Checked = true;
+  if (view) ui[kTools[int(s.Tool)]].Checked = true;
   enable(A::ChartSavePictureAs, view);
   enable(A::ChartResetView, view);
   enable(A::ChartShadingManager, chart);

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+#include "shell/main/ChartTool.h"
+
 namespace quorvan {
 
 class TChartOptions;
@@ -135,7 +137,7 @@ struct TMainState {
   int GraphKind = 0;
   bool GraphShowRegression = false;
   // The active chart's or graph's tool.
-  int Tool = 0;
+  TChartTool Tool = TChartTool::Selector;
   int ChartWindowCount = 0;
   bool MainBarVisible = true;
   bool ChartBarVisible = true;

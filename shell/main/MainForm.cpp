@@ -759,8 +759,8 @@ void TMainForm::RunCommand(TMainAction id) {
         if (FGridSet) FFactories.LayerManager(this, *FGridSet, DisplayWindows());
         break;
       case A::LayerMath: LayerMath(); break;
-      case A::ScatterPlot: GraphData(0); break;
-      case A::Histogram: GraphData(1); break;
+      case A::ScatterPlot: GraphData(TGraphKind::ScatterPlot); break;
+      case A::Histogram: GraphData(TGraphKind::Histogram); break;
       case A::Variogram: break;
       case A::AddNewLayers: AddNewLayers(); break;
       case A::Options: FFactories.OptionsDialog(this, *FOptions, nullptr, nullptr, DisplayWindows()); break;
@@ -792,11 +792,11 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::WindowCloseAll: CloseAllChildren(true, false); break;
       case A::About: ShowAboutBox(this, QStringLiteral("About ") + ProgramTitle, windowIcon()); break;
       case A::ContentsAndIndex: ShowHelpTopic(0); break;
-      case A::Selector: SetTool(0); break;
-      case A::ZoomIn: SetTool(1); break;
-      case A::ZoomOut: SetTool(2); break;
-      case A::Rotate: SetTool(3); break;
-      case A::Move: SetTool(4); break;
+      case A::Selector: SetTool(TChartTool::Selector); break;
+      case A::ZoomIn: SetTool(TChartTool::ZoomIn); break;
+      case A::ZoomOut: SetTool(TChartTool::ZoomOut); break;
+      case A::Rotate: SetTool(TChartTool::Rotate); break;
+      case A::Move: SetTool(TChartTool::Move); break;
       case A::ChartProperties: ChartProperties(); break;
       case A::ChartShadingManager: ChartCommand(id); break;
       case A::ChartResetView:
@@ -842,19 +842,19 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::ChartLegendTop:
       case A::ChartLegendBottom:
       case A::LayerDataType: ChartCommand(id); break;
-      case A::ExportSendToMapInfo: SendTo(1, 0); break;
-      case A::ExportSendToGeoTiff: SendTo(10, 0); break;
-      case A::ExportSurferContour: SendTo(2, 0); break;
-      case A::ExportSurferWireframe: SendTo(2, 1); break;
-      case A::ExportSurferVector: SendTo(2, 2); break;
-      case A::ExportSurferRelief: SendTo(2, 3); break;
-      case A::ExportRaster: ExportLayers(3); break;
-      case A::ExportPoints: ExportLayers(4); break;
-      case A::ExportRegions: ExportLayers(5); break;
-      case A::ExportContours: ExportLayers(6); break;
-      case A::ExportData: ExportLayers(7); break;
-      case A::ExportPicture: ExportLayers(8); break;
-      case A::ExportPrescription: ExportLayers(9); break;
+      case A::ExportSendToMapInfo: SendToMapInfo(); break;
+      case A::ExportSendToGeoTiff: SendToGeoTiff(); break;
+      case A::ExportSurferContour: SendToSurfer(host::TSurferMap::ContourMap); break;
+      case A::ExportSurferWireframe: SendToSurfer(host::TSurferMap::Wireframe); break;
+      case A::ExportSurferVector: SendToSurfer(host::TSurferMap::VectorMap); break;
+      case A::ExportSurferRelief: SendToSurfer(host::TSurferMap::ReliefMap); break;
+      case A::ExportRaster: ExportLayers(TExportKind::Raster); break;
+      case A::ExportPoints: ExportLayers(TExportKind::Points); break;
+      case A::ExportRegions: ExportLayers(TExportKind::Regions); break;
+      case A::ExportContours: ExportLayers(TExportKind::Contours); break;
+      case A::ExportData: ExportLayers(TExportKind::Data); break;
+      case A::ExportPicture: ExportLayers(TExportKind::Picture); break;
+      case A::ExportPrescription: ExportLayers(TExportKind::Prescription); break;
     }
   } catch (const std::exception& e) {
     ShowCommandError(e);
@@ -897,7 +897,7 @@ TDisplayWindows TMainForm::DisplayWindows() const {
   return windows;
 }
 
-void TMainForm::SetTool(int tool) {
+void TMainForm::SetTool(TChartTool tool) {
   for (QMdiSubWindow* sub : ChildWindows()) {
     if (IChartWindow* chart = ChartOf(sub))
       chart->SetTool(tool);
@@ -1125,31 +1125,44 @@ void TMainForm::ImportGrid() {
   if (!ok && made) CloseMapSet(true);
 }
 
-void TMainForm::ExportLayers(int kind) {
+// The file types the export dialog offers for an export command; empty for the send-to commands.
+static QString ExportFilter(TExportKind kind) {
+  switch (kind) {
+    case TExportKind::Raster:
+      return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
+                            "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
+                            "Cloud-Optimized GeoTIFF (*.tif)|*.tif");
+    case TExportKind::Points:
+    case TExportKind::Regions:
+      return QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif");
+    case TExportKind::Contours: return QStringLiteral("Mapinfo (*.tab)|*.tab");
+    case TExportKind::Data: return QStringLiteral("DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv");
+    case TExportKind::Picture:
+      return QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
+                            "Metafile (*.wmf)|*.wmf|Enhanced Metafile (*.emf)|*.emf|"
+                            "Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
+    case TExportKind::Prescription: return QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt");
+    case TExportKind::SendToMapInfo:
+    case TExportKind::SendToSurfer:
+    case TExportKind::SendToGeoTiff: break;
+  }
+  return {};
+}
+
+void TMainForm::ExportLayers(TExportKind kind) {
   if (!FGridSet) return;
-  static const QString filters[] = {
-      QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
-                     "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
-                     "Cloud-Optimized GeoTIFF (*.tif)|*.tif"),
-      QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif"),
-      QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif"),
-      QStringLiteral("Mapinfo (*.tab)|*.tab"),
-      QStringLiteral("DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv"),
-      QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
-                     "Metafile (*.wmf)|*.wmf|Enhanced Metafile (*.emf)|*.emf|"
-                     "Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl"),
-      QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt")};
-  if (kind < 3 || kind > 9) return;
+  const QString filter = ExportFilter(kind);
+  if (filter.isEmpty()) return;
 
   QStringList names;
-  if (kind == 8) {
+  if (kind == TExportKind::Picture) {
     for (QMdiSubWindow* sub : ChildWindows())
       if (IChartWindow* chart = ChartOf(sub)) names << chart->State().Title;
   } else {
     for (int i = 1; i <= FGridSet->LayerCount(); ++i) names << FGridSet->GetLayer(i).Name();
   }
   if (names.isEmpty()) {
-    host::Prompts().ShowInfo(kind == 8 ? QStringLiteral("There is no map window to export.")
+    host::Prompts().ShowInfo(kind == TExportKind::Picture ? QStringLiteral("There is no map window to export.")
                                        : QStringLiteral("This map set has no layers to export."),
                              ProgramTitle);
     return;
@@ -1165,7 +1178,7 @@ void TMainForm::ExportLayers(int kind) {
   const QString setName = FGridSet->FFileName;
   dialog.Request.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
                                               : ReadAppRegString(QStringLiteral("ExportDataPath"), QString());
-  dialog.Request.filter = filters[kind - 3];
+  dialog.Request.filter = filter;
   dialog.Request.filterIndex = 1;
   dialog.Request.defaultExt.clear();
   dialog.Request.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
@@ -1175,7 +1188,7 @@ void TMainForm::ExportLayers(int kind) {
   WriteAppRegString(QStringLiteral("ExportDataPath"), QFileInfo(fileName).path());
 
   std::optional<TExportRecord> prescription;
-  if (kind == 9) {
+  if (kind == TExportKind::Prescription) {
     int layer = 0;
     for (int i = 1; i <= FGridSet->LayerCount(); ++i)
       if (FGridSet->GetLayer(i).Name() == names.front()) layer = i;
@@ -1196,48 +1209,66 @@ void TMainForm::ExportLayers(int kind) {
 
   bool finished = false;
   switch (kind) {
-    case 3:
+    case TExportKind::Raster:
       if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), filterIndex, fileName);
       break;
-    case 4:
-    case 5: {
-      const std::uint8_t fileKind = filterIndex == 2 ? 2 : (filterIndex == 3 ? 6 : 1);
-      finished = FGridSet->ExportToMapFile(fileName, fileKind, names, ProgramTitle, nullptr, kind == 5);
+    case TExportKind::Points:
+    case TExportKind::Regions: {
+      const TVectorFileKind fileKind =
+          filterIndex == 2 ? kShapefile : (filterIndex == 3 ? kMapInfoInterchange : kMapInfoTable);
+      finished = FGridSet->ExportToMapFile(fileName, fileKind, names, ProgramTitle, nullptr,
+                                           kind == TExportKind::Regions);
       break;
     }
-    case 6:
+    case TExportKind::Contours:
       if (FFactories.ExportContours) {
         FFactories.ExportContours(this, *FGridSet, names, fileName);
         finished = true;
       }
       break;
-    case 7:
-      finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? 4 : 3, names, ProgramTitle, nullptr, false);
+    case TExportKind::Data:
+      finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? kCommaSeparated : kDBase, names, ProgramTitle,
+                                           nullptr, false);
       break;
-    case 8:
+    case TExportKind::Picture:
       for (QMdiSubWindow* sub : ChildWindows())
         if (IChartWindow* chart = ChartOf(sub); chart && chart->State().Title == names.front())
           chart->SavePicture(fileName, filterIndex);
       finished = true;
       break;
-    case 9: finished = FGridSet->ExportToMapFile(fileName, 5, names, ProgramTitle, &*prescription, false); break;
+    case TExportKind::Prescription:
+      finished = FGridSet->ExportToMapFile(fileName, kAgLeaderTarget, names, ProgramTitle, &*prescription, false);
+      break;
+    case TExportKind::SendToMapInfo:
+    case TExportKind::SendToSurfer:
+    case TExportKind::SendToGeoTiff: break;
   }
   if (finished) host::Prompts().ShowInfo(QStringLiteral("Export Complete"), ProgramTitle);
 }
 
-void TMainForm::SendTo(int kind, int surferViewKind) {
-  if (!FGridSet) return;
+std::optional<QStringList> TMainForm::ChooseLayersToSend(TExportKind kind) {
+  if (!FGridSet || !FFactories.ExportLayerChoice) return std::nullopt;
   QStringList names;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i) names << FGridSet->GetLayer(i).Name();
-  if (!FFactories.ExportLayerChoice) return;
-  const std::optional<QStringList> chosen = FFactories.ExportLayerChoice(this, names, kind);
-  if (!chosen) return;
-  if (kind == 1 && FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *FGridSet, *chosen);
-  if (kind == 2 && FFactories.SendToSurfer) FFactories.SendToSurfer(this, *FGridSet, *chosen, surferViewKind);
-  if (kind == 10 && FFactories.SendToGeoTiff) FFactories.SendToGeoTiff(this, *FGridSet, *chosen);
+  return FFactories.ExportLayerChoice(this, names, kind);
 }
 
-void TMainForm::GraphData(int kind) {
+void TMainForm::SendToMapInfo() {
+  if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToMapInfo))
+    if (FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *FGridSet, *chosen);
+}
+
+void TMainForm::SendToGeoTiff() {
+  if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToGeoTiff))
+    if (FFactories.SendToGeoTiff) FFactories.SendToGeoTiff(this, *FGridSet, *chosen);
+}
+
+void TMainForm::SendToSurfer(host::TSurferMap view) {
+  if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToSurfer))
+    if (FFactories.SendToSurfer) FFactories.SendToSurfer(this, *FGridSet, *chosen, view);
+}
+
+void TMainForm::GraphData(TGraphKind kind) {
   if (!FGridSet || !FFactories.GraphWindow) return;
   std::vector<TLayerChoice> layers;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i)
@@ -1249,7 +1280,7 @@ void TMainForm::GraphData(int kind) {
   }
   TGraphLayers chosen;
   if (layers.size() == 1) {
-    if (kind == 0) {
+    if (kind == TGraphKind::ScatterPlot) {
       host::Prompts().ShowInfo(
           QStringLiteral("You must have at least two map layers (with continuous data) to create a scatter plot."),
           ProgramTitle);
@@ -1263,7 +1294,7 @@ void TMainForm::GraphData(int kind) {
     chosen = *answer;
   }
   TGraphWindowState state;
-  state.Kind = kind;
+  state.Kind = int(kind);
   state.Layer = chosen.X;
   state.SecondLayer = chosen.Y;
   OpenGraph(*FGridSet, state, false);

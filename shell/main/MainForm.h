@@ -66,10 +66,12 @@ class TMainForm final : public QMainWindow {
   bool SaveMapSetAs();
   void AddNewLayers();
   void ImportGrid();
-  void ExportLayers(int kind);
-  void SendTo(int kind, int surferViewKind);
-  void GraphData(int kind);
-  void SetTool(int tool);
+  void ExportLayers(TExportKind kind);
+  void SendToMapInfo();
+  void SendToGeoTiff();
+  void SendToSurfer(host::TSurferMap view);
+  void GraphData(TGraphKind kind);
+  void SetTool(TChartTool tool);
   void DeleteTemporaryFiles();
   QWidget* GetScriptingForm();
   void FreeScriptingForm();
@@ -158,6 +160,8 @@ class TMainForm final : public QMainWindow {
   void ClearChartChanges();
   // Saves under the set's own name; errors are shown. False when not saved.
   bool WriteMapSet();
+  // The layers a send-to command of Kind works on, as the user chose them; nothing when cancelled.
+  std::optional<QStringList> ChooseLayersToSend(TExportKind kind);
   bool AskToSave(bool consultSaveChangesAnswer, bool& proceed);
 
   // A chart command on the active chart window.

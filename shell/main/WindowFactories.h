@@ -28,8 +28,11 @@
 #include <optional>
 #include <vector>
 
+#include "mapsets/export/ExportKind.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "platform/host/OutsidePrograms.h"
 #include "shell/charts/ChartWindowHost.h"
+#include "shell/main/ChartTool.h"
 
 class QMenu;
 class QWidget;
@@ -66,8 +69,8 @@ class IChartWindow {
   // Each marks the set modified and the window changed as the command says; others do nothing.
   virtual void Command(TChartCommand command, bool checked) = 0;
   // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move.
-  virtual int Tool() const = 0;
-  virtual void SetTool(int tool) = 0;
+  virtual TChartTool Tool() const = 0;
+  virtual void SetTool(TChartTool tool) = 0;
   // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 metafile, 5 enhanced
   // metafile, 6 VRML. An empty file name or format 0 asks for both.
   virtual void SavePicture(const QString& fileName, int format) = 0;
@@ -104,8 +107,8 @@ class IGraphWindow {
   virtual double Intercept() const = 0;
   virtual double RSquared() const = 0;
   virtual void ResetGraphView() = 0;
-  virtual int Tool() const = 0;
-  virtual void SetTool(int tool) = 0;
+  virtual TChartTool Tool() const = 0;
+  virtual void SetTool(TChartTool tool) = 0;
   // Asks for a file and writes the graph's picture.
   virtual void SavePicture() = 0;
 };
@@ -151,9 +154,9 @@ struct TWindowFactories {
   // Null when it could not be built (a variogram without usable source points).
   std::function<IGraphWindow*(TGridSet& set, const TGraphWindowState& state, bool restoreView)> GraphWindow;
 
-  // The graph parameters dialog: the layers of a graph of Kind (0 scatter, 1 histogram,
-  // 2 variogram) chosen among Layers; nothing when cancelled.
-  std::function<std::optional<TGraphLayers>(QWidget* owner, int kind, const std::vector<TLayerChoice>& layers)>
+  // The graph parameters dialog: the layers of a graph of Kind chosen among Layers; nothing
+  // when cancelled.
+  std::function<std::optional<TGraphLayers>(QWidget* owner, TGraphKind kind, const std::vector<TLayerChoice>& layers)>
       GraphParameters;
 
   // The "Map Analysis" window, owned by Owner and bound to Set, not yet shown. It calls
@@ -189,10 +192,11 @@ struct TWindowFactories {
   // was read and the dialog closed with OK.
   std::function<bool(QWidget* owner, TGridSet& set, bool newSet, int filterIndex, const QString& fileName)>
       ImportGrid;
-  // "Export Layers": the names chosen among Names for an export of Kind (one for kinds 3, 6,
-  // 8 and 9, several for the others and the send-to kinds 1, 2 and 10), in list order;
-  // nothing when cancelled.
-  std::function<std::optional<QStringList>(QWidget* owner, const QStringList& names, int kind)> ExportLayerChoice;
+  // "Export Layers": the names chosen among Names for an export or send-to of Kind (one for
+  // the kinds that take one layer, several for the others), in list order; nothing when
+  // cancelled.
+  std::function<std::optional<QStringList>(QWidget* owner, const QStringList& names, TExportKind kind)>
+      ExportLayerChoice;
   // "Export Raster Options" for Layer to FileName in Format (1 Surfer, 2 ESRI, 3 MapInfo grid,
   // 4 points, 5 bare, 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF). True when the export ran.
   std::function<bool(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName)>
@@ -200,9 +204,9 @@ struct TWindowFactories {
   // Contours of Layers as the MapInfo table FileName.
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName)>
       ExportContours;
-  // Send to MapInfo; send to Surfer as ViewKind (0 contour, 1 wireframe, 2 vector, 3 relief).
+  // Send to MapInfo; send to Surfer as maps of View.
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToMapInfo;
-  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind)> SendToSurfer;
+  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, host::TSurferMap view)> SendToSurfer;
   // Send to GIS: Layers as GeoTIFFs in a folder the user picks.
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToGeoTiff;
 };

@@ -52,25 +52,18 @@ TReportPageLayout LayoutReportPage(const QRectF& paintRect, const TReportLayoutI
   return l;
 }
 
-TReportCellLayout LayoutReportCell(const QRectF& band, double aspect, bool statistics) {
+TReportCellLayout LayoutReportCell(const QRectF& band, bool statistics) {
   TReportCellLayout c;
   c.Statistics = statistics;
   const double bw = band.width(), bh = band.height();
-  const double areaWidth = bw;
-  const double areaHeight = statistics ? 0.7 * bh : bh;
+  const double chartHeight = statistics ? 0.7 * bh : bh;
   if (statistics) {
-    const double top = band.top() + 0.7 * bh, height = bh - 0.7 * bh;
+    const double top = band.top() + chartHeight, height = bh - chartHeight;
     c.StatisticsTitles = QRectF(band.left(), top, bw / 4, height);
     c.StatisticsValues = QRectF(band.left() + bw / 4, top, bw / 4, height);
     c.Histogram = QRectF(band.left() + bw / 2, top, bw / 2, height);
   }
-  const double areaAspect = bw == 0 ? 99 : areaHeight / areaWidth;
-  if (aspect >= areaAspect) {
-    const double pictureWidth = aspect > 0 ? areaHeight / aspect : 0;
-    c.Chart = QRectF(band.left() + (areaWidth - pictureWidth) / 2, band.top(), pictureWidth, areaHeight);
-  } else {
-    c.Chart = QRectF(band.left(), band.top(), areaWidth, aspect * areaWidth);
-  }
+  c.Chart = QRectF(band.left(), band.top(), bw, chartHeight);
   return c;
 }
 

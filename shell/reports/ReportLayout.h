@@ -63,10 +63,10 @@ struct TReportCellLayout {
 };
 
 // Inside Band: with statistics the chart takes the upper 70 % and the titles, values and
-// histogram share the rest (a quarter, a quarter, a half). The chart keeps Aspect (its
-// window's height over width): as high as its area and centred when it is relatively
-// taller than the area, else as wide as the area, at the left.
-TReportCellLayout LayoutReportCell(const QRectF& band, double aspect, bool statistics);
+// histogram share the rest (a quarter, a quarter, a half); without, the chart takes it all. The
+// chart is drawn from its model at this size, whatever its window's size on screen: a window
+// tiled thin, cascaded or minimised prints as well as any.
+TReportCellLayout LayoutReportCell(const QRectF& band, bool statistics);
 
 // Where report entry Index (from 0) goes: page, row and column, all from 1.
 struct TReportSlot {

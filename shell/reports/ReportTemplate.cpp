@@ -114,7 +114,7 @@ bool TReportTemplateForm::PrintsToPdf() const {
   return FPrinter->outputFormat() == QPrinter::PdfFormat || FPrinter->printerName().isEmpty();
 }
 
-TReportPageLayout TReportTemplateForm::PageLayout(const QPagedPaintDevice& device) const {
+TReportPageLayout TReportTemplateForm::PageLayout(const QPaintDevice& device) const {
   const TReportOptions& options = MainOptions().Report();
   const QRectF paint(0, 0, device.width(), device.height());
   TReportLayoutInput in;
@@ -130,12 +130,12 @@ TReportPageLayout TReportTemplateForm::PageLayout(const QPagedPaintDevice& devic
     const QImage logo = LogoPicture(options.LogoFileName);
     in.LogoAspect = logo.isNull() || logo.height() == 0 ? 0 : double(logo.width()) / logo.height();
   }
-  const QFontMetricsF footer(ReportFont(10), const_cast<QPagedPaintDevice*>(&device));
+  const QFontMetricsF footer(ReportFont(10), const_cast<QPaintDevice*>(&device));
   in.FooterHeight = footer.height() * kFooterLines;
   return LayoutReportPage(paint, in);
 }
 
-QString TReportTemplateForm::LayoutProblem(const QPagedPaintDevice& device) const {
+QString TReportTemplateForm::LayoutProblem(const QPaintDevice& device) const {
   const TReportPageLayout layout = PageLayout(device);
   if (layout.Fits()) return QString();
   return QStringLiteral(
@@ -231,9 +231,8 @@ void TReportTemplateForm::PaintWindow(QPainter& p, const QRectF& band, const TRe
     p.restore();
     return;
   }
-  const double aspect = window->width() == 0 ? 99 : double(window->height()) / window->width();
   const TGrid* layer = ReportStatisticsLayer(window, FShowStatistics);
-  const TReportCellLayout cell = LayoutReportCell(inside, aspect, layer != nullptr);
+  const TReportCellLayout cell = LayoutReportCell(inside, layer != nullptr);
 
   p.save();
   p.setClipRect(cell.Chart);
@@ -280,7 +279,18 @@ void TReportTemplateForm::PaintWindow(QPainter& p, const QRectF& band, const TRe
     graph.Assign(&MainOptions().Graph());
     if (DrawHistogram(layer, &histogram, graph) > 0) {
       charts::Chart2DModel& m = histogram.Model();
-      for (charts::Axis2D* axis : {&m.xAxis, &m.yAxis}) axis->font = axis->titleFont = graph.AxisFont.font;
+      // In a narrow cell the axis texts shrink until the X axis title fits the histogram's width.
+      QFont axisFont = graph.AxisFont.font;
+      const double titleWidth =
+          QFontMetricsF(axisFont, const_cast<QPaintDevice*>(&device)).horizontalAdvance(m.xAxis.title);
+      if (titleWidth > 0.9 * cell.Histogram.width()) {
+        const double scale = 0.9 * cell.Histogram.width() / titleWidth;
+        if (axisFont.pointSizeF() > 0)
+          axisFont.setPointSizeF(std::max(1.0, axisFont.pointSizeF() * scale));
+        else
+          axisFont.setPixelSize(std::max(1, int(axisFont.pixelSize() * scale)));
+      }
+      for (charts::Axis2D* axis : {&m.xAxis, &m.yAxis}) axis->font = axis->titleFont = axisFont;
       p.save();
       p.setClipRect(cell.Histogram);
       histogram.Render(p, cell.Histogram);
@@ -317,6 +327,23 @@ bool TReportTemplateForm::WritePdf(const QString& fileName, QString* error) cons
 bool TReportTemplateForm::Print(QString* error) {
   FPreview = false;
   return Paint(*FPrinter, error);
+}
+
+QImage TReportTemplateForm::PageImage(int page) const {
+  if (page < 1 || page > PageCount()) return {};
+  const QRect paint = FPrinter->pageLayout().paintRectPixels(Resolution);
+  QImage image(paint.size(), QImage::Format_RGB32);
+  const int dotsPerMeter = qRound(Resolution / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  const TReportPageLayout layout = PageLayout(image);
+  if (!layout.Fits()) return {};
+  QPainter painter(&image);
+  charts::Chart2D histogram;
+  histogram.resize(200, 200);
+  PaintPage(painter, layout, page, image, histogram);
+  return image;
 }
 
 }  // namespace quorvan

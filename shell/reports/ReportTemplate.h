@@ -2,14 +2,16 @@
 // The map report itself: pictures of chart and graph windows in a grid of rows and columns
 // per page, each layer chart optionally with its statistics and histogram beneath, between a
 // page header (two text blocks and a logo) and a page footer (date, report title, page
-// number), as the report options say. Charts render straight into the page (never through
-// the clipboard), so a PDF keeps their texts as text.
+// number), as the report options say. Charts render from their models straight into the page
+// at the size of their cell (never through the clipboard or the window's picture), so a PDF
+// keeps their texts as text and a window tiled thin, cascaded or minimised prints in full.
 //
 // The report holds the windows it prints by guarded pointers: a window closed while a report
 // is prepared leaves its band empty. The program keeps one report, with its printer settings,
 // for as long as its main window lives (the report factory's).
 
 #include <QPointer>
+#include <QImage>
 #include <QPrinter>
 #include <QString>
 #include <QWidget>
@@ -80,9 +82,9 @@ class TReportTemplateForm {
   bool PrintsToPdf() const;
 
   // The layout of the pages of Device with the report options as they are now.
-  TReportPageLayout PageLayout(const QPagedPaintDevice& device) const;
+  TReportPageLayout PageLayout(const QPaintDevice& device) const;
   // Empty when the data bands have room on Device's pages, else the message that says why not.
-  QString LayoutProblem(const QPagedPaintDevice& device) const;
+  QString LayoutProblem(const QPaintDevice& device) const;
 
   // Draws every page into Device. False, with *Error set, when there is no window, no room
   // for the data bands, or Device cannot be painted on.
@@ -92,6 +94,9 @@ class TReportTemplateForm {
   bool WritePdf(const QString& fileName, QString* error) const;
   // The report on the printer.
   bool Print(QString* error);
+  // Page Page (from 1) as the printer's paper takes it, at Resolution: what Paint puts on that
+  // page. A null image when the page does not exist or the bands have no room.
+  QImage PageImage(int page) const;
 
  private:
   void PaintPage(QPainter& painter, const TReportPageLayout& layout, int page, const QPaintDevice& device,

@@ -97,6 +97,29 @@ TEST_F(Chart3DRendererTest, LegendShowsEveryBandBesideThePlot) {
   EXPECT_TRUE(Layout(Render()).legend.isEmpty());
 }
 
+TEST_F(Chart3DRendererTest, ASideLegendGoesUnderThePlotOnlyWhereTheRoomIsTallAndNarrow) {
+  model.legend.texts = {{1, "a long legend entry"}, {2, "another long entry"}, {3, "8"}, {4, "11"}};
+  const struct {
+    LegendAnchor anchor;
+    QSize size;
+    bool under;
+  } cases[] = {{LegendAnchor::Right, QSize(640, 480), false},
+               {LegendAnchor::Left, QSize(640, 480), false},
+               {LegendAnchor::Right, QSize(240, 900), true},
+               {LegendAnchor::Left, QSize(240, 900), true},
+               {LegendAnchor::Top, QSize(240, 900), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.anchor) << " " << c.size.width() << "x" << c.size.height());
+    model.legend.anchor = c.anchor;
+    QImage image(c.size, QImage::Format_RGB32);
+    const Chart3DLayout layout = Layout(image);
+    ASSERT_FALSE(layout.legend.isEmpty());
+    EXPECT_FALSE(layout.legend.intersects(layout.plot));
+    EXPECT_EQ(layout.legend.top() > layout.plot.bottom(), c.under);
+    if (c.under) EXPECT_GT(layout.plot.width(), c.size.width() * 0.9) << "the plot keeps the whole width";
+  }
+}
+
 TEST_F(Chart3DRendererTest, BandsSplitAtLevelsWithTheLevelInTheUpperBand) {
   model.levels = {1, 2, 3};
   const struct {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/charts/Chart2D.h"
+#include "platform/charts/Chart2DRenderer.h"
 #include "platform/charts/Chart3D.h"
 #include "platform/charts/ChartPicture.h"
 #include "platform/charts/ImageRaster.h"
@@ -238,6 +239,41 @@ TEST_F(Chart2DTest, ZoomBoxShowsItsDataAndResetShowsAll) {
   chart.GetModel().XRange(lo, hi);
   EXPECT_LT(lo, 0) << "dragged down: the view grows";
   EXPECT_GT(hi, 50);
+}
+
+// A footer wider than the chart (a regression equation in a narrow window or report cell) wraps
+// into lines that stay inside the chart, and its text is drawn in full.
+TEST_F(Chart2DTest, ALongFooterWrapsInsideANarrowChart) {
+  Chart2DModel& m = chart.Model();
+  m.footer.text = QStringLiteral("Regression Equation: y = 312.5 + 1.625 * x (R^2 = 75%)");
+  const QFontMetricsF metrics(m.footer.font);
+  const double wide = metrics.horizontalAdvance(m.footer.text) + 60;
+  const Chart2DLayout one = LayoutChart2D(m, QRectF(0, 0, wide, 400), nullptr);
+  const Chart2DLayout narrow = LayoutChart2D(m, QRectF(0, 0, wide / 2.5, 400), nullptr);
+  EXPECT_LT(one.footer.height(), 2 * metrics.height()) << "one line where it fits";
+  EXPECT_GE(narrow.footer.height(), 3 * metrics.height()) << "three lines at 40 % of the width";
+  EXPECT_LE(narrow.footer.width(), wide / 2.5);
+  EXPECT_LE(narrow.plot.bottom(), narrow.footer.top()) << "the plot makes room for every line";
+
+  // Drawn: the wrapped lines put ink on each of the footer's text lines.
+  QImage image(QSize(int(wide / 2.5), 400), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    RenderChart2D(painter, QRectF(image.rect()), m);
+  }
+  const Chart2DLayout drawn = LayoutChart2D(m, QRectF(image.rect()), &image);
+  const QFontMetricsF device(m.footer.font, &image);
+  const int lines = int(drawn.footer.height() / device.height());
+  ASSERT_GE(lines, 3);
+  for (int line = 0; line < 3; ++line) {
+    const double y0 = drawn.footer.center().y() - 1.5 * device.height() + line * device.height();
+    bool inked = false;
+    for (int y = int(y0) + 2; y < int(y0 + device.height()) - 2 && !inked; ++y)
+      for (int x = int(drawn.footer.left()) + 6; x < int(drawn.footer.right()) - 6 && !inked; ++x)
+        inked = qGray(image.pixel(x, y)) < 100;
+    EXPECT_TRUE(inked) << "line " << line;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 
 class ExportLayerFormTest : public test::GridIoTest {
  protected:
-  void Fill(TExportLayerForm& form, int kind) {
+  void Fill(TExportLayerForm& form, TExportKind kind) {
     form.ExportListBox->addItems({"Elev", "Clay", "Yield"});
     form.SetExportKind(kind);
   }
@@ -39,8 +39,8 @@ class ExportLayerFormTest : public test::GridIoTest {
 };
 
 TEST_F(ExportLayerFormTest, KindsThatTakeOneLayerLetOnlyOneBeChecked) {
-  for (int kind : {3, 6, 8, 9}) {
-    SCOPED_TRACE(kind);
+  for (TExportKind kind : {TExportKind::Raster, TExportKind::Contours, TExportKind::Picture, TExportKind::Prescription}) {
+    SCOPED_TRACE(int(kind));
     TExportLayerForm form;
     Fill(form, kind);
     EXPECT_FALSE(form.SelectButton->isEnabled());
@@ -59,8 +59,9 @@ TEST_F(ExportLayerFormTest, KindsThatTakeOneLayerLetOnlyOneBeChecked) {
 }
 
 TEST_F(ExportLayerFormTest, OtherKindsStartWithEveryLayerChecked) {
-  for (int kind : {1, 2, 4, 5, 7}) {
-    SCOPED_TRACE(kind);
+  for (TExportKind kind : {TExportKind::SendToMapInfo, TExportKind::SendToSurfer, TExportKind::Points,
+                           TExportKind::Regions, TExportKind::Data}) {
+    SCOPED_TRACE(int(kind));
     TExportLayerForm form;
     Fill(form, kind);
     EXPECT_EQ(form.windowTitle(), "Export Layers");
@@ -83,9 +84,9 @@ TEST_F(ExportLayerFormTest, TheChoiceComesBackInListOrderOrNotAtAll) {
     form.ExportListBox->item(0)->setCheckState(Qt::Unchecked);
     form.OkButton->click();
   });
-  EXPECT_EQ(ChooseExportLayers(nullptr, {"Elev", "Clay", "Yield"}, 4), (QStringList{"Clay", "Yield"}));
+  EXPECT_EQ(ChooseExportLayers(nullptr, {"Elev", "Clay", "Yield"}, TExportKind::Points), (QStringList{"Clay", "Yield"}));
   test::WhenShown<TExportLayerForm>([](TExportLayerForm& form) { form.CancelButton->click(); });
-  EXPECT_EQ(ChooseExportLayers(nullptr, {"Elev", "Clay"}, 1), std::nullopt);
+  EXPECT_EQ(ChooseExportLayers(nullptr, {"Elev", "Clay"}, TExportKind::SendToMapInfo), std::nullopt);
 }
 
 // ---------------------------------------------------------------------------------------------

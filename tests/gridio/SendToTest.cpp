@@ -170,7 +170,7 @@ TEST_F(SendToTest, AGridThatCannotBeMadeLeavesNothingBehind) {
   {
     RecordingExports exports("Clay");
     host::FakeSurfer surfer;
-    EXPECT_FALSE(TSendToSurfer(set, {"Elev", "Clay"}, 0, Themes(), surfer).SendTo(Folder()));
+    EXPECT_FALSE(TSendToSurfer(set, {"Elev", "Clay"}, host::TSurferMap::ContourMap, Themes(), surfer).SendTo(Folder()));
     EXPECT_EQ(host.prompts.LastMessage(), "The converter failed");
     EXPECT_EQ(Files(), QStringList{"MiWorkspace.wor"});
     EXPECT_TRUE(surfer.maps.isEmpty());
@@ -192,13 +192,13 @@ TEST_F(SendToTest, SurferGetsOnePlotPerGrid) {
   host::FakeSurfer surfer;
   surfer.failOn = "Elev";
   set.GetLayer(1).SetName("A B");
-  ASSERT_TRUE(TSendToSurfer(set, {"Clay", "A B", "2005 Yield/ha"}, 2, Themes(), surfer).SendTo(Folder()));
+  ASSERT_TRUE(TSendToSurfer(set, {"Clay", "A B", "2005 Yield/ha"}, host::TSurferMap::VectorMap, Themes(), surfer).SendTo(Folder()));
   // List order; names as they are, but for the folder separator.
   EXPECT_EQ(exports.calls,
             (QStringList{"Clay SURFER Clay.grd", "A B SURFER A B.grd", "2005 Yield/ha SURFER 2005 Yield_ha.grd"}));
   EXPECT_EQ(Files(), (QStringList{"2005 Yield_ha.grd", "A B.grd", "Clay.grd"}));
   ASSERT_EQ(surfer.maps.size(), 3);
-  EXPECT_EQ(surfer.maps[1].kind, 2);
+  EXPECT_EQ(surfer.maps[1].kind, host::TSurferMap::VectorMap);
   EXPECT_EQ(surfer.maps[1].gridFile, QDir(Folder()).filePath("A B.grd"));
   EXPECT_EQ(surfer.maps[1].name, "A B");
   EXPECT_EQ(surfer.shows, 1);
@@ -206,12 +206,12 @@ TEST_F(SendToTest, SurferGetsOnePlotPerGrid) {
 
   surfer.failOn = "Clay";  // a plot Surfer cannot make is left out
   surfer.maps.clear();
-  ASSERT_TRUE(TSendToSurfer(set, {"Clay", "A B"}, 0, Themes(), surfer).SendTo(Folder()));
+  ASSERT_TRUE(TSendToSurfer(set, {"Clay", "A B"}, host::TSurferMap::ContourMap, Themes(), surfer).SendTo(Folder()));
   ASSERT_EQ(surfer.maps.size(), 1);
   EXPECT_EQ(surfer.maps[0].name, "A B");
 
   surfer.runs = false;
-  ASSERT_TRUE(TSendToSurfer(set, {"Clay"}, 0, Themes(), surfer).SendTo(Folder()));
+  ASSERT_TRUE(TSendToSurfer(set, {"Clay"}, host::TSurferMap::ContourMap, Themes(), surfer).SendTo(Folder()));
   EXPECT_EQ(host.prompts.LastMessage(),
             "Surfer is not available on this system. The grid files have been written to " + Folder() + ".");
 }
@@ -219,7 +219,7 @@ TEST_F(SendToTest, SurferGetsOnePlotPerGrid) {
 TEST_F(SendToTest, TheSurferGridIsOneGdalReads) {
   ASSERT_TRUE(test::Registered(controls::export_::kModule));
   host::FakeSurfer surfer;
-  ASSERT_TRUE(TSendToSurfer(set, {"Elev"}, 0, Themes(), surfer).SendTo(Folder())) << host.prompts.LastMessage().toStdString();
+  ASSERT_TRUE(TSendToSurfer(set, {"Elev"}, host::TSurferMap::ContourMap, Themes(), surfer).SendTo(Folder())) << host.prompts.LastMessage().toStdString();
   GDALAllRegister();
   GDALDatasetH ds = GDALOpen(QFile::encodeName(Path("Elev.grd")).constData(), GA_ReadOnly);
   ASSERT_NE(ds, nullptr);
@@ -235,11 +235,11 @@ TEST_F(SendToTest, TheSurferGridIsOneGdalReads) {
 TEST_F(SendToTest, TheCommandsAskForTheFolderAndRememberIt) {
   RecordingExports exports;
   host.prompts.texts = {Folder()};
-  SendLayersToSurfer(nullptr, set, {"Clay"}, 0, Themes());
+  SendLayersToSurfer(nullptr, set, {"Clay"}, host::TSurferMap::ContourMap, Themes());
   EXPECT_TRUE(QFile::exists(Path("Clay.grd")));
   EXPECT_EQ(ReadAppRegString("ExportDataPath", QString()), Folder());
   host.prompts.texts = {std::nullopt};
-  SendLayersToSurfer(nullptr, set, {"Elev"}, 0, Themes());
+  SendLayersToSurfer(nullptr, set, {"Elev"}, host::TSurferMap::ContourMap, Themes());
   EXPECT_FALSE(QFile::exists(Path("Elev.grd"))) << "cancelled";
 }
 

@@ -165,7 +165,7 @@ TEST_F(MapSetExportTest, RegionsAreTheCellSquaresFromTheSouthWestCornerClockwise
 TEST_F(MapSetExportTest, ShapefilesAndMapInfoTablesOfPointsAndSquaresReadBack) {
   const struct {
     const char* file;
-    std::uint8_t kind;
+    TVectorFileKind kind;
     bool regions;
     const char* read;
   } cases[] = {
@@ -235,7 +235,7 @@ TEST_F(MapSetExportTest, RefusalsComeBeforeAnyFileIsWritten) {
   settings.MaxRate = 100;
   const struct {
     const char* name;
-    std::uint8_t kind;
+    TVectorFileKind kind;
     QStringList layers;
     const TExportRecord* settings;
     const char* message;

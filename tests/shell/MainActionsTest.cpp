@@ -122,7 +122,7 @@ TEST_F(MainActionsTest, ChartSwitchesMirrorTheActiveChartsOptions) {
   TMainState s = WithSet(3, 1);
   s.Active = TActiveChild::Chart;
   s.ChartOptions = &o;
-  s.Tool = 3;
+  s.Tool = TChartTool::Rotate;
 
   TMainUiState ui = ComputeMainUiState(s, QStringLiteral("Quorvan"));
   EXPECT_FALSE(ui[A::Chart3d].Checked);

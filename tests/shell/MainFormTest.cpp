@@ -537,7 +537,7 @@ TEST_F(MainFormTest, ToolsGoToEveryWindowAndCheckTheActiveOnes) {
   OpenSmallSet(*form);
   OpenAllLayerWindows(*form->GridSet());
   form->Execute(A::ZoomIn);
-  for (QMdiSubWindow* w : form->ChildWindows()) EXPECT_EQ(static_cast<test::FakeChart*>(w->widget())->tool, 1);
+  for (QMdiSubWindow* w : form->ChildWindows()) EXPECT_EQ(static_cast<test::FakeChart*>(w->widget())->tool, TChartTool::ZoomIn);
   EXPECT_TRUE(form->Action(A::ZoomIn)->isChecked());
   EXPECT_FALSE(form->Action(A::Selector)->isChecked());
 }
@@ -545,7 +545,7 @@ TEST_F(MainFormTest, ToolsGoToEveryWindowAndCheckTheActiveOnes) {
 TEST_F(MainFormTest, GraphsNeedLayersWithContinuousData) {
   TWindowFactories factories = test::FakeDisplayFactories();
   int dialogs = 0;
-  factories.GraphParameters = [&dialogs](QWidget*, int, const std::vector<TLayerChoice>&) {
+  factories.GraphParameters = [&dialogs](QWidget*, TGraphKind, const std::vector<TLayerChoice>&) {
     ++dialogs;
     return std::optional<TGraphLayers>();
   };
@@ -609,7 +609,7 @@ TEST_F(MainFormTest, WindowCommandsArrangeAndCloseTheChildren) {
 TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   TWindowFactories factories = test::FakeDisplayFactories();
   QStringList offered;
-  factories.ExportLayerChoice = [&offered](QWidget*, const QStringList& names, int) {
+  factories.ExportLayerChoice = [&offered](QWidget*, const QStringList& names, TExportKind) {
     offered = names;
     return std::optional<QStringList>(QStringList{names.front(), names.back()});
   };

@@ -92,8 +92,8 @@ class FakeChart final : public QWidget, public IChartWindow {
     return true;
   }
   void Command(TChartCommand command, bool checked) override { commands.append({command, checked}); }
-  int Tool() const override { return tool; }
-  void SetTool(int value) override { tool = value; }
+  TChartTool Tool() const override { return tool; }
+  void SetTool(TChartTool value) override { tool = value; }
   void SavePicture(const QString& fileName, int format) override { pictures.append({fileName, format}); }
   void BuildOverlayMenu(QMenu* menu) override {
     menu->clear();
@@ -108,7 +108,7 @@ class FakeChart final : public QWidget, public IChartWindow {
 
   bool changed = false;
   QList<QPair<TChartCommand, bool>> commands;
-  int tool = 0;
+  TChartTool tool = TChartTool::Selector;
   QList<QPair<QString, int>> pictures;
 
  protected:
@@ -152,13 +152,13 @@ class FakeGraph final : public QWidget, public IGraphWindow {
   double Intercept() const override { return intercept; }
   double RSquared() const override { return rSquared; }
   void ResetGraphView() override { ++resets; }
-  int Tool() const override { return tool; }
-  void SetTool(int value) override { tool = value; }
+  TChartTool Tool() const override { return tool; }
+  void SetTool(TChartTool value) override { tool = value; }
   void SavePicture() override { ++pictures; }
 
   int refreshes = 0;
   int resets = 0;
-  int tool = 0;
+  TChartTool tool = TChartTool::Selector;
   int pictures = 0;
   int histograms = 0;
   double slope = 0, intercept = 0, rSquared = 0;

@@ -405,7 +405,7 @@ TEST_F(SurfaceChartFormTest, OverlayTakesTheThemeOfTheWindowShowingItAndNoneRest
 TEST_F(SurfaceChartFormTest, RotateToolKeepsTheTiltBetweenZeroAndNinetyAndTheMapRefusesTurning) {
   ThreeLayers();
   const auto window = Open(1);
-  window->SetTool(3);
+  window->SetTool(TChartTool::Rotate);
   // A drag far down would tilt beyond 90.
   auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button) {
     QMouseEvent event(type, QPointF(at), window->Chart()->mapToGlobal(QPointF(at)), button,

@@ -378,12 +378,12 @@ TEST_F(GraphFormTest, ToolsDragTheirChartActions) {
   const QPoint a = plot.topLeft().toPoint() + QPoint(20, 20), b = plot.center().toPoint();
   drag(a, b);
   EXPECT_EQ(graph->ViewValues(), (std::array<int, 4>{})) << "the select tool changes no view";
-  graph->SetTool(1);
+  graph->SetTool(TChartTool::ZoomIn);
   drag(a, b);
   const std::array<int, 4> zoomed = graph->ViewValues();
   EXPECT_NE(zoomed, (std::array<int, 4>{})) << "zoom in shows the box";
   EXPECT_EQ(graph->State().ViewValues, zoomed);
-  graph->SetTool(4);
+  graph->SetTool(TChartTool::Move);
   drag(b, b + QPoint(30, 0));
   EXPECT_NE(graph->ViewValues(), zoomed) << "move shifts the view";
   graph->ResetGraphView();

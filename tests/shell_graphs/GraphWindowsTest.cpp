@@ -141,7 +141,7 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
   EXPECT_FALSE(form->Action(A::GraphRegressionLine)->isChecked());
 
   form->Execute(A::ZoomIn);
-  EXPECT_EQ(graph->Tool(), 1);
+  EXPECT_EQ(graph->Tool(), TChartTool::ZoomIn);
   EXPECT_TRUE(form->Action(A::ZoomIn)->isChecked());
   graph->SetViewValues({0, 0, 5000, 5000});
   form->Execute(A::ChartResetView);

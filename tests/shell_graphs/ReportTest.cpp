@@ -75,30 +75,11 @@ TEST(ReportLayout, KnownPageTwoByTwoWithHeaderLogoAndFooter) {
   EXPECT_FALSE(LayoutReportPage(QRectF(0, 0, 1200, 1650), in).Fits());
 }
 
-TEST(ReportLayout, TheChartKeepsItsWindowsShape) {
+TEST(ReportLayout, TheChartFillsItsCellAboveTheStatistics) {
   const QRectF band(100, 200, 600, 800);
-  struct Case {
-    const char* name;
-    double aspect;
-    bool statistics;
-    QRectF chart;
-  };
-  const std::vector<Case> cases = {
-      {"wide window: full width at the left", 0.5, false, QRectF(100, 200, 600, 300)},
-      {"tall window: full height, centred", 2, false, QRectF(200, 200, 400, 800)},
-      {"with statistics: the upper 70 %", 2, true, QRectF(100 + (600 - 280) / 2.0, 200, 280, 560)},
-      {"no width", 99, false, QRectF(100 + (600 - 800 / 99.0) / 2, 200, 800 / 99.0, 800)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const TReportCellLayout cell = LayoutReportCell(band, c.aspect, c.statistics);
-    EXPECT_NEAR(cell.Chart.left(), c.chart.left(), 1e-9);
-    EXPECT_NEAR(cell.Chart.top(), c.chart.top(), 1e-9);
-    EXPECT_NEAR(cell.Chart.width(), c.chart.width(), 1e-9);
-    EXPECT_NEAR(cell.Chart.height(), c.chart.height(), 1e-9);
-    EXPECT_EQ(cell.Statistics, c.statistics);
-  }
-  const TReportCellLayout cell = LayoutReportCell(band, 1, true);
+  EXPECT_EQ(LayoutReportCell(band, false).Chart, band);
+  const TReportCellLayout cell = LayoutReportCell(band, true);
+  EXPECT_EQ(cell.Chart, QRectF(100, 200, 600, 560));
   EXPECT_EQ(cell.StatisticsTitles, QRectF(100, 760, 150, 240));
   EXPECT_EQ(cell.StatisticsValues, QRectF(250, 760, 150, 240));
   EXPECT_EQ(cell.Histogram, QRectF(400, 760, 300, 240));

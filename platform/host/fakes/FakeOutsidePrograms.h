@@ -26,7 +26,7 @@ class FakeMapInfo final : public IMapInfoProgram {
 class FakeSurfer final : public ISurferProgram {
  public:
   struct Map {
-    int kind;
+    TSurferMap kind;
     QString gridFile;
     QString name;
   };
@@ -36,7 +36,7 @@ class FakeSurfer final : public ISurferProgram {
   int shows = 0;
 
   bool Start() override { return runs; }
-  void AddMap(int kind, const QString& gridFile, const QString& name) override {
+  void AddMap(TSurferMap kind, const QString& gridFile, const QString& name) override {
     if (name == failOn) throw std::runtime_error("the plot could not be made");
     maps.append({kind, gridFile, name});
   }

@@ -1,0 +1,197 @@
+// A printed report shows each window's chart as its model says, at the size of the report's
+// cell: the same pages whatever the windows' places and sizes on screen (tiled, cascaded,
+// minimised), and no cell left blank.
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/FileInfo.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "shell/app/FillWindowFactories.h"
+#include "shell/graphs/GraphForm.h"
+#include "shell/main/MainForm.h"
+#include "shell/reports/ReportTemplate.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace quorvan {
+namespace {
+
+using A = TMainAction;
+
+class ReportPagesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::EnsureApplication(); }
+
+  void SetUp() override {
+    Registry().DeleteKey(QString());
+    TGeneralOptions general;
+    general.DispQuickStart = false;
+    general.QuickStartWith = 3;
+    general.DispSplashScreen = false;
+    general.SaveToRegistry();
+    TWindowFactories factories;
+    FillWindowFactories(factories);
+    form = std::make_unique<TMainForm>(std::move(factories));
+    form->resize(1000, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    const QString file = dir.filePath(QStringLiteral("Field.ogs"));
+    WriteField(file);
+    form->OpenMapSet(file);
+    ASSERT_NE(form->GridSet(), nullptr);
+    form->Execute(A::WindowCloseAll);
+    AddYieldPoints(*form->GridSet());
+    report.Printer().setOutputFormat(QPrinter::PdfFormat);  // never a real printer
+  }
+
+  void TearDown() override {
+    host.prompts.answers.push_back(host::Answer::No);
+    form->close();
+  }
+
+  // 20 x 15 cells: a smooth numeric layer, three soils, and a yield that follows both.
+  static void WriteField(const QString& file) {
+    TGridSet set;
+    set.SetGeometry(41.5, -96.25, 20, 15, 10);
+    const auto layer = [&set](const QString& name, const QString& units, const std::function<double(int, int)>& value) {
+      TGrid& g = set.AddLayer(std::make_unique<TGrid>(set));
+      g.SetName(name);
+      g.SetUnits(units);
+      for (int c = 1; c <= set.Columns(); ++c)
+        for (int r = 1; r <= set.Rows(); ++r) g.Cells()[c][r] = value(c, r);
+      return &g;
+    };
+    layer(QStringLiteral("Elevation"), QStringLiteral("ft"),
+          [](int c, int r) { return 300 + 10 * std::sin(c / 4.0) + 6 * std::cos(r / 3.0); })
+        ->CalculateStatistics();
+    TGrid* soil = layer(QStringLiteral("Soil"), QString(), [](int c, int r) { return double((c + r / 2) / 8 % 3); });
+    soil->SetNumeric(false);
+    soil->Labels() = {QStringLiteral("Silt Loam"), QStringLiteral("Clay Loam"), QStringLiteral("Loamy Sand")};
+    soil->CalculateStatistics();
+    layer(QStringLiteral("Yield"), QStringLiteral("bu/ac"),
+          [](int c, int r) { return 150 + 20 * std::sin(c / 4.0) + ((c * 7 + r * 13) % 11); })
+        ->CalculateStatistics();
+    set.FFileName = file;
+    SaveMapSet(set);
+  }
+
+  // The points Yield was gridded from, as a variogram needs them.
+  static void AddYieldPoints(TGridSet& set) {
+    auto file = std::make_unique<TFileInfo>();
+    file->FFirstLayer = 3;
+    file->FFirstPoint = 0;
+    file->FLastPoint = 199;
+    set.AppendFile(std::move(file));
+    for (int i = 0; i < 200; ++i) {
+      TXYZRecord& p = set.FPoints.emplace_back();
+      p.X = set.MinLon() + (set.MaxLon() - set.MinLon()) * (i % 20 + 0.5) / 20;
+      p.Y = set.MinLat() + (set.MaxLat() - set.MinLat()) * (i / 20 + 0.5) / 10;
+      p.SetValue(1, 150 + 20 * std::sin(i % 20 / 4.0) + i % 7);
+    }
+    set.GetLayer(3).SetSourceFile(set.FileCount());
+  }
+
+  // Layer and Second: layer numbers, from 1.
+  void OpenChart(int layer, bool threeD) {
+    TChartWindowState state;
+    state.Layer = form->GridSet()->GetLayer(layer).Id();
+    state.ChartOptions.Assign(&MainOptions().Chart());
+    state.ChartOptions.Disp3d = threeD;
+    MapSetWindows().OpenChartWindow(*form->GridSet(), state, true);
+  }
+
+  void OpenGraph(TGraphKind kind, int layer, int second = 0) {
+    TGraphWindowState state;
+    state.Kind = int(kind);
+    state.Layer = form->GridSet()->GetLayer(layer).Id();
+    if (second > 0) state.SecondLayer = form->GridSet()->GetLayer(second).Id();
+    state.GraphOptions.Assign(&MainOptions().Graph());
+    state.GraphOptions.ShowRegression = true;
+    MapSetWindows().OpenGraphWindow(*form->GridSet(), state);
+  }
+
+  void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  // The report of every open window, in the order they have now.
+  void ChooseAllWindows() {
+    std::vector<TReportWindow> entries;
+    for (QMdiSubWindow* sub : form->ChildWindows()) entries.push_back(ReportWindowOf(sub->widget()));
+    report.SetWindowList(std::move(entries));
+  }
+
+  std::vector<QImage> Pages() {
+    Settle();
+    std::vector<QImage> pages;
+    for (int page = 1; page <= report.PageCount(); ++page) pages.push_back(report.PageImage(page));
+    return pages;
+  }
+
+  QTemporaryDir dir;
+  host::FakeHost host;
+  std::unique_ptr<TMainForm> form;
+  TReportTemplateForm report;
+};
+
+// The share of the pixels of Rect that are not white.
+double Ink(const QImage& image, const QRectF& rect) {
+  const QRect r = rect.toAlignedRect().intersected(image.rect());
+  if (r.isEmpty()) return 0;
+  qint64 inked = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) inked += image.pixel(x, y) != qRgb(255, 255, 255);
+  return double(inked) / (qint64(r.width()) * r.height());
+}
+
+TEST_F(ReportPagesTest, TheSamePagesWhateverTheWindowsGeometryAndNoCellBlank) {
+  OpenChart(1, false);
+  OpenChart(2, false);
+  OpenChart(3, true);
+  OpenGraph(TGraphKind::ScatterPlot, 1, 3);
+  OpenGraph(TGraphKind::Histogram, 1);
+  OpenGraph(TGraphKind::Variogram, 3);
+  Settle();
+  ASSERT_EQ(form->ChildWindows().size(), 6);
+  report.SetRows(2);
+  report.SetColumns(3);
+  report.SetShowStatistics(true);
+  ChooseAllWindows();
+
+  const std::vector<QImage> opened = Pages();
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_FALSE(opened[0].isNull());
+  const TReportPageLayout layout = report.PageLayout(opened[0]);
+  for (int slot = 0; slot < 6; ++slot) {
+    QWidget* window = report.WindowList()[std::size_t(slot)].Window;
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    const QRectF band = layout.Band(slot);
+    const bool statistics = ReportStatisticsLayer(window, true) != nullptr;
+    const QRectF chart(band.left(), band.top(), band.width(), band.height() * (statistics ? 0.7 : 1));
+    // A chart drawn across its cell puts ink into each quarter of it.
+    for (const QPointF& corner : {chart.topLeft(), chart.topRight(), chart.bottomLeft(), chart.bottomRight()})
+      EXPECT_GT(Ink(opened[0], QRectF(chart.center(), corner).normalized()), 0.005) << "a blank or shrunken chart";
+  }
+  if (const char* keep = std::getenv("QUORVAN_REPORT_PAGES")) opened[0].save(QString::fromLocal8Bit(keep) + "-opened.png");
+
+  const struct {
+    const char* name;
+    A arrange;
+  } arrangements[] = {{"tiled vertically", A::TileVertically},
+                      {"tiled horizontally", A::TileHorizontally},
+                      {"cascaded", A::Cascade},
+                      {"minimised", A::MinimizeAll}};
+  for (const auto& a : arrangements) {
+    SCOPED_TRACE(a.name);
+    form->Execute(a.arrange);
+    const std::vector<QImage> pages = Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    if (const char* keep = std::getenv("QUORVAN_REPORT_PAGES"))
+      pages[0].save(QString::fromLocal8Bit(keep) + "-" + QString::fromLatin1(a.name).replace(' ', '-') + ".png");
+    EXPECT_TRUE(pages[0] == opened[0]) << "the page changed with the windows' geometry";
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
