@@ -173,21 +173,23 @@ TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
 }
 
 // IMPORT of the GeoTIFF and the ESRI grid of a layer onto its own map set reads the cells as
-// they were, at 60 N too; a file named without a folder is the map set's.
+// they were, at 60 N too; a file named without a folder (a report's too) is the map set's.
 TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
   ASSERT_TRUE(Registered(c::import::kModule));
   const std::string setPath = MakeSet(kGeometries[2]);
   const QDir setFolder = QFileInfo(QString::fromStdString(setPath)).dir();
   for (const char* step : {"EXPORT(Height,,GEOTIFF,,,,,h.tif)", "EXPORT(Height,,GRID,,,-9999,,h.asc)",
                            "IMPORT(h.tif,RASTER,,NEAREST,From TIFF)", "IMPORT(h.asc,RASTER,,BILINEAR,From ASC)",
-                           "IMPORT(h.asc,GRIDASCII,-9999,FALSE,Cell for cell)"}) {
+                           "IMPORT(h.asc,GRIDASCII,-9999,FALSE,Cell for cell)", "DESCRIBE(Height,h.txt)"}) {
     const auto run = Eval(step, setPath);
     ASSERT_EQ(run.exitCode, 0) << step << ": " << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << step << ": " << run.err;
   }
   EXPECT_TRUE(setFolder.exists("h.tif"));
   EXPECT_TRUE(setFolder.exists("h.prj"));
+  EXPECT_TRUE(setFolder.exists("h.txt"));
   EXPECT_FALSE(QFile::exists("h.tif")) << "not in the folder the program started from";
+  EXPECT_FALSE(QFile::exists("h.txt"));
   TGridSet set;
   Load(set, setPath);
   for (const char* name : {"From TIFF", "From ASC", "Cell for cell"}) {
