@@ -121,7 +121,9 @@ void TScriptRunner::ExecuteStep(int row) {
 TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   TVariable result;
   bool ok = false;
+  FStepFailed = false;
   auto failed = [&](const QString& message) {
+    FStepFailed = true;
     const QString text = step.Command + QLatin1Char(':') + message;
     if (inRun) return AskAbort(text) ? TOutcome::Failed : TOutcome::Done;
     Ask(text, host::MessageIcon::Information, host::Buttons::Ok);
@@ -132,7 +134,11 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   } catch (const std::exception& e) {
     return failed(QString::fromStdString(e.what()));
   }
-  if (!ok) return TOutcome::Done;
+  if (!ok) {
+    // Reported as "Invalid Equation" already; the run goes on, but the step did not run.
+    FStepFailed = true;
+    return TOutcome::Done;
+  }
   if (!result.IsGrid()) {
     const QString text = TextOf(result.FValue);
     if (text.isEmpty() && !std::holds_alternative<QString>(result.FValue)) return TOutcome::Done;
@@ -190,22 +196,31 @@ TRunEnd TScriptRunner::ExecuteScript() {
   host::ProgressJob progress(QStringLiteral("Running Script..."), FScript.Name);
 
   TRunEnd end = TRunEnd::Completed;
+  auto tell = [&](const TStepEvent& event) {
+    if (FStepObserver) FStepObserver(event);
+  };
   for (;;) {
     const int count = FScript.RowCount();
     if (row > count) break;
-    if (!progress.Step((row - first) * 100 / std::max(1, count - first + 1))) {
+    const int last = FLastRow > 0 && FLastRow < count ? FLastRow : count;
+    if (!progress.Step((row - first) * 100 / std::max(1, last - first + 1))) {
       end = TRunEnd::Cancelled;
       break;
     }
     const TStep step(FScript.Row(row));
     progress->SetMessage(step.Row.Sentence.isEmpty() ? step.Row.Command : step.Row.Sentence);
     bool stop = false;
-    if (step.Row.IsTutorialStep()) {
+    const bool skipped = step.Row.IsBlank() || (FSkipTutorialRows && step.Row.IsTutorialStep());
+    tell({row, false, skipped, false});
+    bool failed = false;
+    if (skipped) {
+      // passed over
+    } else if (step.Row.IsTutorialStep()) {
       stop = ProcessTutorialStep(row);
       FStartRow = row + 1;
       if (stop) end = TRunEnd::Paused;
-    } else if (!step.Row.IsBlank()) {
-      if (tutorial) {
+    } else {
+      if (tutorial && !FSkipTutorialRows) {
         ITutorialOutput& output = FHost.TutorialOutput();
         output.ShowOutput();
         if (row == 1) output.ClearOutput();
@@ -215,7 +230,9 @@ TRunEnd TScriptRunner::ExecuteScript() {
         stop = true;
         end = TRunEnd::Aborted;
       }
+      failed = FStepFailed;
     }
+    tell({row, true, skipped, failed});
     if (row >= FScript.RowCount()) {
       // Stopped on the last row, whatever stopped it: the run counts as complete.
       end = TRunEnd::Completed;
@@ -223,6 +240,10 @@ TRunEnd TScriptRunner::ExecuteScript() {
       break;
     }
     if (stop) break;
+    if (row >= last) {
+      end = TRunEnd::RangeDone;
+      break;
+    }
     ++row;
   }
   if (end == TRunEnd::Completed) CleanUp();

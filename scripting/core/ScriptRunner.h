@@ -67,10 +67,22 @@ TEvaluator EngineEvaluator();
 enum class TRunEnd {
   Nothing,    // no steps, no map set, or refused while another run goes on
   Completed,  // passed the last row (also when stopped there by a question or a PAUSE)
+  RangeDone,  // passed the last row it was given (SetLastRow) before the script's end
   Paused,     // a PAUSE before the last row; the next run starts after it
   Aborted,    // the user chose to abort after a failed step
   Cancelled,  // the progress window's Cancel, between steps
 };
+
+// A script run's row, before it runs (Finished false) and after (Finished true). Skipped: a
+// tutorial row passed over (SetSkipTutorialRows) or a blank row; Failed: the step failed,
+// whether the run then went on or not.
+struct TStepEvent {
+  int Row = 0;
+  bool Finished = false;
+  bool Skipped = false;
+  bool Failed = false;
+};
+using TStepObserver = std::function<void(const TStepEvent&)>;
 
 class TScriptRunner {
  public:
@@ -86,6 +98,14 @@ class TScriptRunner {
   int StartRow() const { return FStartRow; }
   void SetStartRow(int row) { FStartRow = row < 1 ? 1 : row; }
   bool Running() const { return FRunning; }
+  // The last row a script run runs; 0 or past the end: the script's last row. A run that
+  // ends there before the script's end does no clean-up (later rows may read those layers).
+  void SetLastRow(int row) { FLastRow = row < 0 ? 0 : row; }
+  // A run with nobody at the screen: tutorial rows (PAUSE, NOTE, HELP, REMOVE) pass without
+  // their step and nothing is written to the Macro window.
+  void SetSkipTutorialRows(bool skip) { FSkipTutorialRows = skip; }
+  // Told of every row of a script run (the command-line tool's progress).
+  void SetStepObserver(TStepObserver observer) { FStepObserver = std::move(observer); }
 
   // Runs row Row. Nothing for a row without a command word, a row whose Clean Up box is
   // ticked, or a PAUSE; NOTE, HELP and REMOVE rows do their tutorial step.
@@ -116,6 +136,10 @@ class TScriptRunner {
   TGridSet* FGridSet = nullptr;
   TEvaluator FEvaluator;
   int FStartRow = 1;
+  int FLastRow = 0;
+  bool FSkipTutorialRows = false;
+  bool FStepFailed = false;  // the step that RunStep ran last failed
+  TStepObserver FStepObserver;
   bool FRunning = false;
   int FBusyDepth = 0;
 };

@@ -1,4 +1,4 @@
-// qv-eval <map set.ogs> <equation>
+// qv-eval [--help] [--options=FILE] <map set.ogs> <equation>
 // Runs one script step on a map set as the script window runs it, for tests and benchmarks:
 // the equation is prepared the same way (its last argument, the output name, taken off and
 // every argument that is not a plain number quoted; EXPORT, CROSSTAB, COMPARE, CORRELATE and
@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "engine/GridMath.h"
 #include "mapsets/io/MapSetFile.h"
@@ -22,6 +23,7 @@
 #include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
+#include "tools/common/ToolCommandLine.h"
 
 namespace quorvan {
 namespace {
@@ -96,11 +98,28 @@ int Run(const QString& fileName, const QString& equation) {
 }  // namespace
 }  // namespace quorvan
 
+namespace {
+
+const quorvan::tools::TToolSpec& EvalSpec() {
+  static const quorvan::tools::TToolSpec spec{
+      QStringLiteral("qv-eval"),
+      QStringLiteral("<map set.ogs> <equation>"),
+      QStringLiteral("Runs one script step on a map set as the script window runs it: a map result is stored as the\n"
+                     "layer of the step's output name and the set saved; a report or export writes its file; a number\n"
+                     "is printed."),
+      {},
+      2,
+      2,
+      {QStringLiteral("qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'")},
+  };
+  return spec;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: qv-eval <map set.ogs> <equation>\n");
-    return 2;
-  }
-  return quorvan::Run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+  quorvan::tools::TCommandLine line;
+  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalSpec(), argc, argv, line)) return *exit;
+  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1));
 }

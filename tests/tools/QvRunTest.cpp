@@ -1,0 +1,207 @@
+// qv-run as a process on copies of the sample map set, against the script window's route (the
+// script runner with headless map-set windows, then a save) on the same input: the saved map
+// sets must be the same bytes, whether the run completes, stops at a failed step or runs a
+// range of rows.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <deque>
+#include <filesystem>
+
+#include "engine/GridMath.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "scripting/core/ScrFile.h"
+#include "scripting/core/ScriptLayers.h"
+#include "scripting/core/ScriptRunner.h"
+#include "tests/scripting/FakeScriptHost.h"
+#include "tests/support/QtFiles.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace quorvan {
+namespace {
+
+const std::string kSampleSet = QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs";
+const std::string kSampleScript = QUORVAN_SOURCE_DIR "/data/sample/Sample.scr";
+
+class QvRun : public ::testing::Test {
+ protected:
+  // A fresh copy of the sample map set under Folder.
+  std::string CopyOfSample(const std::string& subfolder) const {
+    std::filesystem::create_directories(folder / subfolder);
+    const auto target = folder / subfolder / "Field.ogs";
+    std::filesystem::copy_file(kSampleSet, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+  }
+
+  // A script of Equations, written as the script window writes it.
+  std::string WriteScript(const std::vector<QString>& equations) const {
+    TScript script;
+    for (const QString& equation : equations) {
+      TScriptRow row;
+      row.Command = QString(equation).remove(QRegularExpression("^[^A-Z]*")).section('(', 0, 0);
+      row.Sentence = row.Command;
+      row.Display = QStringLiteral("None");
+      row.Equation = equation;
+      script.PlaceNewStep(row);
+    }
+    const std::string path = (folder / "job.scr").string();
+    WriteScriptFile(QString::fromStdString(path), script);
+    return path;
+  }
+
+  test::ProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), QV_RUN);
+    return test::RunProcess(args, {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"});
+  }
+
+  // The script window's Run Script over rows From..To, answering the abort question with
+  // Answer, then the main window's Save.
+  void RunAsWindow(const std::string& setPath, const std::string& scriptPath, int from, int to, host::Answer answer) {
+    host::FakeHost host;
+    host.prompts.answers = std::deque<host::Answer>(8, answer);
+    THeadlessMapSetWindows windows;
+    ScopedMapSetWindows installed(windows);
+    TGridSet set;
+    set.FFileName = QString::fromStdString(setPath);
+    LoadMapSet(set);
+    TScript script = ReadScriptFile(QString::fromStdString(scriptPath));
+    test::FakeScriptHost scriptHost;
+    TScriptRunner runner(script, scriptHost);
+    runner.SetGridSet(&set);
+    runner.SetStartRow(from);
+    runner.SetLastRow(to);
+    runner.ExecuteScript();
+    SetCurrentGridSet(nullptr);
+    ASSERT_TRUE(SaveMapSet(set));
+  }
+
+  static QStringList LayerNames(const std::string& path) {
+    THeadlessMapSetWindows windows;
+    ScopedMapSetWindows installed(windows);
+    TGridSet set;
+    set.FFileName = QString::fromStdString(path);
+    LoadMapSet(set);
+    QStringList names;
+    for (int i = 1; i <= set.LayerCount(); ++i) names << set.GetLayer(i).Name();
+    return names;
+  }
+
+  static QByteArray Bytes(const std::string& path) { return test::ReadAll(QString::fromStdString(path)); }
+
+  test::TempFolder folder;
+};
+
+TEST_F(QvRun, TheSampleScriptSavesWhatTheWindowSaves) {
+  const std::string cli = CopyOfSample("cli"), window = CopyOfSample("window");
+  const test::ProcessResult r = Run({cli, kSampleScript});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  RunAsWindow(window, kSampleScript, 1, 0, host::Answer::Yes);
+  EXPECT_EQ(Bytes(cli), Bytes(window));
+  // The Clean Up row's Smooth is gone; the NOTE rows were passed over.
+  EXPECT_EQ(LayerNames(cli), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Relief", "ReliefClasses"}));
+  for (const char* progress : {"step 1 of 5 (row 1): NOTE passed over",
+                               "step 2 of 5 (row 2): SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)", "step 4 of 5 done in"})
+    EXPECT_NE(r.err.find(progress), std::string::npos) << progress << "\n" << r.err;
+}
+
+TEST_F(QvRun, AFailedStepStopsOrIsPassedAsInTheWindowAndExitsOne) {
+  struct Case {
+    QString failing;  // row 2
+    std::vector<std::string> options;
+    host::Answer windowAnswer;  // to "Do you wish to abort?"
+    QString lastLayer;
+  } cases[] = {
+      {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {}, host::Answer::Yes, "Smooth"},
+      {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {"--keep-going"}, host::Answer::No, "SmoothClasses"},
+      // The window shows "Invalid Equation" and runs on without asking; still not a step that ran.
+      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {}, host::Answer::Yes, "SmoothClasses"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing.toStdString() + " " + c.lastLayer.toStdString());
+    const std::string script = WriteScript(
+        {"SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)", c.failing, "SLICE(Smooth,5,,,ZEROFILL,SmoothClasses)"});
+    const std::string cli = CopyOfSample("cli"), window = CopyOfSample("window");
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {cli, script});
+    const test::ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("step 2 of 3 (row 2) failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Do you wish to abort"), std::string::npos) << "no question asked of nobody";
+    RunAsWindow(window, script, 1, 0, c.windowAnswer);
+    EXPECT_EQ(Bytes(cli), Bytes(window));
+    EXPECT_EQ(LayerNames(cli).back(), c.lastLayer) << "the steps that ran are saved";
+  }
+}
+
+TEST_F(QvRun, ARangeOfRowsRunsAsTheWindowRunsItAndLeavesTheCleanUpToTheLastRow) {
+  const std::string cli = CopyOfSample("cli"), window = CopyOfSample("window");
+  const test::ProcessResult r = Run({"--from=2", "--to=3", cli, kSampleScript});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  RunAsWindow(window, kSampleScript, 2, 3, host::Answer::Yes);
+  EXPECT_EQ(Bytes(cli), Bytes(window));
+  EXPECT_EQ(LayerNames(cli), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Smooth", "Relief"}));
+}
+
+TEST_F(QvRun, ADryRunListsTheStepsAndChangesNothing) {
+  const std::string cli = CopyOfSample("cli");
+  const test::ProcessResult r = Run({"--dry-run", "--from=2", "--to=5", cli, kSampleScript});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "2\tSCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)  (clean up)\n"
+            "3\tCOMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)\n"
+            "4\tSLICE(Relief,5,,,ZEROFILL,ReliefClasses)\n"
+            "5\tNOTE(16711680,Relief holds the relief in centimetres, ReliefClasses its five classes from the hollows "
+            "to the knolls. The smoothed elevation was a temporary map.)  (tutorial row, passed over)\n");
+  EXPECT_EQ(Bytes(cli), Bytes(kSampleSet));
+}
+
+TEST_F(QvRun, BadArgumentsAndUnreadableInputExitTwoAndLeaveTheSetAlone) {
+  const std::string cli = CopyOfSample("cli");
+  const std::string missing = (folder / "missing.ogs").string();
+  const std::string notASet = WriteScript({"SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)"});
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{cli}, "expected <map set.ogs> <script.scr>, got 1"},
+      {{"--speed=2", cli, kSampleScript}, "unknown option --speed"},
+      {{"--from=x", cli, kSampleScript}, "--from=x is not a whole number"},
+      {{"--to=6", cli, kSampleScript}, "has rows 1 to 5; --from=1 --to=6"},
+      {{cli, (folder / "none.scr").string()}, "not found"},
+      {{missing, kSampleScript}, "missing.ogs"},
+      {{notASet, kSampleScript}, "job.scr"},
+  };
+  for (const Case& c : cases) {
+    const test::ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Bytes(cli), Bytes(kSampleSet));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  const test::ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* part : {"--dry-run", "--from=N", "(default: 1)", "--to=N", "--keep-going", "--options=FILE", "qv-run Field.ogs analysis.scr"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(QvRun, OptionsComeFromAFileKeptWithTheJob) {
+  const std::string cli = CopyOfSample("cli"), window = CopyOfSample("window");
+  const std::string job = (folder / "job.txt").string();
+  QFile file(QString::fromStdString(job));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(("# relief only\n--from=2\n--to=3\n" + cli + "\n" + kSampleScript + "\n").c_str());
+  file.close();
+  const test::ProcessResult r = Run({"--options=" + job});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  RunAsWindow(window, kSampleScript, 2, 3, host::Answer::Yes);
+  EXPECT_EQ(Bytes(cli), Bytes(window));
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,87 @@
+// The option parsing every tool shares: forms of options, the options file, argument counts.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "tests/support/TempFolder.h"
+#include "tools/common/ToolCommandLine.h"
+
+namespace quorvan::tools {
+namespace {
+
+const TToolSpec kSpec{QStringLiteral("qv-test"),
+                      QStringLiteral("<in> [out]"),
+                      QStringLiteral("A tool."),
+                      {{QStringLiteral("size"), QStringLiteral("N"), QStringLiteral("5"), QStringLiteral("a size")},
+                       {QStringLiteral("quiet"), {}, {}, QStringLiteral("no progress")}},
+                      1,
+                      2,
+                      {QStringLiteral("qv-test in")}};
+
+TEST(ToolCommandLine, ReadsOptionsAndArgumentsOrNamesTheFault) {
+  struct Case {
+    QStringList args;
+    QString error;  // a part of the message; empty: parsed
+    QStringList arguments;
+    QString size;
+    bool quiet;
+  } cases[] = {
+      {{"in"}, {}, {"in"}, "5", false},
+      {{"--size=7", "in", "out", "--quiet"}, {}, {"in", "out"}, "7", true},
+      {{"--size=7", "--size=9", "in"}, {}, {"in"}, "9", false},  // the last value holds
+      {{"--", "--size=7", "in"}, {}, {"--size=7", "in"}, "5", false},
+      {{"--colour=red", "in"}, "unknown option --colour", {}, {}, false},
+      {{"--size", "in"}, "--size needs a value: --size=N", {}, {}, false},
+      {{"--size=", "in"}, "--size needs a value", {}, {}, false},
+      {{"--quiet=yes", "in"}, "--quiet takes no value", {}, {}, false},
+      {{}, "expected <in> [out], got 0", {}, {}, false},
+      {{"a", "b", "c"}, "got 3", {}, {}, false},
+      {{"--options"}, "--options needs a file", {}, {}, false},
+      {{"--options=/nonexistent/job.txt", "in"}, "cannot read the options file /nonexistent/job.txt", {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine line = TCommandLine::Parse(kSpec, c.args);
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    if (!c.error.isEmpty()) {
+      EXPECT_TRUE(line.Error().contains(c.error)) << line.Error().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(line.Error().isEmpty()) << line.Error().toStdString();
+    EXPECT_EQ(line.Arguments(), c.arguments);
+    EXPECT_EQ(line.Value("size"), c.size);
+    EXPECT_EQ(line.Has("quiet"), c.quiet);
+  }
+}
+
+TEST(ToolCommandLine, AnOptionsFileStandsInItsPlace) {
+  test::TempFolder folder;
+  const QString job = QString::fromStdString((folder / "job.txt").string());
+  QFile file(job);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("# the field job\n\n  --size=8  \nin file\n--quiet\n");
+  file.close();
+  // Arguments after the file override it; before it, the file overrides them.
+  TCommandLine line = TCommandLine::Parse(kSpec, {"--options=" + job, "--size=3"});
+  ASSERT_TRUE(line.Error().isEmpty()) << line.Error().toStdString();
+  EXPECT_EQ(line.Arguments(), QStringList{"in file"}) << "a line is one argument, spaces and all";
+  EXPECT_EQ(line.Value("size"), "3");
+  EXPECT_TRUE(line.Has("quiet"));
+  EXPECT_EQ(TCommandLine::Parse(kSpec, {"--size=3", "--options=" + job}).Value("size"), "8");
+
+  // A file naming a file could name itself.
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(("--options=" + job + "\n").toUtf8());
+  file.close();
+  EXPECT_TRUE(TCommandLine::Parse(kSpec, {"--options=" + job}).Error().contains("names another options file"));
+}
+
+TEST(ToolCommandLine, HelpListsEveryOptionWithItsDefaultAndAnExample) {
+  const QString help = HelpText(kSpec);
+  for (const char* part : {"usage: qv-test [options] <in> [out]", "--size=N", "(default: 5)", "--quiet", "--options=FILE",
+                           "--help", "exit status: 0 done, 1", "qv-test in"})
+    EXPECT_TRUE(help.contains(part)) << part;
+  EXPECT_TRUE(TCommandLine::Parse(kSpec, {"--help"}).HelpAsked()) << "help needs no arguments";
+}
+
+}  // namespace
+}  // namespace quorvan::tools

@@ -1,0 +1,150 @@
+#include "tools/common/ToolCommandLine.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace quorvan::tools {
+namespace {
+
+const QString kOptionsFile = QStringLiteral("options");
+const QString kHelp = QStringLiteral("help");
+
+const TOptionSpec* FindOption(const TToolSpec& spec, const QString& name) {
+  for (const TOptionSpec& option : spec.Options)
+    if (option.Name == name) return &option;
+  return nullptr;
+}
+
+// The arguments an options file holds, or an error text.
+std::optional<QStringList> ReadOptionsFile(const QString& fileName, QString& error) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("cannot read the options file %1: %2").arg(fileName, file.errorString());
+    return std::nullopt;
+  }
+  QStringList arguments;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QStringLiteral("--") + kOptionsFile)) {
+      error = QStringLiteral("the options file %1 names another options file; give them on the command line").arg(fileName);
+      return std::nullopt;
+    }
+    arguments << line;
+  }
+  return arguments;
+}
+
+}  // namespace
+
+TCommandLine TCommandLine::Parse(const TToolSpec& spec, const QStringList& given) {
+  TCommandLine line;
+  line.FSpec = &spec;
+  QStringList pending = given;
+  bool optionsEnded = false;
+  while (!pending.isEmpty()) {
+    const QString argument = pending.takeFirst();
+    if (optionsEnded || !argument.startsWith(QStringLiteral("--")) || argument == QStringLiteral("--")) {
+      if (argument == QStringLiteral("--") && !optionsEnded)
+        optionsEnded = true;
+      else
+        line.FArguments << argument;
+      continue;
+    }
+    const int equals = argument.indexOf(QLatin1Char('='));
+    const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+    const std::optional<QString> value =
+        equals < 0 ? std::nullopt : std::optional<QString>(argument.mid(equals + 1));
+    if (name == kHelp) {
+      line.FHelp = true;
+      continue;
+    }
+    if (name == kOptionsFile) {
+      if (!value || value->isEmpty()) {
+        line.FError = QStringLiteral("--options needs a file: --options=FILE");
+        return line;
+      }
+      const std::optional<QStringList> read = ReadOptionsFile(*value, line.FError);
+      if (!read) return line;
+      pending = *read + pending;
+      continue;
+    }
+    const TOptionSpec* option = FindOption(spec, name);
+    if (!option) {
+      line.FError = QStringLiteral("unknown option --%1").arg(name);
+      return line;
+    }
+    if (option->Value.isEmpty() && value) {
+      line.FError = QStringLiteral("--%1 takes no value").arg(name);
+      return line;
+    }
+    if (!option->Value.isEmpty() && (!value || value->isEmpty())) {
+      line.FError = QStringLiteral("--%1 needs a value: --%1=%2").arg(name, option->Value);
+      return line;
+    }
+    line.FValues[name] = value.value_or(QString());
+  }
+  if (line.FHelp) return line;
+  if (line.FArguments.size() < spec.MinArguments || line.FArguments.size() > spec.MaxArguments)
+    line.FError = QStringLiteral("expected %1, got %2 argument(s)").arg(spec.Usage).arg(line.FArguments.size());
+  return line;
+}
+
+QString TCommandLine::Value(const QString& name) const {
+  if (const auto it = FValues.find(name); it != FValues.end()) return it->second;
+  const TOptionSpec* option = FSpec ? FindOption(*FSpec, name) : nullptr;
+  return option ? option->Default : QString();
+}
+
+std::optional<int> TCommandLine::IntValue(const QString& name, QString& error) const {
+  const QString text = Value(name);
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (ok) return n;
+  error = QStringLiteral("--%1=%2 is not a whole number").arg(name, text);
+  return std::nullopt;
+}
+
+QString HelpText(const TToolSpec& spec) {
+  QString text = QStringLiteral("usage: %1 [options] %2\n\n%3\n\noptions:\n").arg(spec.Program, spec.Usage, spec.Summary);
+  std::vector<TOptionSpec> options = spec.Options;
+  options.push_back({kOptionsFile, QStringLiteral("FILE"), {},
+                     QStringLiteral("read further arguments from FILE, one a line as typed (no shell quoting); "
+                                    "blank lines and lines starting with # are ignored; a later value wins")});
+  options.push_back({kHelp, {}, {}, QStringLiteral("print this help and exit")});
+  for (const TOptionSpec& option : options) {
+    const QString head = QStringLiteral("  --") + option.Name + (option.Value.isEmpty() ? QString() : QLatin1Char('=') + option.Value);
+    text += head.leftJustified(22) + QLatin1Char(' ') + option.Help;
+    if (!option.Default.isEmpty()) text += QStringLiteral(" (default: %1)").arg(option.Default);
+    text += QLatin1Char('\n');
+  }
+  text += QStringLiteral("\nexit status: 0 done, 1 a step or job failed, 2 bad arguments or unreadable input\n");
+  if (!spec.Examples.isEmpty()) {
+    text += QStringLiteral("\nexample%1:\n").arg(spec.Examples.size() > 1 ? QStringLiteral("s") : QString());
+    for (const QString& example : spec.Examples) text += QStringLiteral("  ") + example + QLatin1Char('\n');
+  }
+  return text;
+}
+
+void Message(const QString& program, const QString& text) {
+  std::fprintf(stderr, "%s: %s\n", qUtf8Printable(program), qUtf8Printable(text));
+  std::fflush(stderr);
+}
+
+std::optional<int> ParseOrExit(const TToolSpec& spec, int argc, char** argv, TCommandLine& line) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  line = TCommandLine::Parse(spec, arguments);
+  if (line.HelpAsked() && line.Error().isEmpty()) {
+    std::fputs(qUtf8Printable(HelpText(spec)), stdout);
+    return ExitDone;
+  }
+  if (!line.Error().isEmpty()) {
+    Message(spec.Program, line.Error());
+    Message(spec.Program, QStringLiteral("try '%1 --help'").arg(spec.Program));
+    return ExitBadInput;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvan::tools

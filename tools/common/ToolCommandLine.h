@@ -1,0 +1,68 @@
+#pragma once
+// The command line of every qv- tool: long options in --name=value form, switches as --name,
+// positional arguments, `--` ending the options, --help, and --options=FILE reading further
+// arguments from a file (one a line as they would be typed, without shell quoting; blank lines
+// and lines starting with # ignored), so a job can be kept with its data. Arguments are read in
+// order and the last value of an option holds, so the command line overrides a file given
+// before it. Messages go to standard error prefixed with the program's name; exit status 0 done,
+// 1 a step or job failed, 2 bad arguments or unreadable input.
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace quorvan::tools {
+
+enum ExitCode : int { ExitDone = 0, ExitFailed = 1, ExitBadInput = 2 };
+
+struct TOptionSpec {
+  QString Name;     // without the dashes
+  QString Value;    // the value's placeholder in --help ("N", "FILE"); empty for a switch
+  QString Default;  // shown in --help; empty: no default
+  QString Help;
+};
+
+struct TToolSpec {
+  QString Program;  // "qv-run"
+  QString Usage;    // the positional arguments: "<map set.ogs> <script.scr>"
+  QString Summary;  // what the tool does, a few lines
+  std::vector<TOptionSpec> Options;  // --help and --options are added by the parser
+  int MinArguments = 0;
+  int MaxArguments = 0;
+  QStringList Examples;
+};
+
+class TCommandLine {
+ public:
+  // Empty Error() when Arguments (without the program's name) fit Spec.
+  static TCommandLine Parse(const TToolSpec& spec, const QStringList& arguments);
+
+  QString Error() const { return FError; }
+  bool HelpAsked() const { return FHelp; }
+  const QStringList& Arguments() const { return FArguments; }
+  bool Has(const QString& name) const { return FValues.count(name) > 0; }
+  // The last value given, else the option's default.
+  QString Value(const QString& name) const;
+  // An option's whole-number value; an error text naming the option when it is not one.
+  std::optional<int> IntValue(const QString& name, QString& error) const;
+
+ private:
+  const TToolSpec* FSpec = nullptr;
+  QString FError;
+  bool FHelp = false;
+  QStringList FArguments;
+  std::map<QString, QString> FValues;
+};
+
+// Usage, summary, every option with its default, the options file and the examples.
+QString HelpText(const TToolSpec& spec);
+
+// "program: text" on standard error.
+void Message(const QString& program, const QString& text);
+
+// Parses the process's arguments into Line. ExitDone after printing --help, ExitBadInput after
+// a message for bad arguments, nullopt when the tool goes on.
+std::optional<int> ParseOrExit(const TToolSpec& spec, int argc, char** argv, TCommandLine& line);
+
+}  // namespace quorvan::tools

@@ -1,0 +1,212 @@
+// qv-run [options] <map set.ogs> <script.scr>
+// Runs a script on a map set as the script window's Run Script does (the same runner: layers
+// stored under the steps' output names, reports written, the Clean Up rows' layers deleted
+// when the run passes the script's last row), with nobody at the screen: tutorial rows
+// (PAUSE, NOTE, HELP, REMOVE) are passed over, and a failed step stops the run unless
+// --keep-going is given. The set is read once and saved once, with the results of the steps
+// that ran, even after a failed one, so a later run can go on --from the next row.
+// Progress per step on standard error. Exit status: 0 every step ran, 1 a step failed,
+// 2 bad arguments, an unreadable script or an unreadable or unwritable map set.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+#include "engine/GridMath.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "platform/host/Services.h"
+#include "scripting/core/ScrFile.h"
+#include "scripting/core/Script.h"
+#include "scripting/core/ScriptLayers.h"
+#include "scripting/core/ScriptRunner.h"
+#include "tools/common/ToolCommandLine.h"
+#include "tools/common/ToolConsole.h"
+
+namespace quorvan {
+namespace {
+
+using tools::ExitBadInput;
+using tools::ExitDone;
+using tools::ExitFailed;
+
+const QString kProgram = QStringLiteral("qv-run");
+
+const tools::TToolSpec& Spec() {
+  static const tools::TToolSpec spec{
+      kProgram,
+      QStringLiteral("<map set.ogs> <script.scr>"),
+      QStringLiteral("Runs the steps of a script on a map set as the script window's Run Script does and saves the set.\n"
+                     "Tutorial rows (PAUSE, NOTE, HELP, REMOVE) are passed over. The layers of the rows marked Clean Up\n"
+                     "are deleted when the run reaches the script's last row. The set is saved with the results of the\n"
+                     "steps that ran, also after a failed step. Progress goes to standard error."),
+      {
+          {QStringLiteral("dry-run"), {}, {}, QStringLiteral("list the steps that would run and change nothing")},
+          {QStringLiteral("from"), QStringLiteral("N"), QStringLiteral("1"), QStringLiteral("first row of the script to run")},
+          {QStringLiteral("to"), QStringLiteral("N"), QStringLiteral("the last row"), QStringLiteral("last row of the script to run")},
+          {QStringLiteral("keep-going"), {}, {},
+           QStringLiteral("after a failed step run the remaining ones (the exit status is still 1)")},
+      },
+      2,
+      2,
+      {QStringLiteral("qv-run Field.ogs analysis.scr"), QStringLiteral("qv-run --from=3 --to=5 Field.ogs analysis.scr"),
+       QStringLiteral("qv-run --options=job.txt Field.ogs analysis.scr")},
+  };
+  return spec;
+}
+
+// The windows around a run, none of them shown: a report is named on standard error.
+class TConsoleRunHost final : public IScriptRunHost, private ITutorialOutput {
+ public:
+  void SetBusy(bool) override {}
+  void ProcessEvents() override {}
+  void HideScriptWindow() override {}
+  void OpenDocument(const QString& fileName) override {
+    tools::Message(kProgram, QStringLiteral("report written to %1").arg(fileName));
+  }
+  ITutorialOutput& TutorialOutput() override { return *this; }
+
+ private:
+  void ShowOutput() override {}
+  void ClearOutput() override {}
+  void AppendOutput(const QString&, std::optional<int>) override {}
+  void ShowContinue() override {}
+};
+
+QString RowText(const TScriptRow& row) {
+  const QString equation = row.Equation.simplified();
+  return equation.isEmpty() ? row.Command : equation;
+}
+
+int Run(const tools::TCommandLine& line) {
+  const QString setFile = line.Arguments().at(0);
+  const QString scriptFile = line.Arguments().at(1);
+  TScript script;
+  try {
+    script = ReadScriptFile(scriptFile);
+  } catch (const std::exception& e) {
+    tools::Message(kProgram, QString::fromUtf8(e.what()));
+    return ExitBadInput;
+  }
+  const int rows = script.RowCount();
+  QString error;
+  const std::optional<int> from = line.IntValue(QStringLiteral("from"), error);
+  const std::optional<int> to = line.Has(QStringLiteral("to")) ? line.IntValue(QStringLiteral("to"), error) : rows;
+  if (!from || !to) {
+    tools::Message(kProgram, error);
+    return ExitBadInput;
+  }
+  if (rows == 0 || *from < 1 || *to > rows || *from > *to) {
+    tools::Message(kProgram, QStringLiteral("the script %1 has rows 1 to %2; --from=%3 --to=%4 is not a range of them")
+                                 .arg(scriptFile)
+                                 .arg(rows)
+                                 .arg(*from)
+                                 .arg(*to));
+    return ExitBadInput;
+  }
+
+  if (line.Has(QStringLiteral("dry-run"))) {
+    if (!QFileInfo(setFile).isReadable()) {
+      tools::Message(kProgram, QStringLiteral("cannot read the map set %1").arg(setFile));
+      return ExitBadInput;
+    }
+    for (int row = *from; row <= *to; ++row) {
+      const TScriptRow& cells = script.Row(row);
+      QString note;
+      if (cells.IsBlank()) note = QStringLiteral("  (blank, passed over)");
+      else if (cells.IsTutorialStep()) note = QStringLiteral("  (tutorial row, passed over)");
+      else if (cells.CleanUp) note = QStringLiteral("  (clean up)");
+      std::printf("%d\t%s%s\n", row, qUtf8Printable(RowText(cells)), qUtf8Printable(note));
+    }
+    return ExitDone;
+  }
+
+  const bool keepGoing = line.Has(QStringLiteral("keep-going"));
+  // The reader's messages and the runner's go out under the tool's name.
+  tools::TConsolePrompts prompts(kProgram, [&](const QString& text, host::Buttons) {
+    // The only question of an unattended run: abort after a failed step? Its last line is
+    // that question.
+    tools::Message(kProgram, text.section(QLatin1Char('\n'), 0, -2));
+    return keepGoing ? host::Answer::No : host::Answer::Yes;
+  });
+  host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
+
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FFileName = setFile;
+  try {
+    LoadMapSet(set);
+  } catch (const std::exception& e) {
+    tools::Message(kProgram, QString::fromUtf8(e.what()));
+    return ExitBadInput;
+  }
+  if (windows.MapSetClosed()) {
+    tools::Message(kProgram, QStringLiteral("%1 was not read").arg(setFile));
+    return ExitBadInput;
+  }
+
+
+  TConsoleRunHost runHost;
+  TScriptRunner runner(script, runHost);
+  runner.SetGridSet(&set);
+  runner.SetStartRow(*from);
+  runner.SetLastRow(*to);
+  runner.SetSkipTutorialRows(true);
+  const int steps = *to - *from + 1;
+  int failures = 0;
+  QElapsedTimer clock;
+  runner.SetStepObserver([&](const TStepEvent& event) {
+    const int step = event.Row - *from + 1;
+    const TScriptRow& cells = script.Row(event.Row);
+    if (event.Skipped) {
+      if (!event.Finished && !cells.IsBlank())
+        tools::Message(kProgram, QStringLiteral("step %1 of %2 (row %3): %4 passed over").arg(step).arg(steps).arg(event.Row).arg(cells.Command));
+      return;
+    }
+    if (!event.Finished) {
+      tools::Message(kProgram, QStringLiteral("step %1 of %2 (row %3): %4").arg(step).arg(steps).arg(event.Row).arg(RowText(cells)));
+      clock.start();
+      return;
+    }
+    if (event.Failed) {
+      ++failures;
+      tools::Message(kProgram, QStringLiteral("step %1 of %2 (row %3) failed").arg(step).arg(steps).arg(event.Row));
+    } else {
+      tools::Message(kProgram, QStringLiteral("step %1 of %2 done in %3 s")
+                                   .arg(step)
+                                   .arg(steps)
+                                   .arg(QString::number(clock.elapsed() / 1000.0, 'f', 2)));
+    }
+  });
+
+  const TRunEnd end = runner.ExecuteScript();
+  SetCurrentGridSet(nullptr);
+  try {
+    if (!SaveMapSet(set)) {
+      tools::Message(kProgram, QStringLiteral("%1 was not saved").arg(setFile));
+      return ExitBadInput;
+    }
+  } catch (const std::exception& e) {
+    tools::Message(kProgram, QString::fromUtf8(e.what()));
+    return ExitBadInput;
+  }
+  if (end == TRunEnd::Aborted)
+    tools::Message(kProgram, QStringLiteral("the run stopped after the failed step; --keep-going runs the remaining steps"));
+  if (failures > 0) return ExitFailed;
+  tools::Message(kProgram, QStringLiteral("%1 saved").arg(setFile));
+  return ExitDone;
+}
+
+}  // namespace
+}  // namespace quorvan
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  quorvan::tools::TCommandLine line;
+  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Spec(), argc, argv, line)) return *exit;
+  return quorvan::Run(line);
+}
