@@ -1,5 +1,5 @@
-# The README's commands. `make run` builds the optimised program in $(BUILD) and starts it on the
-# sample map set. `make test` builds everything with clang under AddressSanitizer and
+# The README's commands. `make run` builds the optimised program (with its modules and tools,
+# no tests) in $(BUILD) and starts it on the sample map set. `make test` builds everything with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer in $(TEST_BUILD), runs every test there, then runs each fuzz target
 # $(SMOKE_SECONDS) seconds over its seeds; this is what CI runs. `make fuzz` runs the fuzz targets
 # $(FUZZ_SECONDS) seconds each.
@@ -39,5 +39,6 @@ deps:
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja
 
+# Only what the program needs: the test programs and benchmarks are built by `make test`.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target program

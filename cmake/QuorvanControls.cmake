@@ -33,6 +33,8 @@ function(qv_add_automation_module target)
       COMMENT "Registering ${target}"
       VERBATIM)
     add_dependencies(${target} qv-regsvr)
+    # What the program loads: the `program` target builds these with it.
+    set_property(GLOBAL APPEND PROPERTY QV_PROGRAM_MODULES ${target})
   endif()
 endfunction()
 

@@ -179,7 +179,7 @@ void TEquationForm::InsertIntoEquation(const QString& text, int caretBack) {
   EquationEdit->setFocus();
 }
 
-void TEquationForm::InsertVarIntoEquation(const QString& name) { InsertIntoEquation(name); }
+void TEquationForm::InsertVarIntoEquation(const QString& name) { InsertIntoEquation(EquationName(name)); }
 
 void TEquationForm::InsertFuncIntoEquation(const QString& name) { InsertIntoEquation(name + QStringLiteral("(  )"), 2); }
 

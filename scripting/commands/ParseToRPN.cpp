@@ -112,7 +112,7 @@ class TConversion {
     int arguments = 0;        // Paren of a call: arguments begun so far
   };
   struct TToken {
-    enum { End, Open, Close, Operator, Word } kind;
+    enum { End, Open, Close, Operator, Word, Quoted } kind;
     int start;  // 0-based
     int end;    // one past the last character
     QStringView text;
@@ -159,6 +159,16 @@ TConversion::TToken TConversion::Next() {
   const int start = FPos;
   if (FPos >= FText.size()) return {TToken::End, start, start, {}};
   const QChar c = FText[FPos];
+  // "Soil Type": a layer name as it is, blanks and all; text is what the quotes hold.
+  if (c == QLatin1Char('"')) {
+    const qsizetype close = FText.indexOf(QLatin1Char('"'), FPos + 1);
+    if (close < 0) {
+      FPos = int(FText.size());
+      return {TToken::Quoted, start, -1, {}};
+    }
+    FPos = int(close) + 1;
+    return {TToken::Quoted, start, FPos, QStringView(FText).mid(start + 1, close - start - 1)};
+  }
   if (IsOperatorChar(c)) {
     ++FPos;
     const auto kind = c == QLatin1Char('(') ? TToken::Open : c == QLatin1Char(')') ? TToken::Close : TToken::Operator;
@@ -343,6 +353,16 @@ TRPNResult TConversion::Run() {
         if (ok) FStack.push_back({Paren, 0, token.start, token.text});
         break;
       case TToken::Close: ok = Close(token); break;
+      case TToken::Quoted:
+        if (token.end < 0) return Fail(RPNSyntax, token.start, int(FText.size()), QStringLiteral("a closing '\"'")), FResult;
+        if (!FExpectOperand) ok = NextArgument(token);
+        if (ok && !FNames.IsLayerName(token.text))
+          ok = Fail(RPNMapNotFound, token.start, token.end, QStringLiteral("a map"));
+        if (ok) {
+          Emit(token.text);
+          FExpectOperand = false;
+        }
+        break;
       case TToken::Operator: ok = OperatorToken(token); break;
       case TToken::Word: {
         const bool binaryWord = token.text.compare(u"and", Qt::CaseInsensitive) == 0 ||
@@ -368,6 +388,16 @@ TRPNResult TConversion::Run() {
 TRPNConverter::TRPNConverter(const QStringList& layerNames) {
   FLayerKeys.reserve(layerNames.size());
   for (const QString& name : layerNames) FLayerKeys.insert(name.toCaseFolded());
+}
+
+QString EquationName(const QString& layerName) {
+  double value = 0;
+  bool plain = !layerName.isEmpty() && !NumberValue(layerName, value) && !FindFunction(layerName);
+  for (const char* word : {"and", "or", "not"})
+    if (layerName.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) plain = false;
+  for (QChar c : layerName)
+    if (IsBlank(c) || IsOperatorChar(c) || c == QLatin1Char('"')) plain = false;
+  return plain ? layerName : QLatin1Char('"') + layerName + QLatin1Char('"');
 }
 
 bool TRPNConverter::IsLayerName(QStringView word) const {

@@ -11,6 +11,10 @@
 // numbers; a negative number right after an operator position is one operand ("Elev * -2"
 // gives "Elev,-2,TIMES") unless "^" follows it, where unary minus binds looser: -2 ^ 2 is -4.
 //
+// A layer name in double quotes ("Soil Type") is that layer whatever it holds: blanks, operator
+// characters, a function's or a number's text; a quoted text that names no layer is "Map not
+// found!". EquationName writes a name so: quoted only where the plain word would not read back.
+//
 // The Compute operation has no negation and no Not: unary minus writes "0,x,MINUS" and Not
 // writes "1,x,1,AND,MINUS". Max and Min become its MAXIMUM and MINIMUM, Sqr becomes SQR;
 // every other function and And/Or keep the text as typed (the engine reads keywords in any
@@ -56,6 +60,10 @@ class TRPNConverter {
  private:
   QSet<QString> FLayerKeys;  // case-folded names
 };
+
+// LayerName as an equation names it: as it is, or in double quotes where it holds a blank or
+// an operator, or reads as a number, a function or a logical word.
+QString EquationName(const QString& layerName);
 
 // The converter with the classic signature: the error code, 0 on success.
 int ConvertToRPN(const QString& infix, const QStringList& layerNames, QString& postfix, int& errorStart,

@@ -365,3 +365,25 @@ TEST_F(EquationDialogsTest, ComputeStartsFromALineOfItsOwnOrAsksForTheFirstMap) 
 
 }  // namespace
 }  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+TEST_F(EquationDialogsTest, EditorWritesALayerNameWithBlanksFromItsMapsMenu) {
+  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+  layer.SetName("Organic Matter");
+  form.BindGridSet(&set);
+  form.SetNewEntry(true);
+  TEquationForm editor(&form);
+  editor.InsertVarIntoEquation("Organic Matter");
+  editor.InsertIntoEquation(" * 2");
+  EXPECT_EQ(editor.EquationEdit->toPlainText(), "\"Organic Matter\" * 2");
+  editor.NameEdit->setText("OM2");
+  editor.OkButtonClick();
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  EXPECT_EQ(Row(1).Equation, "COMPUTE(Organic Matter,2,TIMES,OM2)");
+  EXPECT_EQ(Row(1).Sentence, "CALCULATE \"Organic Matter\" * 2 FOR OM2");
+}
+
+}  // namespace
+}  // namespace quorvan

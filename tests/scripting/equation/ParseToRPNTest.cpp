@@ -10,7 +10,7 @@
 namespace quorvan {
 namespace {
 
-const QStringList kLayers{"Layer1", "Layer2", "Layer3", "Elev", "a", "b", "Soil Type", "2005"};
+const QStringList kLayers{"Layer1", "Layer2", "Layer3", "Elev", "a", "b", "Soil Type", "2005", "Sqrt", "N-Rate"};
 
 struct Conversion {
   const char* infix;
@@ -98,6 +98,12 @@ const Conversion kConversions[] = {
     {"a OR b", "a,b,OR"},
     {"a + 1 and b", "a,1,PLUS,b,and"},
     {"not a", "1,a,1,AND,MINUS"},
+    // Quoted layer names: blanks, operator characters, a function's or a number's text.
+    {"\"Soil Type\" * 2", "Soil Type,2,TIMES"},
+    {"\"soil type\"+\"N-Rate\"", "soil type,N-Rate,PLUS"},
+    {"Max(\"Soil Type\" \"Sqrt\")", "Soil Type,Sqrt,MAXIMUM"},
+    {"Sqrt(\"Sqrt\") - \"2005\"", "Sqrt,Sqrt,2005,MINUS"},
+    {"-\"Soil Type\"", "0,Soil Type,MINUS"},
     {"Not a and b", "1,a,1,AND,MINUS,b,and"},
     {"NOT a + b", "1,a,b,PLUS,1,AND,MINUS"},
     {"a and not b", "a,1,b,1,AND,MINUS,and"},
@@ -145,6 +151,9 @@ const Failure kFailures[] = {
     {"Sqrt((a)", RPNMissingRight, 9, 9, "at position 5"},
     {"Max(a,b)", RPNMapNotFound, 5, 7, "a map or a number"},
     {"Soil Type + a", RPNMapNotFound, 1, 4, "a map or a number"},
+    {"\"Soil\" + a", RPNMapNotFound, 1, 6, "a map"},
+    {"a + \"Soil Type", RPNSyntax, 5, 14, "a closing '\"'"},
+    {"a \"Soil Type\"", RPNSyntax, 3, 13, "an operator or \")\""},
     {"x + a", RPNMapNotFound, 1, 1, "a map or a number"},
     {"a + 1e", RPNMapNotFound, 5, 6, "a map or a number"},
     {"a +", RPNSyntax, 4, 4, "a map, a number, a function or \"(\""},
@@ -179,6 +188,19 @@ TEST(ConvertToRPN, ClassicSignature) {
   // No layers: only numbers are operands.
   EXPECT_EQ(ConvertToRPN("2 * 3", {}, postfix, start, end), 0);
   EXPECT_EQ(postfix, "2,3,TIMES");
+}
+
+TEST(EquationName, QuotesOnlyWhatWouldNotReadBack) {
+  const TRPNConverter names(kLayers);
+  for (const QString& layer : kLayers) {
+    const QString written = EquationName(layer);
+    EXPECT_EQ(written.startsWith('"'), layer == "Soil Type" || layer == "2005" || layer == "Sqrt" || layer == "N-Rate")
+        << layer.toStdString();
+    const TRPNResult r = names.Convert(written + " * 2");
+    EXPECT_EQ(r.Code, RPNDone) << written.toStdString();
+    EXPECT_EQ(r.Postfix, layer + ",2,TIMES");
+  }
+  EXPECT_EQ(EquationName("and"), "\"and\"");
 }
 
 }  // namespace
