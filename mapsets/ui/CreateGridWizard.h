@@ -43,6 +43,12 @@ class TCreateGridWizard : public QDialog {
   using TVariogramOpener = std::function<void(TGridSet& set, int layer)>;
 
   explicit TCreateGridWizard(QWidget* parent = nullptr, TVariogramOpener openVariogram = {});
+
+  // Asks which columns of delimited text File (with the column Names) hold the positions, and
+  // their coordinate system, into Settings; false when the user cancelled. Without one set, the
+  // wizard shows TPointColumnsForm.
+  using TPointColumnsAsker = std::function<bool(const QString& file, const QStringList& names, TFormatSettings& settings)>;
+  void SetPointColumnsAsker(TPointColumnsAsker ask) { FAskPointColumns = std::move(ask); }
   ~TCreateGridWizard() override;
 
   enum TPage { BoundaryPage = 0, DataFilePage = 1, ParameterPage = 2 };
@@ -96,6 +102,9 @@ class TCreateGridWizard : public QDialog {
   QLabel* aLabel;
   QLineEdit* aEdit;
   QCheckBox* ReturnErrorCheckBox;
+  QCheckBox* FloorAtZeroCheckBox;
+  QLabel* KrigingNoteLabel;   // what Sill, Return Error, the floor and the neighbours mean
+  QLabel* SkippedZerosLabel;  // how many points "Skip Zeros" leaves out
   QLineEdit* UnitsEdit;
   QToolButton* unitsLookupButton;
   // Buttons
@@ -118,11 +127,14 @@ class TCreateGridWizard : public QDialog {
   void GridTypeBoxChange();
   void MinPointsCheckBoxClick();
   void MaxDistanceCheckBoxClick();
+  void ShowSkippedZeros();
   void UnitsEditChange();
   void MaxDistanceEditChange();
   void UnitsLookupButtonClick();
   void VariogramButtonClick();
   void BtnEmptyGridClick();
+  static bool IsDelimitedTextName(const QString& name);
+  bool AskPointColumns(const QString& name, TFormatSettings& settings);
   void UpdateButtons();
 
   // Validity as the edits show it: window-text colour when valid, red when not.
@@ -151,6 +163,7 @@ class TCreateGridWizard : public QDialog {
 
   TGridSet* FGridSet = nullptr;
   TVariogramOpener FOpenVariogram;
+  TPointColumnsAsker FAskPointColumns;
   int FColumnIndex = -1;           // row of ColumnListBox whose parameters are shown
   std::vector<int> FFileColumns;   // column numbers behind the rows of ColumnCheckListBox
   double FMaxDistance = 0;         // metres of the last valid MaxDistanceEdit text
