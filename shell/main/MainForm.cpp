@@ -37,7 +37,6 @@
 
 namespace quorvan {
 
-TMainForm* MainForm = nullptr;
 bool SurferInstalled = false;
 
 bool CheckSurfer() { return false; }
@@ -119,11 +118,15 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
     return list;
   }
 
-  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) override {
-    FForm.OpenChart(set, state, activate);
+  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate,
+                       const std::optional<TWindowPlacement>& placement) override {
+    FForm.OpenChart(set, state, activate, placement);
   }
 
-  void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state) override { FForm.OpenGraph(set, state, true); }
+  void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state,
+                       const std::optional<TWindowPlacement>& placement) override {
+    FForm.OpenGraph(set, state, true, placement);
+  }
 
   void ShowResult(void* handle, TGridSet& set, const TResultView& view) override {
     QMdiSubWindow* sub = SubOf(handle);
@@ -137,20 +140,6 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
 
   void MarkSaved(void* handle) override {
     if (IChartWindow* chart = FForm.ChartOf(SubOf(handle))) chart->SetChanged(false);
-  }
-
-  void CloseChartWindow(void* handle) override {
-    QMdiSubWindow* sub = SubOf(handle);
-    if (!sub) return;
-    // Its layer is being deleted: there is nothing left to save.
-    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
-    sub->close();
-  }
-
-  void SetChartLayers(void* handle, int layer, int overlay) override {
-    QMdiSubWindow* sub = SubOf(handle);
-    if (!sub) return;
-    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->RenumberLayers(layer, overlay);
   }
 
   void SetChart3dChecked(bool checked) override { FForm.Action(A::Chart3d)->setChecked(checked); }
@@ -236,6 +225,30 @@ class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
     return list;
   }
 
+  std::uint8_t& SaveChangesAnswer() override { return FForm.FSaveChangesAnswer; }
+
+ private:
+  TMainForm& FForm;
+};
+
+// The main window's commands as graph windows offer them.
+class TMainForm::TGraphWindowHostAdapter final : public IGraphWindowHost {
+ public:
+  explicit TGraphWindowHostAdapter(TMainForm& form) : FForm(form) {}
+
+  QAction* GraphAction(TGraphCommand command) override {
+    if (!FForm.FStartUpOK) return nullptr;
+    switch (command) {
+      case TGraphCommand::Properties: return FForm.Action(A::ChartProperties);
+      case TGraphCommand::ResetView: return FForm.Action(A::ChartResetView);
+      case TGraphCommand::SavePictureAs: return FForm.Action(A::ChartSavePictureAs);
+      case TGraphCommand::CloseGraph: return FForm.Action(A::GraphCloseGraph);
+    }
+    return nullptr;
+  }
+
+  void UpdateActions() override { FForm.UpdateActions(); }
+
  private:
   TMainForm& FForm;
 };
@@ -243,7 +256,6 @@ class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
 TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     : QMainWindow(parent), FFactories(std::move(factories)) {
   setObjectName(QStringLiteral("MainForm"));
-  MainForm = this;
   FStartUpOK = false;
   FMdiArea = new QMdiArea(this);
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -257,7 +269,6 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     FFirstShow = true;
     InitUnitsCalculator();
     FDrillDown = new TDrillDownForm(this, [this] { UpdateActions(); });
-    DrillDownForm = FDrillDown;
     FProgressForm = new TProgressForm(this);
     FOptions = std::make_unique<TProgramOptions>();
     SetMainOptions(FOptions.get());
@@ -278,11 +289,14 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
   FWindowHost = std::make_unique<TWindowHostAdapter>(*this);
   FChartWindowHost = std::make_unique<TChartWindowHostAdapter>(*this);
   FPreviousChartWindowHost = InstallChartWindowHost(FChartWindowHost.get());
+  FGraphWindowHost = std::make_unique<TGraphWindowHostAdapter>(*this);
+  FPreviousGraphWindowHost = InstallGraphWindowHost(FGraphWindowHost.get());
   FMapSetWindowsScope = std::make_unique<ScopedMapSetWindows>(*FMapSetWindows);
   host::Services services;
   services.windows = FWindowHost.get();
   services.progress = FProgressForm;
   FServicesScope = std::make_unique<host::ScopedServices>(services);
+  if (FFactories.ProvideScriptWindow) FFactories.ProvideScriptWindow([this] { return GetScriptingForm(); });
 
   FSplashScreenTimer = new QTimer(this);
   FSplashScreenTimer->setSingleShot(true);
@@ -309,8 +323,9 @@ TMainForm::~TMainForm() {
   FServicesScope.reset();
   FMapSetWindowsScope.reset();
   InstallChartWindowHost(FPreviousChartWindowHost);
+  InstallGraphWindowHost(FPreviousGraphWindowHost);
+  if (FFactories.ProvideScriptWindow) FFactories.ProvideScriptWindow({});
   if (FOptions) SetMainOptions(nullptr);
-  if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::CreateActions() {
@@ -526,16 +541,15 @@ QMdiSubWindow* TMainForm::ActiveChild() const {
 IChartWindow* TMainForm::ActiveChart() const { return ChartOf(ActiveChild()); }
 IGraphWindow* TMainForm::ActiveGraph() const { return GraphOf(ActiveChild()); }
 
-QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate) {
+QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::optional<TWindowPlacement>& placement) {
   QMdiSubWindow* sub = FMdiArea->addSubWindow(widget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
   });
-  if (PendingPlacementValid) {
-    const TWindowPlacement p = PendingWindowPlacement;
-    PendingPlacementValid = false;
+  if (placement) {
+    const TWindowPlacement& p = *placement;
     if (p.Width > 0 && p.Height > 0) sub->setGeometry(p.Left, p.Top, p.Width, p.Height);
     sub->setProperty(kNormalGeometry, sub->geometry());
     if (p.WindowState == 1)
@@ -553,32 +567,22 @@ QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate) {
   return sub;
 }
 
-void TMainForm::OpenChart(TGridSet& set, const TChartWindowState& state, bool activate) {
-  if (!FFactories.ChartWindow) {
-    PendingPlacementValid = false;
-    return;
-  }
+void TMainForm::OpenChart(TGridSet& set, const TChartWindowState& state, bool activate,
+                          const std::optional<TWindowPlacement>& placement) {
+  if (!FFactories.ChartWindow) return;
   IChartWindow* chart = FFactories.ChartWindow(set, state);
-  if (!chart) {
-    PendingPlacementValid = false;
-    return;
-  }
+  if (!chart) return;
   Remember(chart->Widget(), chart, nullptr);
-  AddChild(chart->Widget(), activate);
+  AddChild(chart->Widget(), activate, placement);
 }
 
-void TMainForm::OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView) {
-  if (!FFactories.GraphWindow) {
-    PendingPlacementValid = false;
-    return;
-  }
+void TMainForm::OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView,
+                          const std::optional<TWindowPlacement>& placement) {
+  if (!FFactories.GraphWindow) return;
   IGraphWindow* graph = FFactories.GraphWindow(set, state, restoreView);
-  if (!graph) {
-    PendingPlacementValid = false;
-    return;
-  }
+  if (!graph) return;
   Remember(graph->Widget(), nullptr, graph);
-  AddChild(graph->Widget(), false);
+  AddChild(graph->Widget(), false, placement);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -662,8 +666,8 @@ TMainState TMainForm::CurrentState() const {
     s.ChartOptions = &chart->ChartOptions();
     const TChartWindowState state = chart->State();
     const TGridSet* set = chart->GridSet();
-    s.ChartLayerNumeric = !set || state.LayerIndex < 1 || state.LayerIndex > set->LayerCount() ||
-                          set->GetLayer(state.LayerIndex).Numeric();
+    const TGrid* shown = set ? set->FindLayer(state.Layer) : nullptr;
+    s.ChartLayerNumeric = !shown || shown->Numeric();
     s.Tool = chart->Tool();
   } else if (IGraphWindow* graph = GraphOf(active)) {
     s.Active = TActiveChild::Graph;
@@ -741,7 +745,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::FileSaveAs: SaveMapSetAs(); break;
       case A::FileImport: ImportGrid(); break;
       case A::FilePrint:
-        if (FGridSet) FFactories.ReportForm(this, *FGridSet);
+        if (FGridSet) FFactories.ReportForm(this, *FGridSet, ReportHost());
         break;
       case A::FileExit: QTimer::singleShot(0, this, &QWidget::close); break;
       case A::ImageReg:
@@ -870,6 +874,15 @@ void TMainForm::ChartProperties() {
     FFactories.OptionsDialog(this, *FOptions, nullptr, graph, DisplayWindows());
 }
 
+TReportHost TMainForm::ReportHost() {
+  TReportHost host;
+  for (QMdiSubWindow* sub : ChildWindows()) host.Windows << sub->widget();
+  if (QMdiSubWindow* current = ActiveChild()) host.Active = current->widget();
+  if (FFactories.ReportOptionsDialog)
+    host.EditReportOptions = [this](QWidget* owner) { FFactories.ReportOptionsDialog(owner, Options()); };
+  return host;
+}
+
 TDisplayWindows TMainForm::DisplayWindows() const {
   TDisplayWindows windows;
   windows.Charts = [this] { return FChartWindowHost->ChartWindows(); };
@@ -896,6 +909,7 @@ void TMainForm::SetTool(int tool) {
 // --- Map-set life cycle ---
 
 bool TMainForm::WriteMapSet() {
+  FSaveChangesAnswer = 0;  // a save starts the questions of the windows afresh
   try {
     return quorvan::SaveMapSet(*FGridSet);
   } catch (const std::exception& e) {
@@ -911,7 +925,7 @@ bool TMainForm::SaveMapSet() {
 
 bool TMainForm::SaveMapSetAs() {
   if (!FGridSet) return false;
-  SaveChangesAnswer = 0;
+  FSaveChangesAnswer = 0;
   TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
   const QString oldName = FGridSet->FFileName;
   dialog.Request.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
@@ -940,9 +954,9 @@ bool TMainForm::SaveMapSetAs() {
 bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
   proceed = true;
   Answer answer = Answer::None;
-  if (consultSaveChangesAnswer && SaveChangesAnswer == 1)
+  if (consultSaveChangesAnswer && FSaveChangesAnswer == 1)
     answer = Answer::Yes;
-  else if (consultSaveChangesAnswer && SaveChangesAnswer == 2)
+  else if (consultSaveChangesAnswer && FSaveChangesAnswer == 2)
     answer = Answer::No;
   else
     answer = host::Prompts().Message(
@@ -965,7 +979,7 @@ bool TMainForm::CloseMapSet(bool force) {
   if (!force && FGridSet->FModified) AskToSave(true, result);
   FreeScriptingForm();
   DeleteTemporaryFiles();
-  SaveChangesAnswer = 0;
+  FSaveChangesAnswer = 0;
   if (result) {
     ClearChartChanges();
     CloseAllChildren(false, true);
@@ -1006,7 +1020,7 @@ void TMainForm::NewMapSet() {
     variogram = [this](TGridSet& set, int layer) {
       TGraphWindowState state;
       state.Kind = int(TGraphKind::Variogram);
-      state.Layer = layer;
+      state.Layer = set.LayerIdAt(layer);
       OpenGraph(set, state, false);
     };
   TCreateGridWizard wizard(this, variogram);
@@ -1246,8 +1260,8 @@ void TMainForm::GraphData(int kind) {
   }
   TGraphWindowState state;
   state.Kind = kind;
-  state.Layer = chosen.X;
-  state.SecondLayer = chosen.Y;
+  state.Layer = FGridSet->LayerIdAt(chosen.X);
+  state.SecondLayer = FGridSet->LayerIdAt(chosen.Y);
   OpenGraph(*FGridSet, state, false);
   FGridSet->FModified = true;
 }
@@ -1369,10 +1383,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   TBusy busy(FBusy);
   // A stale answer of an earlier question must not stand in for this one.
-  SaveChangesAnswer = 0;
+  FSaveChangesAnswer = 0;
   for (QMdiSubWindow* sub : ChildWindows())
     if (IChartWindow* chart = ChartOf(sub); chart && !chart->CloseQuery()) {
-      SaveChangesAnswer = 0;
+      FSaveChangesAnswer = 0;
       event->ignore();
       return;
     }

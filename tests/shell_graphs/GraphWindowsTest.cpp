@@ -122,8 +122,8 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
   form->Execute(A::ScatterPlot);
   TGraphForm* graph = ActiveGraph();
   ASSERT_NE(graph, nullptr);
-  EXPECT_EQ(graph->Layer(), 3);
-  EXPECT_EQ(graph->SecondLayer(), 2) << "Y keeps Clay, still offered";
+  EXPECT_EQ(graph->Layer(), form->GridSet()->LayerIdAt(3));
+  EXPECT_EQ(graph->SecondLayer(), form->GridSet()->LayerIdAt(2)) << "Y keeps Clay, still offered";
   EXPECT_EQ(form->ActiveChild()->windowTitle(), "Graph : Clay vs Yield");
   EXPECT_TRUE(graph->ChartShown());
   EXPECT_TRUE(form->GridSet()->FModified);
@@ -190,8 +190,8 @@ TEST_F(GraphWindowsTest, PrintOffersTheActiveGraphInTheReportDialog) {
 TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirView) {
   TGraphWindowState scatter;
   scatter.Kind = 0;
-  scatter.Layer = 2;
-  scatter.SecondLayer = 3;
+  scatter.Layer = form->GridSet()->LayerIdAt(2);
+  scatter.SecondLayer = form->GridSet()->LayerIdAt(3);
   scatter.HeaderText = QStringLiteral("Typed header");
   scatter.GraphOptions.TitleDefault = false;
   scatter.GraphOptions.ShowRegression = false;
@@ -199,7 +199,7 @@ TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirVie
   ActiveGraph()->SetViewValues({100, 200, 9000, 9500});
   TGraphWindowState histogram;
   histogram.Kind = 1;
-  histogram.Layer = 1;
+  histogram.Layer = form->GridSet()->LayerIdAt(1);
   MapSetWindows().OpenGraphWindow(*form->GridSet(), histogram);
   ASSERT_EQ(form->ChildWindows().size(), 2);
   ASSERT_TRUE(form->SaveMapSet());
@@ -213,8 +213,8 @@ TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirVie
   ASSERT_NE(graphs[0], nullptr);
   ASSERT_NE(graphs[1], nullptr);
   EXPECT_EQ(graphs[0]->GraphKind(), 0);
-  EXPECT_EQ(graphs[0]->Layer(), 2);
-  EXPECT_EQ(graphs[0]->SecondLayer(), 3);
+  EXPECT_EQ(graphs[0]->Layer(), form->GridSet()->LayerIdAt(2));
+  EXPECT_EQ(graphs[0]->SecondLayer(), form->GridSet()->LayerIdAt(3));
   EXPECT_EQ(graphs[0]->ViewValues(), (std::array<int, 4>{100, 200, 9000, 9500}));
   EXPECT_EQ(graphs[0]->Chart()->GetModel().header.text, "Typed header");
   EXPECT_FALSE(graphs[0]->Options().ShowRegression);
@@ -224,10 +224,9 @@ TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirVie
   // A variogram of a layer that has no source points opens no window.
   TGraphWindowState variogram;
   variogram.Kind = 2;
-  variogram.Layer = 1;
+  variogram.Layer = form->GridSet()->LayerIdAt(1);
   MapSetWindows().OpenGraphWindow(*form->GridSet(), variogram);
   EXPECT_EQ(form->ChildWindows().size(), 2);
-  EXPECT_FALSE(PendingPlacementValid);
 }
 
 }  // namespace

@@ -26,23 +26,9 @@
 namespace quorvan {
 namespace {
 
-// Notices when the map-set reader gives up on the file (a wrong version, a cancel).
-class TClosedWatch final : public IMapSetWindows {
- public:
-  std::vector<TMapSetWindow> ListWindows() const override { return {}; }
-  void OpenChartWindow(TGridSet&, const TChartWindowState&, bool) override { PendingPlacementValid = false; }
-  void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override { PendingPlacementValid = false; }
-  void ShowResult(void*, TGridSet&, const TResultView&) override {}
-  void MarkSaved(void*) override {}
-  void CloseChartWindow(void*) override {}
-  void SetChartLayers(void*, int, int) override {}
-  void SetChart3dChecked(bool) override {}
-  void CloseMapSet(bool) override { closed = true; }
-  bool closed = false;
-};
-
 int Run(const QString& fileName, const QString& equation) {
-  TClosedWatch windows;
+  // Notices when the map-set reader gives up on the file (a wrong version, a cancel).
+  THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
   set.FFileName = fileName;
@@ -52,7 +38,7 @@ int Run(const QString& fileName, const QString& equation) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
     return 2;
   }
-  if (windows.closed) {
+  if (windows.MapSetClosed()) {
     std::fprintf(stderr, "qv-eval: %s was not read\n", qPrintable(fileName));
     return 2;
   }
