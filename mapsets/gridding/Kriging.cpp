@@ -18,7 +18,7 @@ constexpr double kShortestPairDistance = 0.001;
 // A pivot whose square falls this far below its diagonal entry carries no information.
 constexpr double kSingularPivot = 1e-15;
 
-[[noreturn]] void Refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void RefuseKriging(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 }  // namespace
 
@@ -39,11 +39,11 @@ double Variogram(int model, double h, double range, double nugget, double sill) 
 void TVariogramModel::Check(const QString& name) const {
   Variogram(type, 1, 1, 0, 0);  // " mode error"
   if (!(range > 0) || !std::isfinite(range))
-    Refuse(QStringLiteral("The variogram range of column %1 must be above 0.").arg(name));
+    RefuseKriging(QStringLiteral("The variogram range of column %1 must be above 0.").arg(name));
   if (!(nugget >= 0) || !(sill >= 0) || !std::isfinite(nugget + sill))
-    Refuse(QStringLiteral("The nugget and sill of column %1 must be 0 or above.").arg(name));
+    RefuseKriging(QStringLiteral("The nugget and sill of column %1 must be 0 or above.").arg(name));
   if (!(nugget + sill > 0))
-    Refuse(QStringLiteral("The variogram of column %1 is flat: its nugget and sill are both 0.").arg(name));
+    RefuseKriging(QStringLiteral("The variogram of column %1 is flat: its nugget and sill are both 0.").arg(name));
 }
 
 TVariogramModel ColumnVariogram(const TColumnInfo& column) {
@@ -146,7 +146,7 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
   const TVariogramModel model = ColumnVariogram(column);
   model.Check(column.FName);
   const int n = points.Count();
-  if (n == 0) Refuse(QStringLiteral("Kriging needs points with values: column %1 has none.").arg(column.FName));
+  if (n == 0) RefuseKriging(QStringLiteral("Kriging needs points with values: column %1 has none.").arg(column.FName));
   const TNeighbourhood neighbourhood(grid, points, column);
   const bool returnError = column.FReturnError;
   const bool floorAtZero = column.FFloorAtZero;
@@ -161,7 +161,7 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
 
   if (neighbourhood.TakesEveryPoint()) {
     if (n > MaxKrigingPoints)
-      Refuse(QStringLiteral("Kriging all %1 points of column %2 in one system is refused (at most %3): tick "
+      RefuseKriging(QStringLiteral("Kriging all %1 points of column %2 in one system is refused (at most %3): tick "
                             "\"Number of Points\" to krige each cell from its nearest points.")
                  .arg(n)
                  .arg(column.FName)
@@ -170,7 +170,7 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
     for (int i = 0; i < n; ++i) all[std::size_t(i)] = i;
     TKrigingSystem shared(model);
     if (!shared.Factor(points, all))
-      Refuse(QStringLiteral("The kriging system of column %1 is singular: points at one place need a nugget, "
+      RefuseKriging(QStringLiteral("The kriging system of column %1 is singular: points at one place need a nugget, "
                             "or the variogram is too flat for them.")
                  .arg(column.FName));
     report.condition = shared.Condition();

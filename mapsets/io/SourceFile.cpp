@@ -16,16 +16,16 @@ namespace {
 
 constexpr qint64 kLargestProjectionFile = 1 << 20;
 
-QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString QuotedPath(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-[[noreturn]] void Refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void RefuseSource(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 bool ReadSystem(const QString& definition, OGRSpatialReference& srs) {
   srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   return srs.SetFromUserInput(definition.trimmed().toUtf8().constData()) == OGRERR_NONE;
 }
 
-QString Number(double v) { return QString::fromStdString(FormatGeneral(v, 10)); }
+QString CoordinateText(double v) { return QString::fromStdString(FormatGeneral(v, 10)); }
 
 }  // namespace
 
@@ -62,14 +62,14 @@ void TSourceFile::ReadStructure() {
     if (QFileInfo(prj).isFile() && file.size() <= kLargestProjectionFile && file.open(QIODevice::ReadOnly))
       definition = QString::fromUtf8(file.readAll());
     if (QFileInfo(prj).isFile() && definition.trimmed().isEmpty())
-      Refuse(QStringLiteral("The coordinate system file %1 cannot be read.").arg(Quoted(prj)));
+      RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read.").arg(QuotedPath(prj)));
   }
   if (definition.trimmed().isEmpty()) return;
 
   OGRSpatialReference source, lonLat;
   if (!ReadSystem(definition, source))
-    Refuse(QStringLiteral("The coordinate system of %1 cannot be read: %2")
-               .arg(Quoted(fileName_), definition.left(200).simplified()));
+    RefuseSource(QStringLiteral("The coordinate system of %1 cannot be read: %2")
+               .arg(QuotedPath(fileName_), definition.left(200).simplified()));
   ReadSystem(QStringLiteral("EPSG:4326"), lonLat);
   systemName_ = QString::fromUtf8(source.GetName() ? source.GetName() : "(unnamed)");
   if (source.IsSame(&lonLat)) {
@@ -78,8 +78,8 @@ void TSourceFile::ReadStructure() {
   }
   toLonLat_.reset(OGRCreateCoordinateTransformation(&source, &lonLat));
   if (!toLonLat_)
-    Refuse(QStringLiteral("The coordinates of %1 (%2) cannot be converted to longitude and latitude.")
-               .arg(Quoted(fileName_), systemName_));
+    RefuseSource(QStringLiteral("The coordinates of %1 (%2) cannot be converted to longitude and latitude.")
+               .arg(QuotedPath(fileName_), systemName_));
 }
 
 bool TSourceFile::ConvertPoint(double& x, double& y) const {
@@ -126,11 +126,11 @@ void TSourceFile::GetExtents(double& minLat, double& minLon, double& maxLat, dou
       file_.GetExtents(minLat_, minLon_, maxLat_, maxLon_);
       const bool empty = !(minLat_ <= maxLat_ && minLon_ <= maxLon_);
       if (!empty && !(minLon_ >= -180 && maxLon_ <= 360 && minLat_ >= -90 && maxLat_ <= 90))
-        Refuse(QStringLiteral("The coordinates of %1 are no longitude and latitude (X from %2 to %3, Y from %4 to %5), "
+        RefuseSource(QStringLiteral("The coordinates of %1 are no longitude and latitude (X from %2 to %3, Y from %4 to %5), "
                               "and the file does not say what coordinate system they are in. Put the file's "
                               "coordinate system beside it as a .prj file (as GIS programs write one with a "
                               "shapefile), or, for delimited text, choose it when adding the file.")
-                   .arg(Quoted(fileName_), Number(minLon_), Number(maxLon_), Number(minLat_), Number(maxLat_)));
+                   .arg(QuotedPath(fileName_), CoordinateText(minLon_), CoordinateText(maxLon_), CoordinateText(minLat_), CoordinateText(maxLat_)));
     } else {
       // Converted, a rectangle's corners do not bound its inside: every position and vertex.
       minLat_ = 90, minLon_ = 180, maxLat_ = -90, maxLon_ = -180;
