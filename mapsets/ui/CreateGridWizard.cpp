@@ -25,6 +25,7 @@
 
 #include "mapsets/gridding/Kriging.h"
 #include "mapsets/gridding/MapCreation.h"
+#include "mapsets/gridding/VariogramFit.h"
 #include "mapsets/io/SourceFile.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/model/GridSet.h"
@@ -200,6 +201,9 @@ void TCreateGridWizard::BuildParameterPage() {
   auto* page = new QWidget;
   ColumnListBox = new QListWidget(page);
   VariogramButton = new QPushButton(QStringLiteral("Variogram"), page);
+  FitModelButton = new QPushButton(QStringLiteral("Fit Model"), page);
+  FitModelButton->setToolTip(QStringLiteral("Fit the chosen model type to the experimental variogram (weighted least "
+                                            "squares over its lags) and enter its Nugget, Sill and Range"));
   MoransIButton = new QPushButton(QStringLiteral("Morans I"), page);
   MoransIButton->setVisible(false);
   MoransIButton->setEnabled(false);
@@ -291,6 +295,7 @@ void TCreateGridWizard::BuildParameterPage() {
   layout->addWidget(ColumnGroupBox, 1, 1, 2, 1);
   auto* graphs = new QHBoxLayout;
   graphs->addWidget(VariogramButton);
+  graphs->addWidget(FitModelButton);
   graphs->addWidget(MoransIButton);
   layout->addLayout(graphs, 2, 0);
   Pages->addWidget(page);
@@ -305,6 +310,7 @@ void TCreateGridWizard::BuildParameterPage() {
     connect(edit, &QLineEdit::textChanged, this, [this] { MaxDistanceEditChange(); });
   connect(unitsLookupButton, &QToolButton::clicked, this, [this] { UnitsLookupButtonClick(); });
   connect(VariogramButton, &QPushButton::clicked, this, [this] { VariogramButtonClick(); });
+  connect(FitModelButton, &QPushButton::clicked, this, [this] { FitModelButtonClick(); });
   GridTypeBoxChange();
 }
 
@@ -745,6 +751,7 @@ void TCreateGridWizard::ShowColumn(int listIndex) {
   PowerLabel->setEnabled(pointwise);
   SkipZerosCheckBox->setEnabled(layer.Numeric());
   VariogramButton->setEnabled(layer.Numeric());
+  FitModelButton->setEnabled(layer.Numeric() && pointwise);
   EnableEdit(MinPointsSpinEdit, MinPointsCheckBox->isChecked() && MinPointsCheckBox->isEnabled());
   EnableEdit(MaxDistanceEdit, MaxDistanceCheckBox->isChecked() && MaxDistanceCheckBox->isEnabled());
   MaxDistanceEditChange();
@@ -805,7 +812,7 @@ void TCreateGridWizard::GridTypeBoxChange() {
     w->setVisible(idw);
   for (QWidget* w : std::initializer_list<QWidget*>{ModelTypeLabel, ModelTypeComboBox, c0Label, c0Edit, c1Label,
                                                     c1Edit, aLabel, aEdit, ReturnErrorCheckBox, FloorAtZeroCheckBox,
-                                                    KrigingNoteLabel})
+                                                    KrigingNoteLabel, FitModelButton})
     w->setVisible(!idw);
 }
 
@@ -853,7 +860,37 @@ void TCreateGridWizard::UnitsLookupButtonClick() {
 
 void TCreateGridWizard::VariogramButtonClick() {
   const int row = ColumnListBox->currentRow();
-  if (row >= 0 && FOpenVariogram) FOpenVariogram(*FGridSet, row + 1);
+  if (row < 0 || !FOpenVariogram || !StoreColumn()) return;
+  TColumnInfo* column = ColumnOfLayer(row);
+  FOpenVariogram(*FGridSet, row + 1, column ? ColumnVariogram(*column) : TVariogramModel(), this);
+}
+
+void TCreateGridWizard::FitModelButtonClick() {
+  const int row = ColumnListBox->currentRow();
+  if (row < 0 || row >= FGridSet->LayerCount()) return;
+  try {
+    TGriddingPoints points = LayerPoints(*FGridSet, FGridSet->GetLayer(row + 1), false);
+    // Every pair of at most this many points (evenly taken from the file): a second's work.
+    constexpr int kFitPoints = 4000;
+    if (points.Count() > kFitPoints) {
+      TGriddingPoints some;
+      for (int k = 0; k < kFitPoints; ++k) {
+        const std::size_t i = std::size_t(double(k) * points.Count() / kFitPoints);
+        some.positions.push_back(points.positions[i]);
+        some.values.push_back(points.values[i]);
+      }
+      points = std::move(some);
+    }
+    // The lags of the variogram window: 25 up to half the diagonal of the data.
+    const double half = GeodesicDistance(FGridSet->MinLon(), FGridSet->MinLat(), FGridSet->MaxLon(), FGridSet->MaxLat()) / 2;
+    const TVariogramModel fit =
+        FitVariogram(ExperimentalVariogram(points, half, 25), std::max(0, ModelTypeComboBox->currentIndex()));
+    c0Edit->setText(General(fit.nugget, 4));
+    c1Edit->setText(General(fit.sill, 4));
+    aEdit->setText(General(fit.range, 4));
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
+  }
 }
 
 void TCreateGridWizard::BtnEmptyGridClick() {

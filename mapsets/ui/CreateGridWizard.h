@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "mapsets/gridding/Kriging.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/XYZRecord.h"
@@ -38,9 +39,11 @@ class TCreateGridWizard : public QDialog {
   Q_OBJECT
 
  public:
-  // Opens a graph window showing the variogram of the set's layer (from 1); the wizard stays
-  // open. The graph windows belong to the main window, which passes this in.
-  using TVariogramOpener = std::function<void(TGridSet& set, int layer)>;
+  // Opens a window over Over (the wizard) showing the variogram of the set's layer (from 1) with
+  // the curve of Model, the column's parameters as entered; the wizard stays open. The graph
+  // windows are the main window's to make, which passes this in.
+  using TVariogramOpener =
+      std::function<void(TGridSet& set, int layer, const TVariogramModel& model, QWidget* over)>;
 
   explicit TCreateGridWizard(QWidget* parent = nullptr, TVariogramOpener openVariogram = {});
 
@@ -81,6 +84,7 @@ class TCreateGridWizard : public QDialog {
   // Parameter page
   QListWidget* ColumnListBox;
   QPushButton* VariogramButton;
+  QPushButton* FitModelButton;  // the weighted least-squares model into Nugget, Sill and Range
   QPushButton* MoransIButton;
   QGroupBox* ColumnGroupBox;
   QComboBox* GridTypeBox;
@@ -132,6 +136,7 @@ class TCreateGridWizard : public QDialog {
   void MaxDistanceEditChange();
   void UnitsLookupButtonClick();
   void VariogramButtonClick();
+  void FitModelButtonClick();
   void BtnEmptyGridClick();
   static bool IsDelimitedTextName(const QString& name);
   bool AskPointColumns(const QString& name, TFormatSettings& settings);

@@ -348,6 +348,42 @@ TEST_F(CreateGridWizardTest, PointColumnsFormGuessesAndChecks) {
   EXPECT_EQ(plain.YColumnBox->currentIndex(), 1);
 }
 
+// The variogram opens over the wizard with the model as entered; Fit Model enters the weighted
+// least-squares model of the chosen type, which the user may change.
+TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
+  std::vector<std::pair<TVariogramModel, QWidget*>> opened;
+  TCreateGridWizard wizard(nullptr, [&](TGridSet&, int layer, const TVariogramModel& model, QWidget* over) {
+    EXPECT_EQ(layer, 1);
+    opened.emplace_back(model, over);
+  });
+  Open(wizard);
+  ToParameterPage(wizard);
+  wizard.GridTypeBox->setCurrentIndex(1);
+  EXPECT_FALSE(wizard.FitModelButton->isHidden());
+  wizard.ModelTypeComboBox->setCurrentIndex(2);
+  wizard.c0Edit->setText("0.5");
+  wizard.c1Edit->setText("4");
+  wizard.aEdit->setText("120");
+  wizard.VariogramButton->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].second, &wizard);
+  EXPECT_EQ(opened[0].first.type, 2);
+  EXPECT_EQ(opened[0].first.nugget, 0.5);
+  EXPECT_EQ(opened[0].first.sill, 4);
+  EXPECT_EQ(opened[0].first.range, 120);
+
+  wizard.FitModelButton->click();
+  EXPECT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  bool ok = false;
+  const double sill = wizard.c1Edit->text().toDouble(&ok);
+  EXPECT_TRUE(ok && sill > 0) << wizard.c1Edit->text().toStdString();
+  EXPECT_NE(wizard.aEdit->text(), "120");
+  EXPECT_GE(wizard.c0Edit->text().toDouble(), 0);
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted);
+  EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
+}
+
 TEST_F(CreateGridWizardTest, FullRunGridsTheChosenColumn) {
   TCreateGridWizard wizard;
   Open(wizard);
