@@ -22,18 +22,31 @@ TEST(VariogramFit, AgreesWithGstatOnMeuseZinc) {
       {1011.291773, 0.6915704881, 543}, {1117.862346, 0.7033983505, 500}, {1221.328099, 0.6038770365, 477},
       {1329.164065, 0.6517157762, 452}, {1437.256203, 0.5665317783, 457}, {1543.202482, 0.5748227341, 415},
   };
+  // The weighted squares the fit makes least.
+  const auto error = [&lags](const TVariogramModel& m) {
+    double e = 0;
+    for (const TVariogramLag& lag : lags) {
+      const double r = lag.gamma - m.Gamma(lag.distance);
+      e += lag.pairs / (lag.distance * lag.distance) * r * r;
+    }
+    return e;
+  };
   struct Case {
     int type;
     double nugget, sill, range;
+    bool same;  // gstat's Gaussian fit stops short of the least squares: the fit need only beat it
   } const cases[] = {
-      {0, 0.05066243, 0.59060780, 897.0209},
-      {2, 0, 0.7186526, 3 * 449.758},
-      {1, 0.1167886, 0.4974714, std::sqrt(3.0) * 386.535},
+      {0, 0.05066243, 0.59060780, 897.0209, true},
+      {2, 0, 0.7186526, 3 * 449.758, true},
+      {1, 0.1167886, 0.4974714, std::sqrt(3.0) * 386.535, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const TVariogramModel fit = FitVariogram(lags, c.type);
+    const TVariogramModel theirs{c.type, c.nugget, c.sill, c.range};
     EXPECT_EQ(fit.type, c.type);
+    EXPECT_LE(error(fit), error(theirs) * (1 + 1e-6));
+    if (!c.same) continue;
     EXPECT_NEAR(fit.nugget, c.nugget, 2e-4);
     EXPECT_NEAR(fit.sill, c.sill, 2e-4);
     EXPECT_NEAR(fit.range, c.range, 1e-3 * c.range);
@@ -72,7 +85,9 @@ TEST(VariogramFit, ExperimentalVariogramOfThreePoints) {
   EXPECT_EQ(lags[1].pairs, 2);
   EXPECT_NEAR(lags[1].distance, 25, 1e-6);
   EXPECT_NEAR(lags[1].gamma, (9 + 25) / 4.0, 1e-12);
-  EXPECT_EQ(ExperimentalVariogram(points, 15, 3)[0].pairs, 1) << "pairs beyond the largest lag are left out";
+  const std::vector<TVariogramLag> short3 = ExperimentalVariogram(points, 15, 3);
+  EXPECT_EQ(short3[0].pairs + short3[1].pairs + short3[2].pairs, 1) << "pairs beyond the largest lag are left out";
+  EXPECT_EQ(short3[2].pairs, 1) << "10 m falls in the third lag of 5 m";
 }
 
 }  // namespace
