@@ -8,8 +8,11 @@
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
 #include "engine/OperationArguments.h"
+#include "engine/RasterOperations.h"
 #include "mapsets/io/InOutError.h"
+#include "mapsets/export/RasterExport.h"
 #include "mapsets/io/RasterTable.h"
+#include "mapsets/io/Wgs84Prj.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "platform/text/NumberText.h"
@@ -20,6 +23,12 @@ using automation::Variant;
 
 namespace {
 
+// A remark of a run that went through is a warning, though its record is labelled as the
+// error stack labels every record that is not fatal.
+QString AsWarning(const QString& record) {
+  static const QString errorLabel = QStringLiteral(" Error     :");
+  return record.startsWith(errorLabel) ? QStringLiteral("Warning   :") + record.mid(errorLabel.size()) : record;
+}
 
 QString ProgramFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
@@ -54,6 +63,13 @@ void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   } catch (const EInOutError& e) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
+}
+
+// A file beside an exported grid (its ".prj"), staged with it: both arrive, or neither.
+void StageSibling(TOperationRun& op, const QString& path, const QByteArray& text) {
+  QFile file(op.StageFile(path, false));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0 || !file.flush())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
 void ExportMapInfoGrid(TOperationRun& op) {
@@ -95,7 +111,7 @@ void ExportMapInfoGrid(TOperationRun& op) {
     addBreak(255, 255, 0, minimum + (maximum - minimum) / 2);
     addBreak(255, 0, 0, minimum);
   }
-  const QString outFile = op.TypedText(8);
+  const QString outFile = op.FileArgument(8);
   if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.StageFile(outFile, false)));
   if (!op.Run()) return;
   if (op.IsText(8)) WriteGridRasterTable(outFile, *set);
@@ -125,7 +141,10 @@ void RunDrain(TOperationRun& op) {
 void RunExport(TOperationRun& op) {
   namespace ids = controls::export_;
   op.RequireMap(1);
-  if (op.Keyword(3) == QLatin1String("MIG")) return ExportMapInfoGrid(op);
+  const QString format = op.Keyword(3);
+  if (format == QLatin1String("MIG")) return ExportMapInfoGrid(op);
+  if (format == QLatin1String("GEOTIFF") || format == QLatin1String("COG"))
+    return ExportGeoTiff(op, format == QLatin1String("COG"));
   static const TArgumentTable table{
       KeywordArg(3, QV_MEMBER(export_, Format), {{"POINT", 0}, {"BARE", 1}, {"SURFER", 2}, {"GRID", 3}}),
       FlagArg(4, QV_MEMBER(export_, CSV), "WITHCOMMAS"),
@@ -142,7 +161,15 @@ void RunExport(TOperationRun& op) {
   ApplyArguments(op, std::span(table).first(2));
   if (op.Keyword(5) == QLatin1String("ORIGIN MATRIX")) op.Put(QV_MEMBER(export_, Origin), Variant(false));
   ApplyArguments(op, std::span(table).subspan(2));
-  if (op.IsText(8)) op.Put(QV_MEMBER(export_, OutFile), TextArgument(op.StageFile(op.TypedText(8), false)));
+  const bool georeferenced = format == QLatin1String("GRID") || format == QLatin1String("SURFER");
+  if (format == QLatin1String("GRID") && op.Keyword(4) == QLatin1String("WITHCOMMAS"))
+    throw EOperationFailure(EsriGridCommasRefusal());
+  if (op.IsText(8)) {
+    const QString outFile = op.FileArgument(8);
+    op.Put(QV_MEMBER(export_, OutFile), TextArgument(op.StageFile(outFile, false)));
+    if (georeferenced) StageSibling(op, PrjFileFor(outFile), Wgs84PrjText());
+    if (format == QLatin1String("SURFER")) StageSibling(op, outFile + QStringLiteral(".aux.xml"), Wgs84AuxXmlText());
+  }
   op.Run();
 }
 
@@ -150,13 +177,14 @@ void RunImport(TOperationRun& op) {
   // The first argument names the file: the size comes from the map set.
   TGridSet* set = op.GridSet();
   if (!set) throw EOperationFailure(QStringLiteral("IMPORT needs an open map set"));
+  if (op.Keyword(2) == QLatin1String("RASTER")) return ImportRaster(op);
   TVariable sizeTemplate;
   if (set->LayerCount() > 0) {
     LoadLayer(set->GetLayer(1), sizeTemplate);
   } else {
     sizeTemplate.SetCells(TMatrixDouble(set->Columns() + 1, set->Rows() + 1));
   }
-  const QString fromFile = op.TypedText(1);
+  const QString fromFile = op.FileArgument(1);
   const bool mapInfo = op.Keyword(2) == QLatin1String("MIG");
   if (mapInfo) {
     namespace ids = controls::vconvert;
@@ -182,13 +210,16 @@ void RunImport(TOperationRun& op) {
     if (op.IsText(4)) op.Put(QV_MEMBER(import, Origin), Variant(op.Keyword(4) != QLatin1String("FALSE")));
     op.Put(QV_MEMBER(import, LLXCoordinate), FloatArgument(set->OriginLon()));
     op.Put(QV_MEMBER(import, LLYCoordinate), FloatArgument(set->OriginLat()));
-    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->CellSize()));
+    // Text grids state their cell size in degrees, as the map set's corners are; the height
+    // is the one the control compares.
+    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->CellHeightDeg()));
   }
   const automation::SCODE code = op.RunForCode();
   // A run with remarks (1) still imports; its remarks become the result's warning.
   QString remarks;
   if (code != 0) {
-    for (const QString& record : op.DrainErrors()) remarks += QStringLiteral("   ") + record;
+    for (const QString& record : op.DrainErrors())
+      remarks += QStringLiteral("   ") + (code == 1 ? AsWarning(record) : record);
     if (code != 1) {
       if (remarks.isEmpty())
         remarks = QStringLiteral("   The import failed (%1)").arg(QString::fromStdString(automation::HexCode(code)));

@@ -81,11 +81,11 @@ void Apply(TOperationRun& op, const TArgumentRule& rule) {
         op.Put(rule.member, Variant(static_cast<float>(*x)));
       return;
     case TArgKind::InputFile:
-      if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.TypedText(p).toStdString()));
+      if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.FileArgument(p).toStdString()));
       return;
     case TArgKind::ReportFile:
       if (p <= op.Count() && !op.IsEmpty(p))
-        op.Put(rule.member, Variant(op.StageFile(op.TypedText(p), true).toStdString()));
+        op.Put(rule.member, Variant(op.StageFile(op.FileArgument(p), true).toStdString()));
       return;
   }
 }

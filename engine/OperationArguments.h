@@ -28,8 +28,8 @@ enum class TArgKind {
   Flag,         // a Boolean: True for the one word of the list, False for any other text
   NullValue,    // a number, or a null keyword ("KLYN_NULL", "SURFER_NULL", a number text)
   RoundedNullValue,  // the same, a number rounded
-  InputFile,    // a text as typed: the name of a file to read
-  ReportFile,   // a text as typed: the report to write (staged, see TOperationRun::StageFile)
+  InputFile,    // a text as typed: the name of a file to read (TOperationRun::FileArgument)
+  ReportFile,   // a text as typed: the report to write (FileArgument, staged by StageFile)
 };
 
 struct TArgumentRule {

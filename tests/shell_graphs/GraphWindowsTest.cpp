@@ -23,7 +23,9 @@ namespace {
 using A = TMainAction;
 
 std::vector<TLayerChoice> ThreeLayers() {
-  return {{QStringLiteral("Elevation"), 1}, {QStringLiteral("Clay"), 3}, {QStringLiteral("Yield"), 4}};
+  return {{QStringLiteral("Elevation"), TLayerId(1)},
+          {QStringLiteral("Clay"), TLayerId(3)},
+          {QStringLiteral("Yield"), TLayerId(4)}};
 }
 
 TEST(GetGraphParamsDlg, KindsSetLabelsCaptionAndHelp) {
@@ -57,23 +59,23 @@ TEST(GetGraphParamsDlg, YOffersEveryLayerButXsChoice) {
   TGetGraphParamsDlg dialog;
   dialog.SetGraphType(0);
   dialog.SetLayerList(ThreeLayers());
-  EXPECT_EQ(dialog.GetSelection(0), 1);
-  EXPECT_EQ(dialog.GetSelection(1), 3) << "Y starts on the second layer";
+  EXPECT_EQ(dialog.GetSelection(0), TLayerId(1));
+  EXPECT_EQ(dialog.GetSelection(1), TLayerId(3)) << "Y starts on the second layer";
   EXPECT_EQ(dialog.YCol->count(), 2);
   dialog.XCol->setCurrentIndex(2);  // Yield
-  EXPECT_EQ(dialog.GetSelection(1), 3) << "Y keeps its choice while it is offered";
+  EXPECT_EQ(dialog.GetSelection(1), TLayerId(3)) << "Y keeps its choice while it is offered";
   dialog.XCol->setCurrentIndex(1);  // Clay, Y's choice
-  EXPECT_EQ(dialog.GetSelection(0), 3);
-  EXPECT_EQ(dialog.GetSelection(1), 1) << "Y falls back to its first entry";
+  EXPECT_EQ(dialog.GetSelection(0), TLayerId(3));
+  EXPECT_EQ(dialog.GetSelection(1), TLayerId(1)) << "Y falls back to its first entry";
   EXPECT_EQ(dialog.YCol->findText(QStringLiteral("Clay")), -1);
-  EXPECT_EQ(dialog.GetSelection(2), -1);
+  EXPECT_EQ(dialog.GetSelection(2), TLayerId::None);
 
   TGetGraphParamsDlg histogram;
   histogram.SetGraphType(1);
   histogram.SetLayerList(ThreeLayers());
   EXPECT_EQ(histogram.YCol->count(), 3) << "a hidden Y list is not refilled";
   histogram.SetLayerList({});
-  EXPECT_EQ(histogram.GetSelection(0), -1);
+  EXPECT_EQ(histogram.GetSelection(0), TLayerId::None);
 }
 
 class GraphWindowsTest : public ::testing::Test {
