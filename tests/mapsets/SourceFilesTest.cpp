@@ -52,7 +52,7 @@ class SourceFilesTest : public ::testing::Test {
   // A shapefile of points at the given X, Y (in whatever system), with a ".prj" of Wkt beside it
   // unless Wkt is empty.
   QString WriteProjected(const QString& baseName, const std::vector<QPointF>& points, const QByteArray& wkt) {
-    const QString path = dir.filePath(baseName + ".SHP");
+    const QString path = dir.filePath(baseName + ".shp");
     TMapFile file(path, TMapFile::kShapefile);
     file.AddField("Value", "Float", 0, 0);
     file.CreateFiles("test");
