@@ -3,20 +3,21 @@
 #include <QFileInfo>
 
 #include "mapsets/gridding/MapCreation.h"
-#include "mapsets/io/MapFile.h"
+#include "mapsets/io/SourceFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/RegistryStrings.h"
 #include "mapsets/options/Unicalc.h"
 
 namespace quorvan {
 
-int TGridSet::AddFile(const QString& name, std::uint8_t kind) {
+int TGridSet::AddFile(const QString& name, std::uint8_t kind, const TFormatSettings& settings) {
   if (FindFile(name) != 0) return 0;
   if (FileCount() >= MaxFileCount)
     throw std::length_error("A map set holds at most 127 source data files: no file can be added to it.");
   auto file = std::make_unique<TFileInfo>();
   file->FFileName = name;
   file->FFileKind = kind;
+  file->FFormatSettings = settings;
   FFiles.push_back(std::move(file));
   try {
     ScanFileColumns(FileCount());
@@ -30,9 +31,11 @@ int TGridSet::AddFile(const QString& name, std::uint8_t kind) {
 void TGridSet::ScanFileColumns(int i) {
   TFileInfo& info = GetFile(i);
   if (!QFileInfo::exists(info.FFileName)) return;
-  TMapFile file(info.FFileName, info.FFileKind);
+  TSourceFile file(info.FFileName, info.FFileKind, info.FFormatSettings);
   file.ReadStructure();
   info.FRecordCount = file.ObjectCount();
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+  file.GetExtents(minLat, minLon, maxLat, maxLon);  // refuses coordinates it cannot place
 
   if (info.FRecordCount > 0) {
     info.FGeometry = 2;
@@ -65,7 +68,7 @@ void TGridSet::ScanFileColumns(int i) {
 
 void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent) {
   const bool isTable = fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
-  TMapFile file(fileName, isTable ? TMapFile::kMapInfoTable : TMapFile::kShapefile);
+  TSourceFile file(fileName, isTable ? TMapFile::kMapInfoTable : TMapFile::kShapefile);
   file.ReadStructure();
 
   TRegionList read;

@@ -1,6 +1,7 @@
 // Map creation from point and region files: geometry, loading the points, the field boundary
 // and the three ways of filling a layer.
 #include "mapsets/gridding/MapCreation.h"
+#include "mapsets/gridding/InverseDistance.h"
 #include "mapsets/gridding/Kriging.h"
 
 #include <QFileInfo>
@@ -15,7 +16,7 @@
 
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/GridSet.h"
-#include "mapsets/io/MapFile.h"
+#include "mapsets/io/SourceFile.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/gridding/PointInRegion.h"
 #include "mapsets/options/RegistryStrings.h"
@@ -28,17 +29,14 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
-// Every value that tests null is stored as exactly NullCellValue.
-double CellValue(double v) { return IsNullCellValue(v) ? NullCellValue : v; }
-
 // Object Row of the file as a point: false when it has no readable position.
-bool ReadPointObject(TMapFile& file, int row, QStringList* values, double& lat, double& lon) {
+bool ReadPointObject(TSourceFile& file, int row, QStringList* values, double& lat, double& lon) {
   bool isPoint = false;
   return file.ReadRow(row, values, lat, lon, isPoint);
 }
 
 // The parts of object Row as rings; false (and Region empty) when it has none.
-bool ReadObjectRegion(TMapFile& file, int row, TRegion& region) {
+bool ReadObjectRegion(TSourceFile& file, int row, TRegion& region) {
   region.clear();
   const int parts = file.GetPartCount(row);
   if (parts <= 0) return false;
@@ -65,17 +63,9 @@ int CellCount(double cells) {
   return n < double(INT_MAX) ? int(n) : INT_MAX;
 }
 
-// The cell (from 1) whose span holds Offset cells measured from the origin; false outside.
-bool CellOf(double offset, int count, int& cell) {
-  const double f = std::floor(offset);
-  if (!(f >= 0 && f < count)) return false;
-  cell = int(f) + 1;
-  return true;
-}
-
 }  // namespace
 
-void ReadMapFileRegions(TMapFile& file, TRegionList& regions) {
+void ReadMapFileRegions(TSourceFile& file, TRegionList& regions) {
   TRegionList read;
   TRegion region;
   for (int row = 1; row <= file.ObjectCount(); ++row)
@@ -83,7 +73,7 @@ void ReadMapFileRegions(TMapFile& file, TRegionList& regions) {
   regions = std::move(read);
 }
 
-void ReadPointRegions(TMapFile& file, TRegionList& regions) {
+void ReadPointRegions(TSourceFile& file, TRegionList& regions) {
   TRegionList read;
   for (int row = 1; row <= file.ObjectCount(); ++row) {
     double lat = 0, lon = 0;
@@ -127,7 +117,7 @@ bool TGridSet::LoadPoints() {
   if (FBoundaryFile.isEmpty() && !FFixedGeometry) {
     ClearBounds();
     for (auto& info : FFiles) {
-      TMapFile file(info->FFileName, info->FFileKind);
+      TSourceFile file(info->FFileName, info->FFileKind, info->FFormatSettings);
       file.ReadStructure();
       if (file.ObjectCount() == 0) continue;  // an empty file has no extent to take in
       double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
@@ -153,8 +143,12 @@ bool TGridSet::LoadPoints() {
     if (f > 1) job.Start(QStringLiteral("Loading Files ..."), fileMessage(f));
     info.FFirstLayer = LayerCount() + 1;
     info.FPointCount = 0;
-    TMapFile file(info.FFileName, info.FFileKind);
+    TSourceFile file(info.FFileName, info.FFileKind, info.FFormatSettings);
     file.ReadStructure();
+    if (!FBoundaryFile.isEmpty() || FFixedGeometry) {
+      double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+      file.GetExtents(minLat, minLon, maxLat, maxLon);  // refuses coordinates it cannot place
+    }
 
     struct TLayerColumn {
       TGrid* layer;
@@ -229,8 +223,6 @@ bool TGridSet::CreateMaps() {
   host::IProgress& progress = host::Progress();
   // A flag left set by an earlier cancelled job must not stop this one before it starts.
   progress.SetCancelled(false);
-  FBuckets = TMatrixList();
-  FBucketFile = -1;
   FPolygons.clear();
   FPolygonFile.clear();
 
@@ -258,8 +250,6 @@ bool TGridSet::CreateMaps() {
     layer.CalculateStatistics();
   }
 
-  FBuckets = TMatrixList();
-  FBucketFile = -1;
   TRegionList().swap(FPolygons);
   FPolygonFile.clear();
   std::vector<TXYZRecord>().swap(FPoints);
@@ -317,196 +307,81 @@ void TGridSet::ApplyFieldBoundary() {
   }
 }
 
-void TGridSet::GridInverseDistance(TGrid& layer) {
-  host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
-  const TFileInfo& file = GetFile(layer.SourceFile());
-  const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
-  const auto bucketOf = [this](const TXYZRecord& p, int& c, int& r) {
-    return CellOf((p.X - OriginLon()) / CellWidthDeg(), Columns(), c) &&
-           CellOf((p.Y - OriginLat()) / CellHeightDeg(), Rows(), r);
-  };
-
-  // Each point goes into the bucket of the cell that holds it; points outside the grid are
-  // left out. The layers of one file share the buckets.
-  if (FBucketFile != layer.SourceFile()) {
-    FBuckets = TMatrixList();
-    FBucketFile = -1;
-    TMatrixList buckets(Columns() + 1, Rows() + 1);
-    for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
-      if (job.Cancelled()) return;
-      int c = 0, r = 0;
-      if (bucketOf(FPoints[std::size_t(k)], c, r)) buckets.AddToFront(c, r, FPoints[std::size_t(k)]);
-    }
-    FBuckets = std::move(buckets);
-    FBucketFile = layer.SourceFile();
-  }
-
-  const int reachAll = std::max(Columns(), Rows()) - 1;  // rings from any cell to any other
-  double limit = 9e99;
-  double maxRing = column.FUseCellRadius ? column.FCellRadius : std::max(Columns(), Rows());
-  if (column.FUseMaxDistance) {
-    limit = column.FMaxDistance;
-    maxRing = std::ceil(column.FMaxDistance / CellSize());
-  }
-  const int lastRing = !(maxRing < reachAll) ? reachAll : std::max(0, int(maxRing));
-  const double limit2 = (limit / MetersPerDegree) * (limit / MetersPerDegree);
-  const int maxPoints = column.FUseNumPoints && column.FNumPoints > 0 ? column.FNumPoints : INT_MAX;
-  const double p2 = column.FPower / 2;
-  const double defaultValue = NumberOr(column.FDefValue, NullCellValue);
-  const bool skipZeros = column.FSkipZeros;
-  const int valueIndex = layer.PointValueIndex();
-
-  // Where the points may be taken: summed counts of the points that can be candidates, so
-  // that rings without any are passed over at once.
-  std::vector<TVertex> usable;  // position of each candidate point, with its value in `values`
-  std::vector<double> values;
-  CellMatrix<std::int32_t> sums(Columns() + 1, Rows() + 1);
-  for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
-    const TXYZRecord& p = FPoints[std::size_t(k)];
-    const double v = p.GetValue(valueIndex);
-    int c = 0, r = 0;
-    if ((skipZeros && v == 0) || IsNullCellValue(v) || !bucketOf(p, c, r)) continue;
-    usable.push_back({p.X, p.Y});
-    values.push_back(v);
-    ++sums[c][r];
-  }
-  for (int c = 1; c <= Columns(); ++c)
-    for (int r = 1; r <= Rows(); ++r) sums[c][r] += sums[c - 1][r] + sums[c][r - 1] - sums[c - 1][r - 1];
-  const auto countIn = [&](int c0, int r0, int c1, int r1) {
-    c0 = std::max(c0, 1), r0 = std::max(r0, 1), c1 = std::min(c1, Columns()), r1 = std::min(r1, Rows());
-    return sums[c1][r1] - sums[c0 - 1][r1] - sums[c1][r0 - 1] + sums[c0 - 1][r0 - 1];
-  };
-  const int usableCount = int(usable.size());
-  // With no more candidate points than a cell may take, and every bucket within reach, the
-  // rings would take every point within the limit: add them up directly.
-  const bool takeAll = usableCount <= maxPoints && lastRing == reachAll;
-
-  struct TCandidate {
-    double v, w;
-  };
-  std::vector<TCandidate> candidates;
-  const auto weightOf = [&](double x, double y, double cx, double cy, double& w) {
-    double d2 = SquaredDegreeDistance(x, y, cx, cy, LonScale());
-    if (!(d2 < limit2)) return false;
-    if (d2 < 1e-24) d2 = 1e-24;
-    w = p2 == 1 ? d2 : std::pow(d2, p2);
-    return true;
-  };
-
-  TMatrixDouble& cells = layer.Cells();
-  for (int c = 1; c <= Columns(); ++c) {
-    if (!job.Step((c - 1) * 100 / Columns())) return;
-    const double cx = CellCentreLon(c);
-    for (int r = 1; r <= Rows(); ++r) {
-      if (IsNullCellValue(cells[c][r])) continue;
-      const double cy = CellCentreLat(r);
-      double num = 0, den = 0;
-      int found = 0;
-      if (takeAll) {
-        for (int k = 0; k < usableCount; ++k) {
-          double w = 0;
-          if (!weightOf(usable[std::size_t(k)].X, usable[std::size_t(k)].Y, cx, cy, w)) continue;
-          num += values[std::size_t(k)] / w;
-          den += 1 / w;
-          ++found;
-        }
-      } else {
-        const int reach = std::min(lastRing, std::max({c - 1, Columns() - c, r - 1, Rows() - r}));
-        int inside = 0;  // candidate points within the rings so far; past the last, stop
-        for (int h = 0; h <= reach && found < maxPoints && inside < usableCount; ++h) {
-          const int total = countIn(c - h, r - h, c + h, r + h);
-          if (total == inside) continue;  // an empty ring
-          inside = total;
-          candidates.clear();
-          const auto readBucket = [&](int i, int j) {
-            for (const TXYZRecord& p : FBuckets(i, j)) {
-              const double v = p.GetValue(valueIndex);
-              if ((skipZeros && v == 0) || IsNullCellValue(v)) continue;
-              double w = 0;
-              if (weightOf(p.X, p.Y, cx, cy, w)) candidates.push_back({v, w});
-            }
-          };
-          const int i0 = std::max(c - h, 1), i1 = std::min(c + h, Columns());
-          const int j0 = std::max(r - h + 1, 1), j1 = std::min(r + h - 1, Rows());
-          for (int i = i0; i <= i1; ++i) {
-            if (r - h >= 1) readBucket(i, r - h);
-            if (h > 0 && r + h <= Rows()) readBucket(i, r + h);
-          }
-          for (int j = j0; j <= j1; ++j) {
-            if (c - h >= 1) readBucket(c - h, j);
-            if (h > 0 && c + h <= Columns()) readBucket(c + h, j);
-          }
-          // The nearest first, as many as the cell may still take.
-          std::size_t take = std::min(candidates.size(), std::size_t(maxPoints - found));
-          if (take < candidates.size())
-            std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(take), candidates.end(),
-                              [](const TCandidate& a, const TCandidate& b) { return a.w < b.w; });
-          for (std::size_t k = 0; k < take; ++k) {
-            num += candidates[k].v / candidates[k].w;
-            den += 1 / candidates[k].w;
-          }
-          found += int(take);
-        }
-      }
-      cells[c][r] = found == 0 ? defaultValue : den > 0 ? CellValue(num / den) : 0;
-    }
-  }
+TGridCells GriddingCells(const TGridSet& set) {
+  TGridCells grid;
+  grid.columns = set.Columns();
+  grid.rows = set.Rows();
+  grid.originLon = set.OriginLon();
+  grid.originLat = set.OriginLat();
+  grid.cellWidthDeg = set.CellWidthDeg();
+  grid.cellHeightDeg = set.CellHeightDeg();
+  return grid;
 }
 
-void TGridSet::KrigeCell(TKrigingSystem& system, int column, int row, double& estimate, double* error) const {
-  double variance = 0;
-  const double e = system.Estimate(CellCentreLon(column), CellCentreLat(row), error ? &variance : nullptr);
-  estimate = IsNullCellValue(e) ? NullCellValue : std::max(e, 0.0);
-  if (error) *error = CellValue(std::sqrt(variance));  // a negative variance has no root: null
+TGriddingPoints LayerPoints(const TGridSet& set, const TGrid& layer, bool skipZeros) {
+  const TFileInfo& file = set.GetFile(layer.SourceFile());
+  const int valueIndex = layer.PointValueIndex();
+  TGriddingPoints points;
+  for (int k = std::max(file.FFirstPoint, 0); k <= file.FLastPoint && k < int(set.FPoints.size()); ++k) {
+    const TXYZRecord& p = set.FPoints[std::size_t(k)];
+    if (valueIndex > p.Count()) continue;
+    const double v = p.GetValue(valueIndex);
+    if (IsNullCellValue(v) || (skipZeros && v == 0)) continue;  // no value for this column, or dropped
+    points.Add(p.X, p.Y, v);
+  }
+  return points;
+}
+
+int ZeroValuedPoints(const TGridSet& set, const TGrid& layer) {
+  if (layer.SourceFile() < 1 || layer.SourceFile() > set.FileCount()) return 0;
+  const TFileInfo& file = set.GetFile(layer.SourceFile());
+  const int valueIndex = layer.PointValueIndex();
+  int zeros = 0;
+  for (int k = std::max(file.FFirstPoint, 0); k <= file.FLastPoint && k < int(set.FPoints.size()); ++k) {
+    const TXYZRecord& p = set.FPoints[std::size_t(k)];
+    zeros += valueIndex <= p.Count() && p.GetValue(valueIndex) == 0;
+  }
+  return zeros;
+}
+
+void TGridSet::GridInverseDistance(TGrid& layer) {
+  host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
+  const TColumnInfo& column = GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
+  const TGridCells grid = GriddingCells(*this);
+  GridByInverseDistance(grid, LayerPoints(*this, layer, column.FSkipZeros), column, layer.Cells(),
+                        [&job](int percent) { return job.Step(percent); }, GriddingWorkers(grid));
 }
 
 void TGridSet::GridKriging(TGrid& layer) {
   const TFileInfo& file = GetFile(layer.SourceFile());
   const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
-  const int n = file.FLastPoint - file.FFirstPoint + 1;
-  if (n < 1) Refuse(QStringLiteral("Kriging needs points: the data file %1 has none.").arg(Quoted(file.FFileName)));
-  if (n > MaxKrigingPoints)
-    Refuse(QStringLiteral("Kriging takes at most %1 points and the data file %2 holds %3: use inverse distance "
-                          "for column %4.")
-               .arg(MaxKrigingPoints)
-               .arg(Quoted(file.FFileName))
-               .arg(n)
-               .arg(column.FName));
-  if (!(column.FRange > 0)) Refuse(QStringLiteral("The variogram range of column %1 must be above 0.").arg(column.FName));
-
-  host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
-  const int valueIndex = layer.PointValueIndex();
-  std::vector<TVertex> points;
-  std::vector<double> values;
-  points.reserve(std::size_t(n));
-  values.reserve(std::size_t(n));
-  for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
-    const TXYZRecord& p = FPoints[std::size_t(k)];
-    if (IsNullCellValue(p.GetValue(valueIndex))) continue;  // no value for this column
-    points.push_back({p.X, p.Y});
-    values.push_back(p.GetValue(valueIndex));
-  }
-  if (points.empty())
+  const TGriddingPoints points = LayerPoints(*this, layer, false);
+  if (points.Count() == 0)
     Refuse(QStringLiteral("Kriging needs points: column %1 of the data file %2 holds no number.")
                .arg(column.FName, Quoted(file.FFileName)));
-  TKrigingSystem system(std::move(points), values, column.FModelType, column.FRange, column.FNugget, column.FSill);
-  if (!(system.Condition() < TKrigingSystem::kNearlySingular))
-    host::Prompts().Message(
-        QStringLiteral("The kriging system of %1 is nearly singular (condition number %2): its estimates may be "
-                       "unreliable. Points very close together, or a variogram without nugget, can cause this.")
-            .arg(layer.Name(), QString::fromStdString(FormatShortest(system.Condition()))),
-        QStringLiteral("Kriging"), host::MessageIcon::Warning, host::Buttons::Ok);
 
-  TMatrixDouble& cells = layer.Cells();
-  for (int c = 1; c <= Columns(); ++c) {
-    if (!job.Step((c - 1) * 100 / Columns())) return;
-    for (int r = 1; r <= Rows(); ++r) {
-      if (IsNullCellValue(cells[c][r])) continue;
-      double estimate = 0, error = 0;
-      KrigeCell(system, c, r, estimate, column.FReturnError ? &error : nullptr);
-      cells[c][r] = column.FReturnError ? error : estimate;
-    }
+  TKrigingReport report;
+  {
+    // Closed before any message, which must not open under it.
+    host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
+    const TGridCells grid = GriddingCells(*this);
+    if (!GridByKriging(grid, points, column, layer.Cells(), [&job](int percent) { return job.Step(percent); },
+                       report, GriddingWorkers(grid)))
+      return;
   }
+  QString warning;
+  if (!(report.condition < TKrigingReport::kNearlySingular))
+    warning = QStringLiteral("The kriging system of %1 is nearly singular (condition number at least %2): its "
+                             "estimates may be unreliable. Points very close together, or a variogram without "
+                             "nugget, can cause this.")
+                  .arg(layer.Name(), QString::fromStdString(FormatShortest(report.condition)));
+  if (report.singularCells > 0)
+    warning = QStringLiteral("%1 cells of %2 have no estimate: the points nearest them make a singular kriging "
+                             "system. Points at one place need a nugget.")
+                  .arg(report.singularCells)
+                  .arg(layer.Name());
+  if (!warning.isEmpty())
+    host::Prompts().Message(warning, QStringLiteral("Kriging"), host::MessageIcon::Warning, host::Buttons::Ok);
 }
 
 void TGridSet::GridFromPolygons(TGrid& layer) {
@@ -515,7 +390,7 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
   const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
   if (FPolygonFile != file.FFileName) {
     FPolygonFile.clear();
-    TMapFile source(file.FFileName, file.FFileKind);
+    TSourceFile source(file.FFileName, file.FFileKind, file.FFormatSettings);
     source.ReadStructure();
     ReadPointRegions(source, FPolygons);
     FPolygonFile = file.FFileName;

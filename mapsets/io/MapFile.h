@@ -53,6 +53,9 @@ class TMapFile {
   // Decimals "Decimal".
   void AddField(const QString& name, const QString& typeName, int width, std::uint8_t decimals);
   void AddTGTSetupValue(const QString& name, const QVariant& value);
+  // A named setting of the format: a target raster's values, the columns of delimited text
+  // that hold the positions. Given before CreateFiles or ReadStructure.
+  void AddSetting(const QString& name, const QVariant& value) { AddTGTSetupValue(name, value); }
   // Builds the headers and creates the data files, replacing files of the same names.
   void CreateFiles(const QString& description);
   // Value: a string, a date (QDate or QDateTime) or a number.

@@ -1,5 +1,7 @@
 #include "mapsets/model/Distances.h"
 
+#include <geodesic.h>
+
 #include <algorithm>
 #include <numbers>
 
@@ -7,6 +9,20 @@ namespace quorvan {
 namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+
+// WGS 84.
+constexpr double kSemiMajorAxis = 6378137;
+constexpr double kFlattening = 1 / 298.257223563;
+constexpr double kEccentricity2 = kFlattening * (2 - kFlattening);
+
+const geod_geodesic& Wgs84() {
+  static const geod_geodesic ellipsoid = [] {
+    geod_geodesic g;
+    geod_init(&g, kSemiMajorAxis, kFlattening);
+    return g;
+  }();
+  return ellipsoid;
+}
 
 }  // namespace
 
@@ -18,6 +34,28 @@ double GreatCircleDistance(double x1, double y1, double x2, double y2) {
   // Rounding can push the cosine of a tiny angle just past 1, where acos has no answer.
   const double c = std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dLambda);
   return std::acos(std::clamp(c, -1.0, 1.0)) * EarthRadius;
+}
+
+double GeodesicDistance(double x1, double y1, double x2, double y2) {
+  double s12 = 0;
+  geod_inverse(&Wgs84(), y1, x1, y2, x2, &s12, nullptr, nullptr);
+  return s12;
+}
+
+TEarthPoint EarthPoint(double lon, double lat) {
+  const double phi = lat * kRadiansPerDegree, lambda = lon * kRadiansPerDegree;
+  const double s = std::sin(phi), c = std::cos(phi);
+  const double w = 1 - kEccentricity2 * s * s;
+  const double n = kSemiMajorAxis / std::sqrt(w);         // prime vertical radius
+  const double m = kSemiMajorAxis * (1 - kEccentricity2) / (w * std::sqrt(w));  // meridional
+  TEarthPoint p;
+  p.x = n * c * std::cos(lambda);
+  p.y = n * c * std::sin(lambda);
+  p.z = n * (1 - kEccentricity2) * s;
+  p.curvature = 1 / (m * n);
+  p.lon = lon;
+  p.lat = lat;
+  return p;
 }
 
 double LonLatDistanceInMeters(double x1, double y1, double x2, double y2) {

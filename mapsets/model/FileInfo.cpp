@@ -26,12 +26,14 @@ void TColumnInfo::Reset() {
   FNugget = 54.7;
   FSill = 66.3;
   FReturnError = false;
+  FFloorAtZero = false;
 }
 
 void TFileInfo::Reset() {
   FPointCount = 0;
   FFirstLayer = 0;
   FFileName.clear();
+  FFormatSettings.clear();
   FSelected.reset();
   FColumns.clear();
   FFirstPoint = 0;

@@ -2,8 +2,10 @@
 // A source data file of map creation and its columns with their gridding parameters.
 
 #include <QString>
+#include <QVariant>
 #include <bitset>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quorvan {
@@ -11,6 +13,10 @@ namespace quorvan {
 // The settings sub-key under which the units last used for a column of this name are kept
 // (value "Units").
 QString ColumnUnitsKey(const QString& columnName);
+
+// Settings of a source file's format, by name: the columns of delimited text that hold the
+// positions ("XColumn", "YColumn"), a coordinate system the user chose ("CoordinateSystem").
+using TFormatSettings = std::vector<std::pair<QString, QVariant>>;
 
 class TColumnInfo {
  public:
@@ -35,7 +41,8 @@ class TColumnInfo {
   double FRange;            // variogram range, metres
   double FNugget;
   double FSill;
-  bool FReturnError;  // kriging writes the standard error instead of the estimate
+  bool FReturnError;  // kriging writes its standard deviation instead of the estimate
+  bool FFloorAtZero;  // kriging: estimates below 0 become 0
 };
 
 class TFileInfo {
@@ -51,6 +58,7 @@ class TFileInfo {
   TColumnInfo& AddColumn();
 
   std::uint8_t FFileKind = 0;  // vector file kind (1 MapInfo table, 2 shapefile, ...)
+  TFormatSettings FFormatSettings;  // how to read the file (TSourceFile)
   int FPointCount;             // objects loaded from the file
   int FFirstLayer;             // first layer made from this file, from 1
   QString FFileName;

@@ -21,15 +21,12 @@
 namespace quorvan {
 
 struct TExportRecord;
-class TKrigingSystem;
 class TMapSetEvents;
 
 // A map set holds at most this many layers and this many source data files; adding more is
 // refused with std::length_error.
 inline constexpr int MaxLayerCount = 127;
 inline constexpr int MaxFileCount = 127;
-// Kriging inverts one matrix of all the points of a file: beyond this many it is refused.
-inline constexpr int MaxKrigingPoints = 2000;
 // The largest number of rows or columns a map set can have (that of the grid files).
 inline constexpr int MaxGridDimension = 32767;
 
@@ -129,12 +126,13 @@ class TGridSet {
   const TFileInfo& GetFile(int i) const;
   // The last file whose name equals Name ignoring case; 0 when none.
   int FindFile(const QString& name) const;
-  // 0 when FindFile finds Name (nothing changes); else appends a file of that name and kind,
-  // scans its columns and returns the new FileCount. Refuses the 128th file. When the scan
-  // fails its error passes to the caller and the file is not added.
-  int AddFile(const QString& name, std::uint8_t kind);
+  // 0 when FindFile finds Name (nothing changes); else appends a file of that name, kind and
+  // format settings (TSourceFile), scans its columns and returns the new FileCount. Refuses the
+  // 128th file. When the scan fails its error passes to the caller and the file is not added.
+  int AddFile(const QString& name, std::uint8_t kind, const TFormatSettings& settings = {});
   // Reads file i's object count, geometry and attribute columns (with their remembered
-  // units); a file that does not exist gets no columns.
+  // units); a file that does not exist gets no columns. Refuses a file whose coordinates are
+  // no longitude and latitude and that names no coordinate system (TSourceFile).
   void ScanFileColumns(int i);
   // Takes file i out of the list and hands it to the caller.
   std::unique_ptr<TFileInfo> RemoveFile(int i);
@@ -142,9 +140,10 @@ class TGridSet {
   void AppendFile(std::unique_ptr<TFileInfo> file);
 
   // Reads every object of a MapInfo table (a name ending ".tab", any case) or else a
-  // shapefile into Regions, one region per object with parts, one ring per part. Unless
-  // KeepExtent, the set's bounds become the file's extents. The errors of TMapFile pass to
-  // the caller, and then Regions and the bounds are left as they were.
+  // shapefile into Regions, one region per object with parts, one ring per part, in longitude
+  // and latitude whatever the file's coordinate system (TSourceFile). Unless KeepExtent, the
+  // set's bounds become the file's extents. The errors of TSourceFile pass to the caller, and
+  // then Regions and the bounds are left as they were.
   void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent);
 
   // Centre of column c (longitude) and of row r (latitude), from 1.
@@ -174,15 +173,13 @@ class TGridSet {
   // Every cell of every layer becomes 0 when its box, grown by 0.61 of a cell on each side,
   // touches the boundary, else null. Nothing without a boundary file.
   void ApplyFieldBoundary();
-  // Each non-null cell: inverse-distance weighting of the points of the nearest rings of
-  // cells (buckets) under the column's limits; the column's default where none is found.
+  // Each non-null cell: inverse-distance weighting of the layer's points its column's
+  // neighbourhood takes (InverseDistance.h); the column's default where it takes none.
   void GridInverseDistance(TGrid& layer);
-  // Each non-null cell: ordinary kriging with all points of the layer's file (at most
-  // MaxKrigingPoints), the estimate or its standard error.
+  // Each non-null cell: ordinary kriging (Kriging.h) of the layer's points, the estimate or its
+  // standard deviation. Errors of the variogram and of the system are thrown; cells left
+  // without estimate or a nearly singular system are told in a warning.
   void GridKriging(TGrid& layer);
-  // Estimate (negative becomes 0) and, when Error is given, the standard error at the centre
-  // of the cell; a value that is undefined becomes NullCellValue.
-  void KrigeCell(TKrigingSystem& system, int column, int row, double& estimate, double* error) const;
   // Each non-null cell: the value of the last region (in file order) holding its centre, else
   // the column's default.
   void GridFromPolygons(TGrid& layer);
@@ -205,8 +202,6 @@ class TGridSet {
   bool FModified = false;
   bool FIsNew = false;  // never saved: Save acts as Save As
   // Working state of gridding (released at the end of a run).
-  TMatrixList FBuckets;
-  int FBucketFile = -1;
   TRegionList FPolygons;
   QString FPolygonFile;
 

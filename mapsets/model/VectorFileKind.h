@@ -14,6 +14,7 @@ enum TVectorFileKind : std::uint8_t {
   kCommaSeparated = 4,      // ".CSV"
   kAgLeaderTarget = 5,      // ".TGT", a target raster of application rates
   kMapInfoInterchange = 6,  // ".MIF" and ".MID"
+  kDelimitedText = 7,       // points in delimited text (".csv", ".txt", ...), read only
 };
 
 }  // namespace quorvan

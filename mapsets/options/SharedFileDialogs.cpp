@@ -62,7 +62,9 @@ TSharedFileDialogs::TSharedFileDialogs()
                                    3)),
       OpenTableDialog(TKind::Open,
                       ManyFiles(Request("Select file to add to Map Set",
-                                     "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp", QString()))),
+                                     "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|"
+                                     "Delimited Text (*.csv, *.txt, *.tsv)|*.csv;*.txt;*.tsv",
+                                     QString()))),
       ExportFileDialog(TKind::Save,
                        Request("Export Map Set",
                             "Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|DBase (*.dbf)|*.dbf|"

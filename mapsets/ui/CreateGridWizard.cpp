@@ -23,6 +23,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "mapsets/gridding/Kriging.h"
+#include "mapsets/gridding/MapCreation.h"
+#include "mapsets/gridding/VariogramFit.h"
+#include "mapsets/io/SourceFile.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
@@ -33,6 +37,7 @@
 #include "mapsets/ui/ElidedPath.h"
 #include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/GridDialogForm.h"
+#include "mapsets/ui/PointColumnsForm.h"
 #include "mapsets/ui/SelectUnitForm.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
@@ -196,6 +201,9 @@ void TCreateGridWizard::BuildParameterPage() {
   auto* page = new QWidget;
   ColumnListBox = new QListWidget(page);
   VariogramButton = new QPushButton(QStringLiteral("Variogram"), page);
+  FitModelButton = new QPushButton(QStringLiteral("Fit Model"), page);
+  FitModelButton->setToolTip(QStringLiteral("Fit the chosen model type to the experimental variogram (weighted least "
+                                            "squares over its lags) and enter its Nugget, Sill and Range"));
   MoransIButton = new QPushButton(QStringLiteral("Morans I"), page);
   MoransIButton->setVisible(false);
   MoransIButton->setEnabled(false);
@@ -229,6 +237,20 @@ void TCreateGridWizard::BuildParameterPage() {
   aLabel = new QLabel(QStringLiteral("Range"), ColumnGroupBox);
   aEdit = new QLineEdit(ColumnGroupBox);
   ReturnErrorCheckBox = new QCheckBox(QStringLiteral("Return Error"), ColumnGroupBox);
+  ReturnErrorCheckBox->setToolTip(QStringLiteral("Write the kriging standard deviation instead of the estimate"));
+  FloorAtZeroCheckBox = new QCheckBox(QStringLiteral("Floor at Zero"), ColumnGroupBox);
+  FloorAtZeroCheckBox->setToolTip(QStringLiteral("Estimates below 0 become 0"));
+  c1Label->setToolTip(QStringLiteral("The partial sill: the variogram levels off at Nugget + Sill"));
+  KrigingNoteLabel = new QLabel(
+      QStringLiteral("Nugget is the variogram's jump just beyond distance 0; Sill is the partial sill: the "
+                     "variogram levels off at Nugget + Sill from Range on. Return Error writes the kriging "
+                     "standard deviation instead of the estimate. Floor at Zero turns estimates below 0 into 0; "
+                     "without it they stay as kriged. With Number of Points each cell is kriged from its "
+                     "nearest points; without it one system of all points (at most %1) serves every cell.")
+          .arg(MaxKrigingPoints),
+      ColumnGroupBox);
+  KrigingNoteLabel->setWordWrap(true);
+  SkippedZerosLabel = new QLabel(ColumnGroupBox);
   UnitsEdit = new QLineEdit(ColumnGroupBox);
   unitsLookupButton = new QToolButton(ColumnGroupBox);
   unitsLookupButton->setText(QStringLiteral("..."));
@@ -253,12 +275,15 @@ void TCreateGridWizard::BuildParameterPage() {
   group->addWidget(aLabel, 8, 0);
   group->addWidget(aEdit, 8, 1);
   group->addWidget(ReturnErrorCheckBox, 9, 0);
+  group->addWidget(FloorAtZeroCheckBox, 9, 1);
   group->addWidget(SkipZerosCheckBox, 10, 0);
+  group->addWidget(SkippedZerosLabel, 10, 1);
+  group->addWidget(KrigingNoteLabel, 11, 0, 1, 2);
   auto* units = new QHBoxLayout;
   units->addWidget(new QLabel(QStringLiteral("Unit"), ColumnGroupBox));
   units->addWidget(UnitsEdit);
   units->addWidget(unitsLookupButton);
-  group->addLayout(units, 11, 0, 1, 2);
+  group->addLayout(units, 12, 0, 1, 2);
 
   auto* layout = new QGridLayout(page);
   auto* instruction = new QLabel(QStringLiteral("Select the gridding parameters for each column in the list below. "
@@ -270,6 +295,7 @@ void TCreateGridWizard::BuildParameterPage() {
   layout->addWidget(ColumnGroupBox, 1, 1, 2, 1);
   auto* graphs = new QHBoxLayout;
   graphs->addWidget(VariogramButton);
+  graphs->addWidget(FitModelButton);
   graphs->addWidget(MoransIButton);
   layout->addLayout(graphs, 2, 0);
   Pages->addWidget(page);
@@ -278,11 +304,13 @@ void TCreateGridWizard::BuildParameterPage() {
   connect(GridTypeBox, &QComboBox::currentIndexChanged, this, [this] { GridTypeBoxChange(); });
   connect(MinPointsCheckBox, &QCheckBox::clicked, this, [this] { MinPointsCheckBoxClick(); });
   connect(MaxDistanceCheckBox, &QCheckBox::clicked, this, [this] { MaxDistanceCheckBoxClick(); });
+  connect(SkipZerosCheckBox, &QCheckBox::toggled, this, [this] { ShowSkippedZeros(); });
   connect(UnitsEdit, &QLineEdit::textChanged, this, [this] { UnitsEditChange(); });
   for (QLineEdit* edit : {MaxDistanceEdit, c0Edit, c1Edit, aEdit})
     connect(edit, &QLineEdit::textChanged, this, [this] { MaxDistanceEditChange(); });
   connect(unitsLookupButton, &QToolButton::clicked, this, [this] { UnitsLookupButtonClick(); });
   connect(VariogramButton, &QPushButton::clicked, this, [this] { VariogramButtonClick(); });
+  connect(FitModelButton, &QPushButton::clicked, this, [this] { FitModelButtonClick(); });
   GridTypeBoxChange();
 }
 
@@ -558,8 +586,6 @@ void TCreateGridWizard::FillFileList() {
 }
 
 void TCreateGridWizard::AddFileButtonClick() {
-  host::Prompts().Message(QStringLiteral("The files must be in Lat/Lon WGS84 projection"), windowTitle(),
-                          host::MessageIcon::Warning, host::Buttons::Ok);
   TFileDialog& dialog = SharedFileDialogs().OpenTableDialog;
   dialog.Request.initialDir = FGridSet->FileCount() == 0
                                ? ReadRegistryString(QString(), kDataPath, QString())
@@ -571,10 +597,16 @@ void TCreateGridWizard::AddFileButtonClick() {
   }
   for (const QString& name : dialog.Files) {
     const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix != QLatin1String("shp") && suffix != QLatin1String("tab")) continue;
+    const bool text = IsDelimitedTextName(name);
+    if (suffix != QLatin1String("shp") && suffix != QLatin1String("tab") && !text) continue;
     int added = 0;
     try {
-      added = FGridSet->AddFile(name, suffix == QLatin1String("shp") ? TMapFile::kShapefile : TMapFile::kMapInfoTable);
+      TFormatSettings settings;
+      if (text && !AskPointColumns(name, settings)) continue;
+      const std::uint8_t kind = text                           ? TMapFile::kDelimitedText
+                                : suffix == QLatin1String("shp") ? TMapFile::kShapefile
+                                                                 : TMapFile::kMapInfoTable;
+      added = FGridSet->AddFile(name, kind, settings);
     } catch (const std::exception& e) {
       ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
       continue;
@@ -586,6 +618,21 @@ void TCreateGridWizard::AddFileButtonClick() {
     WriteRegistryString(QString(), kDataPath, Folder(name));
   }
   UpdateButtons();
+}
+
+bool TCreateGridWizard::IsDelimitedTextName(const QString& name) {
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  return suffix == QLatin1String("csv") || suffix == QLatin1String("txt") || suffix == QLatin1String("tsv");
+}
+
+bool TCreateGridWizard::AskPointColumns(const QString& name, TFormatSettings& settings) {
+  TSourceFile file(name, TMapFile::kDelimitedText);
+  file.ReadStructure();  // the names of its columns
+  if (FAskPointColumns) return FAskPointColumns(name, file.FieldNames(), settings);
+  TPointColumnsForm form(name, file.FieldNames(), this);
+  if (form.exec() != QDialog::Accepted) return false;
+  settings = form.Settings();
+  return true;
 }
 
 void TCreateGridWizard::RemoveButtonClick() {
@@ -692,6 +739,7 @@ void TCreateGridWizard::ShowColumn(int listIndex) {
   GridTypeBox->setCurrentIndex(column->FGridType);
   ModelTypeComboBox->setCurrentIndex(column->FModelType);
   ReturnErrorCheckBox->setChecked(column->FReturnError);
+  FloorAtZeroCheckBox->setChecked(column->FFloorAtZero);
   c0Edit->setText(General(column->FNugget, 3));
   c1Edit->setText(General(column->FSill, 3));
   aEdit->setText(General(column->FRange, 3));
@@ -703,9 +751,11 @@ void TCreateGridWizard::ShowColumn(int listIndex) {
   PowerLabel->setEnabled(pointwise);
   SkipZerosCheckBox->setEnabled(layer.Numeric());
   VariogramButton->setEnabled(layer.Numeric());
+  FitModelButton->setEnabled(layer.Numeric() && pointwise);
   EnableEdit(MinPointsSpinEdit, MinPointsCheckBox->isChecked() && MinPointsCheckBox->isEnabled());
   EnableEdit(MaxDistanceEdit, MaxDistanceCheckBox->isChecked() && MaxDistanceCheckBox->isEnabled());
   MaxDistanceEditChange();
+  ShowSkippedZeros();
   // The shown text is rounded to 3 digits: only the user's own edit may change the radius.
   FMaxDistance = column->FMaxDistance;
 }
@@ -734,6 +784,7 @@ bool TCreateGridWizard::StoreColumn() {
   column->FGridType = std::uint8_t(std::max(0, GridTypeBox->currentIndex()));
   column->FModelType = std::uint8_t(std::max(0, ModelTypeComboBox->currentIndex()));
   column->FReturnError = ReturnErrorCheckBox->isChecked();
+  column->FFloorAtZero = FloorAtZeroCheckBox->isChecked();
   column->FNugget = nugget;
   column->FSill = sill;
   column->FRange = range;
@@ -754,14 +805,26 @@ void TCreateGridWizard::ColumnListBoxClick() {
 }
 
 void TCreateGridWizard::GridTypeBoxChange() {
+  // Both methods take a cell's points alike (Number of Points, Search Radius, the default of a
+  // cell without any); kriging keeps points whose value is 0.
   const bool idw = GridTypeBox->currentIndex() != 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{PowerLabel, PowerEdit, DefValueLabel, DefValueComboBox,
-                                                    MaxDistanceCheckBox, MaxDistanceEdit, MinPointsCheckBox,
-                                                    MinPointsSpinEdit})
+  for (QWidget* w : std::initializer_list<QWidget*>{PowerLabel, PowerEdit, SkipZerosCheckBox, SkippedZerosLabel})
     w->setVisible(idw);
   for (QWidget* w : std::initializer_list<QWidget*>{ModelTypeLabel, ModelTypeComboBox, c0Label, c0Edit, c1Label,
-                                                    c1Edit, aLabel, aEdit, ReturnErrorCheckBox})
+                                                    c1Edit, aLabel, aEdit, ReturnErrorCheckBox, FloorAtZeroCheckBox,
+                                                    KrigingNoteLabel, FitModelButton})
     w->setVisible(!idw);
+}
+
+void TCreateGridWizard::ShowSkippedZeros() {
+  if (!FGridSet || FColumnIndex < 0 || FColumnIndex >= FGridSet->LayerCount()) return;
+  const int zeros = ZeroValuedPoints(*FGridSet, FGridSet->GetLayer(FColumnIndex + 1));
+  if (zeros == 0)
+    SkippedZerosLabel->setText(QStringLiteral("no point has the value 0"));
+  else if (SkipZerosCheckBox->isChecked())
+    SkippedZerosLabel->setText(QStringLiteral("skips %1 point(s) with the value 0").arg(zeros));
+  else
+    SkippedZerosLabel->setText(QStringLiteral("%1 point(s) have the value 0").arg(zeros));
 }
 
 void TCreateGridWizard::MinPointsCheckBoxClick() {
@@ -797,7 +860,37 @@ void TCreateGridWizard::UnitsLookupButtonClick() {
 
 void TCreateGridWizard::VariogramButtonClick() {
   const int row = ColumnListBox->currentRow();
-  if (row >= 0 && FOpenVariogram) FOpenVariogram(*FGridSet, row + 1);
+  if (row < 0 || !FOpenVariogram || !StoreColumn()) return;
+  TColumnInfo* column = ColumnOfLayer(row);
+  FOpenVariogram(*FGridSet, row + 1, column ? ColumnVariogram(*column) : TVariogramModel(), this);
+}
+
+void TCreateGridWizard::FitModelButtonClick() {
+  const int row = ColumnListBox->currentRow();
+  if (row < 0 || row >= FGridSet->LayerCount()) return;
+  try {
+    TGriddingPoints points = LayerPoints(*FGridSet, FGridSet->GetLayer(row + 1), false);
+    // Every pair of at most this many points (evenly taken from the file): a second's work.
+    constexpr int kFitPoints = 4000;
+    if (points.Count() > kFitPoints) {
+      TGriddingPoints some;
+      for (int k = 0; k < kFitPoints; ++k) {
+        const std::size_t i = std::size_t(double(k) * points.Count() / kFitPoints);
+        some.positions.push_back(points.positions[i]);
+        some.values.push_back(points.values[i]);
+      }
+      points = std::move(some);
+    }
+    // The lags of the variogram window: 25 up to half the diagonal of the data.
+    const double half = GeodesicDistance(FGridSet->MinLon(), FGridSet->MinLat(), FGridSet->MaxLon(), FGridSet->MaxLat()) / 2;
+    const TVariogramModel fit =
+        FitVariogram(ExperimentalVariogram(points, half, 25), std::max(0, ModelTypeComboBox->currentIndex()));
+    c0Edit->setText(General(fit.nugget, 4));
+    c1Edit->setText(General(fit.sill, 4));
+    aEdit->setText(General(fit.range, 4));
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
+  }
 }
 
 void TCreateGridWizard::BtnEmptyGridClick() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "mapsets/gridding/Kriging.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/XYZRecord.h"
@@ -38,11 +39,19 @@ class TCreateGridWizard : public QDialog {
   Q_OBJECT
 
  public:
-  // Opens a graph window showing the variogram of the set's layer (from 1); the wizard stays
-  // open. The graph windows belong to the main window, which passes this in.
-  using TVariogramOpener = std::function<void(TGridSet& set, int layer)>;
+  // Opens a window over Over (the wizard) showing the variogram of the set's layer (from 1) with
+  // the curve of Model, the column's parameters as entered; the wizard stays open. The graph
+  // windows are the main window's to make, which passes this in.
+  using TVariogramOpener =
+      std::function<void(TGridSet& set, int layer, const TVariogramModel& model, QWidget* over)>;
 
   explicit TCreateGridWizard(QWidget* parent = nullptr, TVariogramOpener openVariogram = {});
+
+  // Asks which columns of delimited text File (with the column Names) hold the positions, and
+  // their coordinate system, into Settings; false when the user cancelled. Without one set, the
+  // wizard shows TPointColumnsForm.
+  using TPointColumnsAsker = std::function<bool(const QString& file, const QStringList& names, TFormatSettings& settings)>;
+  void SetPointColumnsAsker(TPointColumnsAsker ask) { FAskPointColumns = std::move(ask); }
   ~TCreateGridWizard() override;
 
   enum TPage { BoundaryPage = 0, DataFilePage = 1, ParameterPage = 2 };
@@ -75,6 +84,7 @@ class TCreateGridWizard : public QDialog {
   // Parameter page
   QListWidget* ColumnListBox;
   QPushButton* VariogramButton;
+  QPushButton* FitModelButton;  // the weighted least-squares model into Nugget, Sill and Range
   QPushButton* MoransIButton;
   QGroupBox* ColumnGroupBox;
   QComboBox* GridTypeBox;
@@ -96,6 +106,9 @@ class TCreateGridWizard : public QDialog {
   QLabel* aLabel;
   QLineEdit* aEdit;
   QCheckBox* ReturnErrorCheckBox;
+  QCheckBox* FloorAtZeroCheckBox;
+  QLabel* KrigingNoteLabel;   // what Sill, Return Error, the floor and the neighbours mean
+  QLabel* SkippedZerosLabel;  // how many points "Skip Zeros" leaves out
   QLineEdit* UnitsEdit;
   QToolButton* unitsLookupButton;
   // Buttons
@@ -118,11 +131,15 @@ class TCreateGridWizard : public QDialog {
   void GridTypeBoxChange();
   void MinPointsCheckBoxClick();
   void MaxDistanceCheckBoxClick();
+  void ShowSkippedZeros();
   void UnitsEditChange();
   void MaxDistanceEditChange();
   void UnitsLookupButtonClick();
   void VariogramButtonClick();
+  void FitModelButtonClick();
   void BtnEmptyGridClick();
+  static bool IsDelimitedTextName(const QString& name);
+  bool AskPointColumns(const QString& name, TFormatSettings& settings);
   void UpdateButtons();
 
   // Validity as the edits show it: window-text colour when valid, red when not.
@@ -151,6 +168,7 @@ class TCreateGridWizard : public QDialog {
 
   TGridSet* FGridSet = nullptr;
   TVariogramOpener FOpenVariogram;
+  TPointColumnsAsker FAskPointColumns;
   int FColumnIndex = -1;           // row of ColumnListBox whose parameters are shown
   std::vector<int> FFileColumns;   // column numbers behind the rows of ColumnCheckListBox
   double FMaxDistance = 0;         // metres of the last valid MaxDistanceEdit text

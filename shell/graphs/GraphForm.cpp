@@ -305,7 +305,7 @@ void TGraphForm::DrawVariogram() {
     group.type = charts::ChartType2D::Plot;
     group.layout = charts::DataLayout::General;
     group.holeValue = NullCellValue;
-    group.SetSeriesCount(1);
+    group.SetSeriesCount(FVariogramModel ? 2 : 1);
     AutomaticAxes(m);
     charts::Series2D& s = group.series[0];
     s.x.assign(LagCount, NullCellValue);
@@ -317,9 +317,36 @@ void TGraphForm::DrawVariogram() {
       s.x[std::size_t(k)] = MetresToDistUnits((k + 0.5) * FLagWidth);
       s.y[std::size_t(k)] = lag.sum / lag.pairs / 2;
     }
+    if (FVariogramModel) {
+      // The curve from just beyond the origin, where it jumps to the nugget.
+      constexpr int kCurvePoints = 101;
+      charts::Series2D& curve = group.series[1];
+      curve.x.resize(kCurvePoints);
+      curve.y.resize(kCurvePoints);
+      curve.symbolShape = 1;
+      curve.lineStyle = 2;
+      curve.lineWidth = 2;
+      curve.lineColor = Qt::darkRed;
+      for (int i = 0; i < kCurvePoints; ++i) {
+        const double h = i == 0 ? FMaxLag * 1e-6 : FMaxLag * double(i) / (kCurvePoints - 1);
+        curve.x[std::size_t(i)] = MetresToDistUnits(h);
+        curve.y[std::size_t(i)] = FVariogramModel->Gamma(h);
+      }
+      static const char* const names[] = {"spherical", "Gaussian", "exponential"};
+      m.note = QStringLiteral("Model: %1, nugget %2, sill %3, range %4 m")
+                   .arg(QLatin1String(names[std::clamp(FVariogramModel->type, 0, 2)]))
+                   .arg(FVariogramModel->nugget, 0, 'g', 4)
+                   .arg(FVariogramModel->sill, 0, 'g', 4)
+                   .arg(FVariogramModel->range, 0, 'g', 5);
+    }
     ApplyGraphTexts();
   }
   ShowGraph();
+}
+
+void TGraphForm::SetVariogramModel(const std::optional<TVariogramModel>& model) {
+  FVariogramModel = model;
+  if (FGraphKind == 2 && !FLags.empty()) DrawVariogram();
 }
 
 // --- Texts and options ---

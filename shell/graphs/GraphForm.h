@@ -14,8 +14,10 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "mapsets/gridding/Kriging.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ProgramOptions.h"
@@ -68,6 +70,10 @@ class TGraphForm : public QWidget {
   // closes itself should the layer no longer be usable by then.
   bool StartVariogram(TLayerId layer);
   void DrawVariogram();
+  // A variogram model drawn as a curve over the experimental points, with its parameters in the
+  // chart's note; none: the points alone.
+  void SetVariogramModel(const std::optional<TVariogramModel>& model);
+  const std::optional<TVariogramModel>& VariogramModel() const { return FVariogramModel; }
 
   // The options, texts and titles onto the chart.
   void ApplyGraphTexts();
@@ -150,6 +156,7 @@ class TGraphForm : public QWidget {
   long long FPointCount = 0;  // pairs of the scatter plot
   TGridSet* FGridSet = nullptr;
   bool FDragging = false;
+  std::optional<TVariogramModel> FVariogramModel;
   TLayerId FPendingVariogram = TLayerId::None;  // the layer whose variogram waits for the first show
 };
 

@@ -26,6 +26,7 @@ class TGraphWindowAdapter final : public QObject, public IGraphWindow {
   void SetHeaderText(const QString& text) override { FGraph->SetHeaderText(text); }
   void SetFooterText(const QString& text) override { FGraph->SetFooterText(text); }
   void BuildHistogram(TLayerId layer) override { FGraph->BuildHistogram(layer); }
+  void ShowVariogramModel(const TVariogramModel& model) override { FGraph->SetVariogramModel(model); }
   double Slope() const override { return FGraph->Slope(); }
   double Intercept() const override { return FGraph->Intercept(); }
   double RSquared() const override { return FGraph->RSquared(); }

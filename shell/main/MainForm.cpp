@@ -1019,11 +1019,22 @@ void TMainForm::NewMapSet() {
 
   TCreateGridWizard::TVariogramOpener variogram;
   if (FFactories.GraphWindow)
-    variogram = [this](TGridSet& set, int layer) {
+    // A window of the wizard's own: in front of it, usable while the wizard is modal, and gone
+    // with it.
+    variogram = [this](TGridSet& set, int layer, const TVariogramModel& model, QWidget* over) {
       TGraphWindowState state;
       state.Kind = int(TGraphKind::Variogram);
       state.Layer = set.LayerIdAt(layer);
-      OpenGraph(set, state, false);
+      IGraphWindow* graph = FFactories.GraphWindow(set, state, false);
+      if (!graph) return;
+      graph->ShowVariogramModel(model);
+      QWidget* window = graph->Widget();
+      window->setParent(over, Qt::Window);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      window->resize(720, 520);
+      window->show();
+      window->raise();
+      window->activateWindow();
     };
   TCreateGridWizard wizard(this, variogram);
   bool keep = false;

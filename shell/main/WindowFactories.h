@@ -41,6 +41,7 @@ namespace quorvan {
 
 class TGridSet;
 class TSurfaceChartForm;
+struct TVariogramModel;
 
 // A layer chart window as the main window drives it.
 class IChartWindow {
@@ -102,6 +103,8 @@ class IGraphWindow {
   virtual void SetFooterText(const QString& text) = 0;
   // The histogram of Layer built again (its classes follow the options).
   virtual void BuildHistogram(TLayerId layer) = 0;
+  // A variogram's model curve over its points (nothing for other kinds of graph).
+  virtual void ShowVariogramModel(const TVariogramModel& model) { (void)model; }
   // The scatter plot's regression y = Intercept + Slope * x and its R^2 (0 for other kinds).
   virtual double Slope() const = 0;
   virtual double Intercept() const = 0;

@@ -168,5 +168,29 @@ TEST(Distances, GreatCircleOfOnePointIsZero) {
   EXPECT_GT(aboveOne, 0) << "no latitude here exercises the rounding";
 }
 
+// WGS 84: known arcs, and the chord-derived distance against the geodesic from metres to
+// hundreds of kilometres, at the equator, mid-latitudes and near a pole.
+TEST(Distances, SurfaceDistanceFollowsTheGeodesic) {
+  // One degree of the meridian from the equator, and of the equator: 110574.389 m, a·π/180.
+  EXPECT_NEAR(GeodesicDistance(0, 0, 0, 1), 110574.389, 1e-3);
+  EXPECT_NEAR(GeodesicDistance(10, 0, 11, 0), 6378137 * std::numbers::pi / 180, 1e-6);
+  EXPECT_NEAR(SurfaceDistance(EarthPoint(0, 0), EarthPoint(0, 0.1)), GeodesicDistance(0, 0, 0, 0.1), 1e-4);
+
+  struct Case {
+    double lon, lat, dLon, dLat;
+  } const cases[] = {
+      {5.7, 50.9, 0.00001, 0.00002}, {5.7, 50.9, 0.003, -0.002}, {-96, 41, 0.1, 0.05}, {0, 0, 0.3, 0.2},
+      {120, -33, -0.4, 0.3},         {10, 85, 2, 0.1},           {-60, 20, 3, 2},      {179.9, 10, 0.2, 0},
+  };
+  for (const Case& c : cases) {
+    const double geodesic = GeodesicDistance(c.lon, c.lat, c.lon + c.dLon, c.lat + c.dLat);
+    const double surface = SurfaceDistance(EarthPoint(c.lon, c.lat), EarthPoint(c.lon + c.dLon, c.lat + c.dLat));
+    EXPECT_NEAR(surface, geodesic, 1e-7 * geodesic + 1e-8) << c.lon << " " << c.lat << " " << geodesic << " m";
+    EXPECT_LE(std::sqrt(SquaredChord(EarthPoint(c.lon, c.lat), EarthPoint(c.lon + c.dLon, c.lat + c.dLat))),
+              geodesic * (1 + 1e-12));
+  }
+  EXPECT_EQ(SurfaceDistance(EarthPoint(5, 50), EarthPoint(5, 50)), 0);
+}
+
 }  // namespace
 }  // namespace quorvan

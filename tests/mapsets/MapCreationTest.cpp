@@ -13,11 +13,15 @@
 #include <vector>
 
 #include <gdal.h>
+#include <geodesic.h>
 #include <ogr_api.h>
 
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/GridSet.h"
+#include "mapsets/gridding/GridCells.h"
+#include "mapsets/gridding/InverseDistance.h"
 #include "mapsets/gridding/Kriging.h"
+#include "mapsets/gridding/MapCreation.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/RegistryStrings.h"
@@ -102,11 +106,123 @@ TEST(MapGeometry, ReachesOneCellBeyondTheBounds) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Independent references: distances by PROJ's geodesic routines, nearest points by sorting
+// them all, inverse distance by its sums and kriging by a dense solve of the system in
+// semivariances, [Γ 1; 1ᵀ 0] [λ; m] = [γ; 1], with γ(0) = 0 on the diagonal.
+
+double Geodesic(double lon1, double lat1, double lon2, double lat2) {
+  static const geod_geodesic wgs84 = [] {
+    geod_geodesic g;
+    geod_init(&g, 6378137, 1 / 298.257223563);
+    return g;
+  }();
+  double s = 0;
+  geod_inverse(&wgs84, lat1, lon1, lat2, lon2, &s, nullptr, nullptr);
+  return s;
+}
+
+struct Sample {
+  double lon, lat, value;
+  int column, row;  // the cell that holds it (also beyond the grid)
+};
+
+// The file's points as samples of its first layer, without those the column leaves out.
+std::vector<Sample> Samples(const TGridSet& set, const std::vector<TestPoint>& points, bool skipZeros) {
+  std::vector<Sample> samples;
+  for (const TestPoint& p : points) {
+    if (skipZeros && p.values[0] == 0) continue;
+    samples.push_back({Lon(set, p.x), Lat(set, p.y), p.values[0], int(std::floor(p.x)) + 1, int(std::floor(p.y)) + 1});
+  }
+  return samples;
+}
+
+// The samples cell (C, R) takes under the column's rules, nearest first, with their distances.
+std::vector<std::pair<double, Sample>> Nearest(const TGridSet& set, const std::vector<Sample>& samples,
+                                               const TColumnInfo& k, int c, int r) {
+  std::vector<std::pair<double, Sample>> near;
+  for (const Sample& s : samples) {
+    const double d = Geodesic(set.CellCentreLon(c), set.CellCentreLat(r), s.lon, s.lat);
+    if (k.FUseMaxDistance && !(d < k.FMaxDistance)) continue;
+    if (!k.FUseMaxDistance && k.FUseCellRadius &&
+        (std::abs(s.column - c) > k.FCellRadius || std::abs(s.row - r) > k.FCellRadius))
+      continue;
+    near.push_back({d, s});
+  }
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (k.FUseNumPoints && near.size() > std::size_t(k.FNumPoints)) near.resize(std::size_t(k.FNumPoints));
+  return near;
+}
+
+double ReferenceIdw(const TGridSet& set, const std::vector<TestPoint>& points, const TColumnInfo& k, int c, int r) {
+  const auto near = Nearest(set, Samples(set, points, k.FSkipZeros), k, c, r);
+  if (near.empty()) {
+    double v = 0;
+    return ParseDouble(k.FDefValue.toStdString(), v) ? v : NullCellValue;
+  }
+  double num = 0, den = 0;
+  for (const auto& [d, s] : near) {
+    const double w = 1 / std::pow(std::max(d, 1e-7), k.FPower);
+    num += w * s.value;
+    den += w;
+  }
+  return num / den;
+}
+
+// Solves A x = b by Gaussian elimination with partial pivoting.
+std::vector<double> DenseSolve(std::vector<std::vector<double>> a, std::vector<double> b) {
+  const std::size_t n = b.size();
+  for (std::size_t col = 0; col < n; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t i = col + 1; i < n; ++i)
+      if (std::fabs(a[i][col]) > std::fabs(a[pivot][col])) pivot = i;
+    std::swap(a[col], a[pivot]);
+    std::swap(b[col], b[pivot]);
+    for (std::size_t i = col + 1; i < n; ++i) {
+      const double f = a[i][col] / a[col][col];
+      for (std::size_t j = col; j < n; ++j) a[i][j] -= f * a[col][j];
+      b[i] -= f * b[col];
+    }
+  }
+  std::vector<double> x(n);
+  for (std::size_t i = n; i-- > 0;) {
+    double sum = b[i];
+    for (std::size_t j = i + 1; j < n; ++j) sum -= a[i][j] * x[j];
+    x[i] = sum / a[i][i];
+  }
+  return x;
+}
+
+// The ordinary-kriging estimate and variance at cell (C, R).
+std::pair<double, double> ReferenceKriging(const TGridSet& set, const std::vector<TestPoint>& points,
+                                           const TColumnInfo& k, int c, int r) {
+  const auto near = Nearest(set, Samples(set, points, false), k, c, r);
+  const std::size_t n = near.size();
+  const auto gamma = [&k](double h) { return h > 0 ? Variogram(k.FModelType, h, k.FRange, k.FNugget, k.FSill) : 0; };
+  std::vector<std::vector<double>> a(n + 1, std::vector<double>(n + 1, 1.0));
+  std::vector<double> b(n + 1, 1.0);
+  a[n][n] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Sample& p = near[i].second;
+    for (std::size_t j = 0; j < n; ++j) {
+      const Sample& q = near[j].second;
+      a[i][j] = i == j ? 0 : gamma(std::max(Geodesic(p.lon, p.lat, q.lon, q.lat), 0.001));
+    }
+    b[i] = gamma(near[i].first);
+  }
+  const std::vector<double> x = DenseSolve(a, b);
+  double estimate = 0, variance = x[n];
+  for (std::size_t i = 0; i < n; ++i) {
+    estimate += x[i] * near[i].second.value;
+    variance += x[i] * b[i];
+  }
+  return {estimate, variance};
+}
+
+// ---------------------------------------------------------------------------------------------
 // Inverse distance
 
 // A 5 x 5 map with points at the centres of cells (2, 2), (4, 2), (2, 4), (4, 4) and (5, 5);
-// the one at (2, 4) is 0. Distances are then whole numbers of cells or roots of them, and
-// inverse-distance values ratios of their powers.
+// the one at (2, 4) is 0.
 std::vector<TestPoint> IdwPoints() {
   return {{1.5, 1.5, {10}}, {3.5, 1.5, {20}}, {1.5, 3.5, {0}}, {3.5, 3.5, {40}}, {4.5, 4.5, {50}}};
 }
@@ -115,56 +231,50 @@ struct IdwCase {
   const char* name;
   std::function<void(TColumnInfo&)> options;
   int c, r;
-  double expected;
 };
 
 TEST(InverseDistance, GridsTheTableOfOptions) {
   const auto none = [](TColumnInfo&) {};
   const IdwCase cases[] = {
-      {"at a data point", none, 2, 2, 10},
-      {"a point in the last column and row", [](TColumnInfo& k) { k.FNumPoints = 1; }, 5, 5, 50},
-      // From (3, 2): A and B 1 cell away, C and D root 5, E root 13.
-      {"every usable point", none, 3, 2, (10 + 20 + 40 / 5. + 50 / 13.) / (2 + 1 / 5. + 1 / 13.)},
-      {"two nearest, from the first ring", [](TColumnInfo& k) { k.FNumPoints = 2; }, 3, 2, 15},
-      {"three: the nearest of the second ring", [](TColumnInfo& k) { k.FNumPoints = 3; }, 3, 2,
-       (30 + 40 / 5.) / (2 + 1 / 5.)},
-      {"zeros kept, no limit on the count",
+      {"at a data point", none, 2, 2},
+      {"a point in the last column and row", [](TColumnInfo& k) { k.FNumPoints = 1; }, 5, 5},
+      {"six nearest", none, 3, 2},
+      {"two nearest", [](TColumnInfo& k) { k.FNumPoints = 2; }, 3, 2},
+      {"three nearest", [](TColumnInfo& k) { k.FNumPoints = 3; }, 3, 3},
+      {"zeros kept, every point",
        [](TColumnInfo& k) {
          k.FSkipZeros = false;
          k.FUseNumPoints = false;
        },
-       3, 2, (30 + 0 / 5. + 40 / 5. + 50 / 13.) / (2 + 2 / 5. + 1 / 13.)},
-      {"power 1", [](TColumnInfo& k) { k.FPower = 1; }, 3, 2,
-       (30 + 40 / Sqrt(5) + 50 / Sqrt(13)) / (2 + 1 / Sqrt(5) + 1 / Sqrt(13))},
+       3, 2},
+      {"power 1", [](TColumnInfo& k) { k.FPower = 1; }, 3, 2},
+      {"power 3.5", [](TColumnInfo& k) { k.FPower = 3.5; }, 1, 4},
       {"search radius 15 m",
        [](TColumnInfo& k) {
          k.FUseMaxDistance = true;
          k.FMaxDistance = 15;
        },
-       3, 2, 15},
-      {"ring radius 1",
-       [](TColumnInfo& k) {
+       3, 2},
+      {"square of one cell", [](TColumnInfo& k) {
          k.FUseCellRadius = true;
          k.FCellRadius = 1;
        },
-       3, 2, 15},
-      {"ring radius 0 finds nothing: the default number",
+       3, 2},
+      {"square of no cell finds nothing: the default number",
        [](TColumnInfo& k) {
          k.FUseCellRadius = true;
          k.FCellRadius = 0;
          k.FDefValue = "7.5";
        },
-       3, 2, 7.5},
+       3, 2},
       {"a default that is no number is null",
        [](TColumnInfo& k) {
          k.FUseCellRadius = true;
          k.FCellRadius = 0;
          k.FDefValue = "<Null>";
        },
-       3, 2, NullCellValue},
-      // From (1, 1): A in ring 1, nothing in ring 2, B and D in ring 3 (C skipped).
-      {"empty rings passed over", [](TColumnInfo& k) { k.FNumPoints = 3; }, 1, 1,
-       (10 / 2. + 20 / 10. + 40 / 18.) / (1 / 2. + 1 / 10. + 1 / 18.)},
+       3, 2},
+      {"three nearest from a corner", [](TColumnInfo& k) { k.FNumPoints = 3; }, 1, 1},
       // From (1, 5) only C, a zero, lies within 15 m.
       {"a skipped zero leaves the default",
        [](TColumnInfo& k) {
@@ -172,7 +282,7 @@ TEST(InverseDistance, GridsTheTableOfOptions) {
          k.FMaxDistance = 15;
          k.FDefValue = "<Null>";
        },
-       1, 5, NullCellValue},
+       1, 5},
       {"a zero kept is a value",
        [](TColumnInfo& k) {
          k.FUseMaxDistance = true;
@@ -180,7 +290,7 @@ TEST(InverseDistance, GridsTheTableOfOptions) {
          k.FDefValue = "<Null>";
          k.FSkipZeros = false;
        },
-       1, 5, 0},
+       1, 5},
   };
   for (const IdwCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -190,34 +300,78 @@ TEST(InverseDistance, GridsTheTableOfOptions) {
     test.options(file.GetColumn(1));
     set.GridInverseDistance(set.GetLayer(1));
     const double v = set.GetLayer(1).Cells()[test.c][test.r];
-    if (test.expected == NullCellValue)
+    const double expected = ReferenceIdw(set, IdwPoints(), file.GetColumn(1), test.c, test.r);
+    if (expected == NullCellValue)
       EXPECT_EQ(v, NullCellValue);
     else
-      EXPECT_NEAR(v, test.expected, 1e-9 * std::max(1.0, std::fabs(test.expected)));
+      EXPECT_NEAR(v, expected, 1e-8 * std::max(1.0, std::fabs(expected)));
   }
+  // Literal anchors of the reference: a data point decides its cell; a zero kept counts.
+  TGridSet set;
+  SetGeometry(set, 5, 5);
+  TColumnInfo k;
+  EXPECT_NEAR(ReferenceIdw(set, IdwPoints(), k, 2, 2), 10, 1e-9);
+  k.FSkipZeros = false;
+  k.FUseMaxDistance = true;
+  k.FMaxDistance = 15;
+  EXPECT_EQ(ReferenceIdw(set, IdwPoints(), k, 1, 5), 0);
 }
 
-// Six candidates in the first ring: four 0.9 cell away, two in its far corners. With five
-// points per cell the fifth is a corner one, though the second ring holds a nearer point.
-TEST(InverseDistance, StopsAtTheRingThatFillsTheCount) {
+// Four points 0.9 cell away, two in the far corners of the first ring of cells and one nearer
+// than those in the second ring: the five nearest are the four and the one of the second ring,
+// whatever rings of cells they lie in.
+TEST(InverseDistance, TakesTheNearestPointsWhateverTheirRing) {
   TGridSet set;
   SetGeometry(set, 7, 7);
-  std::vector<TestPoint> points = {{2.6, 3.5, {1}}, {4.4, 3.5, {1}}, {3.5, 2.6, {1}}, {3.5, 4.4, {1}},
-                                   {2.1, 2.1, {100}}, {4.9, 4.9, {100}}, {3.5, 5.1, {1000}}};
+  const std::vector<TestPoint> points = {{2.6, 3.5, {1}},     {4.4, 3.5, {1}},     {3.5, 2.6, {1}}, {3.5, 4.4, {1}},
+                                         {2.1, 2.1, {100}}, {4.9, 4.9, {100}}, {3.5, 5.1, {1000}}};
   TFileInfo& file = AddMemoryFile(set, points);
   file.GetColumn(1).FNumPoints = 5;
   set.GridInverseDistance(set.GetLayer(1));
-  const double near = 0.81, corner = 2 * 1.4 * 1.4;
-  EXPECT_NEAR(set.GetLayer(1).Cells()[4][4], (4 / near + 100 / corner) / (4 / near + 1 / corner), 1e-9);
+  const double v = set.GetLayer(1).Cells()[4][4];
+  EXPECT_NEAR(v, ReferenceIdw(set, points, file.GetColumn(1), 4, 4), 1e-8 * v);
+  // About (4 / 0.81 + 1000 / 2.56) / (4 / 0.81 + 1 / 2.56) in cell units: the corners are out.
+  EXPECT_NEAR(v, 74.2, 0.5);
 }
 
-TEST(InverseDistance, LayersOfOneFileShareTheBucketsAndKeepTheirValues) {
+// Points beyond the grid (outside a boundary, say) still inform the cells near them.
+TEST(InverseDistance, PointsBeyondTheGridCount) {
+  TGridSet set;
+  SetGeometry(set, 3, 3);
+  const std::vector<TestPoint> points = {{1.5, 1.5, {10}}, {-0.5, 1.5, {30}}, {1.5, 4.5, {50}}};
+  TFileInfo& file = AddMemoryFile(set, points);
+  set.GridInverseDistance(set.GetLayer(1));
+  EXPECT_NEAR(set.GetLayer(1).Cells()[1][1], ReferenceIdw(set, points, file.GetColumn(1), 1, 1), 1e-7);
+  EXPECT_GT(set.GetLayer(1).Cells()[1][1], 10);
+}
+
+// A large grid runs on several threads: every cell as the reference has it.
+TEST(InverseDistance, ManyCellsOnSeveralThreadsAsOne) {
+  host::FakeHost host;
+  TGridSet set;
+  SetGeometry(set, 120, 100);
+  std::vector<TestPoint> points;
+  for (int i = 0; i < 300; ++i)
+    points.push_back({std::fmod(i * 37.31, 120), std::fmod(i * 11.77, 100), {std::sin(i * 0.7) * 50 + 60}});
+  TFileInfo& file = AddMemoryFile(set, points);
+  file.GetColumn(1).FNumPoints = 7;
+  set.GridInverseDistance(set.GetLayer(1));
+  for (int c = 1; c <= 120; c += 13)
+    for (int r = 1; r <= 100; r += 11)
+      EXPECT_NEAR(set.GetLayer(1).Cells()[c][r], ReferenceIdw(set, points, file.GetColumn(1), c, r), 1e-7)
+          << c << "," << r;
+  EXPECT_EQ(ZeroValuedPoints(set, set.GetLayer(1)), 0);
+}
+
+TEST(InverseDistance, LayersOfOneFileKeepTheirValues) {
   host::FakeHost host;
   TGridSet set;
   SetGeometry(set, 5, 5);
   std::vector<TestPoint> points = IdwPoints();
   for (TestPoint& p : points) p.values.push_back(p.values[0] * 2 + 1);
   AddMemoryFile(set, points);
+  EXPECT_EQ(ZeroValuedPoints(set, set.GetLayer(1)), 1);
+  EXPECT_EQ(ZeroValuedPoints(set, set.GetLayer(2)), 0);
   ASSERT_TRUE(set.CreateMaps());
   EXPECT_NEAR(set.GetLayer(1).Cells()[2][2], 10, 1e-9);
   EXPECT_NEAR(set.GetLayer(2).Cells()[2][2], 21, 1e-9);
@@ -277,6 +431,11 @@ TEST(Kriging, VariogramModels) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Variogram(c.model, c.h, 100, 1, 9), c.expected, 1e-12) << c.model << " at " << c.h;
+  // Kriging's γ jumps from 0 to the nugget at the origin.
+  const TVariogramModel model{0, 1, 9, 100};
+  EXPECT_EQ(model.Gamma(0), 0);
+  EXPECT_NEAR(model.Gamma(1e-9), 1, 1e-9);
+  EXPECT_EQ(model.Covariance(0), 10);
   try {
     Variogram(3, 10, 100, 1, 9);
     ADD_FAILURE();
@@ -285,96 +444,295 @@ TEST(Kriging, VariogramModels) {
   }
 }
 
-// Two points 20 m apart on one meridian, 10 and 30; the cell between them weighs both alike.
-// Its kriging variance is then 2 γ(10) - (γ(0) + γ(20)) / 2, and at a data point the estimate
-// is the point's value with the variance γ(0), the nugget.
-TEST(Kriging, KnownConfigurationForEachModel) {
-  for (int model : {0, 1, 2}) {
-    SCOPED_TRACE(model);
-    const auto gamma = [model](double h) { return Variogram(model, h, 100, 1, 9); };
-    for (bool returnError : {false, true}) {
-      TGridSet set;
-      SetGeometry(set, 5, 5);
-      TFileInfo& file = AddMemoryFile(set, {{2.5, 1.5, {10}}, {2.5, 3.5, {30}}});
-      TColumnInfo& column = file.GetColumn(1);
-      column.FGridType = 1;
-      column.FModelType = std::uint8_t(model);
-      column.FRange = 100;
-      column.FNugget = 1;
-      column.FSill = 9;
-      column.FReturnError = returnError;
-      set.GridKriging(set.GetLayer(1));
-      const TMatrixDouble& cells = set.GetLayer(1).Cells();
-      if (returnError) {
-        EXPECT_NEAR(cells[3][3], std::sqrt(2 * gamma(10) - (gamma(0) + gamma(20)) / 2), 1e-9);
-        EXPECT_NEAR(cells[3][2], 1, 1e-9);
-      } else {
-        EXPECT_NEAR(cells[3][3], 20, 1e-9);
-        EXPECT_NEAR(cells[3][2], 10, 1e-9);
-        EXPECT_NEAR(cells[3][4], 30, 1e-9);
+// 36 points of a smooth surface with noise on a 20 x 20 map of 10 m cells, kriged with a
+// spherical model against the dense reference: from all points in one system and from the
+// 8 nearest of each cell, estimate and standard deviation, with a small and a large nugget.
+TEST(Kriging, AgreesWithADenseSolveOfTheSystem) {
+  std::vector<TestPoint> points;
+  std::uint64_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return double(seed >> 11) / double(1ULL << 53);
+  };
+  for (int i = 0; i < 36; ++i) {
+    const double x = 20 * next(), y = 20 * next();
+    points.push_back({x, y, {std::sin(x / 4) * 10 + y + 3 * next()}});
+  }
+  struct Case {
+    const char* name;
+    double nugget, sill;
+    bool local, returnError;
+  } const cases[] = {
+      {"one system, estimate", 2, 10, false, false}, {"one system, deviation", 2, 10, false, true},
+      {"8 nearest, estimate", 2, 10, true, false},   {"8 nearest, deviation", 2, 10, true, true},
+      {"large nugget, estimate", 20, 0.5, false, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    host::FakeHost host;
+    TGridSet set;
+    SetGeometry(set, 20, 20);
+    TFileInfo& file = AddMemoryFile(set, points);
+    TColumnInfo& k = file.GetColumn(1);
+    k.FGridType = 1;
+    k.FModelType = 0;
+    k.FNugget = test.nugget;
+    k.FSill = test.sill;
+    k.FRange = 80;
+    k.FUseNumPoints = test.local;
+    k.FNumPoints = 8;
+    k.FReturnError = test.returnError;
+    set.GridKriging(set.GetLayer(1));
+    for (int c = 1; c <= 20; c += 3)
+      for (int r = 2; r <= 20; r += 3) {
+        const auto [estimate, variance] = ReferenceKriging(set, points, k, c, r);
+        const double expected = test.returnError ? std::sqrt(variance) : estimate;
+        EXPECT_NEAR(set.GetLayer(1).Cells()[c][r], expected, 1e-8) << c << "," << r;
       }
-    }
+    EXPECT_TRUE(host.prompts.messages.empty());
   }
 }
 
-TEST(Kriging, ExactAtDataPointsOfAnIrregularSet) {
-  TGridSet set;
-  SetGeometry(set, 6, 6);
-  TFileInfo& file = AddMemoryFile(set, {{1.5, 1.5, {10}}, {4.5, 1.5, {30}}, {2.5, 5.5, {50}}, {5.5, 4.5, {5}}});
-  file.GetColumn(1).FModelType = 2;
-  set.GetLayer(1).Cells()[1][6] = NullCellValue;  // outside a boundary
-  set.GridKriging(set.GetLayer(1));
-  const TMatrixDouble& cells = set.GetLayer(1).Cells();
-  EXPECT_NEAR(cells[2][2], 10, 1e-9);
-  EXPECT_NEAR(cells[5][2], 30, 1e-9);
-  EXPECT_NEAR(cells[3][6], 50, 1e-9);
-  EXPECT_NEAR(cells[6][5], 5, 1e-9);
-  EXPECT_EQ(cells[1][6], NullCellValue) << "null cells are not estimated";
+// Real samples: 39 of the Meuse soil samples (every fourth; metres east and north of 178000,
+// 329000 in the Dutch grid; log zinc and log cadmium), placed at the equator by the ellipsoid's
+// scale there, so that distances on the surface and in the plane agree to 1e-7. The expected
+// values are gstat's krige() and idw() on the planar coordinates at the cell centres: global
+// and 8-nearest ordinary kriging (estimate and standard deviation) with the spherical model
+// fitted to log zinc, log cadmium (estimates below 0, which stay), an exponential model (gstat's
+// range 300 is the practical range 900 here) and inverse distance of the 6 nearest.
+TEST(Kriging, AgreesWithGstatOnMeuseSamples) {
+  struct Sample {
+    double x, y, logZinc, logCadmium;
+  } const samples[] = {
+      {3072, 4611, 6.92951677076365, 2.45958884180371},
+      {3307, 4330, 5.59471137960184, 1.02961941718116},
+      {3060, 4231, 5.84932477994686, 0.8754687373539},
+      {2874, 4339, 6.99942246750796, 2.41591377830105},
+      {2763, 4104, 6.40687998606931, 1.94591014905531},
+      {2642, 3708, 6.51174532964473, 1.70474809223843},
+      {3147, 3823, 5.29831736654804, 0.336472236621213},
+      {2916, 3753, 5.48063892334199, 0.587786664902119},
+      {2829, 3450, 5.52146091786225, 0.741937344729377},
+      {2632, 3445, 6.34388043412633, 1.75785791755237},
+      {2494, 3330, 5.6970934865054, 0.8754687373539},
+      {2355, 3299, 6.61472560020376, 1.43508452528932},
+      {2270, 2707, 5.64190707093811, 0.53062825106217},
+      {2103, 3297, 7.34471905414967, 2.83321334405622},
+      {1792, 3035, 6.06842558824411, 0.955511445027436},
+      {1526, 2936, 6.81014245011514, 2.24070968927596},
+      {1334, 2366, 6.68586094706836, 2.00148000021012},
+      {1852, 1801, 6.65672652417839, 1.22377543162212},
+      {1007, 1727, 6.52941883826223, 1.3609765531356},
+      {1058, 1510, 6.289715570909, 0.993251773010283},
+      {1076, 2005, 7.05703698169789, 2.37954613413017},
+      {1474, 2304, 5.48479693349065, 0.587786664902119},
+      {875, 1516, 6.04025471127741, 0.955511445027436},
+      {701, 1557, 6.3578422665081, 0.993251773010283},
+      {1462, 1766, 5.42053499927229, -0.22314355131421},
+      {1618, 1458, 5.29330482472449, -0.22314355131421},
+      {2162, 2387, 4.91265488573605, -1.6094379124341},
+      {2114, 1803, 5.25749537202778, -1.6094379124341},
+      {1731, 2245, 4.85203026391962, -1.6094379124341},
+      {1644, 2730, 5.31320597904179, -1.6094379124341},
+      {1797, 2919, 4.93447393313069, -1.6094379124341},
+      {2107, 3101, 5.5683445037611, -1.6094379124341},
+      {2862, 4116, 6.0282785202307, -0.916290731874155},
+      {2923, 3874, 5.39362754635236, -1.6094379124341},
+      {1991, 2069, 4.85981240436167, -0.22314355131421},
+      {1236, 1046, 5.24174701505964, 0.0953101798043249},
+      {1337, 870, 6.15485809401642, 0.916290731874155},
+      {1135, 890, 5.55295958492162, 0.405465108108164},
+      {875, 1311, 5.8348107370626, 0.741937344729377},
+  };
+  struct Expected {
+    int c, r;
+    double kriged, deviation, kriged8, deviation8, cadmium, exponential, idw6;
+  } const expected[] = {
+      {8, 8, 5.8096321437, 0.7615714511, 5.8861857108, 0.8170438539, 0.6517987126, 5.8765048428, 5.7529174698},
+      {28, 8, 6.0158588400, 0.8338324278, 5.3866108372, 0.9050365286, 0.7540519492, 5.9539043074, 5.5871886294},
+      {18, 13, 5.6845306621, 0.6598449127, 5.5246227722, 0.6779885481, 0.3541208460, 5.7181580812, 5.5234129587},
+      {8, 18, 6.5267950399, 0.5645092243, 6.5271216159, 0.5726378472, 1.2351441253, 6.3281535655, 6.3465241284},
+      {23, 18, 5.5501030069, 0.5758007560, 5.2618441559, 0.5899492702, -0.5717942938, 5.5631953333, 5.3305824444},
+      {18, 23, 4.8860319042, 0.3546889133, 4.8949161071, 0.3552329121, -1.2597591660, 5.0076677320, 4.8622034094},
+      {23, 23, 5.2472224194, 0.5602061038, 4.9479756332, 0.5678734155, -0.6336921922, 5.2657267587, 5.0566401745},
+      {18, 28, 5.0815627208, 0.4644422168, 5.1891753954, 0.4670867830, -1.4813660140, 5.3399869636, 5.4041719220},
+      {23, 28, 5.5538107590, 0.4124157247, 5.5626128010, 0.4132026804, 0.0075678112, 5.6270944174, 5.6329949416},
+      {28, 28, 5.9365838899, 0.7868744387, 5.7290355573, 0.8331045920, 0.9452929088, 5.8438102535, 5.7681656102},
+      {18, 33, 6.5568126313, 0.6122136300, 6.6357101336, 0.6255004193, 1.4996786790, 6.2563088569, 6.0479396027},
+      {28, 38, 6.0077287397, 0.4474649213, 6.0511682010, 0.4490763452, 0.7767177602, 6.0217649240, 6.0459117684},
+      {18, 43, 6.0158588400, 0.8338324278, 6.6831729296, 0.9199081445, 0.7540519492, 6.0406308203, 6.6624980864},
+  };
+  constexpr double kEquatorRadius = 6378137, kFlattening = 1 / 298.257223563;
+  constexpr double kE2 = kFlattening * (2 - kFlattening);
+  const double eastDegree = kEquatorRadius * std::numbers::pi / 180;
+  const double northDegree = kEquatorRadius * (1 - kE2) * std::numbers::pi / 180;
+  const TGridCells grid{34, 46, 0, 0, 100 / eastDegree, 100 / northDegree};
+  TGriddingPoints zinc, cadmium;
+  for (const Sample& s : samples) {
+    zinc.Add(s.x / eastDegree, s.y / northDegree, s.logZinc);
+    cadmium.Add(s.x / eastDegree, s.y / northDegree, s.logCadmium);
+  }
+  const auto column = [](int model, double nugget, double sill, double range, int nearest, bool error) {
+    TColumnInfo k;
+    k.FName = QStringLiteral("V");
+    k.FModelType = std::uint8_t(model);
+    k.FNugget = nugget;
+    k.FSill = sill;
+    k.FRange = range;
+    k.FUseNumPoints = nearest > 0;
+    k.FNumPoints = nearest;
+    k.FReturnError = error;
+    return k;
+  };
+  const auto grid1 = [&](const TGriddingPoints& points, const TColumnInfo& k, bool idw) {
+    TMatrixDouble cells(grid.columns + 1, grid.rows + 1);
+    TKrigingReport report;
+    const auto go = [](int) { return true; };
+    EXPECT_TRUE(idw ? GridByInverseDistance(grid, points, k, cells, go) : GridByKriging(grid, points, k, cells, go, report));
+    return cells;
+  };
+  struct Run {
+    const char* name;
+    const TGriddingPoints& points;
+    TColumnInfo column;
+    bool idw;
+    double Expected::*value;
+    double tolerance;
+  } const runs[] = {
+      {"log zinc", zinc, column(0, 0.0507, 0.5906, 897, 0, false), false, &Expected::kriged, 1e-4},
+      {"its deviation", zinc, column(0, 0.0507, 0.5906, 897, 0, true), false, &Expected::deviation, 1e-4},
+      {"8 nearest", zinc, column(0, 0.0507, 0.5906, 897, 8, false), false, &Expected::kriged8, 1e-4},
+      {"8 nearest, deviation", zinc, column(0, 0.0507, 0.5906, 897, 8, true), false, &Expected::deviation8, 1e-4},
+      {"log cadmium", cadmium, column(0, 0.1, 0.55, 800, 0, false), false, &Expected::cadmium, 1e-4},
+      {"exponential", zinc, column(2, 0.1, 0.5, 900, 0, false), false, &Expected::exponential, 1e-4},
+      {"inverse distance, 6 nearest", zinc, column(0, 0, 1, 1, 6, false), true, &Expected::idw6, 1e-6},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    const TMatrixDouble cells = grid1(run.points, run.column, run.idw);
+    for (const Expected& e : expected) EXPECT_NEAR(cells[e.c][e.r], e.*run.value, run.tolerance) << e.c << "," << e.r;
+  }
 }
 
-// One point without a nugget: the system [[0, 1], [1, 0]] has no usable diagonal and needs a
-// row exchange. Negative estimates become 0.
-TEST(Kriging, OnePointWithoutNuggetAndNegativeEstimates) {
+// The nugget changes the map: the same data with a mostly-nugget model lie nearer their mean
+// between the points, and a data point keeps its value (and no deviation) either way.
+TEST(Kriging, TheNuggetShapesTheMap) {
+  const std::vector<TestPoint> points = {{2.5, 2.5, {10}}, {7.5, 2.5, {30}}, {2.5, 7.5, {20}}, {7.5, 7.5, {60}}};
+  const auto krige = [&](double nugget, double sill, bool returnError, int c, int r) {
+    TGridSet set;
+    SetGeometry(set, 10, 10);
+    TColumnInfo& k = AddMemoryFile(set, points).GetColumn(1);
+    k.FNugget = nugget;
+    k.FSill = sill;
+    k.FRange = 200;
+    k.FUseNumPoints = false;
+    k.FReturnError = returnError;
+    set.GridKriging(set.GetLayer(1));
+    return set.GetLayer(1).Cells()[c][r];
+  };
+  EXPECT_NEAR(krige(5, 0.01, false, 3, 3), 10, 1e-9);
+  EXPECT_NEAR(krige(0.05, 0.59, false, 3, 3), 10, 1e-9);
+  EXPECT_NEAR(krige(5, 0.01, true, 3, 3), 0, 1e-6);
+  const double mean = 30;
+  const double nuggetMostly = krige(5, 0.01, false, 4, 3), structured = krige(0.05, 0.59, false, 4, 3);
+  EXPECT_GT(std::fabs(nuggetMostly - structured), 1);
+  EXPECT_LT(std::fabs(nuggetMostly - mean), std::fabs(structured - mean));
+}
+
+// One point: the estimate is its value everywhere, and the deviation √(2 γ(h)) at a distance h
+// from it (0 at the point itself).
+TEST(Kriging, OnePointHasTheTextbookDeviation) {
   TGridSet set;
   SetGeometry(set, 3, 3);
-  TFileInfo& file = AddMemoryFile(set, {{1.5, 1.5, {7}}});
-  file.GetColumn(1).FNugget = 0;
+  TColumnInfo& k = AddMemoryFile(set, {{1.5, 1.5, {7}}}).GetColumn(1);
+  k.FNugget = 0;
+  k.FReturnError = true;
+  set.GridKriging(set.GetLayer(1));
+  EXPECT_NEAR(set.GetLayer(1).Cells()[2][2], 0, 1e-6);
+  const double h = Geodesic(set.CellCentreLon(3), set.CellCentreLat(3), set.CellCentreLon(2), set.CellCentreLat(2));
+  EXPECT_NEAR(set.GetLayer(1).Cells()[3][3], std::sqrt(2 * Variogram(0, h, k.FRange, 0, k.FSill)), 1e-9);
+  k.FReturnError = false;
   set.GridKriging(set.GetLayer(1));
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 3; ++r) EXPECT_NEAR(set.GetLayer(1).Cells()[c][r], 7, 1e-9);
-
-  TGridSet negative;
-  SetGeometry(negative, 3, 3);
-  AddMemoryFile(negative, {{0.5, 0.5, {-5}}, {2.5, 2.5, {-15}}});
-  negative.GridKriging(negative.GetLayer(1));
-  for (int c = 1; c <= 3; ++c)
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(negative.GetLayer(1).Cells()[c][r], 0);
 }
 
-// Two samples at one place with a variogram that hardly rises there: a system whose solution
-// is mostly rounding. The user is told; the run goes on.
-TEST(Kriging, WarnsOfANearlySingularSystem) {
-  host::FakeHost host;
-  TGridSet set;
-  SetGeometry(set, 3, 3);
-  TFileInfo& file = AddMemoryFile(set, {{1.5, 1.5, {10}}, {1.5, 1.5, {11}}, {2.5, 2.5, {20}}});
-  TColumnInfo& column = file.GetColumn(1);
-  column.FModelType = 1;  // Gaussian: flat at the origin
-  column.FNugget = 0;
-  column.FRange = 100000;
-  set.GridKriging(set.GetLayer(1));
-  ASSERT_EQ(host.prompts.messages.size(), 1);
-  EXPECT_EQ(host.prompts.messages[0].caption, "Kriging");
-  EXPECT_EQ(host.prompts.messages[0].icon, host::MessageIcon::Warning);
-  EXPECT_TRUE(host.prompts.messages[0].text.startsWith("The kriging system of V1 is nearly singular (condition number "))
-      << host.prompts.messages[0].text.toStdString();
+// Estimates below 0 stay, unless the column floors them; a floor leaves the deviation alone.
+TEST(Kriging, NegativeEstimatesStayUnlessFloored) {
+  const std::vector<TestPoint> points = {{0.5, 0.5, {-5}}, {2.5, 2.5, {-15}}, {0.5, 2.5, {3}}};
+  for (bool floor : {false, true}) {
+    TGridSet set;
+    SetGeometry(set, 3, 3);
+    TColumnInfo& k = AddMemoryFile(set, points).GetColumn(1);
+    k.FUseNumPoints = false;
+    k.FFloorAtZero = floor;
+    set.GridKriging(set.GetLayer(1));
+    const double at = ReferenceKriging(set, points, k, 2, 2).first;
+    ASSERT_LT(at, 0);
+    EXPECT_NEAR(set.GetLayer(1).Cells()[2][2], floor ? 0 : at, 1e-9);
+    EXPECT_NEAR(set.GetLayer(1).Cells()[1][3], 3, 1e-9);
+  }
+}
 
-  // A well-posed system says nothing.
-  TGridSet well;
-  SetGeometry(well, 3, 3);
-  AddMemoryFile(well, {{0.5, 0.5, {10}}, {2.5, 2.5, {20}}});
-  well.GridKriging(well.GetLayer(1));
-  EXPECT_EQ(host.prompts.messages.size(), 1);
+// Two samples at one place (taken 1 mm apart): with a nugget they make a sound system; with a
+// curve that flat at the origin, one system of all points is refused and the cells of local
+// systems that take both are left null and counted in a warning. A system that is only nearly
+// singular is warned about.
+TEST(Kriging, PointsAtOnePlace) {
+  const std::vector<TestPoint> twins = {{1.5, 1.5, {10}}, {1.5, 1.5, {12}}, {2.5, 2.5, {20}}};
+  {
+    host::FakeHost host;
+    TGridSet set;
+    SetGeometry(set, 3, 3);
+    TColumnInfo& k = AddMemoryFile(set, twins).GetColumn(1);
+    k.FUseNumPoints = false;
+    k.FNugget = 1;
+    set.GridKriging(set.GetLayer(1));
+    EXPECT_NEAR(set.GetLayer(1).Cells()[2][2], ReferenceKriging(set, twins, k, 2, 2).first, 1e-6);
+    EXPECT_TRUE(host.prompts.messages.empty());
+  }
+  {
+    TGridSet set;
+    SetGeometry(set, 3, 3);
+    TColumnInfo& k = AddMemoryFile(set, twins).GetColumn(1);
+    k.FUseNumPoints = false;
+    k.FNugget = 0;
+    k.FModelType = 1;
+    k.FRange = 1e6;
+    EXPECT_THROW(set.GridKriging(set.GetLayer(1)), std::runtime_error);
+  }
+  {
+    host::FakeHost host;
+    TGridSet set;
+    SetGeometry(set, 3, 3);
+    TColumnInfo& k = AddMemoryFile(set, twins).GetColumn(1);
+    k.FNumPoints = 2;
+    k.FNugget = 0;
+    k.FModelType = 1;
+    k.FRange = 1e6;
+    set.GridKriging(set.GetLayer(1));
+    EXPECT_EQ(set.GetLayer(1).Cells()[2][2], NullCellValue);
+    EXPECT_NEAR(set.GetLayer(1).Cells()[3][3], 20, 1e-6) << "its two nearest are apart";
+    ASSERT_EQ(host.prompts.messages.size(), 1);
+    EXPECT_EQ(host.prompts.messages[0].caption, "Kriging");
+    EXPECT_TRUE(host.prompts.messages[0].text.contains("cells of V1 have no estimate"))
+        << host.prompts.messages[0].text.toStdString();
+  }
+  {
+    host::FakeHost host;
+    TGridSet set;
+    SetGeometry(set, 3, 3);
+    TColumnInfo& k = AddMemoryFile(set, {{1.5, 1.5, {10}}, {1.53, 1.5, {11}}, {2.5, 2.5, {20}}}).GetColumn(1);
+    k.FUseNumPoints = false;
+    k.FModelType = 1;  // Gaussian: flat at the origin
+    k.FNugget = 0;
+    k.FRange = 1e6;
+    set.GridKriging(set.GetLayer(1));
+    ASSERT_EQ(host.prompts.messages.size(), 1);
+    EXPECT_EQ(host.prompts.messages[0].icon, host::MessageIcon::Warning);
+    EXPECT_TRUE(host.prompts.messages[0].text.startsWith("The kriging system of V1 is nearly singular"))
+        << host.prompts.messages[0].text.toStdString();
+  }
 }
 
 TEST(Kriging, RefusesWhatItCannotKrige) {
@@ -400,10 +758,20 @@ TEST(Kriging, RefusesWhatItCannotKrige) {
   const auto none = [](TColumnInfo&) {};
   EXPECT_EQ(message([](TColumnInfo& k) { k.FModelType = 3; }, 2), " mode error");
   EXPECT_EQ(message([](TColumnInfo& k) { k.FRange = 0; }, 2), "The variogram range of column V1 must be above 0.");
-  EXPECT_EQ(message(none, 0), "Kriging needs points: the data file \"memory1.shp\" has none.");
-  EXPECT_EQ(message(none, MaxKrigingPoints + 1),
-            "Kriging takes at most 2000 points and the data file \"memory1.shp\" holds 2001: use inverse "
-            "distance for column V1.");
+  EXPECT_EQ(message([](TColumnInfo& k) { k.FNugget = -1; }, 2),
+            "The nugget and sill of column V1 must be 0 or above.");
+  EXPECT_EQ(message(
+                [](TColumnInfo& k) {
+                  k.FNugget = 0;
+                  k.FSill = 0;
+                },
+                2),
+            "The variogram of column V1 is flat: its nugget and sill are both 0.");
+  EXPECT_EQ(message(none, 0), "Kriging needs points: column V1 of the data file \"memory1.shp\" holds no number.");
+  EXPECT_EQ(message([](TColumnInfo& k) { k.FUseNumPoints = false; }, MaxKrigingPoints + 1),
+            "Kriging all 2001 points of column V1 in one system is refused (at most 2000): tick \"Number of "
+            "Points\" to krige each cell from its nearest points.");
+  EXPECT_EQ(message(none, MaxKrigingPoints + 1), "accepted") << "each cell from its nearest points";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,7 +35,8 @@ TEST(SharedFileDialogs, TitlesFiltersAndDefaultExtensions) {
        "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|All Map Types (*.tab, *.shp)|*.tab;*.shp", "", 3,
        false, false, false},
       {"OpenTableDialog", d.OpenTableDialog, TKind::Open, "Select file to add to Map Set",
-       "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp", "", 1, false, false, true},
+       "MapInfo Table (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|Delimited Text (*.csv, *.txt, *.tsv)|*.csv;*.txt;*.tsv",
+       "", 1, false, false, true},
       {"ExportFileDialog", d.ExportFileDialog, TKind::Save, "Export Map Set",
        "Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv|"
        "MapInfo Interchange (*.mif)|*.mif|AgLeader 3000 (*.tgt)|*.tgt",

@@ -1,13 +1,17 @@
-// Source data files of a map set: adding (with the column scan), finding, removing, the limit.
+// Source data files of a map set: adding (with the column scan), finding, removing, the limit;
+// delimited text, and coordinates in any coordinate system read as longitude and latitude.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include <ogr_spatialref.h>
+
 #include "mapsets/model/FileInfo.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/io/SourceFile.h"
 #include "mapsets/options/RegistryStrings.h"
 
 namespace quorvan {
@@ -35,6 +39,29 @@ class SourceFilesTest : public ::testing::Test {
         file.WritePoint(41, x, 1, 1, 0);
     }
     file.CloseFiles();
+    return path;
+  }
+
+  QString WriteText(const QString& name, const QByteArray& text) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return file.fileName();
+  }
+
+  // A shapefile of points at the given X, Y (in whatever system), with a ".prj" of Wkt beside it
+  // unless Wkt is empty.
+  QString WriteProjected(const QString& baseName, const std::vector<QPointF>& points, const QByteArray& wkt) {
+    const QString path = dir.filePath(baseName + ".shp");
+    TMapFile file(path, TMapFile::kShapefile);
+    file.AddField("Value", "Float", 0, 0);
+    file.CreateFiles("test");
+    for (const QPointF& p : points) {
+      file.WriteFieldValue(0, 1.0);
+      file.WritePoint(p.y(), p.x(), 1, 1, 0);
+    }
+    file.CloseFiles();
+    if (!wkt.isEmpty()) WriteText(baseName + ".prj", wkt);
     return path;
   }
 
@@ -114,6 +141,150 @@ TEST_F(SourceFilesTest, The128thFileIsRefused) {
     EXPECT_STREQ(e.what(), "A map set holds at most 127 source data files: no file can be added to it.");
   }
   EXPECT_EQ(set.FileCount(), 127);
+}
+
+// The WKT of an EPSG system, as GIS programs write it into a ".prj".
+QByteArray Wkt(int epsg) {
+  OGRSpatialReference srs;
+  EXPECT_EQ(srs.importFromEPSG(epsg), OGRERR_NONE);
+  char* text = nullptr;
+  srs.exportToWkt(&text);
+  QByteArray wkt(text);
+  CPLFree(text);
+  return wkt;
+}
+
+// Longitude and latitude of X, Y in EPSG system Epsg, by OGR directly.
+QPointF LonLatOf(int epsg, double x, double y) {
+  OGRSpatialReference from, to;
+  from.importFromEPSG(epsg);
+  to.importFromEPSG(4326);
+  from.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  to.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  std::unique_ptr<OGRCoordinateTransformation> t(OGRCreateCoordinateTransformation(&from, &to));
+  EXPECT_TRUE(t && t->Transform(1, &x, &y));
+  return {x, y};
+}
+
+// Delimited text: the delimiter found from the first line, quoted fields with delimiters, line
+// breaks and doubled quotes, a byte-order mark, CR LF, blank lines; columns named in any case;
+// numeric columns are those with numbers only.
+TEST_F(SourceFilesTest, DelimitedTextPointsWithTheirColumns) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+  } const cases[] = {
+      {"commas", "Lon,Lat,Yield,Note\n-96.5,41.25,180.5,plain\n\n-96.25,41.5,,\"a, \"\"quoted\"\"\nnote\"\n"},
+      {"semicolons, BOM, CR LF",
+       "\xEF\xBB\xBFLon;Lat;Yield;Note\r\n-96.5;41.25;180.5;plain\r\n-96.25;41.5;;\"a, \"\"quoted\"\"\r\nnote\"\r\n"},
+      {"tabs", "Lon\tLat\tYield\tNote\n-96.5\t41.25\t180.5\tplain\n-96.25\t41.5\t\t\"a, \"\"quoted\"\"\nnote\"\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const QString path = WriteText(QStringLiteral("points.csv"), test.text);
+    TSourceFile file(path, TMapFile::kDelimitedText, {{"XColumn", "lon"}, {"YColumn", "LAT"}});
+    file.ReadStructure();
+    ASSERT_EQ(file.ObjectCount(), 2);
+    EXPECT_EQ(file.FieldNames(), QStringList({"Lon", "Lat", "Yield", "Note"}));
+    ASSERT_EQ(file.FieldDescriptors().size(), 4u);
+    EXPECT_EQ(file.FieldDescriptors()[2].Type, 'N') << "a blank text leaves a column numeric";
+    EXPECT_EQ(file.FieldDescriptors()[3].Type, 'C');
+    QStringList values;
+    double lat = 0, lon = 0;
+    bool isPoint = false;
+    ASSERT_TRUE(file.ReadRow(2, &values, lat, lon, isPoint));
+    EXPECT_TRUE(isPoint);
+    EXPECT_EQ(lon, -96.25);
+    EXPECT_EQ(lat, 41.5);
+    ASSERT_EQ(values.size(), 4);
+    EXPECT_EQ(values[2], "");
+    EXPECT_EQ(values[3].remove('\r'), "a, \"quoted\"\nnote");
+    double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+    file.GetExtents(minLat, minLon, maxLat, maxLon);
+    EXPECT_EQ(minLon, -96.5);
+    EXPECT_EQ(maxLat, 41.5);
+  }
+  // Added to a map set, its numeric columns are gridded like a shapefile's.
+  const QString path = WriteText(QStringLiteral("yield.csv"), "x,y,Yield\n-96.5,41.25,180\n-96.4,41.3,170\n");
+  ASSERT_EQ(set.AddFile(path, TMapFile::kDelimitedText, {{"XColumn", "x"}, {"YColumn", "y"}}), 1);
+  EXPECT_EQ(set.GetFile(1).FGeometry, 0);
+  ASSERT_EQ(set.GetFile(1).ColumnCount(), 3);
+  EXPECT_EQ(set.GetFile(1).GetColumn(3).FFieldType, 'N');
+}
+
+TEST_F(SourceFilesTest, DelimitedTextRefusals) {
+  const QString path = WriteText(QStringLiteral("p.csv"), "Easting,Northing,V\n1,2,3\n");
+  TSourceFile missing(path, TMapFile::kDelimitedText, {{"XColumn", "x"}, {"YColumn", "Northing"}});
+  EXPECT_THROW(missing.ReadStructure(), std::runtime_error);
+  const QString empty = WriteText(QStringLiteral("e.csv"), "");
+  TSourceFile none(empty, TMapFile::kDelimitedText, {{"XColumn", "x"}, {"YColumn", "y"}});
+  EXPECT_THROW(none.ReadStructure(), std::runtime_error);
+  EXPECT_EQ(set.FileCount(), 0);
+}
+
+// Coordinates come to longitude and latitude from the system the user chose, a ".prj" beside a
+// shapefile, or none; projected coordinates without a system are refused with what to do.
+TEST_F(SourceFilesTest, CoordinatesInAnySystemAreReadAsLongitudeAndLatitude) {
+  // The Dutch grid, as the Meuse samples come.
+  const std::vector<QPointF> rd = {{181072, 333611}, {179881, 330000}};
+  const QString withPrj = WriteProjected(QStringLiteral("meuse"), rd, Wkt(28992));
+  const QString csv = WriteText(QStringLiteral("utm.csv"), "E,N,V\n500000,0,1\n600000,4500000,2\n");
+  struct Case {
+    const char* name;
+    QString path;
+    std::uint8_t kind;
+    TFormatSettings settings;
+    int epsg;
+    std::vector<QPointF> xy;
+  } const cases[] = {
+      {".prj beside", withPrj, TMapFile::kShapefile, {}, 28992, rd},
+      {"chosen system", csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", "EPSG:32631"}},
+       32631, {{500000, 0}, {600000, 4500000}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TSourceFile file(test.path, test.kind, test.settings);
+    file.ReadStructure();
+    EXPECT_FALSE(file.CoordinateSystemName().isEmpty());
+    for (std::size_t i = 0; i < test.xy.size(); ++i) {
+      double lat = 0, lon = 0;
+      bool isPoint = false;
+      ASSERT_TRUE(file.ReadRow(int(i) + 1, nullptr, lat, lon, isPoint));
+      const QPointF expected = LonLatOf(test.epsg, test.xy[i].x(), test.xy[i].y());
+      EXPECT_NEAR(lon, expected.x(), 1e-9);
+      EXPECT_NEAR(lat, expected.y(), 1e-9);
+    }
+  }
+  {
+    TSourceFile utm(csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", "EPSG:32631"}});
+    utm.ReadStructure();
+    double lat = 1, lon = 0;
+    bool isPoint = false;
+    ASSERT_TRUE(utm.ReadRow(1, nullptr, lat, lon, isPoint));
+    EXPECT_NEAR(lon, 3, 1e-9) << "the central meridian of zone 31";
+    EXPECT_NEAR(lat, 0, 1e-9);
+  }
+  // The Meuse samples land in the Netherlands, and a map set grids them in longitude and latitude.
+  ASSERT_EQ(set.AddFile(withPrj, TMapFile::kShapefile), 1);
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+  TSourceFile meuse(withPrj, TMapFile::kShapefile);
+  meuse.ReadStructure();
+  meuse.GetExtents(minLat, minLon, maxLat, maxLon);
+  EXPECT_NEAR(minLat, 50.96, 0.02);
+  EXPECT_NEAR(minLon, 5.741, 0.01);
+
+  // Without a system, projected coordinates are refused, saying what to do; a system OGR cannot
+  // read is refused too.
+  const QString bare = WriteProjected(QStringLiteral("bare"), rd, {});
+  try {
+    set.AddFile(bare, TMapFile::kShapefile);
+    ADD_FAILURE() << "projected coordinates without a system were taken as degrees";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(QString(e.what()).contains(".prj")) << e.what();
+  }
+  TSourceFile unknown(csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", "no such system"}});
+  EXPECT_THROW(unknown.ReadStructure(), std::runtime_error);
+  EXPECT_EQ(set.FileCount(), 1);
 }
 
 }  // namespace

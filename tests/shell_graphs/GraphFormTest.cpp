@@ -334,6 +334,27 @@ TEST_F(VariogramTest, PairsFallIntoTheirLags) {
   EXPECT_TRUE(graph->ChartShown());
 }
 
+// A model draws its curve over the points, jumping to the nugget at the origin, and names its
+// parameters; without one the points stand alone.
+TEST_F(VariogramTest, TheModelCurveFollowsTheEnteredParameters) {
+  SourcePoints({{0, 1}, {0, 3}, {0.0012, 2}, {0.01, 10}});
+  ASSERT_TRUE(graph->BuildVariogram(set.LayerIdAt(1)));
+  const TVariogramModel model{0, 0.5, 2, 300};
+  graph->SetVariogramModel(model);
+  ASSERT_EQ(Model().groups[0].series.size(), 2u);
+  const charts::Series2D& curve = Model().groups[0].series[1];
+  ASSERT_GT(curve.PointCount(), 50);
+  EXPECT_NEAR(curve.y[0], 0.5, 1e-3) << "just beyond the origin: the nugget";
+  EXPECT_NEAR(curve.x.back(), 555, 1e-9) << "to the largest lag";
+  EXPECT_DOUBLE_EQ(curve.y.back(), 2.5) << "beyond the range: nugget + sill";
+  const std::size_t mid = curve.x.size() / 4;
+  EXPECT_DOUBLE_EQ(curve.y[mid], model.Gamma(curve.x[mid]));
+  EXPECT_EQ(Model().note, "Model: spherical, nugget 0.5, sill 2, range 300 m");
+  graph->SetVariogramModel(std::nullopt);
+  EXPECT_EQ(Model().groups[0].series.size(), 1u);
+  EXPECT_TRUE(Model().note.isEmpty());
+}
+
 TEST_F(VariogramTest, ALayerWithoutUsableSourcePointsMakesNoVariogram) {
   SourcePoints({{0, 1}, {0.001, 2}});
   Layer(QStringLiteral("Computed"), [](int, int) { return 2.0; });  // no source file

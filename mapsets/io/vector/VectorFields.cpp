@@ -13,7 +13,7 @@ namespace quorvan {
 namespace {
 
 constexpr std::size_t kMaxFields = 256;
-constexpr int kMaxWidth = 255;
+constexpr int kMaxFieldWidth = 255;
 
 bool IsNumberType(int typeId) {
   switch (typeId) {
@@ -143,7 +143,7 @@ void TVectorFields::Add(const QString& name, const QString& typeName, int width,
     return;
   }
   if (type == QLatin1String("char") || type == QLatin1String("decimal")) {
-    if (width < 1 || width > kMaxWidth)
+    if (width < 1 || width > kMaxFieldWidth)
       throw std::runtime_error(QStringLiteral("Field \"%1\": the width %2 is outside 1 to 255.")
                                    .arg(name)
                                    .arg(width)

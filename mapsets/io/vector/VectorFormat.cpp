@@ -7,7 +7,7 @@
 
 namespace quorvan {
 
-TVectorFileSet::TVectorFileSet(const QString& fileName, int type) : tableType(type) {
+TVectorFileSet::TVectorFileSet(const QString& name, int type) : fileName(name), tableType(type) {
   const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
   basePath = dot > slash ? fileName.left(dot) : fileName;

@@ -34,6 +34,7 @@ struct TVectorFileSet {
 
   explicit TVectorFileSet(const QString& fileName, int tableType = kNativeTable);
 
+  QString fileName;  // as given
   QString basePath;  // the file name without its extension
   QString baseName;  // the base path without its folder
   int tableType = kNativeTable;

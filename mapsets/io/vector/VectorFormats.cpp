@@ -4,6 +4,7 @@
 #include "mapsets/io/vector/AgLeaderTargetFormat.h"
 #include "mapsets/io/vector/CommaSeparatedFormat.h"
 #include "mapsets/io/vector/DBaseFormat.h"
+#include "mapsets/io/vector/DelimitedTextFormat.h"
 #include "mapsets/io/vector/MapInfoInterchangeFormat.h"
 #include "mapsets/io/vector/MapInfoTableFormat.h"
 #include "mapsets/io/vector/ShapefileFormat.h"
@@ -46,6 +47,7 @@ const struct {
     {kCommaSeparated, Make<TCommaSeparatedFormat>},
     {kAgLeaderTarget, Make<TAgLeaderTargetFormat>},
     {kMapInfoInterchange, Make<TMapInfoInterchangeFormat>},
+    {kDelimitedText, Make<TDelimitedTextFormat>},
 };
 
 }  // namespace

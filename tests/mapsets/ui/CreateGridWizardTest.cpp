@@ -23,6 +23,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
+#include "mapsets/ui/PointColumnsForm.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
@@ -159,7 +160,7 @@ TEST_F(CreateGridWizardTest, DataFilePageListsNumericColumnsAndLimitsFiles) {
   const QString points = WritePoints("points.shp");
   Choose({points});
   wizard.AddFileButtonClick();
-  EXPECT_EQ(host.prompts.messages.front().text, "The files must be in Lat/Lon WGS84 projection");
+  EXPECT_TRUE(host.prompts.messages.empty()) << "files in any coordinate system are read";
   EXPECT_EQ(host.prompts.fileDialogs.back().title, "Select file to add to Map Set");
   ASSERT_EQ(wizard.FileListBox->count(), 1);
   EXPECT_TRUE(wizard.RemoveButton->isEnabled());
@@ -242,14 +243,20 @@ TEST_F(CreateGridWizardTest, ParameterPageChecks) {
   EXPECT_FALSE(wizard.MinPointsCheckBox->isChecked());
   EXPECT_FALSE(wizard.MaxDistanceCheckBox->isChecked());
 
-  // Kriging swaps the visible parameters.
+  // Kriging swaps the visible parameters and says what they do; both take a cell's points alike.
   wizard.GridTypeBox->setCurrentIndex(1);
   EXPECT_TRUE(wizard.PowerEdit->isHidden());
-  EXPECT_FALSE(wizard.c0Edit->isHidden());
-  EXPECT_FALSE(wizard.ReturnErrorCheckBox->isHidden());
+  EXPECT_TRUE(wizard.SkipZerosCheckBox->isHidden());
+  for (QWidget* shown : std::initializer_list<QWidget*>{wizard.c0Edit, wizard.ReturnErrorCheckBox, wizard.FloorAtZeroCheckBox,
+                                                         wizard.KrigingNoteLabel, wizard.MinPointsCheckBox})
+    EXPECT_FALSE(shown->isHidden()) << shown->metaObject()->className();
+  EXPECT_FALSE(wizard.FloorAtZeroCheckBox->isChecked()) << "estimates below 0 stay unless asked";
+  EXPECT_TRUE(wizard.KrigingNoteLabel->text().contains("partial sill"));
+  EXPECT_TRUE(wizard.KrigingNoteLabel->text().contains("Nugget + Sill"));
   wizard.GridTypeBox->setCurrentIndex(0);
   EXPECT_FALSE(wizard.PowerEdit->isHidden());
   EXPECT_TRUE(wizard.ModelTypeComboBox->isHidden());
+  EXPECT_TRUE(wizard.FloorAtZeroCheckBox->isHidden());
 
   wizard.UnitsEdit->setText("zzqq");
   EXPECT_FALSE(wizard.NextButton->isEnabled());
@@ -269,6 +276,112 @@ TEST_F(CreateGridWizardTest, ParameterPageChecks) {
   EXPECT_EQ(host.prompts.LastMessage(), "'x' is not a valid floating point value");
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+}
+
+// Delimited text is asked for its position columns and coordinate system; the points of its
+// zeros are counted where "Skip Zeros" is; the floor at 0 is kept with the column.
+TEST_F(CreateGridWizardTest, DelimitedTextPointsInAProjectedSystem) {
+  QFile csv(dir.filePath("samples.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("id;Easting;Northing;Zinc\n1;500000;10;0\n2;500055;10;120\n3;500000;65;0\n4;500055;65;80\n");
+  csv.close();
+  TCreateGridWizard wizard;
+  QStringList asked;
+  wizard.SetPointColumnsAsker([&](const QString&, const QStringList& names, TFormatSettings& settings) {
+    asked = names;
+    settings = {{"XColumn", "Easting"}, {"YColumn", "Northing"}, {"CoordinateSystem", "EPSG:32631"}};
+    return true;
+  });
+  Open(wizard);
+  wizard.CellSizeEdit->setText("10 m");
+  wizard.NextButtonClick();
+  Choose({csv.fileName()});
+  wizard.AddFileButtonClick();
+  EXPECT_EQ(asked, QStringList({"id", "Easting", "Northing", "Zinc"}));
+  ASSERT_EQ(set.FileCount(), 1);
+  EXPECT_EQ(set.GetFile(1).FFileKind, TMapFile::kDelimitedText);
+  ASSERT_EQ(wizard.ColumnCheckListBox->count(), 4);
+  Check(wizard.ColumnCheckListBox, 3);
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+  EXPECT_NEAR(set.OriginLon(), 3, 0.001) << "UTM 31 N at the equator lies at 3 E";
+  EXPECT_EQ(wizard.SkippedZerosLabel->text(), "skips 2 point(s) with the value 0");
+  wizard.SkipZerosCheckBox->click();
+  EXPECT_EQ(wizard.SkippedZerosLabel->text(), "2 point(s) have the value 0");
+  wizard.GridTypeBox->setCurrentIndex(1);
+  wizard.FloorAtZeroCheckBox->click();
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted);
+  EXPECT_TRUE(set.GetFile(1).GetColumn(4).FFloorAtZero);
+  EXPECT_FALSE(set.GetFile(1).GetColumn(4).FSkipZeros);
+
+  // A cancelled question adds nothing.
+  TCreateGridWizard again;
+  again.SetPointColumnsAsker([](const QString&, const QStringList&, TFormatSettings&) { return false; });
+  TGridSet other;
+  ASSERT_TRUE(again.InitForGridSet(other));
+  again.CellSizeEdit->setText("10 m");
+  again.NextButtonClick();
+  Choose({csv.fileName()});
+  again.AddFileButtonClick();
+  EXPECT_EQ(other.FileCount(), 0);
+}
+
+// The question's form: columns guessed from their names, OK only for two different columns and a
+// coordinate system OGR can read.
+TEST_F(CreateGridWizardTest, PointColumnsFormGuessesAndChecks) {
+  TPointColumnsForm form("a.csv", {"Id", "LAT", "Value", "Longitude"});
+  EXPECT_EQ(form.XColumnBox->currentText(), "Longitude");
+  EXPECT_EQ(form.YColumnBox->currentText(), "LAT");
+  EXPECT_TRUE(form.BtnOK->isEnabled());
+  EXPECT_EQ(form.Settings(), TFormatSettings({{"XColumn", "Longitude"}, {"YColumn", "LAT"}}));
+  form.CoordinateSystemEdit->setText("not a system");
+  EXPECT_FALSE(form.BtnOK->isEnabled());
+  EXPECT_EQ(form.CoordinateSystemLabel->text(), "This coordinate system cannot be read.");
+  form.CoordinateSystemEdit->setText("EPSG:28992");
+  EXPECT_TRUE(form.BtnOK->isEnabled());
+  EXPECT_EQ(form.CoordinateSystemLabel->text(), "Amersfoort / RD New");
+  form.YColumnBox->setCurrentIndex(form.XColumnBox->currentIndex());
+  EXPECT_FALSE(form.BtnOK->isEnabled());
+  TPointColumnsForm plain("b.csv", {"a", "b", "c"});
+  EXPECT_EQ(plain.XColumnBox->currentIndex(), 0);
+  EXPECT_EQ(plain.YColumnBox->currentIndex(), 1);
+}
+
+// The variogram opens over the wizard with the model as entered; Fit Model enters the weighted
+// least-squares model of the chosen type, which the user may change.
+TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
+  std::vector<std::pair<TVariogramModel, QWidget*>> opened;
+  TCreateGridWizard wizard(nullptr, [&](TGridSet&, int layer, const TVariogramModel& model, QWidget* over) {
+    EXPECT_EQ(layer, 1);
+    opened.emplace_back(model, over);
+  });
+  Open(wizard);
+  ToParameterPage(wizard);
+  wizard.GridTypeBox->setCurrentIndex(1);
+  EXPECT_FALSE(wizard.FitModelButton->isHidden());
+  wizard.ModelTypeComboBox->setCurrentIndex(2);
+  wizard.c0Edit->setText("0.5");
+  wizard.c1Edit->setText("4");
+  wizard.aEdit->setText("120");
+  wizard.VariogramButton->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].second, &wizard);
+  EXPECT_EQ(opened[0].first.type, 2);
+  EXPECT_EQ(opened[0].first.nugget, 0.5);
+  EXPECT_EQ(opened[0].first.sill, 4);
+  EXPECT_EQ(opened[0].first.range, 120);
+
+  wizard.FitModelButton->click();
+  EXPECT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  bool ok = false;
+  const double sill = wizard.c1Edit->text().toDouble(&ok);
+  EXPECT_TRUE(ok && sill > 0) << wizard.c1Edit->text().toStdString();
+  EXPECT_NE(wizard.aEdit->text(), "120");
+  EXPECT_GE(wizard.c0Edit->text().toDouble(), 0);
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted);
+  EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
 }
 
 TEST_F(CreateGridWizardTest, FullRunGridsTheChosenColumn) {

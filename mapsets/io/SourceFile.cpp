@@ -1,0 +1,161 @@
+#include "mapsets/io/SourceFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <ogr_spatialref.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+constexpr qint64 kLargestProjectionFile = 1 << 20;
+
+QString QuotedPath(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+[[noreturn]] void RefuseSource(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+bool ReadSystem(const QString& definition, OGRSpatialReference& srs) {
+  srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  return srs.SetFromUserInput(definition.trimmed().toUtf8().constData()) == OGRERR_NONE;
+}
+
+QString CoordinateText(double v) { return QString::fromStdString(FormatGeneral(v, 10)); }
+
+}  // namespace
+
+TSourceFile::TSourceFile(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings)
+    : fileName_(fileName), file_(fileName, kind) {
+  for (const auto& [name, value] : settings) {
+    if (name.compare(QLatin1String("CoordinateSystem"), Qt::CaseInsensitive) == 0)
+      definition_ = value.toString().trimmed();
+    else
+      file_.AddSetting(name, value);
+  }
+}
+
+TSourceFile::~TSourceFile() = default;
+
+QString TSourceFile::NameOfCoordinateSystem(const QString& definition) {
+  OGRSpatialReference srs;
+  if (definition.trimmed().isEmpty() || !ReadSystem(definition, srs)) return {};
+  const char* name = srs.GetName();
+  return name ? QString::fromUtf8(name) : QStringLiteral("(unnamed)");
+}
+
+void TSourceFile::ReadStructure() {
+  file_.ReadStructure();
+  toLonLat_.reset();
+  systemName_.clear();
+  extentKnown_ = false;
+
+  QString definition = definition_;
+  if (definition.isEmpty()) definition = file_.CoordinateSystem();
+  if (definition.isEmpty() && file_.FileKind() != TMapFile::kMapInfoTable) {
+    const QString prj = TVectorFileSet(fileName_).Sibling(".prj");
+    QFile file(prj);
+    if (QFileInfo(prj).isFile() && file.size() <= kLargestProjectionFile && file.open(QIODevice::ReadOnly))
+      definition = QString::fromUtf8(file.readAll());
+    if (QFileInfo(prj).isFile() && definition.trimmed().isEmpty())
+      RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read.").arg(QuotedPath(prj)));
+  }
+  if (definition.trimmed().isEmpty()) return;
+
+  OGRSpatialReference source, lonLat;
+  if (!ReadSystem(definition, source))
+    RefuseSource(QStringLiteral("The coordinate system of %1 cannot be read: %2")
+               .arg(QuotedPath(fileName_), definition.left(200).simplified()));
+  ReadSystem(QStringLiteral("EPSG:4326"), lonLat);
+  systemName_ = QString::fromUtf8(source.GetName() ? source.GetName() : "(unnamed)");
+  if (source.IsSame(&lonLat)) {
+    systemName_.clear();
+    return;
+  }
+  toLonLat_.reset(OGRCreateCoordinateTransformation(&source, &lonLat));
+  if (!toLonLat_)
+    RefuseSource(QStringLiteral("The coordinates of %1 (%2) cannot be converted to longitude and latitude.")
+               .arg(QuotedPath(fileName_), systemName_));
+}
+
+bool TSourceFile::ConvertPoint(double& x, double& y) const {
+  if (!toLonLat_) return true;
+  return toLonLat_->Transform(1, &x, &y) && std::isfinite(x) && std::isfinite(y);
+}
+
+bool TSourceFile::ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint) {
+  double x = lon, y = lat;
+  if (!file_.ReadRow(recNo, values, y, x, isPoint)) return false;
+  if (!ConvertPoint(x, y)) return false;
+  lon = x;
+  lat = y;
+  return true;
+}
+
+int TSourceFile::GetPartCount(int recNo) {
+  const int count = file_.GetPartCount(recNo);
+  parts_.assign(std::size_t(std::max(count, 0)), {});
+  for (int p = 0; p < count; ++p) {
+    auto& part = parts_[std::size_t(p)];
+    for (int i = 0; i < file_.GetPartLength(p); ++i) {
+      double x = 0, y = 0;
+      file_.GetVertex(p, i, x, y);
+      if (ConvertPoint(x, y)) part.emplace_back(x, y);
+    }
+  }
+  return count;
+}
+
+int TSourceFile::GetPartLength(int part) const {
+  return part >= 0 && std::size_t(part) < parts_.size() ? int(parts_[std::size_t(part)].size()) : 0;
+}
+
+void TSourceFile::GetVertex(int part, int index, double& lon, double& lat) const {
+  if (index < 0 || index >= GetPartLength(part))
+    throw std::out_of_range("TSourceFile.GetVertex: part " + FormatInt(part) + " has no vertex " + FormatInt(index));
+  std::tie(lon, lat) = parts_[std::size_t(part)][std::size_t(index)];
+}
+
+void TSourceFile::GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon) {
+  if (!extentKnown_) {
+    if (!toLonLat_) {
+      file_.GetExtents(minLat_, minLon_, maxLat_, maxLon_);
+      const bool empty = !(minLat_ <= maxLat_ && minLon_ <= maxLon_);
+      if (!empty && !(minLon_ >= -180 && maxLon_ <= 360 && minLat_ >= -90 && maxLat_ <= 90))
+        RefuseSource(QStringLiteral("The coordinates of %1 are no longitude and latitude (X from %2 to %3, Y from %4 to %5), "
+                              "and the file does not say what coordinate system they are in. Put the file's "
+                              "coordinate system beside it as a .prj file (as GIS programs write one with a "
+                              "shapefile), or, for delimited text, choose it when adding the file.")
+                   .arg(QuotedPath(fileName_), CoordinateText(minLon_), CoordinateText(maxLon_), CoordinateText(minLat_), CoordinateText(maxLat_)));
+    } else {
+      // Converted, a rectangle's corners do not bound its inside: every position and vertex.
+      minLat_ = 90, minLon_ = 180, maxLat_ = -90, maxLon_ = -180;
+      const auto widen = [this](double lon, double lat) {
+        minLat_ = std::min(minLat_, lat), maxLat_ = std::max(maxLat_, lat);
+        minLon_ = std::min(minLon_, lon), maxLon_ = std::max(maxLon_, lon);
+      };
+      for (int row = 1; row <= ObjectCount(); ++row) {
+        double lat = 0, lon = 0;
+        bool isPoint = false;
+        if (!ReadRow(row, nullptr, lat, lon, isPoint)) continue;
+        if (isPoint) {
+          widen(lon, lat);
+          continue;
+        }
+        for (int p = 0; p < GetPartCount(row); ++p)
+          for (const auto& [x, y] : parts_[std::size_t(p)]) widen(x, y);
+      }
+    }
+    extentKnown_ = true;
+  }
+  minLat = minLat_;
+  minLon = minLon_;
+  maxLat = maxLat_;
+  maxLon = maxLon_;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,79 @@
+#pragma once
+// A vector file set as map creation reads it: positions, parts and extent in longitude and
+// latitude on WGS 84, whatever coordinate system the files are in. The system is, in this order:
+// the setting "CoordinateSystem" (what the user chose: "EPSG:32631", WKT or a PROJ string), the
+// format's own (TMapFile::CoordinateSystem), or a ".prj" file beside the set (WKT, as GIS
+// programs write it beside a shapefile). MapInfo tables give their coordinates in longitude and
+// latitude already (the table library converts them). Other coordinates go through OGR's
+// coordinate transformation, with longitude first.
+//
+// A set without a coordinate system is taken as longitude and latitude; when its extent cannot
+// be that (beyond ±180 by ±90), GetExtents refuses it with a message that says so and what to
+// do. Other failures are those of TMapFile, and std::runtime_error for a coordinate system that
+// OGR cannot read or convert.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "mapsets/io/MapFile.h"
+#include "mapsets/model/FileInfo.h"
+
+class OGRCoordinateTransformation;
+
+namespace quorvan {
+
+class TSourceFile {
+ public:
+  TSourceFile(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings = {});
+  ~TSourceFile();
+  TSourceFile(const TSourceFile&) = delete;
+  TSourceFile& operator=(const TSourceFile&) = delete;
+
+  // Opens the files, reads their structure and finds their coordinate system.
+  void ReadStructure();
+
+  int ObjectCount() const { return file_.ObjectCount(); }
+  int FieldCount() const { return file_.FieldCount(); }
+  const QStringList& FieldNames() const { return file_.FieldNames(); }
+  const std::vector<TDBFFieldDescriptor>& FieldDescriptors() const { return file_.FieldDescriptors(); }
+
+  // As TMapFile::ReadRow, the position in longitude and latitude; false also when it cannot be
+  // converted.
+  bool ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint);
+  // As TMapFile's, the vertices in longitude and latitude (those that cannot be converted are
+  // left out).
+  int GetPartCount(int recNo);
+  int GetPartLength(int part) const;
+  void GetVertex(int part, int index, double& lon, double& lat) const;
+  // The extent of every position and vertex, in degrees; the refusal described above.
+  void GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon);
+
+  // The files' coordinate system as OGR names it ("WGS 84 / UTM zone 31N"); empty when the set
+  // is taken as longitude and latitude on WGS 84 as it is.
+  const QString& CoordinateSystemName() const { return systemName_; }
+
+  // A user's definition of a coordinate system ("EPSG:28992", WKT, PROJ) as OGR names it; an
+  // empty text when OGR cannot read it.
+  static QString NameOfCoordinateSystem(const QString& definition);
+
+ private:
+  bool ConvertPoint(double& x, double& y) const;
+
+  QString fileName_;
+  TMapFile file_;
+  QString definition_;  // the setting "CoordinateSystem"
+  QString systemName_;
+  std::unique_ptr<OGRCoordinateTransformation> toLonLat_;
+  // The parts of the row read last, converted.
+  std::vector<std::vector<std::pair<double, double>>> parts_;
+  bool extentKnown_ = false;
+  double minLat_ = 90, minLon_ = 180, maxLat_ = -90, maxLon_ = -180;
+};
+
+}  // namespace quorvan
