@@ -1,6 +1,6 @@
 // SaveMapSet: the writing half of the map-set file.
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <algorithm>
 #include <string>
 
@@ -10,6 +10,8 @@
 #include "mapsets/io/MapSetFileFormat.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "platform/files/SavedFile.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -193,10 +195,10 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
   return std::move(out.text);
 }
 
-void Write(QSaveFile& file, const std::string& text) {
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+void Write(TSavedFile& file, const QString& fileName, const std::string& text) {
+  if (!file.Write(text))
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
-                          .arg(file.fileName(), file.errorString())
+                          .arg(fileName, QString::fromStdString(file.Failure()))
                           .toStdString());
 }
 
@@ -246,22 +248,24 @@ bool SaveMapSet(TGridSet& set) {
   progress.Start(QStringLiteral("Saving Map Set..."), QFileInfo(set.FFileName).fileName());
   host::ProgressCloser closer(progress);
 
-  QSaveFile file(set.FFileName);
-  if (!file.open(QIODevice::WriteOnly))
+  // Forced to the disk before and after the rename: a crash or a power cut leaves the old
+  // set or the new one.
+  TSavedFile file(QFile::encodeName(set.FFileName).toStdString(), TSaveSync::FileAndFolder);
+  if (!file.Ok())
     throw EInOutError(QStringLiteral("Cannot create the map set file \"%1\": %2")
-                          .arg(set.FFileName, file.errorString())
+                          .arg(set.FFileName, QString::fromStdString(file.Failure()))
                           .toStdString());
 
   LineWriter head;
   WriteHeaderAndLayers(head, set);
-  Write(file, head.text);
+  Write(file, set.FFileName, head.text);
 
   std::vector<const TMatrixDouble*> cells;
   for (int i = 1; i <= set.LayerCount(); ++i) cells.push_back(&set.GetLayer(i).Cells());
   std::string row;
   for (int r = 1; r <= set.FRows; ++r) {
     if (progress.Cancelled()) {
-      file.cancelWriting();
+      file.Cancel();
       return false;
     }
     progress.SetPosition(int((r - 1) * 100LL / set.FRows));
@@ -274,19 +278,47 @@ bool SaveMapSet(TGridSet& set) {
       }
       row += "\r\n";
     }
-    Write(file, row);
+    Write(file, set.FFileName, row);
   }
 
   int count = 0;
   const std::string sections = WindowSections(set, windows, count);
-  Write(file, "\r\n" + FormatInt(count) + "\r\n");
-  Write(file, sections);
-  if (!file.commit())
+  Write(file, set.FFileName, "\r\n" + FormatInt(count) + "\r\n");
+  Write(file, set.FFileName, sections);
+  if (!file.Commit())
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
-                          .arg(set.FFileName, file.errorString())
+                          .arg(set.FFileName, QString::fromStdString(file.Failure()))
                           .toStdString());
   set.FModified = false;
+  set.FDiskStamp = FileStampOf(file.Destination());
   return true;
+}
+
+TMapSetLock::TMapSetLock(const QString& fileName, std::chrono::milliseconds wait)
+    : lock_(QFile::encodeName(fileName).toStdString(), wait) {
+  if (!lock_.Locked())
+    throw EInOutError(QStringLiteral("The map set file \"%1\" cannot be changed now: %2. Try again later.")
+                          .arg(fileName, QString::fromStdString(lock_.Failure()))
+                          .toStdString());
+}
+
+std::optional<TChangedOnDisk> AskAboutChangedMapSet(const TGridSet& set) {
+  const std::string path = QFile::encodeName(set.FFileName).toStdString();
+  if (!set.FDiskStamp.Exists() || set.FDiskStamp.path != path || FileStampOf(path) == set.FDiskStamp)
+    return std::nullopt;
+  static const QStringList choices{QStringLiteral("Reload"), QStringLiteral("Overwrite"), QStringLiteral("Save As")};
+  const int chosen = host::Prompts().Choose(
+      QStringLiteral("The map set file \"%1\" has been changed by another program since it was read here.\n\n"
+                     "Reload it (the changes made here are lost), overwrite it with this map set (the other "
+                     "program's changes are lost), or save this map set as another file?")
+          .arg(set.FFileName),
+      ProgramTitle, host::MessageIcon::Warning, choices);
+  switch (chosen) {
+    case 0: return TChangedOnDisk::Reload;
+    case 1: return TChangedOnDisk::Overwrite;
+    case 2: return TChangedOnDisk::SaveAs;
+    default: return TChangedOnDisk::Cancel;
+  }
 }
 
 }  // namespace quorvan

@@ -13,6 +13,7 @@
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/XYZRecord.h"
+#include "platform/files/FileLock.h"
 
 namespace quorvan {
 
@@ -136,6 +137,9 @@ class TGridSet {
   bool FFixedGeometry = false;      // geometry taken from another set: map creation keeps it
   bool FModified = false;
   bool FIsNew = false;  // never saved: Save acts as Save As
+  // FFileName as it was on disk when last read or saved here, so a save can tell whether
+  // another program has replaced it since; none for a set not read from a file.
+  TFileStamp FDiskStamp;
   double FMinLat, FMinLon, FMaxLat, FMaxLon;  // data bounds, degrees
   double FOriginLat = 90;  // one cell south and west of the data bounds
   double FOriginLon = 180;
