@@ -162,11 +162,14 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
 void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool inRun) {
   StoreVariableAsLayer(*FGridSet, result, step.Output, step.Lines, step.Row.Display,
                        LastLayerNamed(*FGridSet, step.Output));
-  if (!inRun && !result.FMessage.isEmpty()) {
-    Ask(step.Command + QLatin1Char(':') + result.FMessage + kImportWarning, host::MessageIcon::Warning,
-        host::Buttons::Ok);
-    result.FMessage.clear();
-  }
+  if (result.FMessage.isEmpty()) return;
+  // An import's remarks only for a single step; an operation's warnings (cells it could not
+  // compute) in a run too, or its wrong cells would go unseen.
+  const bool import = step.Command.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) == 0;
+  if (!import || !inRun)
+    Ask(step.Command + QLatin1Char(':') + result.FMessage + (import ? kImportWarning : QString()),
+        host::MessageIcon::Warning, host::Buttons::Ok);
+  result.FMessage.clear();
 }
 
 TRunEnd TScriptRunner::ExecuteScript() {
