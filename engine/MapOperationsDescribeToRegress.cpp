@@ -118,7 +118,7 @@ void RunDrain(TOperationRun& op) {
       MapArg(1, QV_MEMBER(drain, SourceMap), "Temp1.v"),
       OptionalMapArg(2, QV_MEMBER(drain, OverMap), "Temp2.v"),
       KeywordArg(3, QV_MEMBER(drain, Weight), {{"SIMPLY", 0}, {"WEIGHTED", 1}}, 0),
-      KeywordArg(4, QV_MEMBER(drain, Mode), {{"STEEPEST", 0}, {"ABSOLUTELY", 1}, {"THINNED", 2}}, 0)};
+      KeywordArg(4, QV_MEMBER(drain, Mode), {{"STEEPEST", 0}, {"ABSOLUTELY", 1}, {"THINNED", 2}, {"ROUTED", 3}}, 0)};
   PrepareOperation(op, controls::drain::kModule, QV_MEMBER(drain, ForMap), table);
   // Without an over map the flow runs over the source map itself.
   if (!op.IsGrid(2)) op.Put(QV_MEMBER(drain, OverMap), TextArgument(op.FilePath(QStringLiteral("Temp1.v"))));

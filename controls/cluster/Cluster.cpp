@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/Varray.h"
-#include "controls/common/WholeMap.h"
-#include "platform/stats/UnivariateStatistics.h"
+#include "controls/common/MapRows.h"
 
 namespace quorvan {
 namespace {
@@ -64,9 +64,9 @@ class KMeans {
     return true;
   }
 
-  // Centres where another run left them (over other points of the same coordinates).
-  void StartFrom(const KMeans& other) {
-    exact_ = other.exact_;
+  // Centres given (k x d, standardised units) instead of a seeding.
+  void StartFrom(const std::vector<double>& centres) {
+    exact_ = centres;
     UpdateCentres();
   }
 
@@ -157,8 +157,17 @@ class KMeans {
     return iterations;
   }
 
-  BigVector<std::uint8_t> TakeAssignment() { return std::move(assignment_); }
-  const double* Centre(std::size_t j) const { return &exact_[j * Dims()]; }
+  // The sum of the squared distances from the points to their centres, after Run.
+  double Inertia() const {
+    double sum = 0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      const float* p = Point(i);
+      const double* c = &exact_[assignment_[i] * Dims()];
+      for (std::size_t m = 0; m < Dims(); ++m) sum += (p[m] - c[m]) * (p[m] - c[m]);
+    }
+    return sum;
+  }
+  const std::vector<double>& Centres() const { return exact_; }
 
  private:
   // The number of coordinates: a constant where the dispatch below gives one, so that the
@@ -220,52 +229,62 @@ class KMeans {
   BigVector<float> upper_, lower_;
 };
 
-// `count` of the n points of d coordinates, drawn at random without replacement (selection
-// sampling), in their order.
-BigVector<float> SamplePoints(const BigVector<float>& points, std::size_t d, std::size_t count, std::uint64_t seed) {
-  std::mt19937_64 random(seed);
+// The centres of a k-means run over the points from the best of `seedings` k-means runs over
+// their first `trial` points (the smallest sum of squared distances), each from a k-means++
+// seeding of its own. False when fewer than k of those points are distinct.
+template <std::size_t D>
+bool Settle(const BigVector<float>& points, std::size_t d, std::size_t k, std::size_t trial, int seedings,
+            int& iterations, double& inertia, std::vector<double>& centres) {
   const std::size_t n = points.size() / d;
-  BigVector<float> sample;
-  sample.reserve(count * d);
-  std::size_t needed = count;
-  for (std::size_t i = 0; i < n && needed > 0; ++i) {
-    const double u = static_cast<double>(random() >> 11) * 0x1.0p-53;
-    if (u * static_cast<double>(n - i) < static_cast<double>(needed)) {
-      sample.insert(sample.end(), points.begin() + std::ptrdiff_t(i * d), points.begin() + std::ptrdiff_t(i * d + d));
-      --needed;
+  BigVector<float> head;
+  if (trial < n) head.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(trial * d));
+  const BigVector<float>& tried = trial < n ? head : points;
+  double best = std::numeric_limits<double>::infinity();
+  for (int s = 0; s < (k == 1 ? 1 : seedings); ++s) {
+    KMeans<D> means(tried, d, k);
+    if (!means.Seed(kSeed + static_cast<std::uint64_t>(s))) return false;
+    iterations = means.Run(Cluster::kMaxIterations, Cluster::kTolerance);
+    const double sum = means.Inertia();
+    if (sum < best) {
+      best = sum;
+      centres = means.Centres();
     }
   }
-  return sample;
+  inertia = best;
+  if (trial >= n) return true;
+  KMeans<D> means(points, d, k);
+  means.StartFrom(centres);
+  iterations = means.Run(Cluster::kMaxIterations, Cluster::kTolerance);
+  inertia = means.Inertia();
+  centres = means.Centres();
+  return true;
 }
 
-// k-means of the standardised points (D coordinates, or d when D is 0): each point's cluster
-// and each cluster's number, 1 to k by the first coordinate's mean (ties by the next). False
-// when fewer than k points are distinct.
+// Each cell of a row to the number of its nearest centre (ties: the first centre), null where
+// a map has none; the coordinates standardised as the sample's were.
 template <std::size_t D>
-bool Clusterise(const BigVector<float>& points, std::size_t d, std::size_t k, std::size_t sampleAbove,
-                std::size_t sampleSize, int& iterations, BigVector<std::uint8_t>& assignment, std::vector<float>& number) {
-  const std::size_t n = points.size() / d;
-  KMeans<D> means(points, d, k);
-  if (n == 0 || !means.Seed(kSeed)) return false;
-  if (n > sampleAbove) {
-    // The centres settle first over a random sample, where an iteration costs little; the
-    // iterations over all points then start close to where they end.
-    const BigVector<float> sample = SamplePoints(points, d, std::min(n, sampleSize), kSeed + 1);
-    KMeans<D> warm(sample, d, k);
-    warm.StartFrom(means);
-    warm.Run(Cluster::kMaxIterations, Cluster::kTolerance);
-    means.StartFrom(warm);
+void AssignRow(const MapRows& maps, std::size_t d, std::size_t k, const std::vector<double>& mean,
+               const std::vector<double>& scale, const std::vector<float>& centres, const std::vector<float>& number,
+               std::vector<float>& point, std::vector<float>& out) {
+  const std::size_t dims = D > 0 ? D : d;
+  const std::uint8_t* complete = maps.Complete();
+  for (std::size_t c = 0; c < out.size(); ++c) {
+    if (!complete[c]) {
+      out[c] = Varray::kNullCell32;
+      continue;
+    }
+    for (std::size_t m = 0; m < dims; ++m) point[m] = static_cast<float>((maps.Values(m)[c] - mean[m]) * scale[m]);
+    float nearest = std::numeric_limits<float>::infinity();
+    std::size_t best = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+      const float* centre = &centres[j * dims];
+      float sum = 0;
+      for (std::size_t m = 0; m < dims; ++m) sum += (point[m] - centre[m]) * (point[m] - centre[m]);
+      best = sum < nearest ? j : best;
+      nearest = std::min(nearest, sum);
+    }
+    out[c] = number[best];
   }
-  iterations = means.Run(Cluster::kMaxIterations, Cluster::kTolerance);
-
-  std::vector<std::size_t> order(k);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::lexicographical_compare(means.Centre(a), means.Centre(a) + d, means.Centre(b), means.Centre(b) + d);
-  });
-  for (std::size_t rank = 0; rank < k; ++rank) number[order[rank]] = static_cast<float>(rank + 1);
-  assignment = means.TakeAssignment();
-  return true;
 }
 
 }  // namespace
@@ -309,63 +328,103 @@ bool Cluster::SetForMap(std::string_view path) {
 bool Cluster::ExecuteCluster() {
   if (maps_.empty() || !forMap_) return false;
   StartProgress("\nClustering the maps");
-  const std::size_t cells = std::size_t(rows_) * std::size_t(columns_);
   const std::size_t d = maps_.size();
+  MapRows maps(rows_, columns_);
+  for (const std::string& path : maps_)
+    if (!maps.Open(path)) return false;
 
-  // Every cell's values, stacked, then only the cells where every map holds one.
-  BigVector<float> points(cells * d);
-  BigVector<std::uint8_t> complete(cells, 1);
-  VFileHeader georeference;
-  {
-    BigVector<float> map;
-    for (std::size_t m = 0; m < d; ++m) {
-      if (!ReadWholeMap(maps_[m], rows_, columns_, map, m == 0 ? &georeference : nullptr)) return false;
-      for (std::size_t i = 0; i < cells; ++i) {
-        if (IsNullCell(map[i])) complete[i] = 0;
-        points[i * d + m] = map[i];
+  // First sweep: each map's mean and standard deviation over the cells where every map holds
+  // a value (Welford's updates), and a sample of those cells drawn in the same sweep
+  // (reservoir sampling, Algorithm R, from the fixed-seed generator).
+  std::vector<double> mean(d, 0.0), squares(d, 0.0);
+  std::size_t n = 0;
+  BigVector<float> sample;
+  sample.reserve(std::min(sampleSize_, std::size_t(rows_) * std::size_t(columns_)) * d);
+  std::mt19937_64 random(kSeed + 1000);
+  for (std::int32_t row = 0; row < rows_; ++row) {
+    maps.Read(row);
+    const std::uint8_t* complete = maps.Complete();
+    for (std::int32_t c = 0; c < columns_; ++c) {
+      if (!complete[c]) continue;
+      ++n;
+      std::size_t slot = n - 1;
+      if (slot < sampleSize_) {
+        sample.resize(n * d);
+      } else {
+        slot = static_cast<std::size_t>(random() % n);  // n is far below 2^64: the bias is nil
+      }
+      for (std::size_t m = 0; m < d; ++m) {
+        const double v = maps.Values(m)[c];
+        const double delta = v - mean[m];
+        mean[m] += delta / static_cast<double>(n);
+        squares[m] += delta * (v - mean[m]);
+        if (slot < sampleSize_) sample[slot * d + m] = static_cast<float>(v);
       }
     }
+    if (row % 64 == 0) ProgressMark();
   }
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < cells; ++i)
-    if (complete[i]) std::copy_n(&points[i * d], d, &points[n++ * d]);
-  points.resize(n * d);
-
+  if (HasErrors()) return false;
+  std::vector<double> scale(d, 0.0);  // 1 / standard deviation, or 0 for a map without spread
   for (std::size_t m = 0; m < d; ++m) {
-    const TUnivariateStatistics s = DescribeSample(
-        [&](auto&& f) {
-          for (std::size_t i = 0; i < n; ++i) f(points[i * d + m]);
-        },
-        TMomentDefinitions::StatisticsKit);
-    const bool spread = s.StdDev > 0;
-    for (std::size_t i = 0; i < n; ++i)
-      points[i * d + m] = spread ? static_cast<float>((points[i * d + m] - s.Mean) / s.StdDev) : 0.0f;
+    const double sd = n > 1 ? std::sqrt(squares[m] / static_cast<double>(n - 1)) : 0.0;
+    scale[m] = sd > 0 ? 1 / sd : 0.0;
   }
+  const std::size_t drawn = sample.size() / d;
+  for (std::size_t i = 0; i < drawn; ++i)
+    for (std::size_t m = 0; m < d; ++m)
+      sample[i * d + m] = static_cast<float>((sample[i * d + m] - mean[m]) * scale[m]);
 
   const auto k = static_cast<std::size_t>(clusters_);
-  std::vector<float> number(k);
-  BigVector<std::uint8_t> assignment;
-  bool seeded = false;
-  switch (d) {
-    case 1: seeded = Clusterise<1>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
-    case 2: seeded = Clusterise<2>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
-    case 3: seeded = Clusterise<3>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
-    case 4: seeded = Clusterise<4>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
-    case 5: seeded = Clusterise<5>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
-    case 6: seeded = Clusterise<6>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
-    default: seeded = Clusterise<0>(points, d, k, sampleAbove_, sampleSize_, iterations_, assignment, number); break;
+  std::vector<double> centres;
+  bool seeded = drawn > 0;
+  if (seeded) {
+    switch (d) {
+      case 1: seeded = Settle<1>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+      case 2: seeded = Settle<2>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+      case 3: seeded = Settle<3>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+      case 4: seeded = Settle<4>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+      case 5: seeded = Settle<5>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+      case 6: seeded = Settle<6>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+      default: seeded = Settle<0>(sample, d, k, trialSize_, seedings_, iterations_, inertia_, centres); break;
+    }
   }
   if (!seeded) {
     ReportError(kTooFewPoints, kContext, 1, "", clusters_);
     return false;
   }
+  sample = BigVector<float>();
 
-  BigVector<float> result(cells, Varray::kNullCell32);
-  for (std::size_t i = 0, point = 0; i < cells; ++i)
-    if (complete[i]) result[i] = number[assignment[point++]];
+  // Numbers 1 to k by the centres' first coordinate (ties: the next).
+  std::vector<std::size_t> order(k);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::lexicographical_compare(&centres[a * d], &centres[a * d + d], &centres[b * d], &centres[b * d + d]);
+  });
+  std::vector<float> number(k);
+  for (std::size_t rank = 0; rank < k; ++rank) number[order[rank]] = static_cast<float>(rank + 1);
+  const std::vector<float> near(centres.begin(), centres.end());
+
+  // Second sweep: every cell to its nearest centre, a row at a time into the result.
+  std::vector<float> out(static_cast<std::size_t>(columns_)), point(d);
+  Varray& grid = forMap_->Grid();
+  for (std::int32_t row = 0; row < rows_; ++row) {
+    maps.Read(row);
+    switch (d) {
+      case 1: AssignRow<1>(maps, d, k, mean, scale, near, number, point, out); break;
+      case 2: AssignRow<2>(maps, d, k, mean, scale, near, number, point, out); break;
+      case 3: AssignRow<3>(maps, d, k, mean, scale, near, number, point, out); break;
+      case 4: AssignRow<4>(maps, d, k, mean, scale, near, number, point, out); break;
+      case 5: AssignRow<5>(maps, d, k, mean, scale, near, number, point, out); break;
+      case 6: AssignRow<6>(maps, d, k, mean, scale, near, number, point, out); break;
+      default: AssignRow<0>(maps, d, k, mean, scale, near, number, point, out); break;
+    }
+    grid.SetRow(row, out.data());
+    if (row % 64 == 0) ProgressMark();
+  }
   ProgressLineEnd();
-  forMap_->SetGeoreference(georeference);
-  return WriteWholeMap(*forMap_, kContext, rows_, columns_, result);
+  if (HasErrors()) return false;
+  forMap_->SetGeoreference(maps.Header(0));
+  return forMap_->Commit(kContext);
 }
 
 }  // namespace quorvan

@@ -8,18 +8,27 @@
 // drawn from a fixed-seed 64-bit Mersenne Twister, so a run is repeatable. Then Lloyd's
 // iterations (each point to its nearest centre, each centre to the mean of its points) until
 // no point changes cluster, the sum of the squared centre shifts falls to 1e-4 (standardised
-// units, as scikit-learn's default) or 300 iterations have run. With more than four million
-// points the iterations run first over a random sample of a million of them (drawn from the
-// same generator) and then, from where those left the centres, over all points: the result is
-// still a settled Lloyd solution of all points, reached in a few full sweeps instead of tens.
-// Hamerly's distance bounds skip the points that cannot change cluster without changing the
-// outcome. A centre that loses all its points stays where it was. The clusters are numbered
-// 1 to k in ascending order of the mean of the first map over their cells (ties: of the
-// second map, and so on). A cell where any map is null is null. From 1 to 255 clusters;
-// fewer distinct points than clusters are refused.
+// units, as scikit-learn's default) or 300 iterations have run; Hamerly's distance bounds skip
+// the points that cannot change cluster without changing the outcome. A centre that loses all
+// its points stays where it was.
 //
-// Contract: the maps are read whole into memory (one float per map and cell, stacked); the
-// result map is staged when handed over and renamed into place only when written whole.
+// Several starts, as the field's tools make: kSeedings runs, each from a seeding of its own
+// (seeds fixed one after the other), over kTrial points, and the one of the smallest sum of
+// squared distances is kept; from its centres the iterations run on over a sample of kSample
+// points (every point when there are no more), drawn in the sweep that standardises the maps
+// (reservoir sampling, whose first kTrial points are a sample too). A second sweep then gives
+// every cell the cluster of its nearest centre, a row at a time. Over a
+// sample of a quarter of a million points the centres sit within about 1 % of a standard
+// deviation of where the whole data takes them, and cells change cluster only where two
+// clusters meet (the tests compare the two on overlapping clouds). The clusters are numbered
+// 1 to k in ascending order of the mean of the first map over their cells (ties: of the second
+// map, and so on). A cell where any map is null is null. From 1 to 255 clusters; a sample of
+// fewer distinct points than clusters (among the kTrial points the seedings draw from) is
+// refused.
+//
+// Contract: the maps are read a row at a time, twice; memory holds the sample (a float a map
+// and point) and a row of each map, whatever the maps' size. The result map is staged when
+// handed over and renamed into place only when written whole.
 // Failures are fatal records and a false result.
 
 #include <cstdint>
@@ -42,7 +51,9 @@ class Cluster : public Command {
   static constexpr std::int32_t kMaxClusters = 255;
   static constexpr int kMaxIterations = 300;
   static constexpr double kTolerance = 1e-4;
-  static constexpr std::size_t kSample = 1000000;
+  static constexpr std::size_t kSample = 250000;
+  static constexpr std::size_t kTrial = 50000;
+  static constexpr int kSeedings = 8;
 
   Cluster(std::int32_t rows, std::int32_t columns);  // code 16 unless both are above 0
   const ErrorTable& GetErrorTable() const override;
@@ -52,12 +63,16 @@ class Cluster : public Command {
   bool SetForMap(std::string_view path);             // code 21 when empty, 12 when it cannot be written
   bool ExecuteCluster();
 
-  int Iterations() const { return iterations_; }  // over all points, in the last run
-  // Above how many points the iterations start over a sample, and its size (4 x kSample and
-  // kSample unless a test sets them lower).
-  void SetSampling(std::size_t above, std::size_t size) {
-    sampleAbove_ = above;
+  // Of the run kept, over the sample: its assignment steps and its sum of squared distances
+  // (standardised units).
+  int Iterations() const { return iterations_; }
+  double Inertia() const { return inertia_; }
+  // The sample's size, the number of seedings and the points they draw from (kSample,
+  // kSeedings and kTrial unless a test sets them).
+  void SetSampling(std::size_t size, int seedings = kSeedings, std::size_t trial = kTrial) {
     sampleSize_ = size;
+    seedings_ = seedings;
+    trialSize_ = trial;
   }
 
  private:
@@ -67,8 +82,10 @@ class Cluster : public Command {
   std::int32_t clusters_ = 2;
   std::unique_ptr<ResultMap> forMap_;
   int iterations_ = 0;
-  std::size_t sampleAbove_ = 4 * kSample;
+  double inertia_ = 0;
   std::size_t sampleSize_ = kSample;
+  int seedings_ = kSeedings;
+  std::size_t trialSize_ = kTrial;
 };
 
 }  // namespace quorvan

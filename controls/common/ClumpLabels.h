@@ -64,7 +64,7 @@ class ClumpForest {
   std::int32_t Root(std::int32_t label) const { return parent_[label]; }
 
  private:
-  std::vector<std::int32_t, HugePageAllocator<std::int32_t>> parent_;  // may grow to a label a cell
+  BigVector<std::int32_t> parent_;  // may grow to a label a cell
 };
 
 // Labels one row from the row above it (`above` null for the first row, -1 where a cell of the

@@ -70,12 +70,10 @@ class MapClumps {
   std::int32_t rows_;
   std::int32_t columns_;
   ClumpConnection connection_;
-  template <class T>
-  using Large = std::vector<T, HugePageAllocator<T>>;
 
-  Large<std::uint8_t> sources_;       // two cells a byte, the even cell in the low bits
-  Large<std::int32_t> number_;        // per label: its clump's number
-  Large<std::uint32_t> labelCells_;   // per label: the cells it was given
+  BigVector<std::uint8_t> sources_;      // two cells a byte, the even cell in the low bits
+  BigVector<std::int32_t> number_;       // per label: its clump's number
+  BigVector<std::uint32_t> labelCells_;  // per label: the cells it was given
   std::int32_t count_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "controls/common/Varray.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,23 +191,13 @@ bool Varray::OpenVFile(std::string_view path, std::int32_t option) {
 // large cache asks for huge pages: loading a big map then costs a few page faults, not one
 // per 4 KiB.
 bool Varray::ReserveCache() {
-  const std::size_t huge = std::size_t(2) << 20;
-  const std::size_t bytes = maxBuffers_ * tileCells_ * 4;
-  const std::size_t mapped = bytes >= huge ? bytes + huge : bytes;
-  void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (region == MAP_FAILED) {
+  try {
+    cacheStore_ = BigVector<float>(maxBuffers_ * tileCells_);
+  } catch (const std::bad_alloc&) {
     ReportLibraryError(2, "Varray::AllocTile", 1, "");
     return false;
   }
-  auto address = reinterpret_cast<std::uintptr_t>(region);
-  if (bytes >= huge) {
-    address = (address + huge - 1) & ~(huge - 1);
-    ::madvise(reinterpret_cast<void*>(address), bytes, MADV_HUGEPAGE);
-  }
-  cacheRegion_ = region;
-  cacheMapped_ = mapped;
-  cache_ = reinterpret_cast<float*>(address);
+  cache_ = cacheStore_.data();
   bufferTile_.clear();
   bufferTile_.reserve(maxBuffers_);
   nextVictim_ = 0;
@@ -401,9 +390,7 @@ void Varray::ComputeStatistics() {
 }
 
 void Varray::ForgetTiles() {
-  if (cacheRegion_) ::munmap(cacheRegion_, cacheMapped_);
-  cacheRegion_ = nullptr;
-  cacheMapped_ = 0;
+  cacheStore_ = BigVector<float>();
   cache_ = nullptr;
   bufferTile_.clear();
   tileData_.clear();

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/common/HugePageAllocator.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/VFileHeader.h"
 
@@ -153,8 +154,7 @@ class Varray {
   std::vector<float*> tileData_;          // per tile: its cached cells, or null
   std::vector<unsigned char> tileDirty_;  // per tile: cached cells not yet in the file
   std::vector<unsigned char> tileZero_;   // per tile: still all zeros, as created
-  void* cacheRegion_ = nullptr;           // the reservation that holds maxBuffers_ tile slots
-  std::size_t cacheMapped_ = 0;
+  BigVector<float> cacheStore_;           // maxBuffers_ tile slots, touched as they fill
   float* cache_ = nullptr;                // the first slot
   std::vector<int> bufferTile_;           // per slot in use: the tile it holds, or -1
   std::size_t nextVictim_ = 0;            // slots are reused in the order they were filled

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "controls/common/BigVector.h"
+#include "controls/common/HugePageAllocator.h"
 #include "controls/common/VFileHeader.h"
 
 namespace quorvan {

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "controls/common/LargeArray.h"
+#include "controls/common/HugePageAllocator.h"
 #include "controls/common/OperationMaps.h"
 
 namespace quorvan {
@@ -21,8 +21,12 @@ namespace quorvan {
 // null value.
 bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path,
                  const std::function<void(std::int32_t row, const float* cells)>& take);
+// The same for the rows from `first` to `first + count - 1` alone: only the tiles that hold them
+// are read.
+bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path, std::int32_t first,
+                 std::int32_t count, const std::function<void(std::int32_t row, const float* cells)>& take);
 // Every cell of the map, in file order.
-bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, LargeArray<float>& cells);
+bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, BigVector<float>& cells);
 
 // Cells in file order into a result: one row, or the whole map (Varray::SetCell writes NaN as
 // the null value).

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "controls/common/BigVector.h"
+#include "controls/common/HugePageAllocator.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"

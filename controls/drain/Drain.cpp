@@ -1,10 +1,12 @@
 #include "controls/drain/Drain.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/drain/FlowRouting.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -69,7 +71,7 @@ bool Drain::SetForMap(std::string_view path) {
 }
 
 bool Drain::SetMode(std::int32_t mode) {
-  if (mode < StreamSTEEPEST || mode > StreamTHINNED) {
+  if (mode < StreamSTEEPEST || mode > DrainROUTED) {
     ReportError(kBadMode, "Drain::SetMode", 1, "", FormatInt(mode));
     return false;
   }
@@ -101,9 +103,14 @@ bool Drain::ExecuteDrain() {
     return false;
   }
   StartProgress("Drain Working\n");
+  if (mode_ == DrainROUTED) {
+    FillDepressions(surface_, rows_, columns_);
+    flatKeys_ = FlatKeys(surface_, rows_, columns_);
+  }
   std::vector<std::int32_t> order = Reach();
-  surface_ = {};
-  const LargeArray<double> flow = Accumulate(order);
+  surface_ = BigVector<float>();
+  flatKeys_ = BigVector<std::int32_t>();
+  const BigVector<double> flow = Accumulate(order);
 
   std::vector<float> row(static_cast<std::size_t>(columns_));
   for (std::int32_t r = 0; r < rows_; ++r) {
@@ -120,8 +127,8 @@ bool Drain::ExecuteDrain() {
 
 std::vector<std::int32_t> Drain::Reach() {
   const std::size_t cells = surface_.size();
-  next_ = LargeArray<std::uint8_t>(cells);
-  state_ = LargeArray<std::uint8_t>(cells);
+  next_ = BigVector<std::uint8_t>(cells);
+  state_ = BigVector<std::uint8_t>(cells);
   std::vector<std::int32_t> order;
   order.reserve(cells);  // address space only: pages are touched as cells are reached
   for (std::size_t i = 0; i < cells; ++i) {
@@ -133,14 +140,11 @@ std::vector<std::int32_t> Drain::Reach() {
     }
   }
   FlowNeighbourhood around(surface_.data(), rows_, columns_, scale_);
-  const bool steepest = mode_ == StreamSTEEPEST;
   for (std::size_t head = 0; head < order.size(); ++head) {
     if (head % 65536 == 0) ProgressMark();
     const std::int32_t cell = order[head];
-    around.LookAround(cell, steepest);
-    if (surface_[cell] <= around.Lowest()) continue;  // no lower neighbour: the flow stays
     int slots[8];
-    const int count = around.DescentCandidates(mode_, slots);
+    const int count = Steps(around, cell, slots);
     for (int i = 0; i < count; ++i) {
       const std::int32_t neighbour = around[slots[i]].index;
       next_[cell] |= static_cast<std::uint8_t>(1u << slots[i]);
@@ -155,12 +159,34 @@ std::vector<std::int32_t> Drain::Reach() {
   return order;
 }
 
-LargeArray<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
-  LargeArray<double> flow(state_.size());
+int Drain::Steps(FlowNeighbourhood& around, std::int32_t cell, int (&slots)[8]) const {
+  if (mode_ != DrainROUTED) {
+    around.LookAround(cell, mode_ == StreamSTEEPEST);
+    if (surface_[cell] <= around.Lowest()) return 0;  // no lower neighbour: the flow stays
+    return around.DescentCandidates(mode_, slots);
+  }
+  around.LookAround(cell, true);
+  if (surface_[cell] > around.Lowest()) return around.DescentCandidates(StreamSTEEPEST, slots);
+  const std::int32_t own = flatKeys_[cell];
+  if (own == kDrainingKey || own == kStrandedKey) return 0;  // an outlet, or nowhere to go
+  // On a flat: the neighbours of the same height with the smallest key below the cell's own.
+  std::int32_t smallest = own;
+  for (int k = 0; k < 8; ++k)
+    if (around[k].index >= 0 && around[k].value == surface_[cell]) smallest = std::min(smallest, flatKeys_[around[k].index]);
+  int count = 0;
+  if (smallest < own)
+    for (int k = 0; k < 8; ++k)
+      if (around[k].index >= 0 && around[k].value == surface_[cell] && flatKeys_[around[k].index] == smallest)
+        slots[count++] = k;
+  return count;
+}
+
+BigVector<double> Drain::Accumulate(std::vector<std::int32_t>& order) {
+  BigVector<double> flow(state_.size());
   for (std::size_t i = 0; i < sources_.size(); ++i)
     if ((state_[i] & kReached) && !IsNullCell(sources_[i]) && !NearlyEqual(sources_[i], 0))
       flow[i] = weight_ == DrainWEIGHTED ? sources_[i] : 1.0;
-  sources_ = {};
+  sources_ = BigVector<float>();
 
   // The queue starts with the cells nothing flows into and takes each other cell once its last
   // uphill neighbour has passed its flow on; it never outgrows the cells reached.

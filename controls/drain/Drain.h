@@ -5,7 +5,13 @@
 //   STEEPEST    on to the neighbours of the steepest descent (rise over Scale, Scale x sqrt 2
 //               to a corner), ABSOLUTELY to the lowest neighbours, THINNED to the lowest
 //               neighbours thinned to the middle of each run around the cell;
-// and stops at a cell with no lower neighbour. Every cell the flow reaches gets the flow that
+// and stops at a cell with no lower neighbour: in every pit and on every flat. ROUTED (Mode 3)
+// routes the flow across them to the map's edge or a null cell instead, as hydrological tools
+// do: the depressions are filled to their spill level (Priority-Flood) and each flat drained
+// towards its lower edge and away from the higher ground around it (Barnes, Lehman and Mulla
+// 2014; controls/drain/FlowRouting.h); over that surface the flow takes the steepest descent,
+// on a flat the neighbours of the same height with the smallest key. It stops only where it
+// leaves the map: at an edge cell or a cell beside a null one with no lower neighbour. Every cell the flow reaches gets the flow that
 // passes through it, the cell's own included (flow accumulation over the paths):
 //   SIMPLY      each source sends 1: the number of sources draining through the cell;
 //   WEIGHTED    each source sends its SourceMap value.
@@ -17,7 +23,8 @@
 // the sources finds them and their steps, a second passes the flow on in topological order
 // (each cell once its uphill neighbours are done). Time and memory grow with the cells reached;
 // the surface, the sources and the flow are held in memory (a 4000 x 4000 run drained from
-// every cell needs about 290 MB at its peak).
+// every cell needs about 290 MB at its peak; ROUTED keeps a key a cell more, and the filling's
+// queues).
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty path (code 20), a mode, weighting or Scale out of range
@@ -33,6 +40,9 @@
 #include "controls/stream/FlowNeighbourhood.h"
 
 namespace quorvan {
+
+// The mode beyond the Stream operation's three (StreamMode): flow routed across pits and flats.
+inline constexpr std::int32_t DrainROUTED = 3;
 
 // "Constants that define how the flow is counted"
 enum DrainWeight : std::int32_t { DrainSIMPLY = 0, DrainWEIGHTED = 1 };
@@ -51,7 +61,7 @@ class Drain : public Command {
   bool SetSourceMap(std::string_view path);
   bool SetOverMap(std::string_view path);
   bool SetForMap(std::string_view path);
-  bool SetMode(std::int32_t mode);      // a StreamMode
+  bool SetMode(std::int32_t mode);      // a StreamMode or DrainROUTED
   bool SetWeight(std::int32_t weight);  // a DrainWeight
   bool SetScale(double scale);
 
@@ -61,8 +71,10 @@ class Drain : public Command {
   // Marks the cells the flow reaches (state_) and the steps it takes from each (next_); the
   // reached cells in breadth-first order.
   std::vector<std::int32_t> Reach();
+  // The slots (FlowNeighbourhood's) the flow steps on to from `cell`; none where it stops.
+  int Steps(FlowNeighbourhood& around, std::int32_t cell, int (&slots)[8]) const;
   // Passes the flow down the steps; `order` is used up as the queue.
-  LargeArray<double> Accumulate(std::vector<std::int32_t>& order);
+  BigVector<double> Accumulate(std::vector<std::int32_t>& order);
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -71,10 +83,11 @@ class Drain : public Command {
   double scale_ = 1;
   bool haveSources_ = false;
   bool haveSurface_ = false;
-  LargeArray<float> sources_;  // SourceMap's cells
-  LargeArray<float> surface_;
-  LargeArray<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
-  LargeArray<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
+  BigVector<float> sources_;  // SourceMap's cells
+  BigVector<float> surface_;
+  BigVector<std::uint8_t> next_;   // per cell: bit k set when the flow steps on to neighbour k
+  BigVector<std::uint8_t> state_;  // per cell: uphill steps not yet passed on, and flags
+  BigVector<std::int32_t> flatKeys_;  // ROUTED: FlatKeys of the filled surface
   ResultMap result_;
 };
 

@@ -19,7 +19,7 @@ const DispatchTable<CDrainXCtrl>& CDrainXCtrl::Table() {
 }
 
 void CDrainXCtrl::SetMode(std::int32_t value) {
-  if (value < StreamSTEEPEST || value > StreamTHINNED) ThrowError(kInvalidPropertyValue);
+  if (value < StreamSTEEPEST || value > DrainROUTED) ThrowError(kInvalidPropertyValue);
   Change(mode_, value);
 }
 

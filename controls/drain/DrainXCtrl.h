@@ -21,7 +21,7 @@ class CDrainXCtrl final : public ControlBase<CDrainXCtrl> {
   std::string GetOverMap() const { return overMap_; }
   void SetOverMap(const std::string& value) { Change(overMap_, value); }
   std::int32_t GetMode() const { return mode_; }
-  void SetMode(std::int32_t value);  // refused outside STEEPEST, ABSOLUTELY, THINNED
+  void SetMode(std::int32_t value);  // refused outside STEEPEST, ABSOLUTELY, THINNED, ROUTED
   std::int32_t GetWeight() const { return weight_; }
   void SetWeight(std::int32_t value);  // refused outside SIMPLY and WEIGHTED
   float GetScale() const { return scale_; }

@@ -44,10 +44,10 @@ bool Interpolate::SetDataMap(std::string_view path) {
 }
 
 bool Interpolate::SetAroundMap(std::string_view path) {
-  around_ = {};
+  around_ = BigVector<std::uint8_t>();
   if (path.empty()) return true;
   const std::size_t width = static_cast<std::size_t>(columns_);
-  around_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * width);
+  around_ = BigVector<std::uint8_t>(static_cast<std::size_t>(rows_) * width);
   return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* around = around_.data() + row * width;
     for (std::size_t x = 0; x < width; ++x) around[x] = cells[x] > 0 && !IsNullCell(cells[x]);
@@ -134,13 +134,13 @@ bool Interpolate::ExecuteInterpolate() {
   }
   StartProgress("Interpolate Working\n");
   const std::size_t cells = data_.size();
-  isData_ = LargeArray<std::uint8_t>(cells);
+  isData_ = BigVector<std::uint8_t>(cells);
   std::size_t dataCells = 0;
   for (std::size_t i = 0; i < cells; ++i) {
     isData_[i] = !IsNullCell(data_[i]) && !NearlyEqual(data_[i], ignoring_);
     dataCells += isData_[i];
   }
-  LargeArray<std::uint32_t> nearest(cells);
+  BigVector<std::uint32_t> nearest(cells);
   SquaredDistanceTransform(rows_, columns_, isData_, nearest);
   MakeOffsets();
   const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);

@@ -94,9 +94,9 @@ class Interpolate : public Command {
   bool substituting_ = false;
   double ignoring_ = 0;
   bool haveData_ = false;
-  LargeArray<float> data_;
-  LargeArray<std::uint8_t> around_;  // 1 where AroundMap is above 0; empty without one
-  LargeArray<std::uint8_t> isData_;
+  BigVector<float> data_;
+  BigVector<std::uint8_t> around_;  // 1 where AroundMap is above 0; empty without one
+  BigVector<std::uint8_t> isData_;
   static constexpr std::int64_t kScanRadius = 1024;  // beyond it the tree searches
   std::vector<Offset> offsets_;                      // by distance, then by p
   std::uint32_t scanReach_ = 0;                      // the squared radius the table covers

@@ -24,8 +24,6 @@ const ErrorTable kRadiateTable{&Command::BaseErrorTable(), kRadiateEntries};
 
 constexpr double kDegreesPerRadian = 57.295779513082320876798;
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-constexpr std::uint8_t kNoGround = 1;
-constexpr std::uint8_t kNoTarget = 2;
 
 // Between two cells' tops, `t` of the way from a to b; one alone where the other has none.
 double Between(float a, float b, double t) {
@@ -84,27 +82,17 @@ bool Radiate::SetViewersMap(std::string_view path) {
   return haveViewers_;
 }
 
-LargeArray<float>& Radiate::Tops() {
-  if (top_.size() != area_.Cells()) top_ = LargeArray<float>(area_.Cells());
+BigVector<float>& Radiate::Tops() {
+  if (top_.size() != area_.Cells()) top_ = BigVector<float>(area_.Cells());
   return top_;
-}
-
-LargeArray<std::uint8_t>& Radiate::Left() {
-  if (left_.empty()) left_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * columns_);
-  return left_;
 }
 
 bool Radiate::SetOverMap(std::string_view path) {
   if (path.empty()) return true;
-  LargeArray<float>& tops = Tops();
-  LargeArray<std::uint8_t>& left = Left();
+  BigVector<float>& tops = Tops();
   auto viewer = viewers_.begin();
-  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
-    std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
-    for (std::int32_t column = 0; column < columns_; ++column)
-      if (IsNullCell(cells[column])) marks[column] |= kNoGround;
+  return ReadMapRows(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
     for (; viewer != viewers_.end() && viewer->row == row; ++viewer) viewer->ground = cells[viewer->column];
-    if (!area_.Holds(row, area_.left)) return;
     float* top = tops.data() + area_.Index(row, area_.left);
     for (std::int32_t x = 0; x < area_.columns; ++x) {
       const float ground = cells[area_.left + x];
@@ -115,9 +103,8 @@ bool Radiate::SetOverMap(std::string_view path) {
 
 bool Radiate::SetThruMap(std::string_view path) {
   if (path.empty()) return true;
-  LargeArray<float>& tops = Tops();
-  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
-    if (!area_.Holds(row, area_.left)) return;
+  BigVector<float>& tops = Tops();
+  return ReadMapRows(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
     float* top = tops.data() + area_.Index(row, area_.left);
     for (std::int32_t x = 0; x < area_.columns; ++x)
       if (!IsNullCell(cells[area_.left + x])) top[x] += cells[area_.left + x];  // NaN ground stays NaN
@@ -126,11 +113,11 @@ bool Radiate::SetThruMap(std::string_view path) {
 
 bool Radiate::SetOntoMap(std::string_view path) {
   if (path.empty()) return true;
-  LargeArray<std::uint8_t>& left = Left();
-  return ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
-    std::uint8_t* marks = left.data() + static_cast<std::size_t>(row) * columns_;
-    for (std::int32_t column = 0; column < columns_; ++column)
-      if (IsNullCell(cells[column]) || cells[column] == 0) marks[column] |= kNoTarget;
+  noTarget_ = BigVector<std::uint8_t>(area_.Cells());
+  return ReadMapRows(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
+    std::uint8_t* marks = noTarget_.data() + area_.Index(row, area_.left);
+    for (std::int32_t x = 0; x < area_.columns; ++x)
+      marks[x] = IsNullCell(cells[area_.left + x]) || cells[area_.left + x] == 0;
   });
 }
 
@@ -176,8 +163,7 @@ bool Radiate::ExecuteRadiate() {
   }
   StartProgress("Radiate Working\n");
   Tops();
-  result_ = LargeArray<float>(area_.Cells());
-  if (mode_ == RadiateDEGREES) std::fill(result_.begin(), result_.end(), kNone);
+  result_.assign(area_.Cells(), kNone);
   for (const Viewer& viewer : viewers_) {
     if (std::isnan(viewer.ground)) continue;  // nothing to stand on
     ProgressMark();
@@ -190,105 +176,120 @@ bool Radiate::ExecuteRadiate() {
 }
 
 void Radiate::WriteResult() {
-  const float unseen = mode_ == RadiateDEGREES ? kNone : 0.0f;
-  std::vector<float> row(static_cast<std::size_t>(columns_));
+  Varray& grid = output_.Grid();
+  std::vector<float> row(static_cast<std::size_t>(columns_), Varray::kNullCell32);
   for (std::int32_t r = 0; r < rows_; ++r) {
-    std::fill(row.begin(), row.end(), unseen);
     if (area_.Holds(r, area_.left)) {
-      const float* seen = result_.data() + area_.Index(r, area_.left);
-      std::copy(seen, seen + area_.columns, row.begin() + area_.left);
+      const float* looked = result_.data() + area_.Index(r, area_.left);
+      for (std::int32_t x = 0; x < area_.columns; ++x)
+        row[area_.left + x] = std::isnan(looked[x]) ? Varray::kNullCell32 : looked[x];
+    } else if (r == area_.top + area_.rows) {
+      std::fill(row.begin(), row.end(), Varray::kNullCell32);
     }
-    if (!left_.empty()) {
-      const std::uint8_t* marks = left_.data() + static_cast<std::size_t>(r) * columns_;
-      for (std::int32_t c = 0; c < columns_; ++c)
-        if (marks[c]) row[c] = kNone;
-    }
-    WriteMapRow(output_, r, row);
+    grid.SetRow(r, row.data());
   }
 }
 
-// Rays to every cell on the edge of the square around the viewer, clipped to the map: adjacent
-// rays are at most a cell apart wherever they cross the square, so each cell in it is crossed.
 void Radiate::Look(const Viewer& viewer) {
-  top0_ = std::max(0, viewer.row - to_);
-  left0_ = std::max(0, viewer.column - to_);
-  const std::int32_t bottom = std::min(rows_ - 1, viewer.row + to_);
-  const std::int32_t right = std::min(columns_ - 1, viewer.column + to_);
-  width_ = right - left0_ + 1;
-  seen_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(bottom - top0_ + 1), 0);
-
   const double eye = static_cast<double>(viewer.ground) + at_;
-  See(viewer, viewer.row, viewer.column, top_[area_.Index(viewer.row, viewer.column)] - eye, 0);
-  for (std::int32_t column = left0_; column <= right; ++column) {
-    Ray(viewer, eye, top0_, column);
-    Ray(viewer, eye, bottom, column);
-  }
-  for (std::int32_t row = top0_ + 1; row < bottom; ++row) {
-    Ray(viewer, eye, row, left0_);
-    Ray(viewer, eye, row, right);
+  const std::size_t own = area_.Index(viewer.row, viewer.column);
+  if (!std::isnan(top_[own])) Judge(viewer, own, true, top_[own] - eye, 0);
+  const std::int32_t down = area_.columns;
+  LookOver(viewer, eye, {0, 1, down, 0, true});    // east
+  LookOver(viewer, eye, {0, -1, down, 0, true});   // west
+  LookOver(viewer, eye, {down, 0, 0, 1, false});   // south
+  LookOver(viewer, eye, {-down, 0, 0, 1, false});  // north
+}
+
+// The quarter's cells a column (`a`) at a time. The rays lag kNear columns behind the targets,
+// so that a target's horizon is the rays' up to kNear + 1 columns before it, interpolated
+// between the two rays around its sight line, and the crossings after that followed exactly.
+void Radiate::LookOver(const Viewer& viewer, double eye, const Quarter& q) {
+  const bool alongColumns = q.majorColumn != 0;
+  const bool forward = q.majorColumn + q.majorRow > 0;
+  const std::int32_t firstB = alongColumns ? -viewer.row : -viewer.column;
+  const std::int32_t lastB = alongColumns ? rows_ - 1 - viewer.row : columns_ - 1 - viewer.column;
+  const std::int32_t room = alongColumns ? (forward ? columns_ - 1 - viewer.column : viewer.column)
+                                         : (forward ? rows_ - 1 - viewer.row : viewer.row);
+  const std::int32_t reach = std::min(to_, room);
+  if (reach < 1) return;
+  const std::ptrdiff_t major = q.majorRow + q.majorColumn, minor = q.minorRow + q.minorColumn;
+  const float* centre = top_.data() + area_.Index(viewer.row, viewer.column);
+
+  // The surface `a` steps out and `y` across, linear between the cells either side; NaN where
+  // neither has ground or both lie outside the map.
+  auto surface = [&](std::int32_t a, double y) -> double {
+    const double floor = std::floor(y);
+    const auto b0 = static_cast<std::int32_t>(floor);
+    const double t = y - floor;
+    const float* line = centre + a * major;
+    const float low = b0 >= firstB && b0 <= lastB ? line[b0 * minor] : kNone;
+    if (t == 0) return low;
+    const float high = b0 + 1 >= firstB && b0 + 1 <= lastB ? line[(b0 + 1) * minor] : kNone;
+    return Between(low, high, t);
+  };
+
+  const std::int32_t rays = kRaysPerCell * to_;  // rays on either side of the axis
+  rays_.assign(static_cast<std::size_t>(2 * rays + 1), -std::numeric_limits<double>::infinity());
+  const double perRay = 1.0 / rays;
+  const std::int64_t reach2 = static_cast<std::int64_t>(to_) * to_;
+  for (std::int32_t a = 1; a <= reach; ++a) {
+    const std::int32_t lag = a - kNear - 1;
+    if (lag >= 1) {
+      // Only the rays within the map at column `lag`, give or take a cell.
+      const std::int32_t lowRay = std::max(-rays, static_cast<std::int32_t>(std::floor((firstB - 1.0) * rays / lag)));
+      const std::int32_t highRay = std::min(rays, static_cast<std::int32_t>(std::ceil((lastB + 1.0) * rays / lag)));
+      const double inverse = 1.0 / lag;
+      for (std::int32_t j = lowRay; j <= highRay; ++j) {
+        const double point = surface(lag, j * perRay * lag);
+        double& slope = rays_[static_cast<std::size_t>(j + rays)];
+        if (!std::isnan(point)) slope = std::max(slope, (point - eye) * inverse);
+      }
+    }
+    const auto across = static_cast<std::int32_t>(std::sqrt(static_cast<double>(reach2 - std::int64_t{a} * a)));
+    const std::int32_t side = std::min(across, q.diagonals ? a : a - 1);
+    const float* line = centre + a * major;
+    for (std::int32_t b = std::max(-side, firstB); b <= std::min(side, lastB); ++b) {
+      const float target = line[b * minor];
+      if (std::isnan(target)) continue;  // no ground: no target
+      const std::size_t cell = static_cast<std::size_t>(line + b * minor - top_.data());
+      if (!noTarget_.empty() && noTarget_[cell]) continue;
+      const double s = static_cast<double>(b) / a;  // across per step out
+      double horizon = -std::numeric_limits<double>::infinity();
+      if (lag >= 1) {
+        const double u = s * rays;
+        const double low = std::floor(u);
+        const auto j = static_cast<std::size_t>(static_cast<std::int32_t>(low) + rays);
+        const double t = u - low;
+        horizon = rays_[j];
+        if (t > 0) {
+          const double next = rays_[j + 1];
+          horizon = std::isinf(horizon) ? next : std::isinf(next) ? horizon : horizon + t * (next - horizon);
+        }
+      }
+      for (std::int32_t k = std::max(1, lag + 1); k < a; ++k) {
+        const double point = surface(k, s * k);
+        if (!std::isnan(point)) horizon = std::max(horizon, (point - eye) / k);
+      }
+      const double rise = target - eye;
+      Judge(viewer, cell, rise / a >= horizon, rise, std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b) * scale_);
+    }
   }
 }
 
-// Steps along the major axis from the viewer towards (toRow, toColumn). At each step the cell
-// nearest the ray is tested against the horizon so far, then the ray's own point (between the
-// two cells it crosses) raises the horizon for the steps beyond.
-void Radiate::Ray(const Viewer& viewer, double eye, std::int32_t toRow, std::int32_t toColumn) {
-  const std::int32_t dy = toRow - viewer.row;
-  const std::int32_t dx = toColumn - viewer.column;
-  const std::int32_t steps = std::max(std::abs(dx), std::abs(dy));
-  if (steps == 0) return;
-  const bool alongColumns = std::abs(dx) >= std::abs(dy);  // one column a step
-  const double stepLength = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) / steps;
-  const std::int64_t reach = static_cast<std::int64_t>(to_) * to_;
-  const float* top = top_.data();
-  double horizon = -std::numeric_limits<double>::infinity();
-  for (std::int32_t k = 1; k <= steps; ++k) {
-    const double along = static_cast<double>(k) / steps;
-    std::int32_t row, column;
-    double point;  // the surface's top where the ray is
-    if (alongColumns) {
-      column = viewer.column + (dx > 0 ? k : -k);
-      const double y = viewer.row + dy * along;
-      const std::int32_t y0 = static_cast<std::int32_t>(std::floor(y));
-      const double t = y - y0;
-      row = t < 0.5 ? y0 : y0 + 1;
-      const float a = top[area_.Index(y0, column)];
-      point = t > 0 ? Between(a, top[area_.Index(y0 + 1, column)], t) : a;
-    } else {
-      row = viewer.row + (dy > 0 ? k : -k);
-      const double x = viewer.column + dx * along;
-      const std::int32_t x0 = static_cast<std::int32_t>(std::floor(x));
-      const double t = x - x0;
-      column = t < 0.5 ? x0 : x0 + 1;
-      const float a = top[area_.Index(row, x0)];
-      point = t > 0 ? Between(a, top[area_.Index(row, x0 + 1)], t) : a;
-    }
-    const std::int64_t cy = row - viewer.row, cx = column - viewer.column;
-    const std::int64_t squared = cy * cy + cx * cx;
-    if (squared <= reach) {
-      const double cellTop = top[area_.Index(row, column)];
-      const double distance = std::sqrt(static_cast<double>(squared)) * scale_;
-      if (!std::isnan(cellTop) && (cellTop - eye) / distance >= horizon)
-        See(viewer, row, column, cellTop - eye, distance);
-    }
-    const double travelled = k * stepLength;
-    if (!std::isnan(point)) horizon = std::max(horizon, (point - eye) / (travelled * scale_));
-    if (travelled > to_ + 1) break;  // every cell further on is out of reach
+void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance) {
+  float& value = result_[cell];
+  if (!seen) {
+    if (std::isnan(value) && mode_ != RadiateDEGREES) value = 0;
+    return;
   }
-}
-
-void Radiate::See(const Viewer& viewer, std::int32_t row, std::int32_t column, double rise, double distance) {
-  std::uint8_t& seen = seen_[static_cast<std::size_t>(row - top0_) * width_ + (column - left0_)];
-  if (seen) return;
-  seen = 1;
-  float& cell = result_[area_.Index(row, column)];
   switch (mode_) {
-    case RadiateSIMPLY: cell = 1; break;
-    case RadiateCOMPLETELY: cell += 1; break;
-    case RadiateWEIGHTED: cell = static_cast<float>(cell + viewer.value); break;
+    case RadiateSIMPLY: value = 1; break;
+    case RadiateCOMPLETELY: value = std::isnan(value) ? 1.0f : value + 1; break;
+    case RadiateWEIGHTED: value = static_cast<float>((std::isnan(value) ? 0.0 : value) + viewer.value); break;
     case RadiateDEGREES: {
       const float angle = static_cast<float>(std::atan2(rise, distance) * kDegreesPerRadian);
-      if (std::isnan(cell) || angle > cell) cell = angle;
+      if (std::isnan(value) || angle > value) value = angle;
       break;
     }
   }

@@ -7,15 +7,26 @@
 // the top of what stands on it is. Targets are the cells within `To_` cells of the viewer
 // (distance between centres), limited by OntoMap, when given, to its cells neither null nor 0.
 //
-// Sight lines (Franklin and Ray's R2): from each viewer a ray runs to every cell on the edge
-// of the square of half-side To_ (clipped to the map) and steps one column or row at a time.
-// A cell on the ray is seen when the slope from the eye to its top is at least the steepest
-// slope to the points passed before it, each taken between the two cells the ray crosses; a
-// cell is seen when a ray that crosses it sees it. One viewer costs O(To_^2): at most 8 To_ rays
-// of To_ steps. Slopes are rise over distance, Scale the distance between cell centres in the
-// surface's length unit; the earth's curvature is left out.
+// Sight lines are exact to the centre of every target (Franklin and Ray's R3 model): the line
+// from the eye to the top of the target's centre is followed along the axis on which it runs
+// further (columns, or rows when it runs more rows than columns), and at every row or column
+// line it crosses before the target the surface there, linear between the two cell centres on
+// either side, must not rise above it. The target is seen when the slope from the eye to its
+// top is at least the steepest slope to those points (ties seen). Slopes are rise over
+// distance, Scale the distance between cell centres in the surface's length unit. The earth's
+// curvature and refraction are left out: over 10 km a level surface drops about 8 m below the
+// sight line, so with long reaches over real ground give heights corrected for it.
 //
-// Result per mode, for the targets (other cells null, and cells without a surface):
+// R3 costs O(To_^3) a viewer. Here the cells are swept outwards in four quarters (east, west,
+// south, north of the viewer), one column (row) of the quarter at a time, with the rays of the
+// R2 method (Franklin and Ray) as a frame: kRaysPerCell rays a cell of the quarter's far edge,
+// each keeping the steepest slope met so far along it. A target's sight line takes its last
+// kNear crossings exactly and, before them, the steepest slope interpolated between the two
+// rays that enclose it, so a viewer costs O(To_^2). On rough ground the cells seen differ from
+// R3 in about one in ten thousand (the tests compare it with R3 worked cell by cell).
+//
+// Result per mode, for the targets (cells beyond To_ of every viewer that stands on a surface,
+// cells that are no target and cells without a surface are null: not looked at is not unseen):
 //   SIMPLY      1 seen by a viewer, else 0;
 //   COMPLETELY  the number of viewers that see the cell;
 //   WEIGHTED    the sum of the ViewersMap values of the viewers that see it;
@@ -23,9 +34,10 @@
 //               cell's top is seen; the highest over the viewers that see it; null if unseen.
 // A viewer sees its own cell (straight down: -90 degrees with At above 0).
 //
-// Only the area the viewers can reach (the squares around them, clipped to the map) is held
-// in memory, with one byte a cell of the whole map for the nulls and the targets: one viewer
-// with To_ 1000 over a 4000 x 4000 map needs about 50 MB.
+// Only the area the viewers can reach (the squares around them, clipped to the map) is read
+// from OverMap, ThruMap and OntoMap and held in memory, nine bytes a cell: one viewer with To_
+// 1000 needs about 36 MB whatever the map's size. The ViewersMap is swept whole to find the
+// viewers, and the result written whole.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty ViewersMap or ForMap path (code 20), a To_ below 1, a
@@ -38,6 +50,7 @@
 #include <vector>
 
 #include "controls/common/Command.h"
+#include "controls/common/HugePageAllocator.h"
 #include "controls/common/WholeMaps.h"
 
 namespace quorvan {
@@ -93,11 +106,23 @@ class Radiate : public Command {
     std::size_t Cells() const { return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns); }
   };
 
-  LargeArray<float>& Tops();           // made level at 0 when no OverMap came
-  LargeArray<std::uint8_t>& Left();  // made when a map first leaves cells out
+  // How many crossings before a target its sight line takes exactly.
+  static constexpr std::int32_t kNear = 4;
+  // Rays a cell of a quarter's edge.
+  static constexpr std::int32_t kRaysPerCell = 2;
+
+  // One quarter of the square around a viewer: the cells `a` steps out along the major axis
+  // (1 to To_) and `b` across it, |b| <= a (|b| < a for the quarters that leave the diagonals
+  // to the others), as steps in the area's cells.
+  struct Quarter {
+    std::int32_t majorRow, majorColumn, minorRow, minorColumn;
+    bool diagonals;
+  };
+
+  BigVector<float>& Tops();  // made level at 0 when no OverMap came
   void Look(const Viewer& viewer);
-  void Ray(const Viewer& viewer, double eye, std::int32_t toRow, std::int32_t toColumn);
-  void See(const Viewer& viewer, std::int32_t row, std::int32_t column, double rise, double distance);
+  void LookOver(const Viewer& viewer, double eye, const Quarter& quarter);
+  void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance);
   void WriteResult();
 
   std::int32_t rows_;
@@ -110,14 +135,10 @@ class Radiate : public Command {
   bool haveViewers_ = false;
   std::vector<Viewer> viewers_;  // in file order
   Area area_;
-  LargeArray<float> top_;  // over the area: ground plus obstruction; NaN without ground
-  // Over the whole map, when an OverMap or OntoMap came: kNoGround, kNoTarget.
-  LargeArray<std::uint8_t> left_;
-  LargeArray<float> result_;  // over the area, as the mode counts it
-
-  // The square around the current viewer, clipped to the map: cells it has seen.
-  std::int32_t top0_ = 0, left0_ = 0, width_ = 0;
-  std::vector<std::uint8_t> seen_;
+  BigVector<float> top_;  // over the area: ground plus obstruction; NaN without ground
+  BigVector<std::uint8_t> noTarget_;  // over the area, 1 where OntoMap leaves a cell out; empty without one
+  BigVector<float> result_;  // over the area, as the mode counts it; NaN where nobody looked
+  std::vector<double> rays_;  // the steepest slope along each ray of the quarter being swept
   ResultMap output_;
 };
 

@@ -36,7 +36,7 @@ bool Span::SetSpanMap(std::string_view path) {
     ReportError(kNotSet, "Span::SetSpanMap", 1, "");
     return false;
   }
-  sources_ = LargeArray<std::uint8_t>(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
+  sources_ = BigVector<std::uint8_t>(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
   const std::size_t width = static_cast<std::size_t>(columns_);
   haveSources_ = ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
     std::uint8_t* sources = sources_.data() + row * width;
@@ -82,19 +82,19 @@ bool Span::ExecuteSpan() {
     return false;
   }
   StartProgress("Span Working\n");
-  LargeArray<float> distances(sources_.size());
+  BigVector<float> distances(sources_.size());
   if (precisely_)
     Euclidean(distances);
   else
     Chamfer(distances);
-  sources_ = {};
+  sources_ = BigVector<std::uint8_t>();
   WriteMapCells(result_, columns_, distances);
   return result_.Commit("Span::ExecuteSpan");
 }
 
 // Distances in cells first, beyond `within` NaN (written as null), then times Scale.
-void Span::Euclidean(LargeArray<float>& distances) const {
-  LargeArray<std::uint32_t> squared(sources_.size());
+void Span::Euclidean(BigVector<float>& distances) const {
+  BigVector<std::uint32_t> squared(sources_.size());
   SquaredDistanceTransform(rows_, columns_, sources_, squared);
   const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
   for (std::size_t i = 0; i < squared.size(); ++i)
@@ -102,7 +102,7 @@ void Span::Euclidean(LargeArray<float>& distances) const {
                                        : NAN;
 }
 
-void Span::Chamfer(LargeArray<float>& distances) const {
+void Span::Chamfer(BigVector<float>& distances) const {
   const std::size_t width = static_cast<std::size_t>(columns_);
   for (std::size_t i = 0; i < distances.size(); ++i) distances[i] = sources_[i] ? 0.0f : kFar;
   // Down and right from the cells above and to the left, then up and left from the others.

@@ -42,8 +42,8 @@ class Span : public Command {
   bool ExecuteSpan();
 
  private:
-  void Euclidean(LargeArray<float>& distances) const;
-  void Chamfer(LargeArray<float>& distances) const;
+  void Euclidean(BigVector<float>& distances) const;
+  void Chamfer(BigVector<float>& distances) const;
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -51,7 +51,7 @@ class Span : public Command {
   bool precisely_ = false;
   double scale_ = 1;
   bool haveSources_ = false;
-  LargeArray<std::uint8_t> sources_;
+  BigVector<std::uint8_t> sources_;
   ResultMap result_;
 };
 

@@ -47,18 +47,18 @@ TAffineForm::TAffineForm(QWidget* owner) : QDialog(owner) {
   setWindowTitle(kCaption);
 
   DisplayPanel = new QWidget(this);
-  Button1 = new QPushButton(QStringLiteral("Open .TAB File"), DisplayPanel);
+  openTabButton = new QPushButton(QStringLiteral("Open .TAB File"), DisplayPanel);
   edtImageFile = new QLineEdit(DisplayPanel);
   edtImageFile->setReadOnly(true);
-  Button2 = new QPushButton(QStringLiteral("Save As"), DisplayPanel);
+  saveAsButton = new QPushButton(QStringLiteral("Save As"), DisplayPanel);
   edtMIFile = new QLineEdit(DisplayPanel);
   edtMIFile->setReadOnly(true);
   btnExpand = new QPushButton(QStringLiteral("&More >>"), DisplayPanel);
   btnClose = new QPushButton(QStringLiteral("Close"), DisplayPanel);
   auto* display = new QGridLayout(DisplayPanel);
-  display->addWidget(Button1, 0, 0);
+  display->addWidget(openTabButton, 0, 0);
   display->addWidget(edtImageFile, 0, 1);
-  display->addWidget(Button2, 1, 0);
+  display->addWidget(saveAsButton, 1, 0);
   display->addWidget(edtMIFile, 1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -90,13 +90,13 @@ TAffineForm::TAffineForm(QWidget* owner) : QDialog(owner) {
   layout->addWidget(AffinePanel);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(Button1, &QPushButton::clicked, this, &TAffineForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TAffineForm::Button2Click);
+  connect(openTabButton, &QPushButton::clicked, this, &TAffineForm::OpenTabButtonClick);
+  connect(saveAsButton, &QPushButton::clicked, this, &TAffineForm::SaveAsButtonClick);
   connect(btnExpand, &QPushButton::clicked, this, &TAffineForm::btnExpandClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 
   // FormCreate
-  Button2->setEnabled(false);
+  saveAsButton->setEnabled(false);
   FUpdating = false;
   SetExpanded(false);
 }
@@ -123,7 +123,7 @@ void TAffineForm::ShowMatrixInGrid(const TMatrix& matrix, QTableWidget* grid) {
       grid->setItem(r, c, new QTableWidgetItem(QString::fromStdString(FormatShortest(matrix.GetElement(r, c)))));
 }
 
-void TAffineForm::Button1Click() {
+void TAffineForm::OpenTabButtonClick() {
   host::FileDialogRequest request;
   request.title = QStringLiteral("Open Tab File");
   request.filter = QStringLiteral("MapInfo Tab (*.tab)|*.tab");
@@ -132,7 +132,7 @@ void TAffineForm::Button1Click() {
   if (!chosen || chosen->files.isEmpty()) return;
   const QString path = chosen->files.front();
   edtImageFile->setText(QFileInfo(path).fileName());
-  Button2->setEnabled(false);
+  saveAsButton->setEnabled(false);
   try {
     TRasterTable table = ReadRasterTable(path);
     TAffineTransform transform = SolveAffineTransform(table.Points);
@@ -147,10 +147,10 @@ void TAffineForm::Button1Click() {
   ShowMatrixInGrid(FTransform.AInverse, StringGrid2);
   ShowMatrixInGrid(FTransform.B, StringGrid3);
   ShowMatrixInGrid(FTransform.C, StringGrid4);
-  Button2->setEnabled(true);
+  saveAsButton->setEnabled(true);
 }
 
-void TAffineForm::Button2Click() {
+void TAffineForm::SaveAsButtonClick() {
   host::FileDialogRequest request;
   request.filter = QStringLiteral("MapInfo files|*.tab");
   request.defaultExt = QStringLiteral("tab");

@@ -24,9 +24,9 @@ class TAffineForm : public QDialog {
   // "Open .TAB File": asks for the raster table, reads its control points and solves the
   // transform; a table without three control points that form a triangle is refused with a
   // message, and Save As is disabled until a table has been read.
-  void Button1Click();
+  void OpenTabButtonClick();
   // "Save As": asks for the table to write and writes the image's raster table there.
-  void Button2Click();
+  void SaveAsButtonClick();
   void btnExpandClick() { SetExpanded(!FExpanded); }
   void SetExpanded(bool state);
   bool Expanded() const { return FExpanded; }
@@ -37,9 +37,9 @@ class TAffineForm : public QDialog {
 
   QWidget* DisplayPanel;
   QWidget* AffinePanel;
-  QPushButton* Button1;
+  QPushButton* openTabButton;
   QLineEdit* edtImageFile;
-  QPushButton* Button2;
+  QPushButton* saveAsButton;
   QLineEdit* edtMIFile;
   QPushButton* btnExpand;
   QPushButton* btnClose;

@@ -230,9 +230,9 @@ void TCreateGridWizard::BuildParameterPage() {
   aEdit = new QLineEdit(ColumnGroupBox);
   ReturnErrorCheckBox = new QCheckBox(QStringLiteral("Return Error"), ColumnGroupBox);
   UnitsEdit = new QLineEdit(ColumnGroupBox);
-  SpeedButton1 = new QToolButton(ColumnGroupBox);
-  SpeedButton1->setText(QStringLiteral("..."));
-  SpeedButton1->setToolTip(QStringLiteral("Units lookup"));
+  unitsLookupButton = new QToolButton(ColumnGroupBox);
+  unitsLookupButton->setText(QStringLiteral("..."));
+  unitsLookupButton->setToolTip(QStringLiteral("Units lookup"));
 
   auto* group = new QGridLayout(ColumnGroupBox);
   group->addWidget(GridTypeBox, 0, 0, 1, 2);
@@ -257,7 +257,7 @@ void TCreateGridWizard::BuildParameterPage() {
   auto* units = new QHBoxLayout;
   units->addWidget(new QLabel(QStringLiteral("Unit"), ColumnGroupBox));
   units->addWidget(UnitsEdit);
-  units->addWidget(SpeedButton1);
+  units->addWidget(unitsLookupButton);
   group->addLayout(units, 11, 0, 1, 2);
 
   auto* layout = new QGridLayout(page);
@@ -281,7 +281,7 @@ void TCreateGridWizard::BuildParameterPage() {
   connect(UnitsEdit, &QLineEdit::textChanged, this, [this] { UnitsEditChange(); });
   for (QLineEdit* edit : {MaxDistanceEdit, c0Edit, c1Edit, aEdit})
     connect(edit, &QLineEdit::textChanged, this, [this] { MaxDistanceEditChange(); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(unitsLookupButton, &QToolButton::clicked, this, [this] { UnitsLookupButtonClick(); });
   connect(VariogramButton, &QPushButton::clicked, this, [this] { VariogramButtonClick(); });
   GridTypeBoxChange();
 }
@@ -808,7 +808,7 @@ void TCreateGridWizard::MaxDistanceEditChange() {
   UpdateButtons();
 }
 
-void TCreateGridWizard::SpeedButton1Click() {
+void TCreateGridWizard::UnitsLookupButtonClick() {
   TSelectUnitForm picker(this);
   if (picker.exec() != QDialog::Accepted) return;
   UnitsEdit->setFocus();

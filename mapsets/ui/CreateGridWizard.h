@@ -96,7 +96,7 @@ class TCreateGridWizard : public QDialog {
   QLineEdit* aEdit;
   QCheckBox* ReturnErrorCheckBox;
   QLineEdit* UnitsEdit;
-  QToolButton* SpeedButton1;
+  QToolButton* unitsLookupButton;
   // Buttons
   QPushButton* HelpButton;
   QPushButton* BackButton;
@@ -119,7 +119,7 @@ class TCreateGridWizard : public QDialog {
   void MaxDistanceCheckBoxClick();
   void UnitsEditChange();
   void MaxDistanceEditChange();
-  void SpeedButton1Click();
+  void UnitsLookupButtonClick();
   void VariogramButtonClick();
   void BtnEmptyGridClick();
   void UpdateButtons();

@@ -85,23 +85,23 @@ void TEquationForm::FormCreate() {
       this);
   HintLabel->setWordWrap(true);
 
-  Panel1 = new QWidget(this);
-  Panel1->setFixedHeight(72);
-  NameLabel = new QLabel(QStringLiteral("New Layer Name :"), Panel1);
-  NameEdit = new QLineEdit(Panel1);
-  OkButton = new QPushButton(QStringLiteral("&Ok"), Panel1);
-  CancelButton = new QPushButton(QStringLiteral("&Cancel"), Panel1);
-  HelpButton = new QPushButton(QStringLiteral("&Help"), Panel1);
+  namePanel = new QWidget(this);
+  namePanel->setFixedHeight(72);
+  NameLabel = new QLabel(QStringLiteral("New Layer Name :"), namePanel);
+  NameEdit = new QLineEdit(namePanel);
+  OkButton = new QPushButton(QStringLiteral("&Ok"), namePanel);
+  CancelButton = new QPushButton(QStringLiteral("&Cancel"), namePanel);
+  HelpButton = new QPushButton(QStringLiteral("&Help"), namePanel);
   OkButton->setAutoDefault(false);
   CancelButton->setAutoDefault(false);
   HelpButton->setAutoDefault(false);
-  Panel1->installEventFilter(this);
+  namePanel->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(MainMenu);
   layout->addWidget(EquationEdit, 1);
   layout->addWidget(HintLabel);
-  layout->addWidget(Panel1);
+  layout->addWidget(namePanel);
 
   connect(OkButton, &QPushButton::clicked, this, &TEquationForm::OkButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TEquationForm::CancelButtonClick);
@@ -116,16 +116,16 @@ void TEquationForm::FillFunctionMenu(QMenu* menu, const QStringList& entries,
 }
 
 bool TEquationForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel1 && event->type() == QEvent::Resize) Panel1Resize();
+  if (watched == namePanel && event->type() == QEvent::Resize) NamePanelResize();
   return QDialog::eventFilter(watched, event);
 }
 
-void TEquationForm::Panel1Resize() {
+void TEquationForm::NamePanelResize() {
   const int labelWidth = NameLabel->sizeHint().width();
   NameLabel->setGeometry(8, 10, labelWidth, 22);
   const int left = 8 + labelWidth + 6;
-  NameEdit->setGeometry(left, 8, Panel1->width() - left - 10, 24);
-  int right = Panel1->width() - 10;
+  NameEdit->setGeometry(left, 8, namePanel->width() - left - 10, 24);
+  int right = namePanel->width() - 10;
   for (QPushButton* button : {HelpButton, CancelButton, OkButton}) {
     const int width = std::max(80, button->sizeHint().width());
     right -= width;

@@ -37,7 +37,7 @@ class TEquationForm final : public QDialog {
   void InsertFuncIntoEquation(const QString& name);
   void InsertOperatorIntoEquation(const QString& word);
   void EquationEditSelectionChange();
-  void Panel1Resize();
+  void NamePanelResize();
   void FillMapMenus();
 
   QMenuBar* MainMenu;
@@ -52,7 +52,7 @@ class TEquationForm final : public QDialog {
   QMenu* PopupGridMenu;    // its "&Grid Functions"
   QTextEdit* EquationEdit;
   QLabel* HintLabel;
-  QWidget* Panel1;
+  QWidget* namePanel;
   QLabel* NameLabel;
   QLineEdit* NameEdit;
   QPushButton* OkButton;

@@ -45,7 +45,7 @@ QString ConstantText(const QLineEdit* edit) {
 TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, ComputePlan()) {
   setObjectName(QStringLiteral("FormCompute"));
   cboGrids = Widgets(ComputeFirstMapSlot).combo;
-  lstSentance = Widgets(ComputeLinesSlot).list;
+  computeLines = Widgets(ComputeLinesSlot).list;
   btnAdd = Widgets(ComputeLinesSlot).add;
   btnDel = Widgets(ComputeLinesSlot).del;
   cboFor = Widgets(ComputeOutputSlot).combo;

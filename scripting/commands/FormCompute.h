@@ -51,7 +51,7 @@ class TFormCompute final : public TfrmBaseProperty {
   QComboBox* cboMap2;
   QRadioButton* optConstant2;
   QLineEdit* edtConstant2;
-  QListWidget* lstSentance;
+  QListWidget* computeLines;
   QPushButton* btnAdd;
   QPushButton* btnDel;
   QComboBox* cboFor;

@@ -54,12 +54,12 @@ void TFormHelp::FormCreate() {
   cboHelp->setCurrentIndex(-1);
   if (!FScriptForm->NewEntry()) {
     DecodeEquation();
-    DisplaySentance();
+    DisplaySentence();
   }
   FReady = true;
 }
 
-void TFormHelp::DisplaySentance() {
+void TFormHelp::DisplaySentence() {
   DialogSentence = HelpSentence(cboHelp->currentText());
   memoHelp->setPlainText(DialogSentence);
 }
@@ -83,7 +83,7 @@ void TFormHelp::CheckBoxContextClick() {
   if (cboHelp->isEnabled()) {
     cboHelp->setCurrentIndex(-1);
     cboHelp->setEnabled(false);
-    DisplaySentance();
+    DisplaySentence();
   } else {
     cboHelp->setEnabled(true);
     cboHelp->setCurrentIndex(0);

@@ -25,13 +25,13 @@ class TFormHelp final : public QDialog {
   // The index of the last topic of Context; 0 when none has it.
   static int Lookup(int context);
 
-  void DisplaySentance();
+  void DisplaySentence();
   void BuildEquation();
   void DecodeEquation();
   void btnOKClick();
   void btnHelpClick();
   void CheckBoxContextClick();
-  void cboHelpChange() { DisplaySentance(); }
+  void cboHelpChange() { DisplaySentence(); }
 
   QLabel* LabelHelp;
   QComboBox* cboHelp;

@@ -50,7 +50,7 @@ void TFormZap::FormCreate() {
   ListBoxZap->addItems(FScriptForm->LayerNames());
   if (!FScriptForm->NewEntry()) {
     DecodeEquation();
-    DisplaySentance();
+    DisplaySentence();
   }
   FReady = true;
 }
@@ -62,7 +62,7 @@ QStringList TFormZap::ChosenNames() const {
   return names;
 }
 
-void TFormZap::DisplaySentance() {
+void TFormZap::DisplaySentence() {
   DialogSentence = ZapSentence(ChosenNames());
   memoZAP->setPlainText(DialogSentence);
 }

@@ -21,14 +21,14 @@ class TFormZap final : public QDialog {
   // Owner: the script window, whose layer names are listed and whose row is written.
   explicit TFormZap(TFormScripting* owner);
 
-  void DisplaySentance();
+  void DisplaySentence();
   void BuildEquation();
   void DecodeEquation();
   void btnOKClick();
   void btnHelpClick();
   void CheckBoxZapClick();
   void CheckBoxWarnClick() {}
-  void ListBoxZapClick() { DisplaySentance(); }
+  void ListBoxZapClick() { DisplaySentence(); }
 
   // The chosen layer names in list order.
   QStringList ChosenNames() const;

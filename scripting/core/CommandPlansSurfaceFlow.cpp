@@ -113,8 +113,11 @@ const TCommandPlan& DrainPlan() {
                              {QStringLiteral("Simply"), QStringLiteral("Weighted")}, QStringLiteral("chkWeight"), 1);
     weight.firstElseSecond = true;
     d.slotList.push_back(weight);
+    // "Routed" (ROUTED) carries the flow across pits and flats; an unknown word still reads
+    // back as Thinned.
     d.slotList.push_back(Radio(QStringLiteral("rdgMode"), QStringLiteral("Mode"),
-                            {QStringLiteral("Steepest"), QStringLiteral("Absolutely"), QStringLiteral("Thinned")},
+                            {QStringLiteral("Steepest"), QStringLiteral("Absolutely"), QStringLiteral("Thinned"),
+                             QStringLiteral("Routed")},
                             QStringLiteral("chkMode"), 2));
     d.slotList.push_back(OutputSlot());
     return d;

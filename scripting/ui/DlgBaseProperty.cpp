@@ -251,7 +251,7 @@ void TfrmBaseProperty::ShowState() {
   FShowing = false;
 }
 
-void TfrmBaseProperty::DisplaySentance() {
+void TfrmBaseProperty::DisplaySentence() {
   FModel->Refresh();
   ShowState();
 }

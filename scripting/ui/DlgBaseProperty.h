@@ -47,7 +47,7 @@ class TfrmBaseProperty : public QDialog {
   struct TDeferCreate {};
 
   // The family's published steps.
-  void DisplaySentance();  // the sentence into DialogSentence and the memo
+  void DisplaySentence();  // the sentence into DialogSentence and the memo
   void BuildEquation();    // the equation into DialogEquation
   void btnOKClick();
   void btnHelpClick();

@@ -214,7 +214,7 @@ void TFormScripting::BuildMenus() {
     return a;
   };
   NewAction = action(QStringLiteral("&New"), &TFormScripting::New);
-  OpenAction = action(QStringLiteral("&Open"), &TFormScripting::Open1Click);
+  OpenAction = action(QStringLiteral("&Open"), &TFormScripting::OpenScriptClick);
   CloseAction = action(QStringLiteral("&Close"), &TFormScripting::Close1Click);
   SaveAction = action(QStringLiteral("&Save"), &TFormScripting::Save1Click);
   SaveAsAction = action(QStringLiteral("Save &As"), &TFormScripting::SaveAs1Click);
@@ -452,7 +452,7 @@ void TFormScripting::New() {
 
 void TFormScripting::Close1Click() { New(); }
 
-void TFormScripting::Open1Click() {
+void TFormScripting::OpenScriptClick() {
   host::FileDialogRequest request;
   request.title = QStringLiteral("Open");
   request.filter = kScriptFilter;

@@ -98,7 +98,7 @@ class TFormScripting final : public QMainWindow {
 
   // Menu and pop-up handlers.
   void New();
-  void Open1Click();
+  void OpenScriptClick();
   void Close1Click();
   void Save1Click();
   void SaveAs1Click();

@@ -22,12 +22,13 @@ TFormTutorial::TFormTutorial(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   PanelCont = new QWidget(this);
   btnCont = new QPushButton(QStringLiteral("Continue"), PanelCont);
-  Button1 = new QPushButton(QStringLiteral("Close"), PanelCont);
+  closeButton = new QPushButton(QStringLiteral("Close"), PanelCont);
+  closeButton->setObjectName(QStringLiteral("Button1"));
   auto* buttons = new QHBoxLayout(PanelCont);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->addStretch();
   buttons->addWidget(btnCont);
-  buttons->addWidget(Button1);
+  buttons->addWidget(closeButton);
   buttons->addStretch();
   PanelCont->hide();
 
@@ -38,7 +39,7 @@ TFormTutorial::TFormTutorial(QWidget* parent) : QWidget(parent, Qt::Window) {
   setFixedSize(291, 437);
 
   connect(btnCont, &QPushButton::clicked, this, &TFormTutorial::BtnContClick);
-  connect(Button1, &QPushButton::clicked, this, &TFormTutorial::Button1Click);
+  connect(closeButton, &QPushButton::clicked, this, &TFormTutorial::CloseButtonClick);
 }
 
 TFormTutorial::~TFormTutorial() = default;
@@ -74,7 +75,7 @@ void TFormTutorial::BtnContClick() {
   if (OnContinue) OnContinue();
 }
 
-void TFormTutorial::Button1Click() { close(); }
+void TFormTutorial::CloseButtonClick() { close(); }
 
 void TFormTutorial::closeEvent(QCloseEvent* event) {
   event->accept();

@@ -31,7 +31,7 @@ class TFormTutorial final : public QWidget, public ITutorialOutput {
   // Continue: hides the buttons and asks for the script to go on.
   void BtnContClick();
   // Close: closes the window.
-  void Button1Click();
+  void CloseButtonClick();
 
   // Fired by Continue, and when the window closes (FormClose).
   std::function<void()> OnContinue;
@@ -40,7 +40,7 @@ class TFormTutorial final : public QWidget, public ITutorialOutput {
   QTextEdit* OutPutWindow;
   QWidget* PanelCont;
   QPushButton* btnCont;
-  QPushButton* Button1;
+  QPushButton* closeButton;  // "Button1"
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,9 +1,9 @@
 #include "shell/app/FillWindowFactories.h"
 
-#include "mapsets/ui/ExpRasterDlg.h"
+#include "shell/gridio/ExpRasterDlg.h"
 #include "mapsets/ui/ExportLayerForm.h"
-#include "mapsets/ui/ImportGridDlg.h"
-#include "mapsets/ui/SendTo.h"
+#include "shell/gridio/ImportGridDlg.h"
+#include "shell/gridio/SendTo.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/graphs/GraphWindows.h"
 #include "shell/layers/ColumnViewForm.h"

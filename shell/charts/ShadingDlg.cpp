@@ -22,7 +22,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "mapsets/io/TextHelpers.h"
 #include "mapsets/model/GridSet.h"
@@ -36,6 +38,7 @@
 #include "platform/text/NumberText.h"
 #include "shell/charts/Histogram.h"
 #include "shell/charts/ThemeRanges.h"
+#include "shell/forms/DialogBinding.h"
 
 namespace quorvan {
 namespace {
@@ -70,6 +73,43 @@ void SetLabelRed(QLabel* label, bool red) {
   label->setPalette(palette);
 }
 
+// The theme's settings the sheets show, and the help contexts of the sheets.
+std::vector<TBinding<TGridTheme>> ShadingBindings() {
+  using TTheme = TGridTheme;
+  return {
+      {"RangeCalculationMethod", "CalculationsSheet", 139,
+       {[](const TTheme& t) { return QVariant(int(t.CalculationMode())); },
+        [](TTheme& t, const QVariant& v) { t.SetCalculationMode(TCalculationMode(v.toInt())); }},
+       "currentIndex"},
+      // The count is the grid's (SetRangeCount).
+      {"NumRanges", "CalculationsSheet", 140},
+      // A step the list does not offer shows "<none>".
+      {"RoundByList", "CalculationsSheet", 141,
+       {[](const TTheme& t) {
+          int index = 0;
+          for (int i = 0; i < int(std::size(kRoundBySteps)); ++i) {
+            double step = 0;
+            if (ParseDouble(kRoundBySteps[i], step) && std::abs(step - t.RoundBy()) < 1e-7) index = i + 1;
+          }
+          return QVariant(index);
+        },
+        [](TTheme& t, const QVariant& v) {
+          const int index = v.toInt();
+          double step = 0;
+          if (index >= 1 && index <= int(std::size(kRoundBySteps))) ParseDouble(kRoundBySteps[index - 1], step);
+          t.SetRoundBy(step);
+        }},
+       "currentIndex"},
+      {"InterpolationBox", "CalculationsSheet", 142},
+      // 0 RGB, anything else HSV.
+      {"InterpolationGroup", "CalculationsSheet", 0,
+       {[](const TTheme& t) { return QVariant(int(t.InterpolateMethod())); },
+        [](TTheme& t, const QVariant& v) { t.SetInterpolateMethod(std::uint8_t(v.toInt() == 1 ? 1 : 0)); }}},
+      {"TemplatesSheet", "", 143},
+      {"HistogramSheet", "", 144},
+  };
+}
+
 }  // namespace
 
 TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) {
@@ -83,22 +123,24 @@ TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) 
   controlsLayout->addWidget(PageControl);
 
   auto* calculations = new QWidget;
+  calculations->setObjectName(QStringLiteral("CalculationsSheet"));
   auto* calcLayout = new QVBoxLayout(calculations);
   auto* form = new QFormLayout;
   RangeCalculationMethod = new QComboBox;
-  RangeCalculationMethod->setProperty("HelpContext", 139);
+  RangeCalculationMethod->setObjectName(QStringLiteral("RangeCalculationMethod"));
   NumRanges = new QComboBox;
-  NumRanges->setProperty("HelpContext", 140);
+  NumRanges->setObjectName(QStringLiteral("NumRanges"));
   RoundByList = new QComboBox;
-  RoundByList->setProperty("HelpContext", 141);
+  RoundByList->setObjectName(QStringLiteral("RoundByList"));
   form->addRow(QStringLiteral("Calculation Mode"), RangeCalculationMethod);
   form->addRow(QStringLiteral("Number of Ranges"), NumRanges);
   form->addRow(QStringLiteral("Round By"), RoundByList);
   calcLayout->addLayout(form);
   auto* interpolation = new QGroupBox(QStringLiteral("Color Interpolation"));
-  interpolation->setProperty("HelpContext", 142);
+  interpolation->setObjectName(QStringLiteral("InterpolationBox"));
   auto* interpolationLayout = new QHBoxLayout(interpolation);
   InterpolationGroup = new QButtonGroup(this);
+  InterpolationGroup->setObjectName(QStringLiteral("InterpolationGroup"));
   for (const char* name : {"RGB", "HSV"}) {
     auto* button = new QRadioButton(QLatin1String(name));
     interpolationLayout->addWidget(button);
@@ -141,7 +183,7 @@ TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) 
   PageControl->addTab(StatisticsSheet, QStringLiteral("Statistics"));
 
   auto* histogram = new QWidget;
-  histogram->setProperty("HelpContext", 144);
+  histogram->setObjectName(QStringLiteral("HistogramSheet"));
   auto* histogramLayout = new QVBoxLayout(histogram);
   HistogramChart = new charts::Chart2D;
   HistogramChart->setMinimumSize(240, 160);
@@ -158,7 +200,7 @@ TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) 
   PageControl->addTab(histogram, QStringLiteral("Histogram"));
 
   auto* templates = new QWidget;
-  templates->setProperty("HelpContext", 143);
+  templates->setObjectName(QStringLiteral("TemplatesSheet"));
   auto* templatesLayout = new QVBoxLayout(templates);
   TemplateList = new QListWidget;
   templatesLayout->addWidget(TemplateList);
@@ -207,6 +249,8 @@ TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) 
   InterpolationGroup->button(0)->setChecked(true);
   ComputedGroup->button(2)->setChecked(true);
   ManualModeTimerObject.setSingleShot(true);
+  FBinding = std::make_unique<TDialogBinding<TGridTheme>>(*this, ShadingBindings());
+  FBinding->SetHelpContexts();
   SetCollapsed(1);
   UpdateModeControls();
   SetRangeCount(0);
@@ -220,9 +264,7 @@ TShadingDlg::TShadingDlg(QWidget* owner) : TShadingDialog(owner, gKeptPosition) 
   });
   connect(RoundByList, &QComboBox::currentIndexChanged, this, [this] {
     if (FUpdatingRanges || !FTheme) return;
-    double step = 0;
-    if (RoundByList->currentText() != kNone) ParseDouble(RoundByList->currentText().toStdString(), step);
-    FTheme->SetRoundBy(step);
+    FBinding->ReadControl(QStringLiteral("RoundByList"), *FTheme);
     RecalculateRanges();
   });
   connect(InterpolationGroup, &QButtonGroup::idClicked, this, [this] { FillRangeGrid(); });
@@ -287,17 +329,6 @@ void TShadingDlg::SetLayer(TGrid* layer) {
   ShowHistogram();
 }
 
-void TShadingDlg::SelectRoundBy(double value) {
-  int index = 0;
-  for (int i = 1; i < RoundByList->count(); ++i) {
-    double step = 0;
-    if (ParseDouble(RoundByList->itemText(i).toStdString(), step) && std::abs(step - value) < 1e-7) index = i;
-  }
-  FUpdatingRanges = true;
-  RoundByList->setCurrentIndex(index);
-  FUpdatingRanges = false;
-}
-
 void TShadingDlg::LoadTheme(TGridTheme* theme) { LoadThemeState(theme, false); }
 
 void TShadingDlg::LoadThemeState(TGridTheme* theme, bool keepOriginal) {
@@ -309,11 +340,7 @@ void TShadingDlg::LoadThemeState(TGridTheme* theme, bool keepOriginal) {
   }
   if (!keepOriginal) KeepOriginal(*theme);
   TakeTheme(theme);
-  SelectRoundBy(FTheme->RoundBy());
-  FUpdatingMode = true;
-  RangeCalculationMethod->setCurrentIndex(int(FTheme->CalculationMode()));
-  FUpdatingMode = false;
-  InterpolationGroup->button(FTheme->InterpolateMethod() == 0 ? 0 : 1)->setChecked(true);
+  FBinding->Fill(*FTheme);
   const int n = FTheme->GetRangeCount();
   if (FTheme->CalculationMode() == TCalculationMode::CustomMinMaxIncrement && n > 0) {
     FUpdatingBoxes = true;
@@ -380,7 +407,7 @@ void TShadingDlg::SetRangeCount(int n, bool refill) {
 
 void TShadingDlg::ApplyInterpolation() {
   if (!FTheme) return;
-  FTheme->SetInterpolateMethod(std::uint8_t(InterpolationGroup->checkedId() == 1 ? 1 : 0));
+  FBinding->ReadControl(QStringLiteral("InterpolationGroup"), *FTheme);
   CalculateColors(*FTheme);
 }
 
@@ -452,8 +479,8 @@ void TShadingDlg::RangeCalculationMethodChange() {
     if (TemplateList->count() == 0 || TemplateList->item(0)->text() != kNone) TemplateList->insertItem(0, kNone);
     TemplateList->setCurrentRow(0);
     if (!FTheme) return;
-    const TCalculationMode mode = CalculationModeFromName(RangeCalculationMethod->currentText());
-    FTheme->SetCalculationMode(mode);
+    FBinding->ReadControl(QStringLiteral("RangeCalculationMethod"), *FTheme);
+    const TCalculationMode mode = FTheme->CalculationMode();
     UpdateModeControls();
     FGridEditing = false;
     const int n = Ranges();
@@ -690,14 +717,11 @@ void TShadingDlg::LoadTemplateByName(const QString& name) {
     ShowErrorBox(error, QStringLiteral("Error"));
     return;
   }
-  SelectRoundBy(loaded.RoundBy());
   // Cancel still returns to the theme the dialog was opened with.
   LoadThemeState(&loaded, true);
   FillRangeGrid();
   FTheme->SetChanged(true);
-  FUpdatingMode = true;
-  RangeCalculationMethod->setCurrentIndex(int(FTheme->CalculationMode()));
-  FUpdatingMode = false;
+  FBinding->FillControl(QStringLiteral("RangeCalculationMethod"), *FTheme);
   setWindowTitle(QStringLiteral("Shading Manager [%1]").arg(name));
 }
 

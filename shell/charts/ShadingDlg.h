@@ -6,8 +6,10 @@
 
 #include <QTimer>
 #include <array>
+#include <memory>
 
 #include "shell/charts/ShadingDialog.h"
+#include "shell/forms/DialogBinding.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -64,6 +66,9 @@ class TShadingDlg : public TShadingDialog {
 
   bool Collapsed() const { return FCollapsed; }
   const std::array<double, 6>& StdDevMarks() const { return FStdDevMarks; }
+  // The theme's calculation mode, round-by step and colour interpolation on the controls, with
+  // the controls' help contexts.
+  const TDialogBinding<TGridTheme>& Binding() const { return *FBinding; }
 
   // Controls.
   QTabWidget* PageControl;
@@ -102,12 +107,12 @@ class TShadingDlg : public TShadingDialog {
   void FillTemplateList(bool withNone, const QString& select);
   // Writes the theme as template Name; errors are shown.
   bool SaveTemplate(const QString& name);
-  void SelectRoundBy(double value);
   void DrawMarkers(QPainter* painter);
   void SetGridEditing(bool on);
   void ApplyInterpolation();
   int Ranges() const;
 
+  std::unique_ptr<TDialogBinding<TGridTheme>> FBinding;
   QString FTemplateFile;
   bool FCollapsed = false;
   TColor FFirstColor = 0xFFFFFF;

@@ -49,8 +49,8 @@ TColumnViewForm::TColumnViewForm(QWidget* parent, TDisplayWindows windows)
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   setAttribute(Qt::WA_DeleteOnClose, false);
 
-  Panel1 = new QLabel(QStringLiteral("Select layer then choose function"), this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
+  instructionLabel = new QLabel(QStringLiteral("Select layer then choose function"), this);
+  instructionLabel->setObjectName(QStringLiteral("Panel1"));
   ColumnListBox = new QListWidget(this);
   ColumnListBox->setObjectName(QStringLiteral("ColumnListBox"));
   ColumnListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -75,7 +75,7 @@ TColumnViewForm::TColumnViewForm(QWidget* parent, TDisplayWindows windows)
     buttons->addWidget(b);
   buttons->addStretch();
   auto* list = new QVBoxLayout;
-  list->addWidget(Panel1);
+  list->addWidget(instructionLabel);
   list->addWidget(ColumnListBox, 1);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(list, 1);

@@ -48,7 +48,7 @@ class TColumnViewForm : public QDialog {
   void HelpButtonClick();
   void ColumnListBoxDblClick();
 
-  QLabel* Panel1;
+  QLabel* instructionLabel;
   QListWidget* ColumnListBox;
   QPushButton* ViewButton;
   QPushButton* CloneViewButton;

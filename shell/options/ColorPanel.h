@@ -10,6 +10,7 @@ namespace quorvan {
 
 class TColorPanel : public QPushButton {
   Q_OBJECT
+  Q_PROPERTY(int color READ Color WRITE SetColor)
 
  public:
   TColorPanel(const QString& caption, QWidget* parent = nullptr);

@@ -13,7 +13,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +27,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ErrorBox.h"
@@ -40,7 +38,6 @@
 #include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/SelectUnitForm.h"
 #include "platform/host/Services.h"
-#include "platform/text/NumberText.h"
 #include "platform/text/QStringPrintf.h"
 #include "shell/charts/ChartCommands.h"
 #include "shell/charts/SurfaceChartForm.h"
@@ -48,6 +45,7 @@
 #include "shell/options/LayerDataModel.h"
 #include "shell/options/LayerPageTexts.h"
 #include "shell/options/LayerUnitsConversion.h"
+#include "shell/options/OptionsBindings.h"
 #include "shell/options/SampleEdit.h"
 #include "shell/options/StyleSelector.h"
 
@@ -58,8 +56,6 @@ const QStringList kBorderStyles = {QStringLiteral("None"),       QStringLiteral(
                                    QStringLiteral("Shadow"),     QStringLiteral("Plain"),     QStringLiteral("Etched In"),
                                    QStringLiteral("Etched Out"), QStringLiteral("Frame In"),  QStringLiteral("Frame Out"),
                                    QStringLiteral("Bevel")};
-// LegendPosComboBox's items Right, Left, Top, Bottom and the options' legend positions.
-constexpr int kLegendPositions[] = {1, 2, 16, 32};
 const QString kAuto = QStringLiteral("<auto>");
 const QString kNone = QStringLiteral("<None>");
 constexpr int kLogoSide = 100;
@@ -106,30 +102,6 @@ QWidget* Page(const char* name, QTabWidget* tabs, const QString& caption) {
   tabs->addTab(page, caption);
   return page;
 }
-
-// A mesh filter as typed: a number gives its whole part, anything else 1; a filter is at least 1.
-int MeshFilter(const QString& text) {
-  double value = 0;
-  if (!ParseDouble(text.trimmed().toStdString(), value)) return 1;
-  return int(std::clamp(std::trunc(value), 1.0, 32767.0));
-}
-
-// The classes of a histogram as typed: a positive whole number, anything else 0 (automatic).
-int HistogramClasses(const QString& text) {
-  int value = 0;
-  return ParseInt(text.trimmed().toStdString(), value) && value > 0 ? value : 0;
-}
-
-// A number as the user types it: the program's form (full stop) or the user's locale's.
-bool ReadNumber(const QString& text, double& value) {
-  if (ParseDouble(text.toStdString(), value)) return true;
-  bool ok = false;
-  const double local = QLocale().toDouble(text.trimmed(), &ok);
-  if (ok && std::isfinite(local)) value = local;
-  return ok && std::isfinite(local);
-}
-
-void SetIndex(QComboBox* combo, int index) { combo->setCurrentIndex(std::clamp(index, 0, combo->count() - 1)); }
 
 void SetPageVisible(QTabWidget* tabs, QWidget* page, bool visible) {
   tabs->setTabVisible(tabs->indexOf(page), visible);
@@ -179,7 +151,8 @@ TOptionsForm::TOptionsForm(QWidget* parent, TProgramOptions& options, TDisplayWi
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(HelpButton, &QPushButton::clicked, this, &TOptionsForm::HelpButtonClick);
 
-  SetHelpContexts();
+  FBinding = std::make_unique<TDialogBinding<TProgramOptions>>(*this, OptionsFormBindings());
+  FBinding->SetHelpContexts();
   UseAsChartDefaultsButton->hide();
   UseAsGraphDefaultsButton->hide();
   for (QWidget* page : {ValuesPage, DataPage, StatisticsPage, EquationPage, SourcePage, UnitsPage})
@@ -210,18 +183,18 @@ void TOptionsForm::CreateGeneralTab() {
   DispQuickStartCheckBox = CheckBox("DispQuickStartCheckBox", QStringLiteral("Display Quick Start"), GeneralTab);
   DispSplashScreenCheckBox = CheckBox("DispSplashScreenCheckBox", QStringLiteral("Display Splash Screen"), GeneralTab);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Default Units"), GeneralTab);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  DistanceUnitsComboBox = new QComboBox(GroupBox1);
+  defaultUnitsBox = new QGroupBox(QStringLiteral("Default Units"), GeneralTab);
+  defaultUnitsBox->setObjectName(QStringLiteral("GroupBox1"));
+  DistanceUnitsComboBox = new QComboBox(defaultUnitsBox);
   DistanceUnitsComboBox->setObjectName(QStringLiteral("DistanceUnitsComboBox"));
-  AreaUnitsComboBox = new QComboBox(GroupBox1);
+  AreaUnitsComboBox = new QComboBox(defaultUnitsBox);
   AreaUnitsComboBox->setObjectName(QStringLiteral("AreaUnitsComboBox"));
   for (QComboBox* combo : {DistanceUnitsComboBox, AreaUnitsComboBox}) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMinimumContentsLength(16);
   }
-  auto* units = new QFormLayout(GroupBox1);
+  auto* units = new QFormLayout(defaultUnitsBox);
   units->addRow(QStringLiteral("Distance Units :"), DistanceUnitsComboBox);
   units->addRow(QStringLiteral("Area Units :"), AreaUnitsComboBox);
 
@@ -229,7 +202,7 @@ void TOptionsForm::CreateGeneralTab() {
   layout->addWidget(QuickStartBox, 0, 0, 3, 1);
   layout->addWidget(DispQuickStartCheckBox, 0, 1);
   layout->addWidget(DispSplashScreenCheckBox, 1, 1);
-  layout->addWidget(GroupBox1, 3, 0, 1, 2);
+  layout->addWidget(defaultUnitsBox, 3, 0, 1, 2);
   layout->setRowStretch(4, 1);
 }
 
@@ -249,7 +222,30 @@ void TOptionsForm::CreateMapTab() {
   layout->addWidget(ChartPageControl, 1);
   layout->addLayout(buttons);
 
-  // Display
+  CreateDisplayPage();
+  CreateTitlePage();
+  CreateLegendPage();
+  CreatePlotCubePage();
+  CreateUnitsPage();
+  CreateLayerPages();
+
+  connect(TitleButton, &QPushButton::clicked, this, [this] { ChooseFont(TitleEdit, false); });
+  connect(TitleColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(TitleEdit); });
+  connect(LegendFontButton, &QPushButton::clicked, this, [this] { ChooseFont(LegendEdit, false); });
+  connect(LegendColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(LegendEdit); });
+  for (TColorPanel* panel : {ZColorButton, ZIntColorButton, ChartBackgroundButton})
+    connect(panel, &QPushButton::clicked, this, [this, panel] { ColorSelect(panel); });
+  connect(TitleLayerCheckBox, &QCheckBox::toggled, this, &TOptionsForm::TitleLayerCheckBoxClick);
+  connect(ZDefScaleCheckBox, &QCheckBox::toggled, this, &TOptionsForm::ZDefScaleCheckBoxClick);
+  connect(IsMeshedCheckBox, &QCheckBox::clicked, this, &TOptionsForm::IsMeshedCheckBoxClick);
+  connect(UseCellsCheckBox, &QCheckBox::clicked, this, &TOptionsForm::UseCellsCheckBoxClick);
+  connect(ApplyToChartsButton, &QPushButton::clicked, this, &TOptionsForm::ApplyToChartsButtonClick);
+  connect(UseAsChartDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::UseAsChartDefaultsButtonClick);
+  connect(UnitsButton, &QPushButton::clicked, this, &TOptionsForm::UnitsButtonClick);
+  connect(ConvertButton, &QPushButton::clicked, this, &TOptionsForm::ConvertButtonClick);
+}
+
+void TOptionsForm::CreateDisplayPage() {
   DisplayPage = Page("DisplayPage", ChartPageControl, QStringLiteral("Display"));
   Disp3DCheckBox = CheckBox("Disp3DCheckBox", QStringLiteral("3-D View"), DisplayPage);
   SurfaceContouredCheckBox = CheckBox("SurfaceContouredCheckBox", QStringLiteral("Layer Contour"), DisplayPage);
@@ -296,8 +292,9 @@ void TOptionsForm::CreateMapTab() {
   display->addLayout(rotations, 0, 2, 3, 1);
   display->addWidget(MeshGroupBox, 5, 0, 1, 3);
   display->setRowStretch(6, 1);
+}
 
-  // Title
+void TOptionsForm::CreateTitlePage() {
   TitlePage = Page("TitlePage", ChartPageControl, QStringLiteral("Title"));
   TitleEdit = new TSampleEdit(QString(), TitlePage);
   TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
@@ -305,11 +302,11 @@ void TOptionsForm::CreateMapTab() {
   TitleColorButton = Button("TitleColorButton", QStringLiteral("C&olor"), TitlePage);
   TitleCheckBox = CheckBox("TitleCheckBox", QStringLiteral("&Show title"), TitlePage);
   TitleLayerCheckBox = CheckBox("TitleLayerCheckBox", QStringLiteral("Use default"), TitlePage);
-  GroupBox2 = new QGroupBox(QStringLiteral("Border"), TitlePage);
-  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  TitleComboBox = BorderCombo("TitleComboBox", GroupBox2);
-  TitleSpinEdit = SpinEdit("TitleSpinEdit", 1, 9, 1, GroupBox2);
-  auto* titleBorder = new QFormLayout(GroupBox2);
+  titleBorderBox = new QGroupBox(QStringLiteral("Border"), TitlePage);
+  titleBorderBox->setObjectName(QStringLiteral("GroupBox2"));
+  TitleComboBox = BorderCombo("TitleComboBox", titleBorderBox);
+  TitleSpinEdit = SpinEdit("TitleSpinEdit", 1, 9, 1, titleBorderBox);
+  auto* titleBorder = new QFormLayout(titleBorderBox);
   titleBorder->addRow(QStringLiteral("Style"), TitleComboBox);
   titleBorder->addRow(QStringLiteral("Width"), TitleSpinEdit);
   auto* title = new QGridLayout(TitlePage);
@@ -318,11 +315,12 @@ void TOptionsForm::CreateMapTab() {
   title->addWidget(TitleColorButton, 1, 1);
   title->addWidget(TitleCheckBox, 2, 0);
   title->addWidget(TitleLayerCheckBox, 2, 1);
-  title->addWidget(GroupBox2, 3, 0, 1, 2);
+  title->addWidget(titleBorderBox, 3, 0, 1, 2);
   title->setColumnStretch(2, 1);
   title->setRowStretch(4, 1);
+}
 
-  // Legend
+void TOptionsForm::CreateLegendPage() {
   LegendPage = Page("LegendPage", ChartPageControl, QStringLiteral("Legend"));
   LegendEdit = new TSampleEdit(QStringLiteral("Sample Legend Text"), LegendPage);
   LegendEdit->setObjectName(QStringLiteral("LegendEdit"));
@@ -353,17 +351,18 @@ void TOptionsForm::CreateMapTab() {
   legend->addWidget(legendBorderBox, 4, 0, 1, 2);
   legend->setColumnStretch(2, 1);
   legend->setRowStretch(5, 1);
+}
 
-  // Plot Cube
+void TOptionsForm::CreatePlotCubePage() {
   PlotCubePage = Page("PlotCubePage", ChartPageControl, QStringLiteral("Plot Cube"));
-  GroupBox5 = new QGroupBox(QStringLiteral("Scale"), PlotCubePage);
-  GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
-  ZDefScaleCheckBox = CheckBox("ZDefScaleCheckBox", QStringLiteral("Use default scale"), GroupBox5);
-  ZMinEdit = new QLineEdit(GroupBox5);
+  zScaleBox = new QGroupBox(QStringLiteral("Scale"), PlotCubePage);
+  zScaleBox->setObjectName(QStringLiteral("GroupBox5"));
+  ZDefScaleCheckBox = CheckBox("ZDefScaleCheckBox", QStringLiteral("Use default scale"), zScaleBox);
+  ZMinEdit = new QLineEdit(zScaleBox);
   ZMinEdit->setObjectName(QStringLiteral("ZMinEdit"));
-  ZMaxEdit = new QLineEdit(GroupBox5);
+  ZMaxEdit = new QLineEdit(zScaleBox);
   ZMaxEdit->setObjectName(QStringLiteral("ZMaxEdit"));
-  auto* scale = new QFormLayout(GroupBox5);
+  auto* scale = new QFormLayout(zScaleBox);
   scale->addRow(ZDefScaleCheckBox);
   scale->addRow(QStringLiteral("Min"), ZMinEdit);
   scale->addRow(QStringLiteral("Max"), ZMaxEdit);
@@ -377,7 +376,7 @@ void TOptionsForm::CreateMapTab() {
   ZGridCheckBox = CheckBox("ZGridCheckBox", QStringLiteral("Show Grid Lines"), PlotCubePage);
   ZUnitsCheckBox = CheckBox("ZUnitsCheckBox", QStringLiteral("Show Units"), PlotCubePage);
   auto* cube = new QGridLayout(PlotCubePage);
-  cube->addWidget(GroupBox5, 0, 0, 4, 1);
+  cube->addWidget(zScaleBox, 0, 0, 4, 1);
   cube->addWidget(ZColorButton, 0, 1);
   cube->addWidget(ZIntColorButton, 1, 1);
   cube->addWidget(ChartBackgroundButton, 2, 1);
@@ -387,8 +386,9 @@ void TOptionsForm::CreateMapTab() {
   cube->addWidget(ZGridCheckBox, 5, 0);
   cube->addWidget(ZUnitsCheckBox, 6, 0);
   cube->setRowStretch(7, 1);
+}
 
-  // Units
+void TOptionsForm::CreateUnitsPage() {
   UnitsPage = Page("UnitsPage", ChartPageControl, QStringLiteral("Units"));
   auto* explanation = new QLabel(QStringLiteral("To convert the current units to another unit, enter the units to "
                                                 "convert to and press the 'Convert' button"),
@@ -410,8 +410,9 @@ void TOptionsForm::CreateMapTab() {
   units->addWidget(UnitsButton, 2, 2);
   units->addWidget(ConvertButton, 3, 1, Qt::AlignLeft);
   units->setRowStretch(4, 1);
+}
 
-  // Values
+void TOptionsForm::CreateLayerPages() {
   ValuesPage = Page("ValuesPage", ChartPageControl, QStringLiteral("Values"));
   ValuesGrid = new QTableWidget(0, 4, ValuesPage);
   ValuesGrid->setObjectName(QStringLiteral("ValuesGrid"));
@@ -468,21 +469,6 @@ void TOptionsForm::CreateMapTab() {
   source->addRow(QStringLiteral("Cell Size"), CellSizeLabel);
   source->addRow(QStringLiteral("Grid Size"), GridSizeLabel);
   source->addRow(QStringLiteral("Lower Left"), LowerLeftLabel);
-
-  connect(TitleButton, &QPushButton::clicked, this, [this] { ChooseFont(TitleEdit, false); });
-  connect(TitleColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(TitleEdit); });
-  connect(LegendFontButton, &QPushButton::clicked, this, [this] { ChooseFont(LegendEdit, false); });
-  connect(LegendColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(LegendEdit); });
-  for (TColorPanel* panel : {ZColorButton, ZIntColorButton, ChartBackgroundButton})
-    connect(panel, &QPushButton::clicked, this, [this, panel] { ColorSelect(panel); });
-  connect(TitleLayerCheckBox, &QCheckBox::toggled, this, &TOptionsForm::TitleLayerCheckBoxClick);
-  connect(ZDefScaleCheckBox, &QCheckBox::toggled, this, &TOptionsForm::ZDefScaleCheckBoxClick);
-  connect(IsMeshedCheckBox, &QCheckBox::clicked, this, &TOptionsForm::IsMeshedCheckBoxClick);
-  connect(UseCellsCheckBox, &QCheckBox::clicked, this, &TOptionsForm::UseCellsCheckBoxClick);
-  connect(ApplyToChartsButton, &QPushButton::clicked, this, &TOptionsForm::ApplyToChartsButtonClick);
-  connect(UseAsChartDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::UseAsChartDefaultsButtonClick);
-  connect(UnitsButton, &QPushButton::clicked, this, &TOptionsForm::UnitsButtonClick);
-  connect(ConvertButton, &QPushButton::clicked, this, &TOptionsForm::ConvertButtonClick);
 }
 
 void TOptionsForm::CreateGraphTab() {
@@ -499,7 +485,29 @@ void TOptionsForm::CreateGraphTab() {
   layout->addWidget(GraphPageControl, 1);
   layout->addLayout(buttons);
 
-  // Scatter
+  CreateScatterPage();
+  CreateHistogramPage();
+  CreateGraphTextPages();
+  CreateAxesPage();
+
+  connect(GraphTitleButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphTitleEdit, false); });
+  connect(GraphTitleColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(GraphTitleEdit); });
+  connect(GraphFooterButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphFooterEdit, false); });
+  connect(GraphFooterColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(GraphFooterEdit); });
+  connect(axisFontButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphAxisEdit, true); });
+  for (TColorPanel* panel : {SymbolColorButton, LineColorButton, PatternColorButton, GraphColorButton,
+                             GraphColorIntButton, GraphBackgroundButton})
+    connect(panel, &QPushButton::clicked, this, [this, panel] { ColorSelect(panel); });
+  connect(GraphTitleDefaultCheckBox, &QCheckBox::toggled, this, &TOptionsForm::GraphTitleDefaultCheckBoxClick);
+  connect(GraphFooterDefaultCheckBox, &QCheckBox::toggled, this, &TOptionsForm::GraphFooterDefaultCheckBoxClick);
+  connect(RegressionCheckBox, &QCheckBox::toggled, this, [this] {
+    if (GraphFooterDefaultCheckBox->isChecked()) GraphFooterDefaultCheckBoxClick();
+  });
+  connect(ApplyToGraphsButton, &QPushButton::clicked, this, &TOptionsForm::ApplyToGraphsButtonClick);
+  connect(UseAsGraphDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::UseAsGraphDefaultsButtonClick);
+}
+
+void TOptionsForm::CreateScatterPage() {
   ScatterPage = Page("ScatterPage", GraphPageControl, QStringLiteral("Scatter"));
   SymbolStylesBox = new QGroupBox(QStringLiteral("Symbols"), ScatterPage);
   SymbolStylesBox->setObjectName(QStringLiteral("SymbolStylesBox"));
@@ -532,8 +540,9 @@ void TOptionsForm::CreateGraphTab() {
   scatter->addWidget(LineGroupBox, 0, 1);
   scatter->addWidget(RegressionCheckBox, 1, 0, 1, 2);
   scatter->setRowStretch(2, 1);
+}
 
-  // Histogram
+void TOptionsForm::CreateHistogramPage() {
   HistogramPage = Page("HistogramPage", GraphPageControl, QStringLiteral("Histogram"));
   PatternStylesBox = new QGroupBox(QStringLiteral("Fill"), HistogramPage);
   PatternStylesBox->setObjectName(QStringLiteral("PatternStylesBox"));
@@ -567,8 +576,9 @@ void TOptionsForm::CreateGraphTab() {
   histogram->addWidget(HistogramGroupBox, 0, 1);
   histogram->addWidget(chkStdDev, 1, 0, 1, 2);
   histogram->setRowStretch(2, 1);
+}
 
-  // Title and Footer
+void TOptionsForm::CreateGraphTextPages() {
   auto textPage = [this](const char* pageName, const QString& caption, TSampleEdit*& edit, const char* editName,
                          QPushButton*& font, const char* fontName, QPushButton*& color, const char* colorName,
                          QCheckBox*& show, const char* showName, const QString& showCaption, QCheckBox*& automatic,
@@ -608,52 +618,37 @@ void TOptionsForm::CreateGraphTab() {
                              GraphFooterCheckBox, "GraphFooterCheckBox", QStringLiteral("&Show footer"),
                              GraphFooterDefaultCheckBox, "GraphFooterDefaultCheckBox", GraphFooterComboBox,
                              "GraphFooterComboBox", GraphFooterSpinEdit, "GraphFooterSpinEdit");
+}
 
-  // Axes
+void TOptionsForm::CreateAxesPage() {
   AxesPage = Page("AxesPage", GraphPageControl, QStringLiteral("Axes"));
-  GroupBox7 = new QGroupBox(QStringLiteral("Colors"), AxesPage);
-  GroupBox7->setObjectName(QStringLiteral("GroupBox7"));
-  GraphColorButton = new TColorPanel(QStringLiteral("Axes Color"), GroupBox7);
+  graphColorsBox = new QGroupBox(QStringLiteral("Colors"), AxesPage);
+  graphColorsBox->setObjectName(QStringLiteral("GroupBox7"));
+  GraphColorButton = new TColorPanel(QStringLiteral("Axes Color"), graphColorsBox);
   GraphColorButton->setObjectName(QStringLiteral("GraphColorButton"));
-  GraphColorIntButton = new TColorPanel(QStringLiteral("Plot Interior"), GroupBox7);
+  GraphColorIntButton = new TColorPanel(QStringLiteral("Plot Interior"), graphColorsBox);
   GraphColorIntButton->setObjectName(QStringLiteral("GraphColorIntButton"));
-  GraphBackgroundButton = new TColorPanel(QStringLiteral("Plot Background"), GroupBox7);
+  GraphBackgroundButton = new TColorPanel(QStringLiteral("Plot Background"), graphColorsBox);
   GraphBackgroundButton->setObjectName(QStringLiteral("GraphBackgroundButton"));
-  auto* colors = new QVBoxLayout(GroupBox7);
+  auto* colors = new QVBoxLayout(graphColorsBox);
   for (TColorPanel* panel : {GraphColorButton, GraphColorIntButton, GraphBackgroundButton}) colors->addWidget(panel);
-  GroupBox8 = new QGroupBox(QStringLiteral("Axes"), AxesPage);
-  GroupBox8->setObjectName(QStringLiteral("GroupBox8"));
-  GraphGridCheckBox = CheckBox("GraphGridCheckBox", QStringLiteral("Show Grid Lines"), GroupBox8);
-  GraphUnitsCheckBox = CheckBox("GraphUnitsCheckBox", QStringLiteral("Show Units"), GroupBox8);
+  graphAxesBox = new QGroupBox(QStringLiteral("Axes"), AxesPage);
+  graphAxesBox->setObjectName(QStringLiteral("GroupBox8"));
+  GraphGridCheckBox = CheckBox("GraphGridCheckBox", QStringLiteral("Show Grid Lines"), graphAxesBox);
+  GraphUnitsCheckBox = CheckBox("GraphUnitsCheckBox", QStringLiteral("Show Units"), graphAxesBox);
   GraphUnitsCheckBox->hide();
-  GraphAxisEdit = new TSampleEdit(QStringLiteral("sample"), GroupBox8);
+  GraphAxisEdit = new TSampleEdit(QStringLiteral("sample"), graphAxesBox);
   GraphAxisEdit->setObjectName(QStringLiteral("GraphAxisEdit"));
   GraphAxisEdit->setReadOnly(true);
-  Button1 = Button("Button1", QStringLiteral("Change Font ..."), GroupBox8);
-  auto* axes = new QVBoxLayout(GroupBox8);
+  axisFontButton = Button("Button1", QStringLiteral("Change Font ..."), graphAxesBox);
+  auto* axes = new QVBoxLayout(graphAxesBox);
   axes->addWidget(GraphGridCheckBox);
   axes->addWidget(GraphAxisEdit);
-  axes->addWidget(Button1);
+  axes->addWidget(axisFontButton);
   auto* axesLayout = new QGridLayout(AxesPage);
-  axesLayout->addWidget(GroupBox7, 0, 0);
-  axesLayout->addWidget(GroupBox8, 0, 1);
+  axesLayout->addWidget(graphColorsBox, 0, 0);
+  axesLayout->addWidget(graphAxesBox, 0, 1);
   axesLayout->setRowStretch(1, 1);
-
-  connect(GraphTitleButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphTitleEdit, false); });
-  connect(GraphTitleColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(GraphTitleEdit); });
-  connect(GraphFooterButton, &QPushButton::clicked, this, [this] { ChooseFont(GraphFooterEdit, false); });
-  connect(GraphFooterColorButton, &QPushButton::clicked, this, [this] { ChooseBackground(GraphFooterEdit); });
-  connect(Button1, &QPushButton::clicked, this, [this] { ChooseFont(GraphAxisEdit, true); });
-  for (TColorPanel* panel : {SymbolColorButton, LineColorButton, PatternColorButton, GraphColorButton,
-                             GraphColorIntButton, GraphBackgroundButton})
-    connect(panel, &QPushButton::clicked, this, [this, panel] { ColorSelect(panel); });
-  connect(GraphTitleDefaultCheckBox, &QCheckBox::toggled, this, &TOptionsForm::GraphTitleDefaultCheckBoxClick);
-  connect(GraphFooterDefaultCheckBox, &QCheckBox::toggled, this, &TOptionsForm::GraphFooterDefaultCheckBoxClick);
-  connect(RegressionCheckBox, &QCheckBox::toggled, this, [this] {
-    if (GraphFooterDefaultCheckBox->isChecked()) GraphFooterDefaultCheckBoxClick();
-  });
-  connect(ApplyToGraphsButton, &QPushButton::clicked, this, &TOptionsForm::ApplyToGraphsButtonClick);
-  connect(UseAsGraphDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::UseAsGraphDefaultsButtonClick);
 }
 
 void TOptionsForm::CreateReportTab() {
@@ -726,34 +721,6 @@ void TOptionsForm::CreateAnalysisTab() {
   auto* layout = new QVBoxLayout(AnalysisTab);
   for (QCheckBox* box : {CheckBoxQE, CheckBoxWksp, CheckBoxMacro}) layout->addWidget(box);
   layout->addStretch();
-}
-
-void TOptionsForm::SetHelpContexts() {
-  const std::pair<QWidget*, int> contexts[] = {
-      {QuickStartBox, 145},        {GroupBox1, 146},         {Disp3DCheckBox, 147},
-      {SurfaceContouredCheckBox, 148}, {SurfaceLinesCheckBox, 148}, {IsMeshedCheckBox, 149},
-      {FloorContouredCheckBox, 150}, {FloorLinesCheckBox, 150}, {CeilingContouredCheckBox, 150},
-      {CeilingLinesCheckBox, 150}, {UseCellsCheckBox, 151},  {Xrot3dSpinEdit, 152},
-      {Zrot3dSpinEdit, 152},       {TitleEdit, 153},         {TitleCheckBox, 154},
-      {TitleButton, 155},          {TitleColorButton, 156},  {GroupBox2, 157},
-      {LegendFontButton, 158},     {LegendColorButton, 159}, {LegendCheckBox, 160},
-      {LegendPosComboBox, 161},    {UnitsCheckBox, 162},     {GroupBox5, 163},
-      {ZGridCheckBox, 164},        {ZUnitsCheckBox, 165},    {ZColorButton, 166},
-      {ZIntColorButton, 166},      {ChartBackgroundButton, 166}, {ZSizeSpinEdit, 167},
-      {SymbolStylesBox, 168},      {LineGroupBox, 169},      {RegressionCheckBox, 170},
-      {PatternStylesBox, 171},     {HistogramGroupBox, 172}, {GraphTitleEdit, 173},
-      {GraphTitleCheckBox, 174},   {GraphTitleButton, 175},  {GraphTitleColorButton, 176},
-      {GraphFooterEdit, 177},      {GraphFooterCheckBox, 178}, {GraphFooterButton, 179},
-      {GraphFooterColorButton, 180}, {GroupBox7, 181},       {Button1, 182},
-      {GraphGridCheckBox, 183},    {HeaderTextLeft, 184},    {HeaderTextRight, 184},
-      {HeaderCheckBox, 184},       {HeaderLeftFontButton, 185}, {HeaderRightFontButton, 185},
-      {btnLoad, 186},              {btnClear, 186},          {FooterCheckBox, 187},
-      {DateCheckBox, 187},         {PageNumCheckBox, 187},   {GridSetCheckBox, 187},
-      {CheckBoxQE, 188},           {CheckBoxWksp, 189},      {CheckBoxMacro, 190},
-      {ApplyToChartsButton, 191},  {UseAsChartDefaultsButton, 192}, {ApplyToGraphsButton, 193},
-      {TitleLayerCheckBox, 195},   {UseAsGraphDefaultsButton, 196}, {ConvertButton, 197},
-      {MeshGroupBox, 199}};
-  for (const auto& [widget, context] : contexts) widget->setProperty("HelpContext", context);
 }
 
 // --- Modes ---
@@ -873,102 +840,7 @@ void TOptionsForm::ShowPlotCubeRange() {
 // --- The mapping ---
 
 void TOptionsForm::OptionsToControls() {
-  const TGeneralOptions& g = FOptions->General();
-  QAbstractButton* quick = QuickStartOptions->button(g.QuickStartWith);
-  (quick ? quick : QuickStartOptions->button(3))->setChecked(true);
-  DispQuickStartCheckBox->setChecked(g.DispQuickStart);
-  DispSplashScreenCheckBox->setChecked(g.DispSplashScreen);
-  DistanceUnitsComboBox->setCurrentText(FOptions->DistUnits());
-  AreaUnitsComboBox->setCurrentText(FOptions->AreaUnits());
-
-  // The mesh group follows the options as they are, not the rules of a click.
-  const TChartOptions& c = FOptions->Chart();
-  Disp3DCheckBox->setChecked(c.Disp3d);
-  SurfaceContouredCheckBox->setChecked(c.SurfaceContoured);
-  SurfaceLinesCheckBox->setChecked(c.SurfaceLines);
-  FloorContouredCheckBox->setChecked(c.FloorContoured);
-  FloorLinesCheckBox->setChecked(c.FloorLines);
-  CeilingContouredCheckBox->setChecked(c.CeilingContoured);
-  CeilingLinesCheckBox->setChecked(c.CeilingLines);
-  IsMeshedCheckBox->setChecked(c.IsMeshed);
-  ChkRowMeshShowing->setChecked(c.IsRowMeshed);
-  chkColMeshShowing->setChecked(c.IsColMeshed);
-  UseCellsCheckBox->setChecked(c.UseCells);
-  txtRowMeshFilter->setText(QString::number(c.RowMeshFilter));
-  txtColMeshFilter->setText(QString::number(c.ColMeshFilter));
-  MeshGroupBox->setEnabled(!c.UseCells);
-  Xrot3dSpinEdit->setValue(int(std::lround(c.Xrot3d)));
-  Zrot3dSpinEdit->setValue(int(std::lround(c.Zrot3d)));
-  TitleEdit->SetSampleFont(c.TitleFont);
-  TitleEdit->SetBackground(c.TitleBackground);
-  TitleCheckBox->setChecked(c.ShowTitle);
-  TitleLayerCheckBox->setChecked(c.TitleLayer);
-  SetIndex(TitleComboBox, c.TitleBorder);
-  TitleSpinEdit->setValue(c.TitleBorderWidth);
-  LegendEdit->SetSampleFont(c.LegendFont);
-  LegendEdit->SetBackground(c.LegendBackground);
-  UnitsCheckBox->setChecked(c.LegendUnits);
-  LegendCheckBox->setChecked(c.ShowLegend);
-  const int* position = std::find(std::begin(kLegendPositions), std::end(kLegendPositions), c.LegendPos);
-  LegendPosComboBox->setCurrentIndex(position == std::end(kLegendPositions) ? 0 : int(position - kLegendPositions));
-  SetIndex(LegendComboBox, c.LegendBorder);
-  LegendSpinEdit->setValue(c.LegendBorderWidth);
-  ZSizeSpinEdit->setValue(c.ZSize);
-  ZUnitsCheckBox->setChecked(c.ZUnits);
-  ZGridCheckBox->setChecked(c.ZGrid);
-  ZColorButton->SetColor(c.ZColor);
-  ZIntColorButton->SetColor(c.ZIntColor);
-  ChartBackgroundButton->SetColor(c.ChartBackground);
-
-  const TGraphOptions& o = FOptions->Graph();
-  PatternColorButton->SetColor(o.PatternColor);
-  SymbolColorButton->SetColor(o.SymbolColor);
-  PatternStyleSelector->SelectStyle(o.PatternType);
-  SymbolStyleSelector->SelectStyle(o.SymbolType);
-  SymbolSizeBox->setValue(o.SymbolSize);
-  HBarsBtn->setChecked(o.UseBarsForHist);
-  HAreaBtn->setChecked(!o.UseBarsForHist);
-  NumRangeSelector->setCurrentText(o.NumHistRanges > 0 ? QString::number(o.NumHistRanges) : kAuto);
-  RegressionCheckBox->setChecked(o.ShowRegression);
-  chkStdDev->setChecked(o.StdDevLines);
-  GraphTitleCheckBox->setChecked(o.ShowTitle);
-  GraphTitleDefaultCheckBox->setChecked(o.TitleDefault);
-  SetIndex(GraphTitleComboBox, o.TitleBorder);
-  GraphTitleSpinEdit->setValue(o.TitleBorderWidth);
-  GraphTitleEdit->SetBackground(o.TitleBackground);
-  GraphTitleEdit->SetSampleFont(o.TitleFont);
-  GraphFooterCheckBox->setChecked(o.ShowFooter);
-  GraphFooterDefaultCheckBox->setChecked(o.FooterDefault);
-  SetIndex(GraphFooterComboBox, o.FooterBorder);
-  GraphFooterSpinEdit->setValue(o.FooterBorderWidth);
-  GraphFooterEdit->SetBackground(o.FooterBackground);
-  GraphFooterEdit->SetSampleFont(o.FooterFont);
-  GraphColorButton->SetColor(o.AxisColor);
-  GraphColorIntButton->SetColor(o.GraphColor);
-  GraphBackgroundButton->SetColor(o.GraphBackground);
-  LineColorButton->SetColor(o.LineColor);
-  SetIndex(LineStyleSelector, o.LineStyle - 1);
-  LineSizeBox->setValue(o.LineSize);
-  GraphUnitsCheckBox->setChecked(o.GraphUnits);
-  GraphGridCheckBox->setChecked(o.GraphGrid);
-  GraphAxisEdit->SetSampleFont(o.AxisFont);
-
-  const TReportOptions& r = FOptions->Report();
-  HeaderTextLeft->setPlainText(r.HeaderLeft);
-  HeaderTextRight->setPlainText(r.HeaderRight);
-  HeaderTextLeft->setFont(r.HeaderLeftFont.font);
-  HeaderTextRight->setFont(r.HeaderRightFont.font);
-  FooterCheckBox->setChecked(r.ShowFooter);
-  HeaderCheckBox->setChecked(r.ShowHeader);
-  DateCheckBox->setChecked(r.ShowDate);
-  GridSetCheckBox->setChecked(r.ShowGridSet);
-  PageNumCheckBox->setChecked(r.ShowPageNum);
-
-  const TAnalysisOptions& a = FOptions->Analysis();
-  CheckBoxQE->setChecked(a.QuickExecute);
-  CheckBoxWksp->setChecked(a.UseWorkspace);
-  CheckBoxMacro->setChecked(a.EnableMacro);
-
+  FBinding->Fill(*FOptions);
   HeaderCheckBoxClick();
   FooterCheckBoxClick();
   TitleLayerCheckBoxClick();
@@ -977,130 +849,29 @@ void TOptionsForm::OptionsToControls() {
   ZDefScaleCheckBoxClick();
 }
 
-void TOptionsForm::ControlsToOptions() {
-  TGeneralOptions& g = FOptions->General();
-  g.QuickStartWith = QuickStartOptions->checkedId() < 0 ? 3 : QuickStartOptions->checkedId();
-  g.DispQuickStart = DispQuickStartCheckBox->isChecked();
-  g.DispSplashScreen = DispSplashScreenCheckBox->isChecked();
-  FOptions->SetDistUnits(DistanceUnitsComboBox->currentText());
-  FOptions->SetAreaUnits(AreaUnitsComboBox->currentText());
-
-  TChartOptions& c = FOptions->Chart();
-  c.Disp3d = Disp3DCheckBox->isChecked();
-  c.SurfaceContoured = SurfaceContouredCheckBox->isChecked();
-  c.SurfaceLines = SurfaceLinesCheckBox->isChecked();
-  c.FloorContoured = FloorContouredCheckBox->isChecked();
-  c.FloorLines = FloorLinesCheckBox->isChecked();
-  c.CeilingContoured = CeilingContouredCheckBox->isChecked();
-  c.CeilingLines = CeilingLinesCheckBox->isChecked();
-  c.IsMeshed = IsMeshedCheckBox->isChecked();
-  c.IsRowMeshed = ChkRowMeshShowing->isChecked();
-  c.IsColMeshed = chkColMeshShowing->isChecked();
-  c.UseCells = UseCellsCheckBox->isChecked();
-  c.RowMeshFilter = MeshFilter(txtRowMeshFilter->text());
-  c.ColMeshFilter = MeshFilter(txtColMeshFilter->text());
-  c.Xrot3d = Xrot3dSpinEdit->value();
-  c.Yrot3d = 0;
-  c.Zrot3d = Zrot3dSpinEdit->value();
-  c.TitleFont = TitleEdit->SampleFont();
-  c.TitleBackground = TitleEdit->Background();
-  c.ShowTitle = TitleCheckBox->isChecked();
-  c.TitleLayer = TitleLayerCheckBox->isChecked();
-  c.TitleBorder = TitleComboBox->currentIndex();
-  c.TitleBorderWidth = TitleSpinEdit->value();
-  c.LegendFont = LegendEdit->SampleFont();
-  c.LegendBackground = LegendEdit->Background();
-  c.LegendUnits = UnitsCheckBox->isChecked();
-  c.ShowLegend = LegendCheckBox->isChecked();
-  c.LegendPos = kLegendPositions[std::clamp(LegendPosComboBox->currentIndex(), 0, 3)];
-  c.LegendBorder = LegendComboBox->currentIndex();
-  c.LegendBorderWidth = LegendSpinEdit->value();
-  c.ZSize = ZSizeSpinEdit->value();
-  c.ZUnits = ZUnitsCheckBox->isChecked();
-  c.ZGrid = ZGridCheckBox->isChecked();
-  c.ZColor = ZColorButton->Color();
-  c.ZIntColor = ZIntColorButton->Color();
-  c.ChartBackground = ChartBackgroundButton->Color();
-
-  TGraphOptions& o = FOptions->Graph();
-  o.PatternColor = PatternColorButton->Color();
-  o.SymbolColor = SymbolColorButton->Color();
-  o.PatternType = PatternStyleSelector->Style();
-  o.SymbolType = SymbolStyleSelector->Style();
-  o.SymbolSize = SymbolSizeBox->value();
-  o.UseBarsForHist = HBarsBtn->isChecked();
-  o.NumHistRanges = HistogramClasses(NumRangeSelector->currentText());
-  o.ShowRegression = RegressionCheckBox->isChecked();
-  o.StdDevLines = chkStdDev->isChecked();
-  o.ShowTitle = GraphTitleCheckBox->isChecked();
-  o.TitleDefault = GraphTitleDefaultCheckBox->isChecked();
-  o.TitleBorder = GraphTitleComboBox->currentIndex();
-  o.TitleBorderWidth = GraphTitleSpinEdit->value();
-  o.TitleBackground = GraphTitleEdit->Background();
-  o.TitleFont = GraphTitleEdit->SampleFont();
-  o.ShowFooter = GraphFooterCheckBox->isChecked();
-  o.FooterDefault = GraphFooterDefaultCheckBox->isChecked();
-  o.FooterBorder = GraphFooterComboBox->currentIndex();
-  o.FooterBorderWidth = GraphFooterSpinEdit->value();
-  o.FooterBackground = GraphFooterEdit->Background();
-  o.FooterFont = GraphFooterEdit->SampleFont();
-  o.AxisColor = GraphColorButton->Color();
-  o.GraphColor = GraphColorIntButton->Color();
-  o.GraphBackground = GraphBackgroundButton->Color();
-  o.LineColor = LineColorButton->Color();
-  o.LineStyle = LineStyleSelector->currentIndex() + 1;
-  o.LineSize = LineSizeBox->value();
-  o.GraphUnits = GraphUnitsCheckBox->isChecked();
-  o.GraphGrid = GraphGridCheckBox->isChecked();
-  o.AxisFont = GraphAxisEdit->SampleFont();
-  o.AxisFont.color = 0;
-
-  TReportOptions& r = FOptions->Report();
-  r.HeaderLeft = HeaderTextLeft->toPlainText();
-  r.HeaderRight = HeaderTextRight->toPlainText();
-  r.ShowFooter = FooterCheckBox->isChecked();
-  r.ShowHeader = HeaderCheckBox->isChecked();
-  r.ShowDate = DateCheckBox->isChecked();
-  r.ShowGridSet = GridSetCheckBox->isChecked();
-  r.ShowPageNum = PageNumCheckBox->isChecked();
-
-  TAnalysisOptions& a = FOptions->Analysis();
-  a.QuickExecute = CheckBoxQE->isChecked();
-  a.UseWorkspace = CheckBoxWksp->isChecked();
-  a.EnableMacro = CheckBoxMacro->isChecked();
-}
+void TOptionsForm::ControlsToOptions() { FBinding->Read(*FOptions); }
 
 // --- Checking and applying ---
 
-bool TOptionsForm::ReadZRange(double& zMin, double& zMax) {
-  for (QLineEdit* edit : {ZMinEdit, ZMaxEdit}) {
-    double& value = edit == ZMinEdit ? zMin : zMax;
-    if (ReadNumber(edit->text(), value)) continue;
-    ShowErrorBox(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()), ProgramTitle);
-    ChartPageControl->setCurrentWidget(PlotCubePage);
-    edit->setFocus();
-    edit->selectAll();
-    return false;
-  }
-  return true;
+void TOptionsForm::ReadZRange(double& zMin, double& zMax) const {
+  ReadTypedNumber(ZMinEdit->text(), zMin);
+  ReadTypedNumber(ZMaxEdit->text(), zMax);
 }
 
 bool TOptionsForm::CheckEdits(bool units) {
-  if (units && FMode == TMode::Defaults && !FReportOnly) {
-    const std::pair<QComboBox*, const char*> checks[] = {
-        {DistanceUnitsComboBox, " ? meters"}, {AreaUnitsComboBox, " ? meters^2"}};
-    for (const auto& [combo, target] : checks) {
-      if (UnitsFactor(combo->currentText() + QLatin1String(target))) continue;
-      host::Prompts().ShowInfo(combo == DistanceUnitsComboBox ? QStringLiteral("Invalid default distance unit")
-                                                              : QStringLiteral("Invalid default area unit"),
-                               ProgramTitle);
-      OptionsPageControl->setCurrentWidget(GeneralTab);
-      combo->setFocus();
-      return false;
-    }
-  }
-  double zMin = 0, zMax = 0;
-  return FMode != TMode::Chart || ZDefScaleCheckBox->isChecked() || ReadZRange(zMin, zMax);
+  const bool checkUnits = units && FMode == TMode::Defaults && !FReportOnly;
+  const bool checkZRange = FMode == TMode::Chart && !ZDefScaleCheckBox->isChecked();
+  const std::optional<TRefusal> refusal = FBinding->Check([&](const TOptionBinding& row) {
+    return row.page == QLatin1String("GeneralTab") ? checkUnits : checkZRange;
+  });
+  if (!refusal) return true;
+  // A refused unit is told in an information box, a z limit that does not read in an error box.
+  if (FBinding->Rows()[refusal->row].page == QLatin1String("GeneralTab"))
+    host::Prompts().ShowInfo(refusal->message, ProgramTitle);
+  else
+    ShowErrorBox(refusal->message, ProgramTitle);
+  FBinding->Reveal(*refusal);
+  return false;
 }
 
 void TOptionsForm::ApplyToChart(TSurfaceChartForm& window, bool withZRange, double zMin, double zMax) {
@@ -1410,30 +1181,8 @@ void TOptionsForm::showEvent(QShowEvent* event) {
 }
 
 int TOptionsForm::HelpTopic() const {
-  const QWidget* tab = OptionsPageControl->currentWidget();
-  const bool chart = FMode == TMode::Chart;
-  if (tab == GeneralTab) return 19;
-  if (tab == ReportTab) return 29;
-  if (tab == MapTab) {
-    const QWidget* page = ChartPageControl->currentWidget();
-    if (page == DisplayPage) return chart ? 12 : 21;
-    if (page == TitlePage) return chart ? 13 : 22;
-    if (page == PlotCubePage) return chart ? 15 : 23;
-    if (page == LegendPage) return 14;
-    if (page == UnitsPage) return 16;
-    if (page == DataPage) return 17;
-    if (page == StatisticsPage || page == EquationPage || page == SourcePage) return 18;
-    return 0;
-  }
-  if (tab == GraphTab) {
-    const QWidget* page = GraphPageControl->currentWidget();
-    if (page == ScatterPage) return 24;
-    if (page == HistogramPage) return 25;
-    if (page == GraphTitlePage) return 26;
-    if (page == GraphFooterPage) return 27;
-    if (page == AxesPage) return 28;
-  }
-  return 0;
+  const QWidget* page = ShownPage(*OptionsPageControl);
+  return page ? OptionsPageTopic(page->objectName(), FMode == TMode::Chart) : 0;
 }
 
 void TOptionsForm::HelpButtonClick() {

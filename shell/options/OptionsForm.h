@@ -9,12 +9,14 @@
 // program, windows and layers only through OK, Apply, Apply to Open Maps/Graphs, the two
 // Use As Defaults buttons and Convert. Every edit is checked before any is applied: a refused
 // one (a display unit or z limit that does not read) is reported and nothing changes.
+// The controls, their options, help contexts and checks are one table (OptionsBindings.h).
 
 #include <QDialog>
 #include <QPointer>
 #include <memory>
 
 #include "mapsets/options/ProgramOptions.h"
+#include "shell/forms/DialogBinding.h"
 #include "shell/main/WindowFactories.h"
 
 class QButtonGroup;
@@ -63,7 +65,8 @@ class TOptionsForm : public QDialog {
   // The options the dialog edits.
   TProgramOptions& WorkingOptions() { return *FOptions; }
 
-  // The two directions of the mapping between the controls and the working options.
+  // The two directions of the mapping between the controls and the working options; filling
+  // also brings the controls that follow others in line.
   void OptionsToControls();
   void ControlsToOptions();
 
@@ -92,7 +95,7 @@ class TOptionsForm : public QDialog {
   // The help topic of the page shown; 0 for the pages that have none.
   int HelpTopic() const;
 
-  // --- Pages and controls (the names are the form's) ---
+  // --- Pages and controls: each named as its object, unless that name says nothing ---
   QTabWidget* OptionsPageControl;
   QWidget* GeneralTab;
   QWidget* MapTab;
@@ -105,7 +108,7 @@ class TOptionsForm : public QDialog {
   QButtonGroup* QuickStartOptions;
   QCheckBox* DispQuickStartCheckBox;
   QCheckBox* DispSplashScreenCheckBox;
-  QGroupBox* GroupBox1;
+  QGroupBox* defaultUnitsBox;  // "GroupBox1"
   QComboBox* DistanceUnitsComboBox;
   QComboBox* AreaUnitsComboBox;
 
@@ -146,7 +149,7 @@ class TOptionsForm : public QDialog {
   QPushButton* TitleColorButton;
   QCheckBox* TitleCheckBox;
   QCheckBox* TitleLayerCheckBox;
-  QGroupBox* GroupBox2;
+  QGroupBox* titleBorderBox;  // "GroupBox2"
   QComboBox* TitleComboBox;
   QSpinBox* TitleSpinEdit;
   // Legend
@@ -159,7 +162,7 @@ class TOptionsForm : public QDialog {
   QComboBox* LegendComboBox;
   QSpinBox* LegendSpinEdit;
   // Plot Cube
-  QGroupBox* GroupBox5;
+  QGroupBox* zScaleBox;  // "GroupBox5"
   QCheckBox* ZDefScaleCheckBox;
   QLineEdit* ZMinEdit;
   QLineEdit* ZMaxEdit;
@@ -236,15 +239,15 @@ class TOptionsForm : public QDialog {
   QComboBox* GraphFooterComboBox;
   QSpinBox* GraphFooterSpinEdit;
   // Axes
-  QGroupBox* GroupBox7;
+  QGroupBox* graphColorsBox;  // "GroupBox7"
   TColorPanel* GraphColorButton;
   TColorPanel* GraphColorIntButton;
   TColorPanel* GraphBackgroundButton;
-  QGroupBox* GroupBox8;
+  QGroupBox* graphAxesBox;  // "GroupBox8"
   QCheckBox* GraphGridCheckBox;
   QCheckBox* GraphUnitsCheckBox;
   TSampleEdit* GraphAxisEdit;
-  QPushButton* Button1;
+  QPushButton* axisFontButton;  // "Button1"
 
   // Report
   QPlainTextEdit* HeaderTextLeft;
@@ -280,16 +283,25 @@ class TOptionsForm : public QDialog {
  private:
   void CreateGeneralTab();
   void CreateMapTab();
+  void CreateDisplayPage();
+  void CreateTitlePage();
+  void CreateLegendPage();
+  void CreatePlotCubePage();
+  void CreateUnitsPage();
+  void CreateLayerPages();
   void CreateGraphTab();
+  void CreateScatterPage();
+  void CreateHistogramPage();
+  void CreateGraphTextPages();
+  void CreateAxesPage();
   void CreateReportTab();
   void CreateAnalysisTab();
-  void SetHelpContexts();
   void FormShow();
   void FillLayerPages(const TGrid& layer);
   void FillStatistics(const TGrid& layer);
   void ShowPlotCubeRange();
-  // The z limits typed, checked; false (after the message) when one does not read.
-  bool ReadZRange(double& zMin, double& zMax);
+  // The z limits typed; one that does not read leaves its value (CheckEdits refuses it first).
+  void ReadZRange(double& zMin, double& zMax) const;
   // The edits that must be valid before anything is applied; false (after the message).
   bool CheckEdits(bool units);
   // Step 3 of OK: the controls into the options, and the options to the window or program.
@@ -307,6 +319,7 @@ class TOptionsForm : public QDialog {
   TProgramOptions& FProgramOptions;
   TDisplayWindows FWindows;
   std::unique_ptr<TProgramOptions> FOptions;
+  std::unique_ptr<TDialogBinding<TProgramOptions>> FBinding;
   TMode FMode = TMode::Defaults;
   QPointer<TSurfaceChartForm> FChart;  // the window the dialog belongs to
   TGrid* FLayer = nullptr;

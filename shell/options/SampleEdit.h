@@ -11,6 +11,8 @@ namespace quorvan {
 
 class TSampleEdit : public QLineEdit {
   Q_OBJECT
+  Q_PROPERTY(quorvan::TFont sampleFont READ SampleFont WRITE SetSampleFont)
+  Q_PROPERTY(int background READ Background WRITE SetBackground)
 
  public:
   explicit TSampleEdit(const QString& text = QString(), QWidget* parent = nullptr);

@@ -9,6 +9,7 @@ namespace quorvan {
 
 class TStyleSelector : public QComboBox {
   Q_OBJECT
+  Q_PROPERTY(int style READ Style WRITE SelectStyle)
 
  public:
   enum class TKind { Symbol, Pattern };

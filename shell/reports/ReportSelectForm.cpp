@@ -41,7 +41,66 @@ QString EntryPrefix(int index, int rows, int columns) {
   return QStringLiteral("[%1:%2,%3] ").arg(s.Page).arg(s.Row).arg(s.Column);
 }
 
+// The choices kept between runs, and the help contexts of the controls.
+std::vector<TBinding<TReportChoices>> ReportChoiceBindings() {
+  using TWhich = TReportChoices::TWhich;
+  const auto which = [](TWhich kind) {
+    return TField<TReportChoices>{[kind](const TReportChoices& c) { return QVariant(c.Which == kind); },
+                                  [kind](TReportChoices& c, const QVariant& v) {
+                                    if (v.toBool()) c.Which = kind;
+                                  }};
+  };
+  return {
+      {"lbxMapList", "", 114},
+      {"lbxMapChosen", "", 115},
+      {"btnMoveRight", "", 116},
+      {"btnAllRight", "", 116},
+      {"btnMoveLeft", "", 116},
+      {"btnAllLeft", "", 116},
+      {"MapsPanel", "", 117},
+      {"rbtAll", "", 0, which(TWhich::All)},
+      {"rbtCurrentGrid", "", 0, which(TWhich::Current)},
+      {"rbtSelectedGrids", "", 0, which(TWhich::Selected)},
+      {"btnMoveUp", "", 118},
+      {"btnMoveDown", "", 118},
+      {"PageCols", "", 119,
+       {[](const TReportChoices& c) { return QVariant(c.PageCols); },
+        [](TReportChoices& c, const QVariant& v) { c.PageCols = v.toInt(); }}},
+      {"PageRows", "", 119,
+       {[](const TReportChoices& c) { return QVariant(c.PageRows); },
+        [](TReportChoices& c, const QVariant& v) { c.PageRows = v.toInt(); }}},
+      {"rbtPort", "", 121},
+      {"rbtLand", "", 121},
+      {"cbxShowStats", "", 122,
+       {[](const TReportChoices& c) { return QVariant(c.ShowStats); },
+        [](TReportChoices& c, const QVariant& v) { c.ShowStats = v.toBool(); }}},
+  };
+}
+
 }  // namespace
+
+void TReportChoices::Load() {
+  Registry registry;
+  PageCols = registry.ReadInteger(kSettingsKey, QStringLiteral("PageCols"), 1);
+  PageRows = registry.ReadInteger(kSettingsKey, QStringLiteral("PageRows"), 1);
+  ShowStats = registry.ReadBool(kSettingsKey, QStringLiteral("ShowStats"), false);
+  if (registry.ReadBool(kSettingsKey, QStringLiteral("All"), false))
+    Which = TWhich::All;
+  else if (registry.ReadBool(kSettingsKey, QStringLiteral("Selected"), false))
+    Which = TWhich::Selected;
+  else
+    Which = TWhich::Current;
+}
+
+void TReportChoices::Save() const {
+  Registry registry;
+  registry.WriteInteger(kSettingsKey, QStringLiteral("PageCols"), PageCols);
+  registry.WriteInteger(kSettingsKey, QStringLiteral("PageRows"), PageRows);
+  registry.WriteBool(kSettingsKey, QStringLiteral("ShowStats"), ShowStats);
+  registry.WriteBool(kSettingsKey, QStringLiteral("All"), Which == TWhich::All);
+  registry.WriteBool(kSettingsKey, QStringLiteral("Current"), Which == TWhich::Current);
+  registry.WriteBool(kSettingsKey, QStringLiteral("Selected"), Which == TWhich::Selected);
+}
 
 TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* parent)
     : QDialog(parent), FReport(report) {
@@ -90,6 +149,7 @@ TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* paren
   lists->addLayout(chosen);
 
   auto* which = new QGroupBox(QStringLiteral("Maps"), this);
+  which->setObjectName(QStringLiteral("MapsPanel"));
   rbtAll = new QRadioButton(QStringLiteral("All"), which);
   rbtCurrentGrid = new QRadioButton(QStringLiteral("Current"), which);
   rbtSelectedGrids = new QRadioButton(QStringLiteral("Selected"), which);
@@ -101,15 +161,16 @@ TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* paren
   PageCols = new QSpinBox(pageBox);
   PageRows = new QSpinBox(pageBox);
   for (QSpinBox* spin : {PageCols, PageRows}) spin->setRange(1, 4);
-  Image1 = new QLabel(pageBox);
-  Image1->setFixedSize(55, 55);
+  pageSketch = new QLabel(pageBox);
+  pageSketch->setObjectName(QStringLiteral("Image1"));
+  pageSketch->setFixedSize(55, 55);
   cbxShowStats = new QCheckBox(QStringLiteral("Show Statistics and Histogram"), pageBox);
   auto* pageLayout = new QGridLayout(pageBox);
   pageLayout->addWidget(new QLabel(QStringLiteral("Columns"), pageBox), 0, 0);
   pageLayout->addWidget(PageCols, 0, 1);
   pageLayout->addWidget(new QLabel(QStringLiteral("Rows"), pageBox), 1, 0);
   pageLayout->addWidget(PageRows, 1, 1);
-  pageLayout->addWidget(Image1, 0, 2, 2, 1);
+  pageLayout->addWidget(pageSketch, 0, 2, 2, 1);
   pageLayout->addWidget(cbxShowStats, 2, 0, 1, 3);
 
   auto* orientation = new QGroupBox(QStringLiteral("Orientation"), this);
@@ -133,6 +194,32 @@ TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* paren
   btnHelp = new QPushButton(QStringLiteral("&Help"), this);
   btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
   btnPrint->setDefault(true);
+  // The controls' names as the settings and help tables know them.
+  lbxMapList->setObjectName(QStringLiteral("lbxMapList"));
+  lbxMapChosen->setObjectName(QStringLiteral("lbxMapChosen"));
+  lblChosen->setObjectName(QStringLiteral("lblChosen"));
+  btnMoveRight->setObjectName(QStringLiteral("btnMoveRight"));
+  btnAllRight->setObjectName(QStringLiteral("btnAllRight"));
+  btnMoveLeft->setObjectName(QStringLiteral("btnMoveLeft"));
+  btnAllLeft->setObjectName(QStringLiteral("btnAllLeft"));
+  btnMoveUp->setObjectName(QStringLiteral("btnMoveUp"));
+  btnMoveDown->setObjectName(QStringLiteral("btnMoveDown"));
+  rbtAll->setObjectName(QStringLiteral("rbtAll"));
+  rbtCurrentGrid->setObjectName(QStringLiteral("rbtCurrentGrid"));
+  rbtSelectedGrids->setObjectName(QStringLiteral("rbtSelectedGrids"));
+  PageCols->setObjectName(QStringLiteral("PageCols"));
+  PageRows->setObjectName(QStringLiteral("PageRows"));
+  cbxShowStats->setObjectName(QStringLiteral("cbxShowStats"));
+  rbtPort->setObjectName(QStringLiteral("rbtPort"));
+  rbtLand->setObjectName(QStringLiteral("rbtLand"));
+  lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
+  lblStyle->setObjectName(QStringLiteral("lblStyle"));
+  btnPrint->setObjectName(QStringLiteral("btnPrint"));
+  btnPreview->setObjectName(QStringLiteral("btnPreview"));
+  PrinterSetupButton->setObjectName(QStringLiteral("PrinterSetupButton"));
+  btnOptions->setObjectName(QStringLiteral("btnOptions"));
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {btnPrint, btnPreview, PrinterSetupButton, btnOptions, btnHelp, btnCancel}) buttons->addWidget(b);
   buttons->addStretch();
@@ -182,11 +269,8 @@ TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* paren
   connect(btnPrint, &QPushButton::clicked, this, &TReportSelectForm::btnPrintClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  const std::pair<QWidget*, int> helpContexts[] = {
-      {lbxMapList, 114}, {lbxMapChosen, 115}, {btnMoveRight, 116}, {btnAllRight, 116}, {btnMoveLeft, 116},
-      {btnAllLeft, 116}, {which, 117},        {btnMoveUp, 118},    {btnMoveDown, 118}, {PageCols, 119},
-      {PageRows, 119},   {rbtPort, 121},      {rbtLand, 121},      {cbxShowStats, 122}};
-  for (const auto& [control, context] : helpContexts) control->setProperty("HelpContext", context);
+  FBinding = std::make_unique<TDialogBinding<TReportChoices>>(*this, ReportChoiceBindings());
+  FBinding->SetHelpContexts();
 
   (FReport.Printer().pageLayout().orientation() == QPageLayout::Landscape ? rbtLand : rbtPort)->setChecked(true);
   btnOptions->setEnabled(false);
@@ -204,26 +288,15 @@ void TReportSelectForm::SetOptionsDialog(std::function<void(QWidget*)> show) {
 // --- Settings ---
 
 void TReportSelectForm::LoadSettings() {
-  Registry registry;
-  PageCols->setValue(registry.ReadInteger(kSettingsKey, QStringLiteral("PageCols"), 1));
-  PageRows->setValue(registry.ReadInteger(kSettingsKey, QStringLiteral("PageRows"), 1));
-  cbxShowStats->setChecked(registry.ReadBool(kSettingsKey, QStringLiteral("ShowStats"), false));
-  if (registry.ReadBool(kSettingsKey, QStringLiteral("All"), false))
-    rbtAll->setChecked(true);
-  else if (registry.ReadBool(kSettingsKey, QStringLiteral("Selected"), false))
-    rbtSelectedGrids->setChecked(true);
-  else
-    rbtCurrentGrid->setChecked(true);
+  TReportChoices choices;
+  choices.Load();
+  FBinding->Fill(choices);
 }
 
 void TReportSelectForm::SaveSettings() const {
-  Registry registry;
-  registry.WriteInteger(kSettingsKey, QStringLiteral("PageCols"), PageCols->value());
-  registry.WriteInteger(kSettingsKey, QStringLiteral("PageRows"), PageRows->value());
-  registry.WriteBool(kSettingsKey, QStringLiteral("ShowStats"), cbxShowStats->isChecked());
-  registry.WriteBool(kSettingsKey, QStringLiteral("All"), rbtAll->isChecked());
-  registry.WriteBool(kSettingsKey, QStringLiteral("Current"), rbtCurrentGrid->isChecked());
-  registry.WriteBool(kSettingsKey, QStringLiteral("Selected"), rbtSelectedGrids->isChecked());
+  TReportChoices choices;
+  FBinding->Read(choices);
+  choices.Save();
   SaveFormPosition(this);
 }
 
@@ -340,7 +413,7 @@ QStringList TReportSelectForm::ChosenTitles() const {
 void TReportSelectForm::UpdateState() {
   const int columns = PageCols->value(), rows = PageRows->value();
   const TPageSketch sketch = LayoutPageSketch(rbtLand->isChecked(), columns, rows);
-  QPixmap picture(Image1->size());
+  QPixmap picture(pageSketch->size());
   picture.fill(palette().color(QPalette::Window));
   {
     QPainter p(&picture);
@@ -351,7 +424,7 @@ void TReportSelectForm::UpdateState() {
     p.setBrush(Qt::blue);
     for (const QRect& cell : sketch.Cells) p.drawRoundedRect(cell, 2.5, 2.5);
   }
-  Image1->setPixmap(picture);
+  pageSketch->setPixmap(picture);
 
   const QPrinter& printer = FReport.Printer();
   lblStyle->setText(printer.pageLayout().pageSize().name());

@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "shell/forms/DialogBinding.h"
 #include "shell/main/WindowFactories.h"
 #include "shell/reports/ReportTemplate.h"
 
@@ -25,6 +27,20 @@ class QSpinBox;
 namespace quorvan {
 
 class TGridSet;
+
+// What the dialog keeps between runs under its settings key: the cells per page, the statistics
+// switch and which windows it takes (stored as the three values "All", "Current", "Selected").
+struct TReportChoices {
+  enum class TWhich { All, Current, Selected };
+  int PageCols = 1;
+  int PageRows = 1;
+  bool ShowStats = false;
+  TWhich Which = TWhich::Current;
+
+  // Of the stored values "All" wins over "Selected"; neither gives Current.
+  void Load();
+  void Save() const;
+};
 
 class TReportSelectForm : public QDialog {
   Q_OBJECT
@@ -51,6 +67,8 @@ class TReportSelectForm : public QDialog {
   QStringList ChosenTitles() const;
   // The report this dialog prepares.
   TReportTemplateForm& Report() { return FReport; }
+  // The kept choices on the controls, with the controls' help contexts.
+  const TDialogBinding<TReportChoices>& Binding() const { return *FBinding; }
 
   void rbtAllClick();
   void btnAllRightClick();
@@ -83,7 +101,7 @@ class TReportSelectForm : public QDialog {
   QPushButton* btnMoveDown = nullptr;
   QSpinBox* PageCols = nullptr;
   QSpinBox* PageRows = nullptr;
-  QLabel* Image1 = nullptr;
+  QLabel* pageSketch = nullptr;  // "Image1"
   QCheckBox* cbxShowStats = nullptr;
   QRadioButton* rbtPort = nullptr;
   QRadioButton* rbtLand = nullptr;
@@ -118,6 +136,7 @@ class TReportSelectForm : public QDialog {
   QPointer<QWidget> FActive;
   int FHintIndex[2] = {-1, -1};  // the item under the mouse in each list
   std::function<void(QWidget*)> FShowOptions;
+  std::unique_ptr<TDialogBinding<TReportChoices>> FBinding;
 };
 
 // The dialog as the main window's Print command runs it: on Set and the main window's chart

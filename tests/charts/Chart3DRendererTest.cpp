@@ -210,6 +210,135 @@ TEST_F(Chart3DRendererTest, PickFindsTheTopOfEveryCellOfAFlatSurfaceOrBlocks) {
   }
 }
 
+// ---- floor, ceiling and contour lines in a turned view -------------------------------------
+
+// Whether the 3 x 3 pixels around At hold the line colour.
+bool BlackNear(const QImage& image, QPoint at) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (image.pixelColor(at + QPoint(dx, dy)) == QColor(Qt::black)) return true;
+  return false;
+}
+
+bool SameNear(const QImage& a, const QImage& b, QPoint at) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (a.pixel(at + QPoint(dx, dy)) != b.pixel(at + QPoint(dx, dy))) return false;
+  return true;
+}
+
+// Half the colour laid over Under, as the ceiling is drawn.
+QRgb HalfOver(QRgb color, QRgb under) {
+  return (((under >> 1) & 0x7F7F7F7Fu) + ((color >> 1) & 0x7F7F7F7Fu)) | 0xFF000000u;
+}
+
+class Chart3DPlanesTest : public Chart3DRendererTest {
+ protected:
+  // Looking down from the south-west, the data surface without mesh; the fixture's grid makes
+  // rows the zones (band = row + 1) and leaves only the patches west of the hole.
+  Chart3DPlanesTest() {
+    model.xRotation = 35;
+    model.zRotation = 30;
+    model.meshed = model.contourLines = false;
+  }
+  // The window point of cell (C, R) (or a point between cells) on the plane at height Z.
+  QPoint At(const QImage& image, double c, double r, double z) {
+    return PlotProjection(model, Layout(image)).ProjectData(c, r, z).toPoint();
+  }
+  double ZLow(const QImage& image) { return PlotProjection(model, Layout(image)).ZLow(); }
+  double ZHigh(const QImage& image) { return PlotProjection(model, Layout(image)).ZHigh(); }
+  static bool Hole(int c, int r) { return c == 2 && r == 1; }
+};
+
+TEST_F(Chart3DPlanesTest, FloorShowsEachCellsZoneWhereTheDataLeaveItInSight) {
+  const QImage bare = Render();
+  model.floorZoned = true;
+  const QImage floor = Render();
+  const double z = ZLow(floor);
+  int seen[4] = {};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      const QPoint p = At(floor, c, r, z);
+      SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+      if (Hole(c, r) || bare.pixelColor(p) != kInterior) {  // a hole, or the data drawn over the floor
+        EXPECT_EQ(floor.pixel(p), bare.pixel(p));
+        continue;
+      }
+      EXPECT_EQ(floor.pixelColor(p), kBandColors[r]);
+      ++seen[r + 1];
+    }
+  for (int band = 1; band <= 3; ++band) EXPECT_GT(seen[band], 0) << "band " << band << " never in sight";
+}
+
+TEST_F(Chart3DPlanesTest, CeilingLaysEachCellsZoneHalfOverEverything) {
+  const QImage bare = Render();
+  model.ceilingZoned = true;
+  const QImage ceiling = Render();
+  const double z = ZHigh(ceiling);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      const QPoint p = At(ceiling, c, r, z);
+      SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+      const QRgb expected = Hole(c, r) ? bare.pixel(p) : HalfOver(kBandColors[r].rgb(), bare.pixel(p));
+      EXPECT_EQ(QColor(ceiling.pixel(p)), QColor(expected));
+    }
+}
+
+// Lines run along the cell edges where the zone changes (here between rows), never beside a
+// hole and never between cells of one zone: on the ceiling always in sight, on the floor where
+// the data leave it in sight.
+TEST_F(Chart3DPlanesTest, FloorAndCeilingLinesFollowTheZoneBoundaries) {
+  const QImage bare = Render();
+  for (const bool onCeiling : {false, true}) {
+    SCOPED_TRACE(onCeiling ? "ceiling" : "floor");
+    model.floorLines = !onCeiling;
+    model.ceilingLines = onCeiling;
+    const QImage lines = Render();
+    const double z = onCeiling ? ZHigh(lines) : ZLow(lines);
+    int checked = 0;
+    auto check = [&](double c, double r, bool line) {
+      const QPoint p = At(lines, c, r, z);
+      SCOPED_TRACE(testing::Message() << "edge at " << c << "," << r);
+      if (!onCeiling && bare.pixelColor(p) != kInterior) return;  // the floor is hidden there
+      if (BlackNear(bare, p)) return;                              // something black there already
+      if (line)
+        EXPECT_TRUE(BlackNear(lines, p));
+      else
+        EXPECT_TRUE(SameNear(lines, bare, p));
+      ++checked;
+    };
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r + 1 < 3; ++r) check(c, r + 0.5, !Hole(c, r) && !Hole(c, r + 1));
+    for (int c = 0; c + 1 < 4; ++c)
+      for (int r = 0; r < 3; ++r) check(c + 0.5, r, false);
+    EXPECT_GE(checked, onCeiling ? 17 : 6) << "too few edges in sight";
+  }
+}
+
+// Contour lines on the surface: where the zone, taken between the cells' centres, crosses a
+// level. A flat surface at 5 draped with zones c + 4 r: level k (4 and 8) crosses the patch
+// east of column i at x = i + 0.5, y = k - 1 + (3.5 - i) / 4.
+TEST_F(Chart3DPlanesTest, ContourLinesCrossTheSurfaceWhereTheZoneMeetsALevel) {
+  test::TestGrid flat(4, 3, 5), zones(4, 3);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) zones.at(c, r) = c + 4 * r;
+  model.elevation = flat.View();
+  model.contour = zones.View();
+  model.xRotation = 60;
+  const QImage without = Render();
+  model.contourLines = true;
+  const QImage with = Render();
+  for (int level = 1; level <= 2; ++level)
+    for (int i = 0; i < 3; ++i) {
+      const QPoint p = At(with, i + 0.5, level - 1 + (3.5 - i) / 4, 5);
+      SCOPED_TRACE(testing::Message() << "level " << level << " patch " << i);
+      EXPECT_FALSE(BlackNear(without, p));
+      EXPECT_TRUE(BlackNear(with, p));
+    }
+  // Between the levels the surface holds no line.
+  EXPECT_TRUE(SameNear(with, without, At(with, 1.5, 0.1, 5)));
+}
+
 TEST_F(Chart3DRendererTest, DrawsEmptyAndDegenerateModelsWithoutFailing) {
   Chart3DModel empty;
   QImage image(200, 100, QImage::Format_RGB32);

@@ -159,9 +159,9 @@ TEST_F(AffineTest, GdalReadsTheWrittenTableAsTheTransform) {
 TEST_F(AffineTest, TheFormSolvesAndWritesThroughItsTwoButtons) {
   TAffineForm form;
   EXPECT_EQ(form.windowTitle(), "Create MapInfo Files");
-  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_FALSE(form.saveAsButton->isEnabled());
   host.prompts.fileResults.push_back(host::FileDialogResult{{Table(kTriangle)}, 1});
-  form.Button1Click();
+  form.OpenTabButtonClick();
   EXPECT_EQ(host.prompts.fileDialogs.back().title, "Open Tab File");
   EXPECT_EQ(host.prompts.fileDialogs.back().filter, "MapInfo Tab (*.tab)|*.tab");
   EXPECT_EQ(form.edtImageFile->text(), "photo.tab");
@@ -170,10 +170,10 @@ TEST_F(AffineTest, TheFormSolvesAndWritesThroughItsTwoButtons) {
   EXPECT_NEAR(form.StringGrid4->item(0, 0)->text().toDouble(), 0.01, 1e-15);
   EXPECT_NEAR(form.StringGrid4->item(2, 1)->text().toDouble(), 40, 1e-12);
   EXPECT_EQ(form.StringGrid1->item(2, 1)->text(), "120");
-  EXPECT_TRUE(form.Button2->isEnabled());
+  EXPECT_TRUE(form.saveAsButton->isEnabled());
 
   host.prompts.fileResults.push_back(host::FileDialogResult{{Path("out.tab")}, 1});
-  form.Button2Click();
+  form.SaveAsButtonClick();
   EXPECT_EQ(host.prompts.fileDialogs.back().filter, "MapInfo files|*.tab");
   EXPECT_EQ(form.edtMIFile->text(), "out.tab");
   EXPECT_EQ(host.prompts.LastMessage(), "MapInfo files created");
@@ -182,10 +182,10 @@ TEST_F(AffineTest, TheFormSolvesAndWritesThroughItsTwoButtons) {
   // Points on one line: the message, and nothing to save.
   host.prompts.fileResults.push_back(
       host::FileDialogResult{{Table({"(1,1) (0,0),", "(2,2) (10,10),", "(3,3) (20,20)"}, "line.tab")}, 1});
-  form.Button1Click();
+  form.OpenTabButtonClick();
   EXPECT_TRUE(host.prompts.LastMessage().startsWith("The three control points lie on one line"));
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Error);
-  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_FALSE(form.saveAsButton->isEnabled());
 }
 
 TEST_F(AffineTest, MoreAndLessShowAndHideTheTransform) {

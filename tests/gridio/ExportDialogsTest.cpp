@@ -16,9 +16,9 @@
 
 #include "engine/Functions.h"
 #include "mapsets/export/RasterExport.h"
-#include "mapsets/ui/ExpRasterDlg.h"
+#include "shell/gridio/ExpRasterDlg.h"
 #include "mapsets/ui/ExportLayerForm.h"
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
 namespace quorvan {
@@ -254,7 +254,7 @@ GdalGrid ReadWithGdal(const QString& file) {
 }
 
 TEST_F(ExpRasterDlgTest, EachFormatReadsBack) {
-  if (!test::Registered(controls::export_::kModule)) GTEST_SKIP() << "the KLYNEXPORTX module is not in the build";
+  ASSERT_TRUE(test::Registered(controls::export_::kModule));
   // Surfer and ESRI grids through GDAL: the north row first, the null cell as the file's null.
   for (const int format : {1, 2}) {
     SCOPED_TRACE(format);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <filesystem>
 #include <memory>
 
 #include "controls/common/ControlIds.h"
@@ -22,9 +23,13 @@
 
 namespace quorvan::test {
 
-// A control the build has registered (and so the dialogs can create).
-inline bool Registered(const controls::ControlModuleIds& ids) {
-  return automation::ClassRegistry(automation::ClassRegistry::DefaultFolder()).FindClass(ids.control).has_value();
+// Whether the build has registered the control (and so the dialogs can create it): a control
+// missing there is a fault of the build, which the suite reports.
+inline ::testing::AssertionResult Registered(const controls::ControlModuleIds& ids) {
+  const std::filesystem::path folder = automation::ClassRegistry::DefaultFolder();
+  if (automation::ClassRegistry(folder).FindClass(ids.control)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the class registry "
+                                       << folder.string();
 }
 
 class GridIoTest : public ::testing::Test {

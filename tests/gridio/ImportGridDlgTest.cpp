@@ -15,7 +15,7 @@
 #include "mapsets/io/TempFiles.h"
 #include "mapsets/io/PrivateTempFolder.h"
 #include "mapsets/model/LayerWindows.h"
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
 namespace quorvan {
@@ -38,7 +38,7 @@ class ImportGridDlgTest : public test::GridIoTest {
  protected:
   void SetUp() override {
     GridIoTest::SetUp();
-    if (!test::Registered(controls::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+    ASSERT_TRUE(test::Registered(controls::import::kModule));
   }
 
   QString Write(const QString& name, const char* text) {

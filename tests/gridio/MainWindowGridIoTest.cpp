@@ -9,7 +9,7 @@
 
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/options/ProgramOptions.h"
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/main/MainActions.h"
 #include "shell/main/MainForm.h"
@@ -54,7 +54,7 @@ TEST_F(MainWindowGridIoTest, TheProgramFillsEveryGridEntry) {
 }
 
 TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
-  if (!test::Registered(controls::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  ASSERT_TRUE(test::Registered(controls::import::kModule));
   auto form = Shown();
   EXPECT_TRUE(form->Action(A::FileImport)->isEnabled());
   EXPECT_FALSE(form->Action(A::ExportRaster)->isEnabled());

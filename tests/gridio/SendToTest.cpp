@@ -15,7 +15,7 @@
 #include "mapsets/io/InOutError.h"
 #include "mapsets/model/GridTheme.h"
 #include "mapsets/options/RegistryValues.h"
-#include "mapsets/ui/SendTo.h"
+#include "shell/gridio/SendTo.h"
 #include "platform/host/fakes/FakeOutsidePrograms.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
@@ -178,7 +178,7 @@ TEST_F(SendToTest, AGridThatCannotBeMadeLeavesNothingBehind) {
 }
 
 TEST_F(SendToTest, MapInfoGridsAreRefusedByTheConverter) {
-  if (!test::Registered(controls::vconvert::kModule)) GTEST_SKIP() << "the KLYNVCONVERTX module is not in the build";
+  ASSERT_TRUE(test::Registered(controls::vconvert::kModule));
   host::FakeMapInfo mapInfo;
   EXPECT_FALSE(TSendToMapInfo(set, {"Elev"}, Themes(), mapInfo).SendTo(Folder()));
   const QString message = host.prompts.LastMessage();
@@ -217,7 +217,7 @@ TEST_F(SendToTest, SurferGetsOnePlotPerGrid) {
 }
 
 TEST_F(SendToTest, TheSurferGridIsOneGdalReads) {
-  if (!test::Registered(controls::export_::kModule)) GTEST_SKIP() << "the KLYNEXPORTX module is not in the build";
+  ASSERT_TRUE(test::Registered(controls::export_::kModule));
   host::FakeSurfer surfer;
   ASSERT_TRUE(TSendToSurfer(set, {"Elev"}, 0, Themes(), surfer).SendTo(Folder())) << host.prompts.LastMessage().toStdString();
   GDALAllRegister();

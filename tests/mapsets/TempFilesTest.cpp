@@ -38,24 +38,19 @@ TEST(PrivateTempFolder, OneFolderOnlyTheUserCanEnter) {
 }
 
 TEST(PrivateTempFolder, RemovedWithItsContentsAtExit) {
-  // A child process makes its folder below a parent folder of this test's and exits normally.
+  // A fresh process makes its folder below a parent folder of this test's and exits normally.
   test::TempFolder parent;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     setenv("TMPDIR", parent.Path().c_str(), 1);
-    const QString folder = PrivateTempFolder();
-    // Made earlier in this test process and inherited: leave it to the parent.
-    if (!folder.startsWith(Q(parent.Path()))) _exit(3);
-    GetUniqueTempFileName();
-    Touch(std::filesystem::path(folder.toStdString()) / "outtemp.v");
-    std::exit(0);
+    execl(QV_TEMP_FOLDER_CHILD, QV_TEMP_FOLDER_CHILD, static_cast<char*>(nullptr));
+    _exit(127);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the folder was made earlier in this process";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the folder was not below TMPDIR, 4: no file in it, 127: no program";
   EXPECT_TRUE(std::filesystem::is_empty(parent.Path()));
 }
 

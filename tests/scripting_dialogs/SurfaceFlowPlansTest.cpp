@@ -69,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "DRAIN Elevation OVER Soils Weighted Thinned FOR NewMap",
                     "DRAIN(Elevation,Soils,WEIGHTED,THINNED,NewMap)"},
+        TGoldenStep{"DrainRouted", &DrainPlan,
+                    [](TCommandModel& m) {
+                      Pick(m, "cboGrids", "Roads");
+                      Choose(m, "rdgMode", 3);
+                    },
+                    "DRAIN Roads OVER Elevation Simply Routed FOR NewMap",
+                    "DRAIN(Roads,Elevation,SIMPLY,ROUTED,NewMap)"},
         TGoldenStep{"StreamFromStarterCells", &StreamPlan,
                     [](TCommandModel& m) {
                       Tick(m, "chkStarter");

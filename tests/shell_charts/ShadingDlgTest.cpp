@@ -68,6 +68,40 @@ TEST_F(ShadingDlgTest, ShowsTheThemeTheLayerAndItsStatistics) {
   EXPECT_FALSE(theme.GetChanged());
 }
 
+// The theme's mode, step and interpolation reach the sheets and come back, as loading and the
+// controls' handlers carry them; a step the list does not offer shows and gives "<none>".
+TEST_F(ShadingDlgTest, ThemeSettingsGoToTheSheetsAndComeBack) {
+  const struct {
+    TCalculationMode mode;
+    double roundBy;
+    int interpolation;
+    const char* shownStep;
+    double step;
+    int method;
+  } cases[] = {
+      {TCalculationMode::EqualCount, 5, 1, "5", 5, 1},
+      {TCalculationMode::UserDefinedRanges, 0.00001, 0, "0.00001", 0.00001, 0},
+      {TCalculationMode::StdDev3, 10000000, 0, "10000000", 10000000, 0},
+      {TCalculationMode::EqualRanges, 0.3, 7, "<none>", 0, 1},
+      {TCalculationMode::StdDev1, 0, 0, "<none>", 0, 0},
+  };
+  for (const auto& c : cases) {
+    TGridTheme shown;
+    shown.SetCalculationMode(c.mode);
+    shown.SetRoundBy(c.roundBy);
+    shown.SetInterpolateMethod(std::uint8_t(c.interpolation));
+    dialog.Binding().Fill(shown);
+    EXPECT_EQ(dialog.RoundByList->currentText(), c.shownStep) << c.roundBy;
+    TGridTheme back;
+    back.SetRoundBy(123);
+    dialog.Binding().Read(back);
+    EXPECT_EQ(back.CalculationMode(), c.mode);
+    EXPECT_DOUBLE_EQ(back.RoundBy(), c.step);
+    EXPECT_EQ(back.InterpolateMethod(), c.method) << c.interpolation;
+  }
+  EXPECT_TRUE(chart.empty()) << "showing a theme applies nothing";
+}
+
 TEST_F(ShadingDlgTest, CustomModeNeedsThreeRangesElseEqualRangesStays) {
   dialog.NumRanges->setCurrentIndex(1);  // 2 ranges
   Mode(TCalculationMode::CustomMinMaxIncrement);

@@ -240,6 +240,39 @@ TEST_F(ReportTest, ChoicesAreKeptUnderTheProgramsSettings) {
   again.reject();
 }
 
+// The stored values of the three choices, as another version may have left them: "All" wins.
+TEST_F(ReportTest, StoredWindowChoicesSelectOneButton) {
+  const struct {
+    const char* all;
+    const char* current;
+    const char* selected;
+    TReportChoices::TWhich which;
+  } cases[] = {
+      {"1", "0", "1", TReportChoices::TWhich::All},
+      {"0", "1", "1", TReportChoices::TWhich::Selected},
+      {"0", "0", "0", TReportChoices::TWhich::Current},
+      {nullptr, nullptr, nullptr, TReportChoices::TWhich::Current},
+  };
+  const QString key = QStringLiteral("ReportSelectForm");
+  for (const auto& c : cases) {
+    Registry registry;
+    registry.DeleteKey(key);
+    if (c.all) {
+      registry.WriteString(key, "All", c.all);
+      registry.WriteString(key, "Current", c.current);
+      registry.WriteString(key, "Selected", c.selected);
+    }
+    TReportSelectForm form(report);
+    TReportChoices shown;
+    form.Binding().Read(shown);
+    EXPECT_EQ(shown.Which, c.which) << (c.all ? c.all : "nothing stored");
+    form.reject();
+    EXPECT_EQ(registry.ReadBool(key, "All", false), c.which == TReportChoices::TWhich::All);
+    EXPECT_EQ(registry.ReadBool(key, "Current", false), c.which == TReportChoices::TWhich::Current);
+    EXPECT_EQ(registry.ReadBool(key, "Selected", false), c.which == TReportChoices::TWhich::Selected);
+  }
+}
+
 TEST_F(ReportTest, FiveChartsAtTwoByTwoPrintOnTwoPdfPages) {
   TReportSelectForm form(report);
   form.rbtAll->setChecked(true);

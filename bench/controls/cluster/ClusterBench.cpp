@@ -1,18 +1,19 @@
-// Cluster of five 4000 x 4000 float32 maps into 10 clusters: the maps read whole and
-// standardised, k-means++ seeding, Lloyd's iterations with Hamerly's bounds, the result map
-// written and renamed into place. Budget: under 10 s.
+// Cluster of five 4000 x 4000 float32 maps into 10 clusters: a sweep standardising the maps and
+// drawing a sample, eight k-means++ seedings with Lloyd's iterations (Hamerly's bounds) over
+// 50,000 points, the best run on over 250,000, and a second sweep giving every cell its
+// cluster, written and renamed into place. Budget: under 10 s.
 //
-// Peers, as whole processes on the same cells (bench/support/StatisticsMaps.h keeps them with
-// QV_BENCH_MAPS set):
+// Peers, as whole processes on the same cells (bench/controls/cluster/compare-peers.sh, over the
+// maps bench/support/StatisticsMaps.h keeps with QV_BENCH_MAPS set; best of three on the shared
+// 8-core machine under a load of about 55, GRASS 8.2 over the cells imported as FCELL):
 //   qv-invoke KLYN.KLYNClusterXCtrl.1 Rows=4000 Columns=4000 AddMap(map0.v) ... AddMap(map4.v)
-//       NumberOfClusters=10 ForMap=clusters.v Cluster            4.10 s, 462 MB
-//   i.cluster group=g subgroup=g signaturefile=sig classes=10    0.40 s,  36 MB
-//   i.maxlik group=g subgroup=g signaturefile=sig output=cls     4.45 s,  36 MB
-//   (GRASS derives its classes from a sample of the cells with a 98 % stability rule and then
-//   classifies every cell by maximum likelihood; ours runs Lloyd's iterations to the end over
-//   all cells, with the maps held in memory)
-//   (/usr/bin/time, best of three on the shared 8-core build machine, load average about 15;
-//   GRASS 8.2 over the same cells imported as FCELL, GDAL 3.6 reading map0.vrt over the .v file)
+//       NumberOfClusters=10 ForMap=clusters.v Cluster           1.75 s (1.23 + 0.20)   16 MB
+//     the same before (maps held whole, iterations over all cells)  3.68 s              462 MB
+//   i.cluster group=g subgroup=g signaturefile=sig classes=10    0.96 s (0.31 + 0.33)   37 MB
+//   i.maxlik group=g subgroup=g signaturefile=sig output=cls     3.97 s (2.80 + 0.50)   38 MB
+//   (each GRASS command in a session of its own, which alone takes 0.37 s)
+// Ours 0.35 x i.cluster + i.maxlik (4.93 s). GRASS derives its classes from a sample of the
+// cells with a 98 % stability rule and then classifies every cell by maximum likelihood.
 
 #include <benchmark/benchmark.h>
 

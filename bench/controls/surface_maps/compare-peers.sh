@@ -33,9 +33,10 @@ timed "$invoke" KLYN.KLYNOrientXCtrl.1 $size SurfaceMap=terrain.v ForMap=aspect.
 timed gdaldem aspect -q terrain.tif aspect.tif
 timed "$invoke" KLYN.KLYNProfileXCtrl.1 $size SurfaceMap=terrain.v ForMap=profile.v Direction=4 At=5 Scale=30 Profile
 timed "$invoke" KLYN.KLYNDrainXCtrl.1 $size SourceMap=terrain.v OverMap=terrain.v ForMap=drain.v Scale=30 Drain
+timed "$invoke" KLYN.KLYNDrainXCtrl.1 $size SourceMap=terrain.v OverMap=terrain.v ForMap=drain.v Mode=3 Scale=30 Drain
 timed "$invoke" KLYN.KLYNRadiateXCtrl.1 $size ViewersMap=viewer.v OverMap=terrain.v ForMap=seen.v To_=1000 At=2 \
   Scale=30 Radiate
-timed gdal_viewshed -q -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 1 terrain.tif seen.tif
+timed gdal_viewshed -q -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 0 terrain.tif seen.tif
 timed "$invoke" KLYN.KLYNSpanXCtrl.1 $size SpanMap=seeds.v ForMap=span.v Within=32767 Precisely=True Scale=30 Span
 timed gdal_proximity.py -q seeds.tif span.tif -values 1 -distunits GEO -ot Float32
 timed "$invoke" KLYN.KLYNInterpolateXCtrl.1 $size DataMap=holes.v ForMap=filled.v Within=100 Using=4 \
@@ -52,5 +53,6 @@ if command -v grass >/dev/null; then
   timed $g r.slope.aspect --quiet --overwrite elevation=terrain slope=slope aspect=aspect format=percent
   timed $g r.viewshed --quiet --overwrite input=terrain output=seen coordinates=60015,59985 observer_elevation=2 \
     max_distance=30000
+  timed $g r.watershed -s --quiet --overwrite elevation=terrain accumulation=acc
   timed $g true
 fi

@@ -1,5 +1,6 @@
 // The Cluster control: groups far apart found and numbered by the first map's mean, repeatable
-// runs, its members and failures in process, and a run through qv-invoke.
+// runs, centres settled over a sample against the whole data, several seedings against one,
+// its members and failures in process, and a run through qv-invoke.
 
 #include "controls/cluster/Cluster.h"
 
@@ -29,13 +30,36 @@ constexpr SCODE kExecFailure = controls::scode_ExecutionFailure;
 class ClusterControl : public test::InProcessControl<CClusterXCtrl> {
  protected:
   std::vector<float> Run(const std::vector<std::string>& maps, int rows, int columns, int clusters,
-                         std::size_t sampleAbove = 4 * Cluster::kSample, std::size_t sampleSize = Cluster::kSample) {
+                         std::size_t sampleSize = Cluster::kSample, int seedings = Cluster::kSeedings) {
     Cluster op(rows, columns);
-    op.SetSampling(sampleAbove, sampleSize);
+    op.SetSampling(sampleSize, seedings);
     EXPECT_TRUE(op.SetMaps(maps) && op.SetNumberOfClusters(clusters) && op.SetForMap(Path("out.v")));
     EXPECT_TRUE(op.ExecuteCluster());
+    inertia_ = op.Inertia();
     return ReadMap(folder_ / "out.v", rows, columns);
   }
+
+  // Clouds of normal noise (deviation 1) around the centres, one point a cell, in `centres[0]
+  // .size()` maps of rows x columns; every 50th cell of the first map null.
+  std::vector<std::string> Clouds(const std::vector<std::vector<double>>& centres, int rows, int columns,
+                                  unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<std::vector<double>> cells(centres[0].size());
+    for (int i = 0; i < rows * columns; ++i) {
+      const auto& centre = centres[random() % centres.size()];
+      for (std::size_t m = 0; m < centre.size(); ++m) cells[m].push_back(m == 0 && i % 50 == 0 ? N : centre[m] + noise(random));
+    }
+    std::vector<std::string> paths;
+    for (std::size_t m = 0; m < cells.size(); ++m) {
+      const std::string name = "cloud" + std::to_string(m) + ".v";
+      WriteMap(folder_ / name, rows, columns, cells[m]);
+      paths.push_back(Path(name));
+    }
+    return paths;
+  }
+
+  double inertia_ = 0;
 };
 
 TEST_F(ClusterControl, TwoGroupsFarApart) {
@@ -64,8 +88,45 @@ TEST_F(ClusterControl, ThreeGroupsNumberedByTheFirstMap) {
   const auto first = Run({Path("a.v"), Path("b.v")}, 10, 12, 3);
   ExpectCells(first, want, "three clouds");
   EXPECT_EQ(Run({Path("a.v"), Path("b.v")}, 10, 12, 3), first);  // repeatable
-  // Settled first over a sample of 30 points, then over all: the same clusters.
-  EXPECT_EQ(Run({Path("a.v"), Path("b.v")}, 10, 12, 3, 100, 30), first);
+  // Settled over a sample of 30 points: the same clusters.
+  EXPECT_EQ(Run({Path("a.v"), Path("b.v")}, 10, 12, 3, 30), first);
+}
+
+TEST_F(ClusterControl, SampleAgreesWithTheWholeData) {
+  // Four clouds in three maps, overlapping (centres about 3 deviations apart), 6400 cells: centres
+  // settled over a sample of 800 points give all but the odd cell where two clouds meet the
+  // cluster that centres settled over every point give it; nulls stay null.
+  const auto maps = Clouds({{0, 0, 0}, {3, 0, 1}, {1.5, 3, -1}, {4.5, 3, 2}}, 80, 80, 11);
+  const std::vector<float> whole = Run(maps, 80, 80, 4, 6400);
+  const double wholeInertia = inertia_;
+  const std::vector<float> sampled = Run(maps, 80, 80, 4, 800);
+  std::size_t same = 0, nulls = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    same += whole[i] == sampled[i];
+    nulls += IsNullCell(whole[i]) && IsNullCell(sampled[i]);
+  }
+  EXPECT_EQ(nulls, 128u);
+  EXPECT_GE(same, whole.size() * 97 / 100);
+  EXPECT_LT(same, whole.size());  // the sample did change something: the comparison has teeth
+  EXPECT_GT(wholeInertia, 0);
+}
+
+TEST_F(ClusterControl, SeveralSeedingsKeepTheBest) {
+  // Eight overlapping clouds in two maps, clustered in eight: the run kept from several
+  // seedings never ends with a larger sum of squared distances than the first seeding alone,
+  // and over the cases below ends with a smaller one at least once.
+  std::vector<std::vector<double>> centres;
+  for (int g = 0; g < 8; ++g) centres.push_back({2.5 * (g % 4), 3.0 * (g / 4) + (g % 2)});
+  int better = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const auto maps = Clouds(centres, 40, 50, seed);
+    Run(maps, 40, 50, 8, Cluster::kSample, 1);
+    const double one = inertia_;
+    Run(maps, 40, 50, 8);
+    EXPECT_LE(inertia_, one * (1 + 1e-9)) << "case " << seed;
+    better += inertia_ < one * (1 - 1e-6);
+  }
+  EXPECT_GT(better, 0);
 }
 
 TEST_F(ClusterControl, OneClusterAndTooFewPoints) {

@@ -1,8 +1,11 @@
 // The Drain operation: flow from source cells down a channel worked by hand, counted simply and
 // weighted, a fork shared between tied neighbours, the modes of the Stream steps, nulls, and
-// the KLYNDRAINX module run through qv-invoke.
+// flow routed across a pit, a flat and rough ground with pits and flats, and the KLYNDRAINX
+// module run through qv-invoke.
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/OutsideControlIds.h"
@@ -86,6 +89,65 @@ TEST_F(DrainOperation, NullSurfaceStopsTheFlow) {
   // With the channel closed, (1, 1) has no lower neighbour: the flow stays there.
   ExpectCells(Run(3, 5, surface, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
               {0, 0, 0, 0, 0, 1, 1, N, 0, 0, 0, 0, 0, 0, 0}, "around the null");
+}
+
+TEST_F(DrainOperation, RoutedCrossesAPit) {
+  // A channel falling east to the edge with a pit (2) half way: the Stream steps stop in it;
+  // routed, the pit fills to 6, the level of its lower neighbour, and the flow runs on east.
+  const std::vector<double> surface{9, 9, 9, 9, 9, 9, 9,  //
+                                    9, 9, 9, 9, 9, 9, 9,  //
+                                    9, 8, 7, 2, 6, 5, 4,  //
+                                    9, 9, 9, 9, 9, 9, 9,  //
+                                    9, 9, 9, 9, 9, 9, 9};
+  std::vector<double> source(35, 0);
+  source[15] = 1;
+  std::vector<double> stopped(35, 0), routed(35, 0);
+  for (int c = 1; c <= 3; ++c) stopped[14 + c] = 1;
+  for (int c = 1; c <= 6; ++c) routed[14 + c] = 1;
+  ExpectCells(Run(5, 7, surface, source), stopped, "steepest");
+  ExpectCells(Run(5, 7, surface, source, DrainSIMPLY, DrainROUTED), routed, "routed");
+}
+
+TEST_F(DrainOperation, RoutedDrainsAFlatByItsLowerEdge) {
+  // A flat of twelve cells at 5 with its one way out at (2, 5): every cell's water reaches it.
+  // Column 4 drains straight there; the other nine cells step down the flat's keys, never
+  // back, so the flow that passes a cell grows towards the way out.
+  const std::vector<double> surface{9, 9, 9, 9, 9, 9,  //
+                                    9, 5, 5, 5, 5, 9,  //
+                                    9, 5, 5, 5, 5, 4,  //
+                                    9, 5, 5, 5, 5, 9,  //
+                                    9, 9, 9, 9, 9, 9};
+  std::vector<double> sources(30, 0);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c) sources[r * 6 + c] = 1;
+  const std::vector<float> stopped = Run(5, 6, surface, sources);
+  EXPECT_EQ(stopped[2 * 6 + 5], 3) << "only the cells beside the way out reach it";
+  const std::vector<float> routed = Run(5, 6, surface, sources, DrainSIMPLY, DrainROUTED);
+  EXPECT_FLOAT_EQ(routed[2 * 6 + 5], 12);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_FLOAT_EQ(routed[r * 6 + 1], 1) << "the cells against the western wall only send";
+    EXPECT_LE(routed[r * 6 + 1], routed[r * 6 + 2]);
+    EXPECT_LE(routed[r * 6 + 2], routed[r * 6 + 3]);
+  }
+  EXPECT_FLOAT_EQ(routed[1 * 6 + 4] + routed[2 * 6 + 4] + routed[3 * 6 + 4], 12) << "all of it through column 4";
+}
+
+TEST_F(DrainOperation, RoutedFlowLeavesByTheOnlyWayOut) {
+  // Rough ground of whole numbers from 10 to 14 (pits and flats everywhere) inside a rim of 30
+  // with one gap of 0 on the east edge: drained from every cell, the flow that leaves by the
+  // gap is every cell's, and no other cell keeps any.
+  constexpr int kSize = 12;
+  std::mt19937 random(5);
+  std::vector<double> surface(kSize * kSize, 30);
+  for (int r = 1; r < kSize - 1; ++r)
+    for (int c = 1; c < kSize - 1; ++c) surface[r * kSize + c] = 10 + random() % 5;
+  const int gap = 5 * kSize + kSize - 1;
+  surface[gap] = 0;
+  const std::vector<double> everywhere(kSize * kSize, 1);
+  const std::vector<float> flow = Run(kSize, kSize, surface, everywhere, DrainSIMPLY, DrainROUTED);
+  EXPECT_FLOAT_EQ(flow[gap], kSize * kSize);
+  const std::vector<float> stopped = Run(kSize, kSize, surface, everywhere);
+  EXPECT_LT(stopped[gap], kSize * kSize / 4) << "the pits keep most of it without routing";
 }
 
 TEST(DrainModule, RunsThroughInvoke) {

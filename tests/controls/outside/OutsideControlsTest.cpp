@@ -29,11 +29,6 @@ namespace {
 
 using namespace automation;
 
-// Controls whose modules have not landed yet. Each is reported as skipped, not failed; once
-// its module is in the build its check runs, and this list must lose its name.
-const std::vector<std::string> kExpectedMissing = {
-};
-
 enum class Kind {
   Property,  // read and written; `type` is its value's type (Empty: not fixed)
   Indexed,   // a property read and written with `params` index arguments
@@ -62,7 +57,7 @@ ExpectedMember Method(DispId id, const char* name, int params) { return {id, nam
 ExpectedMember Run(DispId id, const char* name) { return {id, name, Kind::Run, VarType::Int32}; }
 
 struct Control {
-  const char* name;  // the operation, as kExpectedMissing names it
+  const char* name;  // the operation
   Guid clsid;
   std::vector<ExpectedMember> members;
 };
@@ -236,19 +231,11 @@ class OutsideControl : public ::testing::TestWithParam<Control> {};
 
 TEST_P(OutsideControl, MembersAtTheirIds) {
   const Control& c = GetParam();
-  const bool expectedMissing =
-      std::find(kExpectedMissing.begin(), kExpectedMissing.end(), c.name) != kExpectedMissing.end();
   BuildRegistry registry;
   SCODE created = kOk;
   const ComPtr<IDispatch> control = CreateInstance<IDispatch>(c.clsid, &created);
-  if (!control) {
-    if (expectedMissing) {
-      GTEST_SKIP() << c.name << ": not built yet (listed as expected missing)";
-    }
-    FAIL() << c.name << " " << c.clsid.ToString() << " cannot be created: " << HexCode(created) << " "
-           << LastLoadError();
-  }
-  EXPECT_FALSE(expectedMissing) << c.name << " is built now: take it off kExpectedMissing";
+  ASSERT_TRUE(control) << c.name << " " << c.clsid.ToString() << " cannot be created: " << HexCode(created) << " "
+                       << LastLoadError();
   for (const ExpectedMember& m : c.members) ExpectMember(*control, m);
 }
 
@@ -258,9 +245,6 @@ INSTANTIATE_TEST_SUITE_P(All, OutsideControl, ::testing::ValuesIn(OutsideControl
 TEST(OutsideControls, EveryControlIsListed) {
   const std::vector<Control> controls = OutsideControls();
   EXPECT_EQ(controls.size(), 24u);
-  for (const std::string& name : kExpectedMissing)
-    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const Control& c) { return c.name == name; }))
-        << name << " is no control of the family";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The Radiate operation: a wall worked by hand (what it hides, from one viewer and two), the
-// reach, obstructions, targets, angles, nulls, and the KLYNRADIATEX module run through
-// qv-invoke.
+// reach (null beyond it), obstructions, targets, angles, nulls, exact sight lines against R3
+// worked cell by cell on rough ground, and the KLYNRADIATEX module run through qv-invoke.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "controls/common/ModuleErrors.h"
@@ -102,17 +104,20 @@ TEST_F(RadiateOperation, WallHidesWhatLiesBehindIt) {
 
 TEST_F(RadiateOperation, ReachIsADistanceBetweenCentres) {
   // Within 2 of (2, 1): the cells of rows 1 to 3 in columns 0 to 3 but the corners (1, 3) and
-  // (3, 3) (sqrt 5 away), and (0, 1), (4, 1).
-  std::vector<double> expected(kRows * kColumns, 0);
+  // (3, 3) (sqrt 5 away), and (0, 1), (4, 1). Every cell beyond is null: nobody looked at it.
+  std::vector<double> expected(kRows * kColumns, N);
   for (const auto& [r, c] : {std::pair{0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
                             {3, 2}, {4, 1}})
     expected[r * kColumns + c] = 1;
   ExpectCells(Run({Viewers(1)}, RadiateSIMPLY, 2), expected, "To_ 2 over level ground");
-  // Far out of reach a cell without ground is still null.
-  std::vector<double> over(kRows * kColumns, 0);
-  over[8] = N;
-  expected[8] = N;
-  ExpectCells(Run({Viewers(1), over}, RadiateSIMPLY, 2), expected, "a null far away");
+  // So in every mode; only the unseen cells within reach are 0.
+  std::vector<double> wall = Wall();
+  for (int r = 0; r < kRows; ++r) wall[r * kColumns + 2] = 10;
+  for (const std::int32_t mode : {RadiateCOMPLETELY, RadiateWEIGHTED}) {
+    std::vector<double> behind = expected;
+    behind[2 * kColumns + 3] = 0;
+    ExpectCells(Run({Viewers(1), wall}, mode, 2), behind, "behind a wall, in reach");
+  }
 }
 
 TEST_F(RadiateOperation, ObstructionsBlockAndAreSeen) {
@@ -153,6 +158,95 @@ TEST_F(RadiateOperation, IgnoringValueIsNoViewer) {
   ASSERT_TRUE(op.ExecuteRadiate());
   // The zeros are viewers now: each sees the row.
   ExpectCells(ReadMap(folder_ / "seen.v", 1, 3), {1, 1, 1}, "zeros look");
+}
+
+// Rough ground (octaves of hashed value noise), every cell's height in [0, 100).
+std::vector<double> RoughGround(int size) {
+  auto hash = [](int x, int y, int octave) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                      static_cast<std::uint32_t>(octave) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return ((h ^ (h >> 15)) & 0xFFFF) / 65536.0;
+  };
+  std::vector<double> cells(static_cast<std::size_t>(size) * size, 0);
+  for (int r = 0; r < size; ++r)
+    for (int c = 0; c < size; ++c) {
+      double height = 0, amplitude = 50;
+      for (int octave = 0, period = 32; period >= 1; ++octave, period /= 2, amplitude /= 2) {
+        const int x = c / period, y = r / period;
+        const double u = double(c % period) / period, v = double(r % period) / period;
+        height += amplitude * ((1 - v) * ((1 - u) * hash(x, y, octave) + u * hash(x + 1, y, octave)) +
+                               v * ((1 - u) * hash(x, y + 1, octave) + u * hash(x + 1, y + 1, octave)));
+      }
+      cells[static_cast<std::size_t>(r) * size + c] = height;
+    }
+  return cells;
+}
+
+// R3 worked target by target: the sight line from the eye to the target's centre, checked
+// where it crosses each line of cell centres across its major axis, the surface linear between
+// the two centres there. 1 seen, 0 unseen, N beyond reach.
+std::vector<double> ExactSight(const std::vector<double>& ground, int size, int viewerRow, int viewerColumn,
+                               int reach, double at) {
+  const double eye = ground[static_cast<std::size_t>(viewerRow) * size + viewerColumn] + at;
+  auto height = [&](int r, int c) { return ground[static_cast<std::size_t>(r) * size + c]; };
+  std::vector<double> seen(ground.size(), N);
+  for (int r = 0; r < size; ++r)
+    for (int c = 0; c < size; ++c) {
+      const int dr = r - viewerRow, dc = c - viewerColumn;
+      if (dr * dr + dc * dc > reach * reach) continue;
+      const int steps = std::max(std::abs(dr), std::abs(dc));
+      double horizon = -std::numeric_limits<double>::infinity();
+      for (int k = 1; k < steps; ++k) {
+        double point;
+        if (std::abs(dc) >= std::abs(dr)) {
+          const int column = viewerColumn + (dc > 0 ? k : -k);
+          const double y = viewerRow + double(dr) * k / steps, y0 = std::floor(y);
+          point = y == y0 ? height(int(y0), column)
+                          : height(int(y0), column) + (y - y0) * (height(int(y0) + 1, column) - height(int(y0), column));
+        } else {
+          const int row = viewerRow + (dr > 0 ? k : -k);
+          const double x = viewerColumn + double(dc) * k / steps, x0 = std::floor(x);
+          point = x == x0 ? height(row, int(x0))
+                          : height(row, int(x0)) + (x - x0) * (height(row, int(x0) + 1) - height(row, int(x0)));
+        }
+        horizon = std::max(horizon, (point - eye) / k);
+      }
+      seen[static_cast<std::size_t>(r) * size + c] = steps == 0 || (height(r, c) - eye) / steps >= horizon ? 1 : 0;
+    }
+  return seen;
+}
+
+TEST_F(RadiateOperation, SightLinesAgreeWithExactLineOfSight) {
+  // From the middle of a rough 161-cell square and from near a corner, eyes low and high: the
+  // cells seen agree with R3 in all but a few in a thousand, and their count within 1 %.
+  constexpr int kSize = 161;
+  const std::vector<double> ground = RoughGround(kSize);
+  struct Case {
+    int row, column, reach;
+    double at;
+  };
+  for (const Case& c : {Case{80, 80, 80, 2}, Case{80, 80, 80, 30}, Case{12, 150, 120, 5}}) {
+    SCOPED_TRACE(::testing::Message() << "viewer (" << c.row << ", " << c.column << ") at " << c.at);
+    std::vector<double> viewers(ground.size(), 0);
+    viewers[static_cast<std::size_t>(c.row) * kSize + c.column] = 1;
+    const std::vector<float> seen = Run({viewers, ground}, RadiateSIMPLY, c.reach, c.at, kSize, kSize);
+    const std::vector<double> exact = ExactSight(ground, kSize, c.row, c.column, c.reach, c.at);
+    int differ = 0, inReach = 0, seenHere = 0, seenExactly = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      ASSERT_EQ(IsNullCell(seen[i]), exact[i] == N) << "cell " << i;
+      if (exact[i] == N) continue;
+      ++inReach;
+      differ += seen[i] != exact[i];
+      seenHere += seen[i] == 1;
+      seenExactly += exact[i] == 1;
+    }
+    EXPECT_LE(differ, inReach / 200);
+    EXPECT_NEAR(seenHere, seenExactly, seenExactly / 100.0);
+    EXPECT_GT(seenExactly, inReach / 20);  // the case is not trivial
+    EXPECT_LT(seenExactly, inReach * 9 / 10);
+  }
 }
 
 TEST(RadiateModule, RunsThroughInvoke) {

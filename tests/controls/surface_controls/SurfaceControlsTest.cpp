@@ -62,7 +62,7 @@ const ControlCase kCases[] = {
      "SurfaceMap and ForMap must be set before calling Profile"},
     {"Drain", Make<CDrainXCtrl>, {"SourceMap", "OverMap"},
      {{"Mode", Variant(std::int32_t{2})}, {"Weight", Variant(std::int32_t{1})}, {"Scale", Variant(3.0f)}},
-     {{"Mode", Variant(std::int32_t{3})}, {"Weight", Variant(std::int32_t{2})}},
+     {{"Mode", Variant(std::int32_t{4})}, {"Weight", Variant(std::int32_t{2})}},
      "SourceMap, OverMap and ForMap must be set before calling Drain"},
     {"Radiate", Make<CRadiateXCtrl>, {"ViewersMap", "OverMap", "ThruMap", "OntoMap"},
      {{"Mode", Variant(std::int32_t{3})}, {"To_", Variant(2.0f)}, {"At", Variant(1.5f)}},

@@ -2,7 +2,7 @@
 // (tests/support/WriteFailure.h): each result must keep its old bytes, nothing staged may be
 // left beside it, and the run must not answer 0. The controls are created from the build's
 // class registry, as a host creates them, and set up as the engine sets them up; a control
-// whose module the build has not registered is skipped, naming it, and joins once it lands.
+// whose module the build has not registered fails, naming it.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -351,8 +351,10 @@ const std::vector<Case>& Cases() {
 // the host asks cell by cell, and Vconvert only refuses (the MapInfo grid format).
 const std::set<std::string> kWithoutResults{c::varray::kModule.deliverable, c::vconvert::kModule.deliverable};
 
-bool Registered(const c::ControlModuleIds& ids) {
-  return automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control).has_value();
+// A control missing from the build's registry is a fault of the build, which the suite reports.
+::testing::AssertionResult Registered(const c::ControlModuleIds& ids) {
+  if (automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the build's class registry";
 }
 
 TEST(ControlsWriteFailure, EveryControlOfTheFamilyHasACase) {
@@ -370,7 +372,7 @@ class ControlWriteFailure : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ControlWriteFailure, TheEarlierResultsSurvive) {
   const Case& run = GetParam();
-  if (!Registered(*run.ids)) GTEST_SKIP() << "the " << run.ids->deliverable << " module is not in the build";
+  ASSERT_TRUE(Registered(*run.ids));
   setenv("QUORVAN_CLASS_REGISTRY", QUORVAN_BUILD_DIR "/classes", 1);
   test::TempFolder inputs;
   WriteInputs(inputs.Path());

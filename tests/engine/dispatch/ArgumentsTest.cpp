@@ -133,6 +133,11 @@ TEST_F(Arguments, DescribeToRegress) {
                                  P::Put(c::drain::Weight, "0"), P::Put(c::drain::Weight, "1"),
                                  P::Put(c::drain::Mode, "0"), P::Put(c::drain::Mode, "2"),
                                  P::Put(c::drain::Scale, "10"), "run"})},
+      {"DRAIN('Elev','Elev','SIMPLY','ROUTED')",
+       Sized(c::drain::kModule, {P::Put(c::drain::SourceMap, "temp1.v"), P::Put(c::drain::OverMap, "temp2.v"),
+                                 P::Put(c::drain::Weight, "0"), P::Put(c::drain::Weight, "0"),
+                                 P::Put(c::drain::Mode, "0"), P::Put(c::drain::Mode, "3"),
+                                 P::Put(c::drain::Scale, "32.8084"), "run"})},
       // No over map: the flow runs over the source map itself.
       {"DRAIN('Elev',,,'STEEPEST')",
        Sized(c::drain::kModule, {P::Put(c::drain::SourceMap, "temp1.v"), P::Put(c::drain::Weight, "0"),

@@ -1,7 +1,7 @@
 // Every map operation run by qv-eval on the sample map set through the controls the build
 // registers, each result checked for its size and at least one known cell; IMPORT and EXPORT
-// in each of their formats. An operation whose control the build has not registered is
-// skipped, naming it.
+// in each of their formats. An operation whose control the build has not registered fails,
+// naming it.
 
 #include <QDir>
 #include <QFile>
@@ -150,15 +150,17 @@ const std::vector<Step>& Steps() {
   return steps;
 }
 
-bool Registered(const c::ControlModuleIds& ids) {
-  return automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control).has_value();
+// A control missing from the build's registry is a fault of the build, which the suite reports.
+::testing::AssertionResult Registered(const c::ControlModuleIds& ids) {
+  if (automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the build's class registry";
 }
 
 class EveryOperation : public EndToEnd, public ::testing::WithParamInterface<Step> {};
 
 TEST_P(EveryOperation, RunsOnTheSampleMapSet) {
   const Step& step = GetParam();
-  if (!Registered(*step.ids)) GTEST_SKIP() << "the " << step.ids->deliverable << " module is not in the build";
+  ASSERT_TRUE(Registered(*step.ids));
   const QString dir = QString::fromStdString(folder.Path().string());
   const std::string equation = QString::fromLatin1(step.equation).replace("<dir>", dir).toStdString();
   const auto r = Eval(equation);
@@ -202,7 +204,7 @@ QString TextGrid(const QString& format) {
 }
 
 TEST_F(EndToEnd, ImportEachFormat) {
-  if (!Registered(c::import::kModule)) GTEST_SKIP() << "the KLYNIMPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::import::kModule));
   const QString dir = QString::fromStdString(folder.Path().string());
   for (const QString format : {"BARE", "GRIDASCII", "SURFER"}) {
     SCOPED_TRACE(format.toStdString());
@@ -228,7 +230,7 @@ TEST_F(EndToEnd, ImportEachFormat) {
 }
 
 TEST_F(EndToEnd, ExportEachFormat) {
-  if (!Registered(c::export_::kModule)) GTEST_SKIP() << "the KLYNEXPORTX module is not in the build";
+  ASSERT_TRUE(Registered(c::export_::kModule));
   const QString dir = QString::fromStdString(folder.Path().string());
   for (const QString format : {"POINT", "BARE", "SURFER", "GRID"}) {
     SCOPED_TRACE(format.toStdString());

@@ -250,7 +250,7 @@ TEST_F(EquationDialogsTest, ComputeRefusesIncompleteLines) {
   Choose(dialog.cboMap1, "Elev");
   dialog.btnAddClick();
   EXPECT_EQ(LastMessage().text, "Please select a Map") << "the second operand";
-  EXPECT_EQ(dialog.lstSentance->count(), 0);
+  EXPECT_EQ(dialog.computeLines->count(), 0);
 
   // Leaving a constant field: a number chooses the constant, other text is asked again.
   ChooseOperation(dialog, "Plus");
@@ -300,9 +300,9 @@ TEST_F(EquationDialogsTest, ComputeMaximumStepsReadBackAndEmptyStepsGo) {
   form.ReplaceScriptRow(1, TScriptRow{"COMPUTE", "old", "None", true, "COMPUTE(,Elev,Minimum,,Slope,Maximum,Top)"});
   Edit(1);
   TFormCompute edit(&form);
-  EXPECT_EQ(edit.lstSentance->count(), 2);
-  EXPECT_EQ(edit.lstSentance->item(0)->text(), "Minimum Elev");
-  EXPECT_EQ(edit.lstSentance->item(1)->text(), "Maximum Slope");
+  EXPECT_EQ(edit.computeLines->count(), 2);
+  EXPECT_EQ(edit.computeLines->item(0)->text(), "Minimum Elev");
+  EXPECT_EQ(edit.computeLines->item(1)->text(), "Maximum Slope");
   EXPECT_EQ(edit.cboFor->currentText(), "Top");
   EXPECT_EQ(edit.memoCompute->toPlainText(), "COMPUTE  Minimum Elev Maximum Slope FOR Top");
   edit.btnOKClick();
@@ -314,7 +314,7 @@ TEST_F(EquationDialogsTest, ComputeMaximumStepsReadBackAndEmptyStepsGo) {
   Edit(1);
   TFormCompute empty(&form);
   for (int i = 0; i < 2; ++i) {
-    empty.lstSentance->setCurrentRow(0);
+    empty.computeLines->setCurrentRow(0);
     empty.btnDelClick();
   }
   EXPECT_TRUE(empty.memoCompute->toPlainText().isEmpty());

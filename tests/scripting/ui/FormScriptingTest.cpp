@@ -300,7 +300,7 @@ TEST_F(FormScriptingTest, SaveAsOpenAndSaveKeepScriptsInFiles) {
   EXPECT_EQ(ScriptUntitled, -1);
 
   host.prompts.fileResults.push_back(host::FileDialogResult{{base + ".scr"}, 1});
-  form->Open1Click();
+  form->OpenScriptClick();
   EXPECT_EQ(form->NameLabel->text(), "Field");
   EXPECT_EQ(Commands(*form), (QStringList{"SIZE", "NOTE", "SLOPE"}));
   EXPECT_EQ(form->ScriptGrid->columnWidth(1), 300);
@@ -313,7 +313,7 @@ TEST_F(FormScriptingTest, AFileThatDoesNotParseLeavesTheScriptAsItWas) {
   auto form = MakeWindow();
   form->InsertScriptRow(Step("SLOPE", "SLOPE(Elev,FITTED,S)"));
   host.prompts.fileResults.push_back(host::FileDialogResult{{bad}, 1});
-  form->Open1Click();
+  form->OpenScriptClick();
   EXPECT_EQ(Commands(*form), QStringList{"SLOPE"});
   EXPECT_EQ(form->NameLabel->text(), "NewScript");
   EXPECT_EQ(host.prompts.LastMessage(), "Line 3 of " + bad + " is neither a column width nor a cell: not a cell");
@@ -366,7 +366,7 @@ TEST_F(FormScriptingTest, ClosingTheMacroWindowMakesTheNextRunStartAtRowOne) {
   form->ExecuteScript();
   ASSERT_EQ(form->StartRow(), 3);
   QPointer<TFormTutorial> macro = form->GetTutorialForm();
-  macro->Button1->click();
+  macro->closeButton->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(macro.isNull()) << "closing frees it";
   EXPECT_EQ(form->StartRow(), 1);

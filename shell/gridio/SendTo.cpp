@@ -1,4 +1,4 @@
-#include "mapsets/ui/SendTo.h"
+#include "shell/gridio/SendTo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/RegistryValues.h"
-#include "mapsets/ui/ExpRasterDlg.h"
+#include "shell/gridio/ExpRasterDlg.h"
 #include "platform/host/Services.h"
 
 namespace quorvan {

@@ -1,4 +1,4 @@
-#include "mapsets/ui/ExpRasterDlg.h"
+#include "shell/gridio/ExpRasterDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

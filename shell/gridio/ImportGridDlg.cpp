@@ -1,4 +1,4 @@
-#include "mapsets/ui/ImportGridDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

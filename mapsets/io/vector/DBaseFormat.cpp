@@ -1,0 +1,19 @@
+#include "mapsets/io/vector/DBaseFormat.h"
+
+#include <QFile>
+
+namespace quorvan {
+
+void TDBaseFormat::Create(const QString&, const QDateTime& created) {
+  StartCreating();
+  QFile::remove(files_.Path(".dbf"));
+  dbf_.Create(files_.Path(".DBF"), created.date());
+}
+
+void TDBaseFormat::Close() {
+  TCloseSteps close;
+  dbf_.Close(close);
+  close.Finish();
+}
+
+}  // namespace quorvan
