@@ -131,7 +131,7 @@ void RunStatistic(int code, const TVariable& a, TVariable& result) {
     case fnArea: {
       double area = 0;
       if (const TGridSet* set = CurrentGridSet()) {
-        area = a.GetCount() * set->FCellSize * set->FCellSize;
+        area = a.GetCount() * set->CellSize() * set->CellSize();
         if (!std::isfinite(area)) area = 0;
       }
       result.FValue = area;

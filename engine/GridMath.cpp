@@ -166,7 +166,7 @@ class Parser {
     }
     if (text.compare(QStringLiteral("CellArea"), Qt::CaseInsensitive) == 0) {
       if (!s_.CurrentGridSet) throw std::runtime_error("CellArea needs an open map set");
-      value.FValue = s_.CurrentGridSet->FCellSize * s_.CurrentGridSet->FCellSize;
+      value.FValue = s_.CurrentGridSet->CellSize() * s_.CurrentGridSet->CellSize();
       value.FUnits = QStringLiteral("m^2");
       return;
     }

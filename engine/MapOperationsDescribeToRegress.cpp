@@ -43,14 +43,14 @@ double FieldNumber(const QString& field, const QString& row) {
 // set's corners as the four control points of the grid's pixel corners.
 void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   const QFileInfo grid(gridFile);
-  const double llx = set.FOriginLon, lly = set.FOriginLat;
-  const double urx = set.FColumns * set.FCellWidthDeg + llx, ury = set.FRows * set.FCellHeightDeg + lly;
+  const double llx = set.OriginLon(), lly = set.OriginLat();
+  const double urx = set.Columns() * set.CellWidthDeg() + llx, ury = set.Rows() * set.CellHeightDeg() + lly;
   TRasterTable table;
   table.File = grid.fileName();
   table.Points = {{llx, ury, 0, 0},
-                  {urx, ury, double(set.FColumns), 0},
-                  {urx, lly, double(set.FColumns), double(set.FRows)},
-                  {llx, lly, 0, double(set.FRows)}};
+                  {urx, ury, double(set.Columns()), 0},
+                  {urx, lly, double(set.Columns()), double(set.Rows())},
+                  {llx, lly, 0, double(set.Rows())}};
   table.RasterStyle = QStringLiteral("6 1");
   try {
     WriteRasterTable(grid.dir().filePath(grid.completeBaseName() + QStringLiteral(".tab")), table);
@@ -67,11 +67,11 @@ void ExportMapInfoGrid(TOperationRun& op) {
   op.Put(QV_MEMBER(vconvert, Mode), IntArgument(0));
   op.Put(QV_MEMBER(vconvert, Projection), TextArgument(QStringLiteral("CoordSys Earth Projection 1, 104")));
   op.Put(QV_MEMBER(vconvert, DLLPath), TextArgument(MapInfoGridLibrary()));
-  op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->FOriginLon));
-  op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->FOriginLat));
-  op.Put(QV_MEMBER(vconvert, URXCoordinate), Variant(set->FColumns * set->FCellWidthDeg + set->FOriginLon));
-  op.Put(QV_MEMBER(vconvert, URYCoordinate), Variant(set->FRows * set->FCellHeightDeg + set->FOriginLat));
-  op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->FCellSize));
+  op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->OriginLon()));
+  op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->OriginLat()));
+  op.Put(QV_MEMBER(vconvert, URXCoordinate), Variant(set->Columns() * set->CellWidthDeg() + set->OriginLon()));
+  op.Put(QV_MEMBER(vconvert, URYCoordinate), Variant(set->Rows() * set->CellHeightDeg() + set->OriginLat()));
+  op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->CellSize()));
   op.Put(QV_MEMBER(vconvert, FromFile), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
   // The layer by the map's exact name, the last of that name.
   const TGrid* layer = nullptr;
@@ -161,7 +161,7 @@ void RunImport(TOperationRun& op) {
   if (set->LayerCount() > 0) {
     LoadLayer(set->GetLayer(1), sizeTemplate);
   } else {
-    sizeTemplate.SetCells(TMatrixDouble(set->FColumns + 1, set->FRows + 1));
+    sizeTemplate.SetCells(TMatrixDouble(set->Columns() + 1, set->Rows() + 1));
   }
   static const TSignature signature{RuleSlot(TArgKind::InputFile), RuleSlot(TArgKind::Keyword, ImportFormatKeywords),
                                     RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}})};
@@ -181,10 +181,10 @@ void RunImport(TOperationRun& op) {
     namespace ids = controls::vconvert;
     op.Create(ids::kModule);
     op.SetSize(sizeTemplate, std::nullopt);
-    op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->FOriginLon));
-    op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->FOriginLat));
+    op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->OriginLon()));
+    op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->OriginLat()));
     op.Put(QV_MEMBER(vconvert, DLLPath), TextArgument(MapInfoGridLibrary()));
-    op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->FCellSize));
+    op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->CellSize()));
     op.Put(QV_MEMBER(vconvert, Mode), IntArgument(1));
     op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.OutputPath()));
     op.Put(QV_MEMBER(vconvert, FromFile), TextArgument(fromFile));
@@ -198,9 +198,9 @@ void RunImport(TOperationRun& op) {
                                       NullValueArg(3, QV_MEMBER(import, NullValue)),
                                       FlagArg(4, QV_MEMBER(import, Origin), "TRUE", {}, {"FALSE"})};
     ApplyArguments(op, table);
-    op.Put(QV_MEMBER(import, LLXCoordinate), FloatArgument(set->FOriginLon));
-    op.Put(QV_MEMBER(import, LLYCoordinate), FloatArgument(set->FOriginLat));
-    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->FCellSize));
+    op.Put(QV_MEMBER(import, LLXCoordinate), FloatArgument(set->OriginLon()));
+    op.Put(QV_MEMBER(import, LLYCoordinate), FloatArgument(set->OriginLat()));
+    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->CellSize()));
   }
   const automation::SCODE code = op.RunForCode();
   // A run with remarks (1) still imports; its remarks become the result's warning.

@@ -233,14 +233,14 @@ void TOperationRun::ReadOutput(TNullRead nullRead, float replacement, bool keepU
   if (!keepLabels) result_.FLabels.clear();
 }
 
-double TOperationRun::CellSizeInFeet() const { return set_ ? set_->FCellSize * FeetPerMetre : 0; }
+double TOperationRun::CellSizeInFeet() const { return set_ ? set_->CellSize() * FeetPerMetre : 0; }
 
 double TOperationRun::SurfaceCellSize(const TVariable& surface) const {
   if (!set_) return 0;
   const QString units = surface.FUnits.trimmed();
   if (!units.isEmpty())
     if (const auto factor = UnitsFactor(QStringLiteral("m ? ") + units); factor && *factor > 0)
-      return set_->FCellSize * *factor;
+      return set_->CellSize() * *factor;
   return CellSizeInFeet();
 }
 

@@ -70,13 +70,13 @@ void Write(const TVariable& value, const QString& fileName, const TGridSet* set,
   if (rule == NullRule::Null) {
     file.control.Put(QV_MEMBER(varray, MapName), Variant(value.FName.toStdString()));
     if (set) {
-      file.control.Put(QV_MEMBER(varray, OriginXCoordinate), Variant(set->FOriginLon));
-      file.control.Put(QV_MEMBER(varray, OriginYCoordinate), Variant(set->FOriginLat));
-      file.control.Put(QV_MEMBER(varray, CellSize), Variant(set->FCellSize));
+      file.control.Put(QV_MEMBER(varray, OriginXCoordinate), Variant(set->OriginLon()));
+      file.control.Put(QV_MEMBER(varray, OriginYCoordinate), Variant(set->OriginLat()));
+      file.control.Put(QV_MEMBER(varray, CellSize), Variant(set->CellSize()));
       file.control.Put(QV_MEMBER(varray, OppositeXCoordinate),
-                       Variant(file.columns * set->FCellWidthDeg + set->FOriginLon));
+                       Variant(file.columns * set->CellWidthDeg() + set->OriginLon()));
       file.control.Put(QV_MEMBER(varray, OppositeYCoordinate),
-                       Variant(file.rows * set->FCellHeightDeg + set->FOriginLat));
+                       Variant(file.rows * set->CellHeightDeg() + set->OriginLat()));
     }
   }
   const auto rowsFace = file.Rows();

@@ -26,8 +26,8 @@ void AddLayer(TGridSet& set, const char* name, const char* units, std::initializ
   layer.SetNumeric(labels.isEmpty());
   layer.Labels() = labels;
   auto it = cells.begin();
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = *it++;
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = *it++;
   layer.CalculateStatistics();
 }
 
@@ -37,9 +37,7 @@ TGridSet& TinyMapSet() {
   static TGridSet* set = [] {
     constexpr double N = NullCellValue;
     auto* made = new TGridSet;  // kept for the life of the process
-    made->FColumns = 3;
-    made->FRows = 2;
-    made->FCellSize = 10;
+    made->SetGeometry(0, 0, 3, 2, 10);
     AddLayer(*made, "Elev", "ft", {1, 2, 3, 4, 5, N});
     AddLayer(*made, "Depth", "m", {4, 9, 16, 25, N, 36});
     AddLayer(*made, "Soil", "", {0, 1, 0, 1, 0, N}, {QStringLiteral("Clay"), QStringLiteral("Sand")});

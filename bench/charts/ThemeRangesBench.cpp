@@ -16,14 +16,13 @@ namespace {
 TGrid& BigLayer() {
   static TGridSet set;
   static TGrid* layer = [] {
-    set.FColumns = 4000;
-    set.FRows = 4000;
+    set.SetGeometry(0, 0, 4000, 4000, set.CellSize());
     TGrid& l = set.AddLayer(std::make_unique<TGrid>(set));
     std::mt19937 random(11);
     std::normal_distribution<double> value(120, 35);
     std::uniform_int_distribution<int> tenth(0, 9);
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) l.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : value(random);
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) l.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : value(random);
     l.CalculateStatistics();
     l.SortedValues();
     return &l;

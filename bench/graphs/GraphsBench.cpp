@@ -35,12 +35,7 @@ QApplication& App() {
 TGridSet& BigSet() {
   static std::unique_ptr<TGridSet> set = [] {
     auto s = std::make_unique<TGridSet>();
-    s->FColumns = kSide;
-    s->FRows = kSide;
-    s->FCellSize = 2;
-    s->FOriginLat = 41.5;
-    s->FOriginLon = -96.2;
-    s->DeriveCellSizesInDegrees();
+    s->SetGeometry(41.5, -96.2, kSide, kSide, 2);
     for (int i = 1; i <= 2; ++i) {
       TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));
       layer.SetName(i == 1 ? QStringLiteral("Clay") : QStringLiteral("Yield"));

@@ -34,8 +34,7 @@ BENCHMARK(BM_VariableStatistics4000)->Unit(benchmark::kMillisecond);
 // 30 categories, one cell in ten null.
 void BM_IndexOfDistinctValueEveryCell4000(benchmark::State& state) {
   TGridSet set;
-  set.FColumns = kSide;
-  set.FRows = kSide;
+  set.SetGeometry(0, 0, kSide, kSide, set.CellSize());
   TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
   std::mt19937 random(7);
   std::uniform_int_distribution<int> category(0, 29);

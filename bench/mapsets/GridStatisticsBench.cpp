@@ -12,14 +12,13 @@ namespace {
 // A 4000 x 4000 layer of random values with one cell in ten null.
 void BM_CalculateStatistics4000(benchmark::State& state) {
   TGridSet set;
-  set.FColumns = 4000;
-  set.FRows = 4000;
+  set.SetGeometry(0, 0, 4000, 4000, set.CellSize());
   TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-50, 250);
   std::uniform_int_distribution<int> tenth(0, 9);
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int r = 1; r <= set.FRows; ++r)
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r)
       layer.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : value(random);
 
   for (auto _ : state) {

@@ -11,13 +11,8 @@ namespace {
 
 void BM_InverseDistance100kOnto1000x1000(benchmark::State& state) {
   TGridSet set;
-  set.FFixedGeometry = true;
-  set.FOriginLat = 41;
-  set.FOriginLon = -96;
-  set.FCellSize = 2;
-  set.DeriveCellSizesInDegrees();
-  set.FColumns = 1000;
-  set.FRows = 1000;
+  set.SetFixedGeometry(true);
+  set.SetGeometry(41, -96, 1000, 1000, 2);
 
   set.AddFile("yield.shp", 2);  // no such file: its column is made here
   TFileInfo& file = set.GetFile(1);
@@ -34,8 +29,8 @@ void BM_InverseDistance100kOnto1000x1000(benchmark::State& state) {
   };
   for (int i = 0; i < 100000; ++i) {
     TXYZRecord& p = set.FPoints.emplace_back();
-    p.X = set.FOriginLon + next() * 1000 * set.FCellWidthDeg;
-    p.Y = set.FOriginLat + next() * 1000 * set.FCellHeightDeg;
+    p.X = set.OriginLon() + next() * 1000 * set.CellWidthDeg();
+    p.Y = set.OriginLat() + next() * 1000 * set.CellHeightDeg();
     p.SetValue(1, 100 + 50 * next());
   }
   file.FLastPoint = int(set.FPoints.size()) - 1;

@@ -23,10 +23,8 @@ constexpr int kSide = 2000;
 TGridSet& MapSet() {
   static const std::unique_ptr<TGridSet> set = [] {
     auto s = std::make_unique<TGridSet>();
-    s->FColumns = s->FRows = kSide;
-    s->FOriginLat = 41;
-    s->FOriginLon = -96;
-    s->FCellHeightDeg = s->FCellWidthDeg = 1e-4;
+    s->RestoreGeometry(
+        {.OriginLat = 41, .OriginLon = -96, .Columns = kSide, .Rows = kSide, .CellHeightDeg = 1e-4, .CellWidthDeg = 1e-4});
     const char* names[] = {"Yield", "Moisture", "Soil"};
     for (int l = 0; l < 3; ++l) {
       TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));

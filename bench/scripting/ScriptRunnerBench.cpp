@@ -42,8 +42,7 @@ TVariable MapOfSide(int side) {
 void BM_RunnerOverheadPerStep(benchmark::State& state) {
   const int side = int(state.range(0));
   TGridSet set;
-  set.FColumns = side;
-  set.FRows = side;
+  set.SetGeometry(0, 0, side, side, set.CellSize());
   const TVariable operationResult = MapOfSide(side);
 
   TScript script;
@@ -82,8 +81,7 @@ BENCHMARK(BM_RunnerOverheadPerStep)->Arg(40)->Arg(500)->Arg(1000)->UseManualTime
 void BM_StoreResultAsLayer(benchmark::State& state) {
   const int side = int(state.range(0));
   TGridSet set;
-  set.FColumns = side;
-  set.FRows = side;
+  set.SetGeometry(0, 0, side, side, set.CellSize());
   TVariable result = MapOfSide(side);
   const QStringList history{QStringLiteral("SCAN(Elevation,AVERAGE,0.0,1,CIRCLE,,Map)")};
   StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"), 0);

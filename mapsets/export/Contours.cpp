@@ -185,8 +185,8 @@ TBox BoxOf(const TContourChain& chain) {
 void CheckContourInput(const TGrid& layer, const TGridTheme& theme, const char* routine) {
   const TGridSet& set = layer.GridSet();
   if (theme.GetRangeCount() == 0) throw std::runtime_error(std::string(routine) + ": the theme has no ranges.");
-  if (set.FColumns < 1 || set.FRows < 1) throw std::runtime_error(std::string(routine) + ": the layer has no cells.");
-  if (layer.Cells().Length() < set.FColumns + 1 || layer.Cells().ColumnLength() < set.FRows + 1)
+  if (set.Columns() < 1 || set.Rows() < 1) throw std::runtime_error(std::string(routine) + ": the layer has no cells.");
+  if (layer.Cells().Length() < set.Columns() + 1 || layer.Cells().ColumnLength() < set.Rows() + 1)
     throw std::runtime_error(std::string(routine) + ": the layer does not cover its map set.");
 }
 
@@ -231,8 +231,8 @@ void WriteContourRegions(const QString& fileName, const TGrid& layer, const TGri
   auto addPolygon = [&](const TContourChain& chain) {
     TMIPoly& polygon = region.GetPolygon(region.AddPolygon());
     auto add = [&](const TContourPoint& p) {
-      polygon.SetVertex(polygon.AddVertex(), {set.FOriginLon + (p.X - 0.5) * set.FCellWidthDeg,
-                                              set.FOriginLat + (p.Y - 0.5) * set.FCellHeightDeg});
+      polygon.SetVertex(polygon.AddVertex(), {set.OriginLon() + (p.X - 0.5) * set.CellWidthDeg(),
+                                              set.OriginLat() + (p.Y - 0.5) * set.CellHeightDeg()});
     };
     for (const TContourPoint& p : chain) add(p);
     add(chain.front());
@@ -295,7 +295,7 @@ bool RingInsideRing(const TContourChain& inner, const TContourChain& outer) {
 std::vector<std::vector<TContourChain>> TraceContours(const TGrid& layer, const TGridTheme& theme) {
   CheckContourInput(layer, theme, "TraceContours");
   const TGridSet& set = layer.GridSet();
-  const int columns = set.FColumns, rows = set.FRows, n = theme.GetRangeCount();
+  const int columns = set.Columns(), rows = set.Rows(), n = theme.GetRangeCount();
   const double outside = theme.GetRangeMin(0) - 1;
   const TMatrixDouble& cells = layer.Cells();
   auto v = [&](int i, int j) {

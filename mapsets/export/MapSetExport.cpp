@@ -86,7 +86,7 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
     const TGrid& layer = GetLayer(i);
     if (!layerNames.contains(layer.Name(), Qt::CaseInsensitive)) continue;
     const TMatrixDouble& cells = layer.Cells();
-    if (cells.Length() < FColumns + 1 || cells.ColumnLength() < FRows + 1)
+    if (cells.Length() < Columns() + 1 || cells.ColumnLength() < Rows() + 1)
       throw std::runtime_error(QStringLiteral("ExportToMapFile: the layer \"%1\" does not cover the map set.")
                                    .arg(layer.Name())
                                    .toStdString());
@@ -120,12 +120,12 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
         file.AddTGTSetupValue("DefRate", settings->DefRate);
         file.AddTGTSetupValue("Conversion", settings->Conversion);
       }
-      file.AddTGTSetupValue("GridMinLat", FOriginLat + FCellHeightDeg / 2);
-      file.AddTGTSetupValue("GridMinLon", FOriginLon + FCellWidthDeg / 2);
-      file.AddTGTSetupValue("GridSizeX", FColumns);
-      file.AddTGTSetupValue("GridSizeY", FRows);
-      file.AddTGTSetupValue("CellsizeX", FCellWidthDeg);
-      file.AddTGTSetupValue("CellSizeY", FCellHeightDeg);
+      file.AddTGTSetupValue("GridMinLat", OriginLat() + CellHeightDeg() / 2);
+      file.AddTGTSetupValue("GridMinLon", OriginLon() + CellWidthDeg() / 2);
+      file.AddTGTSetupValue("GridSizeX", Columns());
+      file.AddTGTSetupValue("GridSizeY", Rows());
+      file.AddTGTSetupValue("CellsizeX", CellWidthDeg());
+      file.AddTGTSetupValue("CellSizeY", CellHeightDeg());
     }
 
     host::ProgressJob progress(QStringLiteral("Exporting Map Set..."), FileNameOnly(fileName));
@@ -142,12 +142,12 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
     const bool emptyNull = kind == TMapFile::kShapefile || kind == TMapFile::kDBase ||
                            kind == TMapFile::kCommaSeparated || kind == TMapFile::kMapInfoInterchange;
     const QVariant numericNull = emptyNull ? QVariant() : QVariant(0);
-    for (int r = 1; r <= FRows; ++r) {
-      if (!progress.Step((r - 1) * 100 / FRows)) {
+    for (int r = 1; r <= Rows(); ++r) {
+      if (!progress.Step((r - 1) * 100 / Rows())) {
         completed = false;
         break;
       }
-      for (int c = 1; c <= FColumns; ++c) {
+      for (int c = 1; c <= Columns(); ++c) {
         auto cell = [c, r](const TExportLayer& l) {
           return l.cells[static_cast<std::size_t>(c) * l.columnLength + static_cast<std::size_t>(r)];
         };
@@ -176,8 +176,8 @@ bool TGridSet::ExportToMapFile(const QString& fileName, std::uint8_t kind, const
         file.WriteFieldValue(layers + 2, c);
         file.WriteFieldValue(layers + 3, r);
         if (asRegions) {
-          const double west = FOriginLon + (c - 1) * FCellWidthDeg, east = FOriginLon + c * FCellWidthDeg;
-          const double south = FOriginLat + (r - 1) * FCellHeightDeg, north = FOriginLat + r * FCellHeightDeg;
+          const double west = OriginLon() + (c - 1) * CellWidthDeg(), east = OriginLon() + c * CellWidthDeg();
+          const double south = OriginLat() + (r - 1) * CellHeightDeg(), north = OriginLat() + r * CellHeightDeg();
           file.WriteRegion({QPointF(west, south), QPointF(west, north), QPointF(east, north), QPointF(east, south)});
         } else {
           file.WritePoint(lat, lon, kSymbolSize, kSymbolShape, kSymbolColor);

@@ -50,7 +50,7 @@ std::string ColorText(TColor color) {
 void TGrid::SaveVrml(const QString& fileName, const TGridTheme& theme) const {
   if (theme.GetRangeCount() == 0) throw std::runtime_error("SaveVrml: the theme has no ranges.");
   const TGridSet& set = GridSet();
-  const int columns = set.FColumns, rows = set.FRows;
+  const int columns = set.Columns(), rows = set.Rows();
   if (FCells.Length() < columns + 1 || FCells.ColumnLength() < rows + 1)
     throw std::runtime_error("SaveVrml: the layer does not cover its map set.");
 
@@ -94,7 +94,7 @@ void TGrid::SaveVrml(const QString& fileName, const TGridTheme& theme) const {
                            "    Shape {  appearance Appearance {material Material { }}", "    geometry ElevationGrid{",
                            "      ccw TRUE", "      solid FALSE", "      colorPerVertex TRUE", "      creaseAngle 3.14159"})
     (out += line) += kLineEnd;
-  const std::string spacing = FormatGeneral(set.FCellSize, 15);
+  const std::string spacing = FormatGeneral(set.CellSize(), 15);
   out += "      xDimension " + FormatInt(rows) + kLineEnd + "      zDimension " + FormatInt(columns) + kLineEnd;
   out += "      xSpacing " + spacing + kLineEnd + "      zSpacing " + spacing + kLineEnd;
   out += std::string("      height [") + kLineEnd;

@@ -70,14 +70,11 @@ void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool 
 
   TRegionList read;
   ReadMapFileRegions(file, read);
-  double minLat = FMinLat, minLon = FMinLon, maxLat = FMaxLat, maxLon = FMaxLon;
+  double minLat = MinLat(), minLon = MinLon(), maxLat = MaxLat(), maxLon = MaxLon();
   if (!keepExtent) file.GetExtents(minLat, minLon, maxLat, maxLon);
 
   regions = std::move(read);
-  FMinLat = minLat;
-  FMinLon = minLon;
-  FMaxLat = maxLat;
-  FMaxLon = maxLon;
+  SetBounds(minLat, minLon, maxLat, maxLon);
 }
 
 }  // namespace quorvan

@@ -95,15 +95,20 @@ void ReadPointRegions(TMapFile& file, TRegionList& regions) {
 
 void TGridSet::ComputeGeometry() {
   if (FFixedGeometry) return;
-  if (!(FMinLat <= FMaxLat && FMinLon <= FMaxLon) || !(FCellSize > 0) || !std::isfinite(FCellSize)) {
-    FColumns = FRows = 0;
+  TGridGeometry g = FGeometry;
+  if (!(g.MinLat <= g.MaxLat && g.MinLon <= g.MaxLon) || !(g.CellSize > 0) || !std::isfinite(g.CellSize)) {
+    g.Columns = g.Rows = 0;
+    ApplyGeometry(g);
     return;
   }
-  FOriginLat = FMinLat - FCellSize / MetersPerDegree;
-  DeriveCellSizesInDegrees();
-  FOriginLon = FMinLon - FCellWidthDeg;
-  FColumns = CellCount(DistanceInMeters(FOriginLon, FMinLat, FMaxLon + FCellWidthDeg, FMinLat, FLonScale) / FCellSize);
-  FRows = CellCount(DistanceInMeters(FMinLon, FOriginLat, FMinLon, FMaxLat + FCellHeightDeg, FLonScale) / FCellSize);
+  g.OriginLat = g.MinLat - g.CellSize / MetersPerDegree;
+  g = WithCellSizesInDegrees(g);
+  g.OriginLon = g.MinLon - g.CellWidthDeg;
+  g.Columns = CellCount(DistanceInMeters(g.OriginLon, g.MinLat, g.MaxLon + g.CellWidthDeg, g.MinLat, g.LonScale) /
+                        g.CellSize);
+  g.Rows = CellCount(DistanceInMeters(g.MinLon, g.OriginLat, g.MinLon, g.MaxLat + g.CellHeightDeg, g.LonScale) /
+                     g.CellSize);
+  ApplyGeometry(g);
 }
 
 bool TGridSet::LoadPoints() {
@@ -115,7 +120,7 @@ bool TGridSet::LoadPoints() {
     for (int i = 1; i <= GetFile(f).ColumnCount(); ++i) anySelected = anySelected || selected(GetFile(f), i);
   if (!anySelected) Refuse(QStringLiteral("No column of the data files is selected: there is nothing to grid."));
 
-  FLayers.clear();
+  DeleteAllLayers();
   std::vector<TXYZRecord>().swap(FPoints);
   for (auto& file : FFiles) file->FTempTable.clear();
 
@@ -127,19 +132,17 @@ bool TGridSet::LoadPoints() {
       if (file.ObjectCount() == 0) continue;  // an empty file has no extent to take in
       double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
       file.GetExtents(minLat, minLon, maxLat, maxLon);
-      FMinLat = std::min(FMinLat, minLat);
-      FMinLon = std::min(FMinLon, minLon);
-      FMaxLat = std::max(FMaxLat, maxLat);
-      FMaxLon = std::max(FMaxLon, maxLon);
+      SetBounds(std::min(MinLat(), minLat), std::min(MinLon(), minLon), std::max(MaxLat(), maxLat),
+                std::max(MaxLon(), maxLon));
     }
     ComputeGeometry();
   }
-  if (FColumns < 1 || FRows < 1)
+  if (Columns() < 1 || Rows() < 1)
     Refuse(QStringLiteral("The map set has no cells: the data hold no objects or the cell size is not above 0."));
-  if (FColumns > MaxGridDimension || FRows > MaxGridDimension)
+  if (Columns() > MaxGridDimension || Rows() > MaxGridDimension)
     Refuse(QStringLiteral("A map of %1 x %2 cells is too large (at most %3 on each side): choose a larger cell size.")
-               .arg(FColumns)
-               .arg(FRows)
+               .arg(Columns())
+               .arg(Rows())
                .arg(MaxGridDimension));
 
   // Started again for each file; closed once at the end.
@@ -219,7 +222,7 @@ bool TGridSet::LoadPoints() {
 
 bool TGridSet::CreateMaps() {
   if (LayerCount() == 0) Refuse(QStringLiteral("There are no layers to create: no data have been loaded."));
-  if (FColumns < 1 || FRows < 1) Refuse(QStringLiteral("The map set has no cells to fill."));
+  if (Columns() < 1 || Rows() < 1) Refuse(QStringLiteral("The map set has no cells to fill."));
   if (!FBoundaryFile.isEmpty() && FBoundary.empty())
     Refuse(QStringLiteral("The field boundary file %1 holds no regions.").arg(Quoted(FBoundaryFile)));
 
@@ -269,11 +272,11 @@ void TGridSet::ApplyFieldBoundary() {
 
   // A cell's box reaches 0.61 of a cell beyond it on each side; it is tested at its corners,
   // edge midpoints and the cell's south-west corner, and for boundary vertices inside it.
-  std::vector<double> west(std::size_t(FColumns) + 1), middle(west.size()), east(west.size());
-  for (int i = 1; i <= FColumns; ++i) {
-    west[std::size_t(i)] = FOriginLon + FCellWidthDeg * (i - 1.61);
-    middle[std::size_t(i)] = FOriginLon + FCellWidthDeg * (i - 1);
-    east[std::size_t(i)] = FOriginLon + FCellWidthDeg * (i + 0.61);
+  std::vector<double> west(std::size_t(Columns()) + 1), middle(west.size()), east(west.size());
+  for (int i = 1; i <= Columns(); ++i) {
+    west[std::size_t(i)] = OriginLon() + CellWidthDeg() * (i - 1.61);
+    middle[std::size_t(i)] = OriginLon() + CellWidthDeg() * (i - 1);
+    east[std::size_t(i)] = OriginLon() + CellWidthDeg() * (i + 0.61);
   }
   std::vector<TVertex> vertices;
   for (const TRegion& region : FBoundary)
@@ -283,11 +286,11 @@ void TGridSet::ApplyFieldBoundary() {
   const std::size_t regionCount = FBoundary.size();
   std::vector<std::vector<double>> crossings(3 * regionCount);
   std::vector<double> bandLons;
-  for (int j = 1; j <= FRows; ++j) {
-    if (!job.Step((j - 1) * 100 / FRows)) return;
-    const double south = FOriginLat + FCellHeightDeg * (j - 1.61);
-    const double centre = FOriginLat + FCellHeightDeg * (j - 1);
-    const double north = FOriginLat + FCellHeightDeg * (j + 0.61);
+  for (int j = 1; j <= Rows(); ++j) {
+    if (!job.Step((j - 1) * 100 / Rows())) return;
+    const double south = OriginLat() + CellHeightDeg() * (j - 1.61);
+    const double centre = OriginLat() + CellHeightDeg() * (j - 1);
+    const double north = OriginLat() + CellHeightDeg() * (j + 0.61);
     const double lats[3] = {south, centre, north};
     for (std::size_t k = 0; k < 3; ++k)
       for (std::size_t g = 0; g < regionCount; ++g) RegionCrossings(FBoundary[g], lats[k], crossings[k * regionCount + g]);
@@ -297,7 +300,7 @@ void TGridSet::ApplyFieldBoundary() {
     for (; v != vertices.end() && v->Y <= north; ++v) bandLons.push_back(v->X);
     std::sort(bandLons.begin(), bandLons.end());
 
-    for (int i = 1; i <= FColumns; ++i) {
+    for (int i = 1; i <= Columns(); ++i) {
       const double lons[3] = {west[std::size_t(i)], middle[std::size_t(i)], east[std::size_t(i)]};
       bool inside = false;
       for (const std::vector<double>& line : crossings) {
@@ -319,8 +322,8 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   const TFileInfo& file = GetFile(layer.SourceFile());
   const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
   const auto bucketOf = [this](const TXYZRecord& p, int& c, int& r) {
-    return CellOf((p.X - FOriginLon) / FCellWidthDeg, FColumns, c) &&
-           CellOf((p.Y - FOriginLat) / FCellHeightDeg, FRows, r);
+    return CellOf((p.X - OriginLon()) / CellWidthDeg(), Columns(), c) &&
+           CellOf((p.Y - OriginLat()) / CellHeightDeg(), Rows(), r);
   };
 
   // Each point goes into the bucket of the cell that holds it; points outside the grid are
@@ -328,7 +331,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   if (FBucketFile != layer.SourceFile()) {
     FBuckets = TMatrixList();
     FBucketFile = -1;
-    TMatrixList buckets(FColumns + 1, FRows + 1);
+    TMatrixList buckets(Columns() + 1, Rows() + 1);
     for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
       if (job.Cancelled()) return;
       int c = 0, r = 0;
@@ -338,12 +341,12 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
     FBucketFile = layer.SourceFile();
   }
 
-  const int reachAll = std::max(FColumns, FRows) - 1;  // rings from any cell to any other
+  const int reachAll = std::max(Columns(), Rows()) - 1;  // rings from any cell to any other
   double limit = 9e99;
-  double maxRing = column.FUseCellRadius ? column.FCellRadius : std::max(FColumns, FRows);
+  double maxRing = column.FUseCellRadius ? column.FCellRadius : std::max(Columns(), Rows());
   if (column.FUseMaxDistance) {
     limit = column.FMaxDistance;
-    maxRing = std::ceil(column.FMaxDistance / FCellSize);
+    maxRing = std::ceil(column.FMaxDistance / CellSize());
   }
   const int lastRing = !(maxRing < reachAll) ? reachAll : std::max(0, int(maxRing));
   const double limit2 = (limit / MetersPerDegree) * (limit / MetersPerDegree);
@@ -357,7 +360,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   // that rings without any are passed over at once.
   std::vector<TVertex> usable;  // position of each candidate point, with its value in `values`
   std::vector<double> values;
-  CellMatrix<std::int32_t> sums(FColumns + 1, FRows + 1);
+  CellMatrix<std::int32_t> sums(Columns() + 1, Rows() + 1);
   for (int k = file.FFirstPoint; k <= file.FLastPoint; ++k) {
     const TXYZRecord& p = FPoints[std::size_t(k)];
     const double v = p.GetValue(valueIndex);
@@ -367,10 +370,10 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
     values.push_back(v);
     ++sums[c][r];
   }
-  for (int c = 1; c <= FColumns; ++c)
-    for (int r = 1; r <= FRows; ++r) sums[c][r] += sums[c - 1][r] + sums[c][r - 1] - sums[c - 1][r - 1];
+  for (int c = 1; c <= Columns(); ++c)
+    for (int r = 1; r <= Rows(); ++r) sums[c][r] += sums[c - 1][r] + sums[c][r - 1] - sums[c - 1][r - 1];
   const auto countIn = [&](int c0, int r0, int c1, int r1) {
-    c0 = std::max(c0, 1), r0 = std::max(r0, 1), c1 = std::min(c1, FColumns), r1 = std::min(r1, FRows);
+    c0 = std::max(c0, 1), r0 = std::max(r0, 1), c1 = std::min(c1, Columns()), r1 = std::min(r1, Rows());
     return sums[c1][r1] - sums[c0 - 1][r1] - sums[c1][r0 - 1] + sums[c0 - 1][r0 - 1];
   };
   const int usableCount = int(usable.size());
@@ -383,7 +386,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   };
   std::vector<TCandidate> candidates;
   const auto weightOf = [&](double x, double y, double cx, double cy, double& w) {
-    double d2 = SquaredDegreeDistance(x, y, cx, cy, FLonScale);
+    double d2 = SquaredDegreeDistance(x, y, cx, cy, LonScale());
     if (!(d2 < limit2)) return false;
     if (d2 < 1e-24) d2 = 1e-24;
     w = p2 == 1 ? d2 : std::pow(d2, p2);
@@ -391,10 +394,10 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   };
 
   TMatrixDouble& cells = layer.Cells();
-  for (int c = 1; c <= FColumns; ++c) {
-    if (!job.Step((c - 1) * 100 / FColumns)) return;
+  for (int c = 1; c <= Columns(); ++c) {
+    if (!job.Step((c - 1) * 100 / Columns())) return;
     const double cx = CellCentreLon(c);
-    for (int r = 1; r <= FRows; ++r) {
+    for (int r = 1; r <= Rows(); ++r) {
       if (IsNullCellValue(cells[c][r])) continue;
       const double cy = CellCentreLat(r);
       double num = 0, den = 0;
@@ -408,7 +411,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
           ++found;
         }
       } else {
-        const int reach = std::min(lastRing, std::max({c - 1, FColumns - c, r - 1, FRows - r}));
+        const int reach = std::min(lastRing, std::max({c - 1, Columns() - c, r - 1, Rows() - r}));
         int inside = 0;  // candidate points within the rings so far; past the last, stop
         for (int h = 0; h <= reach && found < maxPoints && inside < usableCount; ++h) {
           const int total = countIn(c - h, r - h, c + h, r + h);
@@ -423,15 +426,15 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
               if (weightOf(p.X, p.Y, cx, cy, w)) candidates.push_back({v, w});
             }
           };
-          const int i0 = std::max(c - h, 1), i1 = std::min(c + h, FColumns);
-          const int j0 = std::max(r - h + 1, 1), j1 = std::min(r + h - 1, FRows);
+          const int i0 = std::max(c - h, 1), i1 = std::min(c + h, Columns());
+          const int j0 = std::max(r - h + 1, 1), j1 = std::min(r + h - 1, Rows());
           for (int i = i0; i <= i1; ++i) {
             if (r - h >= 1) readBucket(i, r - h);
-            if (h > 0 && r + h <= FRows) readBucket(i, r + h);
+            if (h > 0 && r + h <= Rows()) readBucket(i, r + h);
           }
           for (int j = j0; j <= j1; ++j) {
             if (c - h >= 1) readBucket(c - h, j);
-            if (h > 0 && c + h <= FColumns) readBucket(c + h, j);
+            if (h > 0 && c + h <= Columns()) readBucket(c + h, j);
           }
           // The nearest first, as many as the cell may still take.
           std::size_t take = std::min(candidates.size(), std::size_t(maxPoints - found));
@@ -495,9 +498,9 @@ void TGridSet::GridKriging(TGrid& layer) {
         QStringLiteral("Kriging"), host::MessageIcon::Warning, host::Buttons::Ok);
 
   TMatrixDouble& cells = layer.Cells();
-  for (int c = 1; c <= FColumns; ++c) {
-    if (!job.Step((c - 1) * 100 / FColumns)) return;
-    for (int r = 1; r <= FRows; ++r) {
+  for (int c = 1; c <= Columns(); ++c) {
+    if (!job.Step((c - 1) * 100 / Columns())) return;
+    for (int r = 1; r <= Rows(); ++r) {
       if (IsNullCellValue(cells[c][r])) continue;
       double estimate = 0, error = 0;
       KrigeCell(system, c, r, estimate, column.FReturnError ? &error : nullptr);
@@ -559,13 +562,13 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
 
   // Row by row: each region paints the cells whose centres it holds, found from its crossings
   // with the row's latitude.
-  std::vector<double> centres(static_cast<std::size_t>(FColumns));
-  for (int c = 1; c <= FColumns; ++c) centres[std::size_t(c - 1)] = CellCentreLon(c);
-  std::vector<double> row(std::size_t(FColumns) + 1);
+  std::vector<double> centres(static_cast<std::size_t>(Columns()));
+  for (int c = 1; c <= Columns(); ++c) centres[std::size_t(c - 1)] = CellCentreLon(c);
+  std::vector<double> row(std::size_t(Columns()) + 1);
   std::vector<double> crossings;
   TMatrixDouble& cells = layer.Cells();
-  for (int r = 1; r <= FRows; ++r) {
-    if (!job.Step((r - 1) * 100 / FRows)) return;
+  for (int r = 1; r <= Rows(); ++r) {
+    if (!job.Step((r - 1) * 100 / Rows())) return;
     const double y = CellCentreLat(r);
     std::fill(row.begin(), row.end(), defaultValue);
     for (const TSource& source : sources) {
@@ -578,7 +581,7 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
         for (auto it = first; it != last; ++it) row[std::size_t(it - centres.begin()) + 1] = source.value;
       }
     }
-    for (int c = 1; c <= FColumns; ++c)
+    for (int c = 1; c <= Columns(); ++c)
       if (!IsNullCellValue(cells[c][r])) cells[c][r] = row[std::size_t(c)];
   }
 }

@@ -503,12 +503,7 @@ void ReadSections(OgsReader& in, StagedMapSet& m) {
 // The set takes the staged geometry and layers, in place of its own.
 void Commit(StagedMapSet& m, TGridSet& set) {
   while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
-  set.FOriginLon = m.originLon;
-  set.FOriginLat = m.originLat;
-  set.FColumns = m.columns;
-  set.FRows = m.rows;
-  set.FCellSize = m.cellSize;
-  set.DeriveCellSizesInDegrees();
+  set.SetGeometry(m.originLat, m.originLon, m.columns, m.rows, m.cellSize);
   set.FBoundaryFile = m.boundaryFile;
   set.FBoundary = std::move(m.boundary);
   for (auto& layer : m.layers) set.AddLayer(std::move(layer));

@@ -136,8 +136,8 @@ void WriteGraphSection(LineWriter& out, const TGraphWindowState& s) {
 
 void WriteHeaderAndLayers(LineWriter& out, const TGridSet& set) {
   out.Text(QString::fromLatin1(MapSetFileVersionText));
-  out.Items({FormatFixed(set.FOriginLon, 8), FormatFixed(set.FOriginLat, 8), Int(set.FColumns), Int(set.FRows),
-             Exact(set.FCellSize), Int(set.LayerCount())})
+  out.Items({FormatFixed(set.OriginLon(), 8), FormatFixed(set.OriginLat(), 8), Int(set.Columns()), Int(set.Rows()),
+             Exact(set.CellSize()), Int(set.LayerCount())})
       .End(true);
   out.Text(BoundaryLine(set.FBoundaryFile));
   out.End();
@@ -229,18 +229,18 @@ bool SaveMapSet(TGridSet& set) {
   // (made before the geometry changed) would have memory beyond it written as cells.
   for (int i = 1; i <= set.LayerCount(); ++i) {
     const TMatrixDouble& cells = set.GetLayer(i).Cells();
-    if (cells.Length() < set.FColumns + 1 || cells.ColumnLength() < set.FRows + 1)
+    if (cells.Length() < set.Columns() + 1 || cells.ColumnLength() < set.Rows() + 1)
       throw EInOutError(QStringLiteral("The map set cannot be saved: the layer \"%1\" holds %2 x %3 cells, not the "
                                        "%4 x %5 of its map set.")
                             .arg(set.GetLayer(i).Name())
                             .arg(std::max(0, int(cells.Length()) - 1))
                             .arg(std::max(0, int(cells.ColumnLength()) - 1))
-                            .arg(set.FColumns)
-                            .arg(set.FRows)
+                            .arg(set.Columns())
+                            .arg(set.Rows())
                             .toStdString());
   }
   if (const QString problem =
-          GridGeometryProblem(set.FOriginLat, set.FOriginLon, set.FColumns, set.FRows, set.FCellSize);
+          GridGeometryProblem(set.OriginLat(), set.OriginLon(), set.Columns(), set.Rows(), set.CellSize());
       !problem.isEmpty())
     throw EInOutError(QStringLiteral("The map set cannot be saved: %1.").arg(problem).toStdString());
 
@@ -263,15 +263,15 @@ bool SaveMapSet(TGridSet& set) {
   std::vector<const TMatrixDouble*> cells;
   for (int i = 1; i <= set.LayerCount(); ++i) cells.push_back(&set.GetLayer(i).Cells());
   std::string row;
-  for (int r = 1; r <= set.FRows; ++r) {
+  for (int r = 1; r <= set.Rows(); ++r) {
     if (progress.Cancelled()) {
       file.Cancel();
       return false;
     }
-    progress.SetPosition(int((r - 1) * 100LL / set.FRows));
+    progress.SetPosition(int((r - 1) * 100LL / set.Rows()));
     progress.ProcessEvents();
     row.clear();
-    for (int c = 1; c <= set.FColumns; ++c) {
+    for (int c = 1; c <= set.Columns(); ++c) {
       for (const TMatrixDouble* layer : cells) {
         AppendShortest(row, (*layer)[c][std::size_t(r)]);
         row += ' ';

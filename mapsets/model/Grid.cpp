@@ -10,7 +10,7 @@
 namespace quorvan {
 
 TGrid::TGrid(TGridSet& gridSet)
-    : FGridSet(&gridSet), FCells(gridSet.FColumns + 1, gridSet.FRows + 1) {}
+    : FGridSet(&gridSet), FCells(gridSet.Columns() + 1, gridSet.Rows() + 1) {}
 
 TGrid::~TGrid() = default;
 
@@ -29,6 +29,7 @@ void TGrid::Assign(const TGrid& source) {
   FName = source.FName;
   FLabels = source.FLabels;
   FNumeric = source.FNumeric;
+  DataChanged();
 }
 
 void TGrid::CalculateStatistics() {
@@ -104,14 +105,19 @@ int TGrid::PointValueIndex() const {
 }
 
 void TGrid::SetName(const QString& name) {
+  const QString oldName = FName;
   FName = name;
   FGridSet->FModified = true;
+  if (name != oldName) FGridSet->LayerRenamed(*this, oldName);
 }
 
 void TGrid::SetCells(TMatrixDouble&& cells) {
   FCells = std::move(cells);
   FSortedValues.clear();
   FSortedValid = false;
+  DataChanged();
 }
+
+void TGrid::DataChanged() { FGridSet->LayerDataChanged(*this); }
 
 }  // namespace quorvan

@@ -8,6 +8,7 @@
 
 #include "mapsets/model/CellMatrix.h"
 #include "mapsets/model/GridTheme.h"
+#include "mapsets/model/LayerId.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/stats/UnivariateStatistics.h"
 
@@ -27,7 +28,8 @@ class TGrid {
 
   // Copies source file and column, units, history, statistics with count and median, cells
   // (deep), source file name, name, labels and kind. Theme, chart options, subtitle, alternate
-  // labels, the sorted-value cache and the owning set stay this layer's own.
+  // labels, the sorted-value cache, the owning set and the id stay this layer's own. Sends
+  // LayerDataChanged for a layer in a set.
   void Assign(const TGrid& source);
 
   // Recomputes every statistic and the median from the cells; rebuilds the sorted-value cache.
@@ -45,6 +47,8 @@ class TGrid {
 
   // Position in the owning set, from 1; 0 while the layer is not in it.
   int LayerIndex() const;
+  // The id the owning set gave the layer; None while the layer is not in it.
+  TLayerId Id() const { return FId; }
   // The index under which each point of the source file holds this layer's value.
   int PointValueIndex() const;
 
@@ -54,7 +58,7 @@ class TGrid {
   QStringList& Labels() { return FLabels; }
   const QStringList& Labels() const { return FLabels; }
   const QString& Name() const { return FName; }
-  // Also marks the owning set modified.
+  // Also marks the owning set modified and, for a layer in it, sends LayerRenamed.
   void SetName(const QString& name);
   const QString& Units() const { return FUnits; }
   void SetUnits(const QString& v) { FUnits = v; }
@@ -78,11 +82,15 @@ class TGrid {
   TGridSet& GridSet() const { return *FGridSet; }
   void SetGridSet(TGridSet& v) { FGridSet = &v; }
 
-  // [column][row] from 1. Code that changes cells calls CalculateStatistics afterwards.
+  // [column][row] from 1. Code that changes cells calls CalculateStatistics afterwards, and
+  // DataChanged once the layer is whole again.
   TMatrixDouble& Cells() { return FCells; }
   const TMatrixDouble& Cells() const { return FCells; }
   // Replaces the matrix (an empty one releases the cells) and drops the sorted-value cache.
+  // Views of a layer in a set hear LayerDataChanged: the old matrix is gone.
   void SetCells(TMatrixDouble&& cells);
+  // Tells the views of a layer in a set that its cells, kind or labels were rewritten.
+  void DataChanged();
 
   // Equation lines that produced the layer.
   QStringList& History() { return FHistory; }
@@ -107,8 +115,10 @@ class TGrid {
   void SaveVrml(const QString& fileName, const TGridTheme& theme) const;
 
  private:
+  friend class TGridSet;
   void BuildSortedValues() const;
 
+  TLayerId FId = TLayerId::None;
   bool FNumeric = true;
   QStringList FLabels;
   QString FName;

@@ -6,10 +6,11 @@
 
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/ListIndex.h"
+#include "mapsets/model/MapSetEvents.h"
 
 namespace quorvan {
 
-TGridSet::TGridSet() : FFileName(QStringLiteral("(Untitled)")) { ClearBounds(); }
+TGridSet::TGridSet() : FFileName(QStringLiteral("(Untitled)")), FEvents(std::make_unique<TMapSetEvents>()) {}
 
 TGridSet::~TGridSet() = default;
 
@@ -29,18 +30,59 @@ QString GridGeometryProblem(double originLat, double originLon, int columns, int
   return QString();
 }
 
-void TGridSet::ClearBounds() {
-  FMinLat = 91;
-  FMinLon = 181;
-  FMaxLat = -91;
-  FMaxLon = -181;
+TGridGeometry TGridSet::WithCellSizesInDegrees(TGridGeometry g) {
+  g.LonScale = std::cos(g.OriginLat * std::numbers::pi / 180);
+  g.CellHeightDeg = g.CellSize / MetersPerDegree;
+  g.CellWidthDeg = g.CellHeightDeg / g.LonScale;
+  return g;
 }
 
-void TGridSet::DeriveCellSizesInDegrees() {
-  FLonScale = std::cos(FOriginLat * std::numbers::pi / 180);
-  FCellHeightDeg = FCellSize / MetersPerDegree;
-  FCellWidthDeg = FCellHeightDeg / FLonScale;
+void TGridSet::ApplyGeometry(const TGridGeometry& geometry) {
+  if (geometry == FGeometry) return;
+  FGeometry = geometry;
+  emit FEvents->GeometryChanged();
 }
+
+void TGridSet::SetGeometry(double originLat, double originLon, int columns, int rows, double cellSize) {
+  if (const QString problem = GridGeometryProblem(originLat, originLon, columns, rows, cellSize); !problem.isEmpty())
+    throw std::invalid_argument(problem.toStdString());
+  TGridGeometry g = FGeometry;
+  g.OriginLat = originLat;
+  g.OriginLon = originLon;
+  g.Columns = columns;
+  g.Rows = rows;
+  g.CellSize = cellSize;
+  ApplyGeometry(WithCellSizesInDegrees(g));
+}
+
+void TGridSet::SetCellSize(double metres) {
+  if (!(metres > 0) || !std::isfinite(metres))
+    throw std::invalid_argument(QStringLiteral("the cell size %1 is not above 0").arg(metres).toStdString());
+  TGridGeometry g = FGeometry;
+  g.CellSize = metres;
+  ApplyGeometry(g);
+}
+
+void TGridSet::SetBounds(double minLat, double minLon, double maxLat, double maxLon) {
+  TGridGeometry g = FGeometry;
+  g.MinLat = minLat;
+  g.MinLon = minLon;
+  g.MaxLat = maxLat;
+  g.MaxLon = maxLon;
+  ApplyGeometry(g);
+}
+
+void TGridSet::ClearBounds() {
+  const TGridGeometry empty;
+  SetBounds(empty.MinLat, empty.MinLon, empty.MaxLat, empty.MaxLon);
+}
+
+void TGridSet::TakeGeometry(const TGridSet& other) {
+  ApplyGeometry(other.FGeometry);
+  FFixedGeometry = true;
+}
+
+void TGridSet::RestoreGeometry(const TGridGeometry& saved) { ApplyGeometry(saved); }
 
 TGrid& TGridSet::GetLayer(int i) {
   if (i < 1 || i > LayerCount()) ThrowListIndexError(i);
@@ -49,17 +91,56 @@ TGrid& TGridSet::GetLayer(int i) {
 
 const TGrid& TGridSet::GetLayer(int i) const { return const_cast<TGridSet*>(this)->GetLayer(i); }
 
+TGrid* TGridSet::FindLayer(TLayerId id) {
+  if (id == TLayerId::None) return nullptr;
+  for (const auto& layer : FLayers)
+    if (layer->Id() == id) return layer.get();
+  return nullptr;
+}
+
+const TGrid* TGridSet::FindLayer(TLayerId id) const { return const_cast<TGridSet*>(this)->FindLayer(id); }
+
+int TGridSet::IndexOf(TLayerId id) const {
+  if (id == TLayerId::None) return 0;
+  for (std::size_t i = 0; i < FLayers.size(); ++i)
+    if (FLayers[i]->Id() == id) return int(i + 1);
+  return 0;
+}
+
+TLayerId TGridSet::LayerIdAt(int i) const {
+  return i >= 1 && i <= LayerCount() ? FLayers[std::size_t(i - 1)]->Id() : TLayerId::None;
+}
+
 TGrid& TGridSet::AddLayer(std::unique_ptr<TGrid> layer) {
   if (LayerCount() >= MaxLayerCount)
     throw std::length_error("A map set holds at most 127 layers: no layer can be added to it.");
   layer->SetGridSet(*this);
-  return *FLayers.emplace_back(std::move(layer));
+  layer->FId = TLayerId(++FLastLayerId);
+  TGrid& added = *FLayers.emplace_back(std::move(layer));
+  emit FEvents->LayerAdded(added.Id());
+  return added;
 }
 
 void TGridSet::DeleteLayer(int i) {
   if (i < 1 || i > LayerCount()) ThrowListIndexError(i);
+  const TLayerId id = FLayers[std::size_t(i - 1)]->Id();
   FLayers.erase(FLayers.begin() + (i - 1));
   FModified = true;
+  emit FEvents->LayerRemoved(id);
+}
+
+void TGridSet::DeleteAllLayers() {
+  const bool modified = FModified;
+  while (LayerCount() > 0) DeleteLayer(LayerCount());
+  FModified = modified;
+}
+
+void TGridSet::LayerRenamed(const TGrid& layer, const QString& oldName) {
+  if (FindLayer(layer.Id()) == &layer) emit FEvents->LayerRenamed(layer.Id(), oldName);
+}
+
+void TGridSet::LayerDataChanged(const TGrid& layer) {
+  if (FindLayer(layer.Id()) == &layer) emit FEvents->LayerDataChanged(layer.Id());
 }
 
 TFileInfo& TGridSet::GetFile(int i) {

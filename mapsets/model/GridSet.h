@@ -1,7 +1,9 @@
 #pragma once
-// The map set: one rectangle of the earth cut into FColumns x FRows cells, the stack of layers
-// over it, the source data files the layers were gridded from, the field boundary, and the
-// working state of map creation. Layers and files are numbered from 1.
+// The map set: one rectangle of the earth cut into Columns() x Rows() cells, the stack of
+// layers over it, the source data files the layers were gridded from, the field boundary, and
+// the working state of map creation. Layers and files are numbered from 1; a layer also has an
+// id that stays its own (LayerId.h). The set tells its views what changed through Events()
+// (MapSetEvents.h).
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 
 #include "mapsets/model/FileInfo.h"
 #include "mapsets/model/Grid.h"
+#include "mapsets/model/LayerId.h"
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/XYZRecord.h"
 #include "platform/files/FileLock.h"
@@ -19,6 +22,7 @@ namespace quorvan {
 
 struct TExportRecord;
 class TKrigingSystem;
+class TMapSetEvents;
 
 // A map set holds at most this many layers and this many source data files; adding more is
 // refused with std::length_error.
@@ -34,6 +38,26 @@ inline constexpr int MaxGridDimension = 32767;
 // checks with it, so that a saved set can always be read back.
 QString GridGeometryProblem(double originLat, double originLon, int columns, int rows, double cellSize);
 
+// Where a map set lies: the data bounds, the origin, the grid's size and its cell edge, and
+// the cell sizes in degrees derived from them (meaningful once a geometry was computed, set or
+// read). The defaults are those of a new set.
+struct TGridGeometry {
+  double MinLat = 91;  // data bounds, degrees; this box is empty and any extent widens it
+  double MinLon = 181;
+  double MaxLat = -91;
+  double MaxLon = -181;
+  double OriginLat = 90;  // south-west corner of cell (1, 1): one cell beyond the data bounds
+  double OriginLon = 180;
+  int Columns = 0;
+  int Rows = 0;
+  double CellSize = 15.24;       // cell edge, metres
+  double CellHeightDeg = 15.24;  // CellSize / MetersPerDegree
+  double CellWidthDeg = 15.24;   // CellHeightDeg / LonScale
+  double LonScale = 1.0;         // cosine of OriginLat
+
+  bool operator==(const TGridGeometry&) const = default;
+};
+
 class TGridSet {
  public:
   TGridSet();
@@ -45,10 +69,59 @@ class TGridSet {
   int LayerCount() const { return static_cast<int>(FLayers.size()); }
   TGrid& GetLayer(int i);
   const TGrid& GetLayer(int i) const;
-  // Appends the layer (which then belongs to this set) and returns it; refuses the 128th.
+  // The layer with id Id; null when none of the set has it (it was deleted, or None).
+  TGrid* FindLayer(TLayerId id);
+  const TGrid* FindLayer(TLayerId id) const;
+  // The position of the layer with id Id, from 1; 0 when none has it.
+  int IndexOf(TLayerId id) const;
+  // The id of layer i; None outside 1..LayerCount.
+  TLayerId LayerIdAt(int i) const;
+  // Appends the layer (which then belongs to this set, with an id never given before in the
+  // set's life) and returns it; refuses the 128th. Sends LayerAdded.
   TGrid& AddLayer(std::unique_ptr<TGrid> layer);
-  // Frees layer i; later layers move down by one. Marks the set modified.
+  // Frees layer i; later layers move down by one. Marks the set modified; sends LayerRemoved.
   void DeleteLayer(int i);
+
+  // The signals of every change of the set's layers and geometry. The set owns the object;
+  // it goes with the set.
+  TMapSetEvents& Events() const { return *FEvents; }
+
+  // --- Geometry ---
+  // Read through these. Every change passes through one routine, which sends GeometryChanged;
+  // SetGeometry and ComputeGeometry derive the cell sizes in degrees.
+  const TGridGeometry& Geometry() const { return FGeometry; }
+  double OriginLat() const { return FGeometry.OriginLat; }
+  double OriginLon() const { return FGeometry.OriginLon; }
+  int Columns() const { return FGeometry.Columns; }
+  int Rows() const { return FGeometry.Rows; }
+  double CellSize() const { return FGeometry.CellSize; }
+  double CellHeightDeg() const { return FGeometry.CellHeightDeg; }
+  double CellWidthDeg() const { return FGeometry.CellWidthDeg; }
+  double LonScale() const { return FGeometry.LonScale; }
+  double MinLat() const { return FGeometry.MinLat; }
+  double MinLon() const { return FGeometry.MinLon; }
+  double MaxLat() const { return FGeometry.MaxLat; }
+  double MaxLon() const { return FGeometry.MaxLon; }
+  // The geometry was taken from another set (layers added to an open set): map creation keeps
+  // the bounds, origin, cell sizes, rows and columns.
+  bool FixedGeometry() const { return FFixedGeometry; }
+  void SetFixedGeometry(bool fixed) { FFixedGeometry = fixed; }
+
+  // Origin (degrees), grid size and cell edge (metres); the bounds stay. An unsound geometry
+  // (GridGeometryProblem) is refused with std::invalid_argument carrying its problem, and
+  // nothing changes.
+  void SetGeometry(double originLat, double originLon, int columns, int rows, double cellSize);
+  // The cell edge in metres, before ComputeGeometry makes the grid and its cell sizes in degrees
+  // for it; nothing else changes (a fixed geometry keeps its grid). std::invalid_argument unless
+  // finite and above 0.
+  void SetCellSize(double metres);
+  void SetBounds(double minLat, double minLon, double maxLat, double maxLon);
+  // Back to the empty bounds box (91, 181, -91, -181), which any extent widens.
+  void ClearBounds();
+  // Other's whole geometry, kept fixed through map creation (layers added to an open set).
+  void TakeGeometry(const TGridSet& other);
+  // A geometry this set had (Geometry()), as it was: a cancelled edit puts it back.
+  void RestoreGeometry(const TGridGeometry& saved);
 
   // Source data files, from 1; std::out_of_range outside 1..FileCount.
   int FileCount() const { return static_cast<int>(FFiles.size()); }
@@ -74,23 +147,18 @@ class TGridSet {
   // the caller, and then Regions and the bounds are left as they were.
   void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent);
 
-  // Back to the empty bounds box (91, 181, -91, -181), which any extent widens.
-  void ClearBounds();
-  // FLonScale = cos(FOriginLat), FCellHeightDeg = FCellSize / MetersPerDegree and
-  // FCellWidthDeg = FCellHeightDeg / FLonScale.
-  void DeriveCellSizesInDegrees();
   // Centre of column c (longitude) and of row r (latitude), from 1.
-  double CellCentreLon(int column) const { return FOriginLon + (column - 0.5) * FCellWidthDeg; }
-  double CellCentreLat(int row) const { return FOriginLat + (row - 0.5) * FCellHeightDeg; }
+  double CellCentreLon(int column) const { return OriginLon() + (column - 0.5) * CellWidthDeg(); }
+  double CellCentreLat(int row) const { return OriginLat() + (row - 0.5) * CellHeightDeg(); }
 
   // Map creation from the source files, in this order: ComputeGeometry (or a fixed geometry),
   // LoadPoints, CreateMaps. Progress and cancel go through host::Progress(); a cancelled run
   // returns false and the caller discards the set or its new layers. Errors of the files,
   // of kriging and refused input are exceptions.
 
-  // Origin one cell south and west of the bounds, cell sizes in degrees, FLonScale, FColumns
-  // and FRows so that the grid reaches one cell beyond the bounds on every side. Nothing when
-  // the geometry is fixed; no cells (0 x 0) while the bounds are empty or FCellSize is not
+  // Origin one cell south and west of the bounds, cell sizes in degrees, LonScale, Columns
+  // and Rows so that the grid reaches one cell beyond the bounds on every side. Nothing when
+  // the geometry is fixed; no cells (0 x 0) while the bounds are empty or CellSize is not
   // above 0.
   void ComputeGeometry();
   // Replaces the layers by one per selected column of every file and loads every file's
@@ -134,21 +202,11 @@ class TGridSet {
   QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
   TRegionList FBoundary;
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
-  bool FFixedGeometry = false;      // geometry taken from another set: map creation keeps it
   bool FModified = false;
   bool FIsNew = false;  // never saved: Save acts as Save As
   // FFileName as it was on disk when last read or saved here, so a save can tell whether
   // another program has replaced it since; none for a set not read from a file.
   TFileStamp FDiskStamp;
-  double FMinLat, FMinLon, FMaxLat, FMaxLon;  // data bounds, degrees
-  double FOriginLat = 90;  // one cell south and west of the data bounds
-  double FOriginLon = 180;
-  int FColumns = 0;
-  int FRows = 0;
-  double FCellHeightDeg = 15.24;  // meaningful once the geometry is computed or read
-  double FCellWidthDeg = 15.24;
-  double FCellSize = 15.24;  // cell edge, metres
-  double FLonScale = 1.0;    // cosine of FOriginLat
   // Working state of gridding (released at the end of a run).
   TMatrixList FBuckets;
   int FBucketFile = -1;
@@ -156,6 +214,21 @@ class TGridSet {
   QString FPolygonFile;
 
  private:
+  friend class TGrid;
+  // The one place the geometry changes.
+  void ApplyGeometry(const TGridGeometry& geometry);
+  // G with LonScale, CellHeightDeg and CellWidthDeg derived from its origin and cell edge.
+  static TGridGeometry WithCellSizesInDegrees(TGridGeometry g);
+  // Frees every layer, last first, each with its LayerRemoved.
+  void DeleteAllLayers();
+  // From TGrid: its name or cells changed.
+  void LayerRenamed(const TGrid& layer, const QString& oldName);
+  void LayerDataChanged(const TGrid& layer);
+
+  std::unique_ptr<TMapSetEvents> FEvents;
+  TGridGeometry FGeometry;
+  bool FFixedGeometry = false;
+  int FLastLayerId = 0;
   std::vector<std::unique_ptr<TGrid>> FLayers;
   std::vector<std::unique_ptr<TFileInfo>> FFiles;
 };

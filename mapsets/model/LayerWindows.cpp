@@ -80,13 +80,13 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, int layerIndex, const QS
 
 void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
                           const QString& display, int index) {
-  if (!value.IsGrid() || value.ColCount() != set.FColumns || value.RowCount() != set.FRows)
+  if (!value.IsGrid() || value.ColCount() != set.Columns() || value.RowCount() != set.Rows())
     throw std::invalid_argument(
         QStringLiteral("The result \"%1\" is not a map of %2 columns and %3 rows, so it cannot be stored as a "
                        "layer of this map set.")
             .arg(name)
-            .arg(set.FColumns)
-            .arg(set.FRows)
+            .arg(set.Columns())
+            .arg(set.Rows())
             .toStdString());
   TGrid& layer = index < 1 ? set.AddLayer(std::make_unique<TGrid>(set)) : set.GetLayer(index);
   const int layerIndex = index < 1 ? set.LayerCount() : index;
@@ -118,14 +118,15 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
     if (!layer.Numeric() && !layer.Labels().isEmpty()) {
       const std::vector<double> distinct = layer.DistinctValues();
       TMatrixDouble& cells = layer.Cells();
-      for (int c = 1; c <= set.FColumns; ++c)
-        for (int r = 1; r <= set.FRows; ++r) {
+      for (int c = 1; c <= set.Columns(); ++c)
+        for (int r = 1; r <= set.Rows(); ++r) {
           double& cell = cells[c][r];
           if (!IsNullCellValue(cell)) cell = double(std::lower_bound(distinct.begin(), distinct.end(), cell) - distinct.begin());
         }
       layer.CalculateStatistics();
     }
   }
+  layer.DataChanged();
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
     ShowStoredLayer(set, layer, layerIndex, name, display);

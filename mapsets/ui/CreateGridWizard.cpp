@@ -295,18 +295,7 @@ void TCreateGridWizard::KeepOriginalSet() {
   original->fileName = set.FFileName;
   original->boundaryFile = set.FBoundaryFile;
   original->boundary = set.FBoundary;
-  original->minLat = set.FMinLat;
-  original->minLon = set.FMinLon;
-  original->maxLat = set.FMaxLat;
-  original->maxLon = set.FMaxLon;
-  original->originLat = set.FOriginLat;
-  original->originLon = set.FOriginLon;
-  original->cellSize = set.FCellSize;
-  original->cellHeightDeg = set.FCellHeightDeg;
-  original->cellWidthDeg = set.FCellWidthDeg;
-  original->lonScale = set.FLonScale;
-  original->columns = set.FColumns;
-  original->rows = set.FRows;
+  original->geometry = set.Geometry();
   for (int i = 1; i <= set.FileCount(); ++i) original->files.push_back(&set.GetFile(i));
   for (int i = 1; i <= set.LayerCount(); ++i) {
     auto copy = std::make_unique<TGrid>(*FGridSet);
@@ -327,18 +316,7 @@ void TCreateGridWizard::RestoreOriginalSet() {
   set.FFileName = o.fileName;
   set.FBoundaryFile = o.boundaryFile;
   set.FBoundary = o.boundary;
-  set.FMinLat = o.minLat;
-  set.FMinLon = o.minLon;
-  set.FMaxLat = o.maxLat;
-  set.FMaxLon = o.maxLon;
-  set.FOriginLat = o.originLat;
-  set.FOriginLon = o.originLon;
-  set.FCellSize = o.cellSize;
-  set.FCellHeightDeg = o.cellHeightDeg;
-  set.FCellWidthDeg = o.cellWidthDeg;
-  set.FLonScale = o.lonScale;
-  set.FColumns = o.columns;
-  set.FRows = o.rows;
+  set.RestoreGeometry(o.geometry);
   std::vector<std::unique_ptr<TFileInfo>> taken = std::move(FRemovedFiles);
   while (set.FileCount() > 0) taken.push_back(set.RemoveFile(set.FileCount()));
   for (const TFileInfo* file : o.files)
@@ -356,7 +334,7 @@ bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
   FGridSet = &set;
   KeepOriginalSet();
   BtnEmptyGrid->setVisible(true);
-  if (!set.FFixedGeometry) return true;
+  if (!set.FixedGeometry()) return true;
   BtnEmptyGrid->setVisible(false);
   setWindowTitle(QStringLiteral("Adding New Layers Wizard"));
   while (!set.FBoundaryFile.isEmpty()) {
@@ -386,7 +364,7 @@ void TCreateGridWizard::showEvent(QShowEvent* event) {
   if (event->spontaneous() || !FGridSet) return;
   FFileColumns.clear();
   GridTypeBox->setCurrentIndex(0);
-  Pages->setCurrentIndex(FGridSet->FFixedGeometry ? DataFilePage : BoundaryPage);
+  Pages->setCurrentIndex(FGridSet->FixedGeometry() ? DataFilePage : BoundaryPage);
   EnterPage();
   UpdateButtons();
 }
@@ -410,7 +388,7 @@ void TCreateGridWizard::BackButtonClick() {
 void TCreateGridWizard::NextButtonClick() {
   if (!FGridSet) return;
   if (CurrentPage() == BoundaryPage && !FGridSet->FBoundaryFile.isEmpty() &&
-      (FGridSet->FColumns < 3 || FGridSet->FRows < 3)) {
+      (FGridSet->Columns() < 3 || FGridSet->Rows() < 3)) {
     ShowErrorBox(QStringLiteral("Enter a smaller cell size"), windowTitle());
     CellSizeEdit->setFocus();
     return;
@@ -433,7 +411,7 @@ void TCreateGridWizard::EnterPage() {
     case BoundaryPage:
       // The shown text is rounded to 3 digits: only the user's own edit may change the size.
       FShowingCellSize = true;
-      CellSizeEdit->setText(DistanceText(FGridSet->FCellSize, 3));
+      CellSizeEdit->setText(DistanceText(FGridSet->CellSize(), 3));
       FShowingCellSize = false;
       break;
     case DataFilePage:
@@ -488,7 +466,7 @@ bool TCreateGridWizard::LeavePage() {
 void TCreateGridWizard::UpdateButtons() {
   if (!FGridSet) return;
   const int page = CurrentPage();
-  BackButton->setEnabled(page > (FGridSet->FFixedGeometry ? DataFilePage : BoundaryPage));
+  BackButton->setEnabled(page > (FGridSet->FixedGeometry() ? DataFilePage : BoundaryPage));
   NextButton->setText(QStringLiteral("&Next >>"));
   switch (page) {
     case BoundaryPage:
@@ -544,13 +522,15 @@ void TCreateGridWizard::BrowseBoundaryButtonClick() {
 
 void TCreateGridWizard::CellSizeEditChange() {
   if (!FGridSet) return;
-  const std::optional<double> metres = LengthInMetres(CellSizeEdit->text());
+  // A cell edge that is no length above 0 makes no grid: it is marked like text that is no length.
+  std::optional<double> metres = LengthInMetres(CellSizeEdit->text());
+  if (metres && !(*metres > 0 && std::isfinite(*metres))) metres.reset();
   MarkValid(CellSizeEdit, metres.has_value());
   if (metres) {
-    if (!FShowingCellSize) FGridSet->FCellSize = *metres;
+    if (!FShowingCellSize) FGridSet->SetCellSize(*metres);
     if (!FGridSet->FBoundaryFile.isEmpty()) {
       FGridSet->ComputeGeometry();
-      GridSizeLabel->setText(QStringLiteral("Map Size =  %1 x %2").arg(FGridSet->FColumns).arg(FGridSet->FRows));
+      GridSizeLabel->setText(QStringLiteral("Map Size =  %1 x %2").arg(FGridSet->Columns()).arg(FGridSet->Rows()));
     } else {
       GridSizeLabel->clear();
     }
@@ -827,14 +807,7 @@ void TCreateGridWizard::BtnEmptyGridClick() {
       TGridDialogForm dialog(this);
       dialog.txtCellSize->setText(CellSizeEdit->text());
       if (dialog.exec() != QDialog::Accepted) return;
-      FGridSet->FOriginLat = dialog.Latitude();
-      FGridSet->FOriginLon = dialog.Longitude();
-      FGridSet->FColumns = dialog.Cols();
-      FGridSet->FRows = dialog.Rows();
-      FGridSet->FCellSize = dialog.CellSize();
-      FGridSet->FCellHeightDeg = FGridSet->FCellSize / MetresPerDegree;
-      FGridSet->FLonScale = std::cos(FGridSet->FOriginLat * M_PI / 180);
-      FGridSet->FCellWidthDeg = FGridSet->FCellHeightDeg / FGridSet->FLonScale;
+      FGridSet->SetGeometry(dialog.Latitude(), dialog.Longitude(), dialog.Cols(), dialog.Rows(), dialog.CellSize());
     }
     // An empty set starts clean: layers and points loaded on the way here (Next, then Back)
     // were made for the grid of that moment.
@@ -845,9 +818,9 @@ void TCreateGridWizard::BtnEmptyGridClick() {
     host::Prompts().ShowInfo(QStringLiteral("Map Set \"%1\" has been configured to a %2 X %3 grid with a cell size "
                                             "of %4.\nUse the 'Add New Layers' or 'Import' option to add layers")
                                  .arg(FGridSet->FFileName)
-                                 .arg(FGridSet->FColumns)
-                                 .arg(FGridSet->FRows)
-                                 .arg(DistanceText(FGridSet->FCellSize, 4)),
+                                 .arg(FGridSet->Columns())
+                                 .arg(FGridSet->Rows())
+                                 .arg(DistanceText(FGridSet->CellSize(), 4)),
                              windowTitle());
   } catch (const std::exception&) {
     ShowErrorBox(QStringLiteral("Error Creating Grid"), windowTitle());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "mapsets/model/GridSet.h"
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/XYZRecord.h"
 
@@ -163,9 +164,7 @@ class TCreateGridWizard : public QDialog {
   struct TOriginalSet {
     QString fileName, boundaryFile;
     TRegionList boundary;
-    double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0, originLat = 0, originLon = 0;
-    double cellSize = 0, cellHeightDeg = 0, cellWidthDeg = 0, lonScale = 0;
-    int columns = 0, rows = 0;
+    TGridGeometry geometry;
     std::vector<const TFileInfo*> files;
     std::vector<std::unique_ptr<TGrid>> layers;  // copies
     std::vector<TXYZRecord> points;

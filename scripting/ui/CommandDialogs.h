@@ -28,6 +28,11 @@ class TCommandDialogs {
     auto it = FDialogs.find(commandWord);
     return it == FDialogs.end() ? nullptr : &it->second;
   }
+  QStringList Words() const {
+    QStringList words;
+    for (const auto& [word, dialog] : FDialogs) words << word;
+    return words;
+  }
 
  private:
   std::map<QString, TCommandDialog> FDialogs;

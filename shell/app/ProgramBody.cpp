@@ -12,6 +12,7 @@
 #include "shell/app/FillWindowFactories.h"
 #include "shell/app/HelpService.h"
 #include "shell/app/SplashScreen.h"
+#include "shell/help/HelpKey.h"
 #include "shell/main/MainForm.h"
 
 namespace quorvan {
@@ -41,6 +42,8 @@ int RunProgram(int argc, char** argv) {
   services.prompts = &gridCommon;
   services.help = &help;
   const host::ScopedServices scope(services);
+  THelpKey helpKey;
+  app.installEventFilter(&helpKey);
 
   TWindowFactories factories;
   FillWindowFactories(factories);

@@ -25,7 +25,7 @@ int MakeClasses(const TGrid& layer, THistogramItems& items, int ranges) {
   if (ranges <= 0)
     for (std::size_t i = 1; i < values.size(); ++i)
       if (values[i] != values[i - 1]) gap = std::min(gap, values[i] - values[i - 1]);
-  const double cellArea = SquareMetresToAreaUnits(layer.GridSet().FCellSize * layer.GridSet().FCellSize);
+  const double cellArea = SquareMetresToAreaUnits(layer.GridSet().CellSize() * layer.GridSet().CellSize());
   const double total = cellArea * s.Count;
   if (!(total > 0)) return 0;
 

@@ -133,7 +133,7 @@ void TIndShadingDlg::FillGrid() {
   FFilling = true;
   const int n = FTheme->GetRangeCount();
   const std::vector<double>& values = FLayer->SortedValues();
-  const double cellArea = FLayer->GridSet().FCellSize * FLayer->GridSet().FCellSize;
+  const double cellArea = FLayer->GridSet().CellSize() * FLayer->GridSet().CellSize();
   for (int row = 0; row < n; ++row) {
     const int i = n - 1 - row;
     const TRangeItem& range = FTheme->GetRangeItem(i);

@@ -419,7 +419,7 @@ void TShadingDlg::FillRangeGrid() {
   FUpdatingRanges = true;
   RangeGrid->blockSignals(true);
   const int values = FLayer ? FLayer->ValueCount() : 0;
-  const double cellArea = FLayer ? FLayer->GridSet().FCellSize * FLayer->GridSet().FCellSize : 0;
+  const double cellArea = FLayer ? FLayer->GridSet().CellSize() * FLayer->GridSet().CellSize() : 0;
   for (int row = 0; row < n; ++row) {
     const int i = n - 1 - row;
     double min, max;
@@ -611,7 +611,7 @@ void TShadingDlg::ShowStatistics() {
   const QString units = QStringLiteral(" ") + FLayer->Units();
   const double values[] = {s.Minimum, s.Maximum, s.Maximum - s.Minimum, s.Mean, FLayer->Median(), s.StdDev, s.Variance};
   for (int i = 0; i < 7; ++i) StatValues[i]->setText(FormatNumber(3, values[i]) + units);
-  const double cell = FLayer->GridSet().FCellSize;
+  const double cell = FLayer->GridSet().CellSize();
   StatValues[7]->setText(FormatNumber(3, SquareMetresToAreaUnits(cell * cell * FLayer->ValueCount())) +
                          QStringLiteral(" ") + GetAreaUnitsName());
 }

@@ -50,12 +50,12 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 charts::GridView CellsView(const TGridSet& set, const TGrid& layer) {
   charts::GridView view;
   const TMatrixDouble& cells = layer.Cells();
-  if (set.FColumns < 1 || set.FRows < 1 || cells.Length() < set.FColumns + 1 ||
-      cells.ColumnLength() < set.FRows + 1)
+  if (set.Columns() < 1 || set.Rows() < 1 || cells.Length() < set.Columns() + 1 ||
+      cells.ColumnLength() < set.Rows() + 1)
     return view;
   view.data = cells[1].data() + 1;
-  view.columns = set.FColumns;
-  view.rows = set.FRows;
+  view.columns = set.Columns();
+  view.rows = set.Rows();
   view.columnStride = cells.ColumnLength();
   view.holeValue = NullCellValue;
   return view;
@@ -208,12 +208,12 @@ void TSurfaceChartForm::ShowLayer(int index) {
   charts::Chart3DModel& m = FChart->Model();
   m.contour = {};
   m.elevation = CellsView(*FGridSet, layer);
-  if (FGridSet->FColumns < FGridSet->FRows) {
-    m.plotXExtent = 100.0 * FGridSet->FColumns / FGridSet->FRows;
+  if (FGridSet->Columns() < FGridSet->Rows()) {
+    m.plotXExtent = 100.0 * FGridSet->Columns() / FGridSet->Rows();
     m.plotYExtent = 100;
   } else {
     m.plotXExtent = 100;
-    m.plotYExtent = FGridSet->FColumns > 0 ? 100.0 * FGridSet->FRows / FGridSet->FColumns : 100;
+    m.plotYExtent = FGridSet->Columns() > 0 ? 100.0 * FGridSet->Rows() / FGridSet->Columns() : 100;
   }
 
   if (FLayerTheme) {
@@ -567,10 +567,10 @@ std::optional<TPickedCell> TSurfaceChartForm::PickCell(const QPoint& point) cons
   TPickedCell cell;
   cell.Column = int(pick.x + 1.5);
   cell.Row = int(pick.y + 1.5);
-  if (cell.Column < 1 || cell.Column > FGridSet->FColumns || cell.Row < 1 || cell.Row > FGridSet->FRows)
+  if (cell.Column < 1 || cell.Column > FGridSet->Columns() || cell.Row < 1 || cell.Row > FGridSet->Rows())
     return std::nullopt;
-  cell.Latitude = (pick.y + 0.5) * FGridSet->FCellHeightDeg + FGridSet->FOriginLat;
-  cell.Longitude = (pick.x + 0.5) * FGridSet->FCellWidthDeg + FGridSet->FOriginLon;
+  cell.Latitude = (pick.y + 0.5) * FGridSet->CellHeightDeg() + FGridSet->OriginLat();
+  cell.Longitude = (pick.x + 0.5) * FGridSet->CellWidthDeg() + FGridSet->OriginLon();
   return cell;
 }
 
@@ -592,7 +592,7 @@ void TSurfaceChartForm::ShowCellData(int column, int row, double longitude, doub
     list->SetRow(1, Text(FormatFixed(longitude, 6)), QString());
     for (int i = 1; i <= layers; ++i) {
       const TGrid& layer = FGridSet->GetLayer(i);
-      const double v = column <= FGridSet->FColumns && row >= 1 && row <= FGridSet->FRows && column >= 1
+      const double v = column <= FGridSet->Columns() && row >= 1 && row <= FGridSet->Rows() && column >= 1
                            ? layer.Cells()[column][row]
                            : NullCellValue;
       if (IsNullCellValue(v)) {

@@ -125,7 +125,7 @@ void TGraphForm::BuildScatterPlot(int xLayer, int yLayer) {
 
     const TUnivariateStatistics& xs = x.Statistics();
     const TUnivariateStatistics& ys = y.Statistics();
-    TScatterData data = BuildScatterData(x.Cells(), y.Cells(), FGridSet->FColumns, FGridSet->FRows, xs.Minimum,
+    TScatterData data = BuildScatterData(x.Cells(), y.Cells(), FGridSet->Columns(), FGridSet->Rows(), xs.Minimum,
                                          xs.Maximum, ys.Minimum, ys.Maximum);
     FPointCount = data.Count;
     FRegressionDefined = data.Defined;
@@ -198,7 +198,7 @@ bool TGraphForm::BuildVariogram(int layer) {
   const TFileInfo& file = FGridSet->GetFile(g.SourceFile());
   const TGridSet& set = *FGridSet;
 
-  FMaxLag = int(DistanceInMeters(set.FMaxLon, set.FMaxLat, set.FMinLon, set.FMinLat, set.FLonScale) / 2);
+  FMaxLag = int(DistanceInMeters(set.MaxLon(), set.MaxLat(), set.MinLon(), set.MinLat(), set.LonScale()) / 2);
   FLagWidth = FMaxLag / double(LagCount);
   FLags.assign(LagCount, TLag{});
 
@@ -222,7 +222,7 @@ bool TGraphForm::BuildVariogram(int layer) {
         const double zj = zs[std::size_t(j)];
         if (IsNullCellValue(zj)) continue;
         const double d = DistanceInMeters(xs[std::size_t(i)], ys[std::size_t(i)], xs[std::size_t(j)],
-                                          ys[std::size_t(j)], set.FLonScale);
+                                          ys[std::size_t(j)], set.LonScale());
         if (!(d < FMaxLag)) continue;
         // d < FMaxLag keeps the quotient below 25 but for rounding.
         const int k = std::min(LagCount - 1, int(d / FLagWidth));

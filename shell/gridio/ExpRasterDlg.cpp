@@ -75,7 +75,7 @@ void TExpRasterDlg::FormShow() {
   const std::optional<TRasterFormat> format = RasterFormat(FFormat);
   lblDesc->setText(QStringLiteral("Export ") + FLayerName + QStringLiteral(" as ") +
                    (format ? QLatin1String(format->Description) : QLatin1String("")));
-  if (FGridSet) cboCols->setEditText(QString::number(FGridSet->FColumns));
+  if (FGridSet) cboCols->setEditText(QString::number(FGridSet->Columns()));
   lblFilename->setText(ElidedPath(FFileName, lblFilename));
   lblFilename->setToolTip(FFileName);
   auto state = [](QWidget* w, bool enabled) { w->setEnabled(enabled); };

@@ -292,11 +292,11 @@ bool TImportGridDlg::ReadGridFile() {
     put(QV_MEMBER(import, CellSize), Variant(0.0f));
     if (FFormat == 4) {
       // A bare grid has no header of its own: the map set's grid is the file's.
-      put(QV_MEMBER(import, Rows), Variant(std::int16_t(FGridSet->FRows)));
-      put(QV_MEMBER(import, Columns), Variant(std::int16_t(FGridSet->FColumns)));
-      put(QV_MEMBER(import, LLXCoordinate), Variant(float(FGridSet->FOriginLon)));
-      put(QV_MEMBER(import, LLYCoordinate), Variant(float(FGridSet->FOriginLat)));
-      put(QV_MEMBER(import, CellSize), Variant(float(FGridSet->FCellHeightDeg)));
+      put(QV_MEMBER(import, Rows), Variant(std::int16_t(FGridSet->Rows())));
+      put(QV_MEMBER(import, Columns), Variant(std::int16_t(FGridSet->Columns())));
+      put(QV_MEMBER(import, LLXCoordinate), Variant(float(FGridSet->OriginLon())));
+      put(QV_MEMBER(import, LLYCoordinate), Variant(float(FGridSet->OriginLat())));
+      put(QV_MEMBER(import, CellSize), Variant(float(FGridSet->CellHeightDeg())));
     }
     put(QV_MEMBER(import, ForMap), Variant(FTempFile.toStdString()));
     put(QV_MEMBER(import, FromFile), Variant(FFileName.toStdString()));
@@ -389,11 +389,11 @@ void TImportGridDlg::FormShow() {
       mapLon->setText(Fixed(FLLX, 8));
     }
   } else if (FGridSet) {
-    mapRow->setText(QString::number(FGridSet->FRows));
-    mapCol->setText(QString::number(FGridSet->FColumns));
-    mapLon->setText(Fixed(FGridSet->FOriginLon, 8));
-    mapLat->setText(Fixed(FGridSet->FOriginLat, 8));
-    mapCellSize->setText(DistanceText(FGridSet->FCellSize, 4));
+    mapRow->setText(QString::number(FGridSet->Rows()));
+    mapCol->setText(QString::number(FGridSet->Columns()));
+    mapLon->setText(Fixed(FGridSet->OriginLon(), 8));
+    mapLat->setText(Fixed(FGridSet->OriginLat(), 8));
+    mapCellSize->setText(DistanceText(FGridSet->CellSize(), 4));
     for (QLineEdit* edit : {mapRow, mapCol, mapLon, mapLat, mapCellSize}) edit->setEnabled(false);
   }
   rdgImageInterpretation->setVisible(false);
@@ -478,18 +478,13 @@ void TImportGridDlg::OKBtnClick() {
   host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kImportCaption);
   if (FColumns > 0) FCellWidth = (FURX - FLLX) / FColumns;
   if (FRows > 0) FCellHeight = (FURY - FLLY) / FRows;
-  if (!FNewGridSet && (FGridSet->FColumns != FColumns || FGridSet->FRows != FRows))
+  if (!FNewGridSet && (FGridSet->Columns() != FColumns || FGridSet->Rows() != FRows))
     return refuse(QStringLiteral("Importing files with different rows/columns than the Map Set is currently not supported"));
   if (FNewGridSet) {
     // A map set the map-set file could not hold again is refused here, where it can be mended.
     if (const QString problem = GridGeometryProblem(lat, lon, FColumns, FRows, cellSize); !problem.isEmpty())
       return refuse(QStringLiteral("This grid makes no map set: %1.").arg(problem), mapCellSize);
-    FGridSet->FOriginLat = lat;
-    FGridSet->FOriginLon = lon;
-    FGridSet->FColumns = FColumns;
-    FGridSet->FRows = FRows;
-    FGridSet->FCellSize = cellSize;
-    FGridSet->DeriveCellSizesInDegrees();
+    FGridSet->SetGeometry(lat, lon, FColumns, FRows, cellSize);
   }
   try {
     TVariable value;

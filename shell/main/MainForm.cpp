@@ -1089,19 +1089,7 @@ void TMainForm::AddNewLayers() {
   if (!FGridSet) return;
   TGridSet added;
   added.FBoundaryFile = FGridSet->FBoundaryFile;
-  added.FMinLat = FGridSet->FMinLat;
-  added.FMinLon = FGridSet->FMinLon;
-  added.FMaxLat = FGridSet->FMaxLat;
-  added.FMaxLon = FGridSet->FMaxLon;
-  added.FOriginLat = FGridSet->FOriginLat;
-  added.FOriginLon = FGridSet->FOriginLon;
-  added.FColumns = FGridSet->FColumns;
-  added.FRows = FGridSet->FRows;
-  added.FCellSize = FGridSet->FCellSize;
-  added.FLonScale = FGridSet->FLonScale;
-  added.FCellHeightDeg = FGridSet->FCellHeightDeg;
-  added.FCellWidthDeg = FGridSet->FCellWidthDeg;
-  added.FFixedGeometry = true;
+  added.TakeGeometry(*FGridSet);
 
   TCreateGridWizard wizard(this);
   if (!wizard.InitForGridSet(added)) return;

@@ -22,9 +22,9 @@ TLayerDataModel::TLayerDataModel(const TGridSet& set, const TGrid& layer, QObjec
     : QAbstractTableModel(parent), FLayer(layer) {
   const TMatrixDouble& cells = layer.Cells();
   // A layer whose cells do not cover the grid shows none rather than reading past them.
-  if (set.FColumns > 0 && set.FRows > 0 && cells.Length() > set.FColumns && cells.ColumnLength() > set.FRows) {
-    FColumns = set.FColumns;
-    FRows = set.FRows;
+  if (set.Columns() > 0 && set.Rows() > 0 && cells.Length() > set.Columns() && cells.ColumnLength() > set.Rows()) {
+    FColumns = set.Columns();
+    FRows = set.Rows();
   }
 }
 

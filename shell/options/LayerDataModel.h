@@ -1,6 +1,6 @@
 #pragma once
 // The options dialog's Data page: every cell of a layer as a table, one column per map-set
-// column (headed 1..FColumns) and one row per map-set row, the north row first (headed FRows
+// column (headed 1..Columns()) and one row per map-set row, the north row first (headed FRows
 // down to 1). Cells are formatted when the view asks for them, so a layer of any size opens
 // at once; nothing is copied.
 

@@ -16,7 +16,7 @@ namespace {
 QString WithUnits(double value, const QString& units) { return FormatNumber(3, value) + QStringLiteral(" ") + units; }
 
 double CellArea(const TGrid& layer) {
-  const double size = layer.GridSet().FCellSize;
+  const double size = layer.GridSet().CellSize();
   return SquareMetresToAreaUnits(size * size);
 }
 
@@ -43,8 +43,8 @@ std::vector<TValueRow> CategoryValueRows(const TGrid& layer) {
   const int labels = int(layer.Labels().size());
   std::vector<int> counts(std::size_t(labels), 0);
   const TMatrixDouble& cells = layer.Cells();
-  for (int c = 1; c <= set.FColumns && c < cells.Length(); ++c)
-    for (int r = 1; r <= set.FRows && r < cells.ColumnLength(); ++r)
+  for (int c = 1; c <= set.Columns() && c < cells.Length(); ++c)
+    for (int r = 1; r <= set.Rows() && r < cells.ColumnLength(); ++r)
       if (const int q = LabelIndexOfCell(layer, cells[c][r]); q >= 0) ++counts[std::size_t(q)];
   const double cellArea = CellArea(layer);
   const int total = layer.Statistics().Count;
@@ -66,9 +66,9 @@ std::vector<TValueRow> CategoryValueRows(const TGrid& layer) {
 TLayerSourceTexts LayerSourceTexts(const TGrid& layer) {
   const TGridSet& set = layer.GridSet();
   TLayerSourceTexts t;
-  t.CellSize = Printf("%.4g ", {MetresToDistUnits(set.FCellSize)}) + GetDistUnitsName();
-  t.GridSize = Printf("%d rows x %d cols", {set.FRows, set.FColumns});
-  t.LowerLeft = Printf("Lat = %10.6f  Lon = %11.6f", {set.FOriginLat, set.FOriginLon});
+  t.CellSize = Printf("%.4g ", {MetresToDistUnits(set.CellSize())}) + GetDistUnitsName();
+  t.GridSize = Printf("%d rows x %d cols", {set.Rows(), set.Columns()});
+  t.LowerLeft = Printf("Lat = %10.6f  Lon = %11.6f", {set.OriginLat(), set.OriginLon()});
   return t;
 }
 

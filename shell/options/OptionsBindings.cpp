@@ -282,6 +282,8 @@ constexpr TPageTopic kPageTopics[] = {
     {"LegendPage", 14, 14},     {"UnitsPage", 16, 16},     {"DataPage", 17, 17},       {"StatisticsPage", 18, 18},
     {"EquationPage", 18, 18},   {"SourcePage", 18, 18},    {"ScatterPage", 24, 24},    {"HistogramPage", 25, 25},
     {"GraphTitlePage", 26, 26}, {"GraphFooterPage", 27, 27}, {"AxesPage", 28, 28},     {"ReportTab", 29, 29},
+    // Topics of the program's own, so no page's Help button is left without an answer.
+    {"ValuesPage", 11, 11},     {"AnalysisTab", 20, 20},
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ const QStringList kBorderStyles = {QStringLiteral("None"),       QStringLiteral(
                                    QStringLiteral("Shadow"),     QStringLiteral("Plain"),     QStringLiteral("Etched In"),
                                    QStringLiteral("Etched Out"), QStringLiteral("Frame In"),  QStringLiteral("Frame Out"),
                                    QStringLiteral("Bevel")};
-const QString kAuto = QStringLiteral("<auto>");
+const QString kAutoRanges = QStringLiteral("<auto>");
 const QString kNone = QStringLiteral("<None>");
 constexpr int kLogoSide = 100;
 
@@ -563,7 +563,7 @@ void TOptionsForm::CreateHistogramPage() {
   NumRangeSelector->setObjectName(QStringLiteral("NumRangeSelector"));
   NumRangeSelector->setEditable(true);
   NumRangeSelector->setInsertPolicy(QComboBox::NoInsert);
-  NumRangeSelector->addItems({kAuto, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+  NumRangeSelector->addItems({kAutoRanges, QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
                               QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("40"),
                               QStringLiteral("50")});
   auto* type = new QFormLayout(HistogramGroupBox);

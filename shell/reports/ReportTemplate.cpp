@@ -100,7 +100,7 @@ void ReportStatistics(const TGrid& layer, QStringList& titles, QStringList& valu
     titles << QLatin1String(title);
     values << FormatNumber(3, value) + units;
   }
-  const double cellSize = layer.GridSet().FCellSize;
+  const double cellSize = layer.GridSet().CellSize();
   titles << QStringLiteral("   Area:");
   values << FormatNumber(3, SquareMetresToAreaUnits(cellSize * cellSize * s.Count)) + QStringLiteral(" ") +
                 GetAreaUnitsName() + QStringLiteral("   ");

@@ -11,11 +11,11 @@ namespace {
 
 TEST_F(EngineTest, AStoredCategoricalResultReadsAsItsValues) {
   TVariable result;
-  TMatrixDouble cells(set.FColumns + 1, set.FRows + 1);
+  TMatrixDouble cells(set.Columns() + 1, set.Rows() + 1);
   const double values[] = {1, 2, 3, 3, N, 1};
   int k = 0;
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int r = 1; r <= set.FRows; ++r) cells[c][r] = values[k++];
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) cells[c][r] = values[k++];
   result.SetCells(std::move(cells));
   result.FNumeric = false;
   StoreVariableAsLayer(set, result, "Zones", {"CLUMP(Soil,Zones)"}, "None", 0);

@@ -25,9 +25,7 @@ struct EvalResult {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set.FColumns = 3;
-    set.FRows = 2;
-    set.FCellSize = 10;
+    set.SetGeometry(0, 0, 3, 2, 10);
     AddLayer("Elev", "ft", {1, 2, 3, 4, 5, N});
     AddLayer("B", "m", {1, 1, 2, 2, 0, 3});
     AddLayer("Depth", "m", {4, 9, 16, 25, N, 36});
@@ -47,8 +45,8 @@ class EngineTest : public ::testing::Test {
     layer.SetNumeric(labels.isEmpty());
     layer.Labels() = labels;
     auto it = cells.begin();
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = *it++;
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = *it++;
     layer.CalculateStatistics();
   }
 

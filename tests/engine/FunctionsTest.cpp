@@ -177,7 +177,7 @@ TEST_F(EngineTest, StatisticsReduceAValueToAScalar) {
     EXPECT_EQ(std::get<int>(r.value.FValue), count) << equation;
     EXPECT_EQ(r.value.FUnits, "") << equation;
   }
-  set.FCellSize = 10;
+  set.SetCellSize(10);
   set.GetLayer(4).Cells()[3][2] = 1;
   EXPECT_EQ(std::get<double>(Eval("Area('Soil')").value.FValue), 600);
 }

@@ -160,7 +160,7 @@ TEST_F(EngineTest, NamesResolveToLayersCellAreaTextsAndUnits) {
   r = Eval("CellArea");
   EXPECT_DOUBLE_EQ(ScalarOf(r.value), 100);
   EXPECT_EQ(r.value.FUnits, "m^2");
-  set.FCellSize = 15.24;
+  set.SetCellSize(15.24);
   r = Eval("cellarea");
   EXPECT_NEAR(ScalarOf(r.value), 232.2576, 1e-9);
 }

@@ -42,19 +42,14 @@ class GridIoTest : public ::testing::Test {
 
   // A map set of Columns x Rows cells of 10 m whose south-west corner is at (-96.5, 41.25).
   static void Shape(TGridSet& set, int columns, int rows) {
-    set.FOriginLat = 41.25;
-    set.FOriginLon = -96.5;
-    set.FColumns = columns;
-    set.FRows = rows;
-    set.FCellSize = 10;
-    set.DeriveCellSizesInDegrees();
+    set.SetGeometry(41.25, -96.5, columns, rows, 10);
   }
   // A layer whose cell (c, r) holds 10 r + c, the cell (2, 2) null.
   static TGrid& AddLayer(TGridSet& set, const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = c == 2 && r == 2 ? NullCellValue : 10 * r + c;
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = c == 2 && r == 2 ? NullCellValue : 10 * r + c;
     layer.CalculateStatistics();
     return layer;
   }

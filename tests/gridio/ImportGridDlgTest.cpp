@@ -117,12 +117,12 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   dialog->OKBtnClick();
   EXPECT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
   EXPECT_EQ(host.prompts.LastMessage(), "Grid data is assumed to be in LAT/LON WGS84");
-  EXPECT_EQ(set.FColumns, 4);
-  EXPECT_EQ(set.FRows, 3);
-  EXPECT_EQ(set.FCellSize, 8);
-  EXPECT_EQ(set.FOriginLon, -96.5) << "the corner as written in the file, not widened from single precision";
-  EXPECT_EQ(set.FOriginLat, 41.25);
-  EXPECT_DOUBLE_EQ(set.FCellHeightDeg, 8 / 111120.0);
+  EXPECT_EQ(set.Columns(), 4);
+  EXPECT_EQ(set.Rows(), 3);
+  EXPECT_EQ(set.CellSize(), 8);
+  EXPECT_EQ(set.OriginLon(), -96.5) << "the corner as written in the file, not widened from single precision";
+  EXPECT_EQ(set.OriginLat(), 41.25);
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 8 / 111120.0);
   ASSERT_EQ(set.LayerCount(), 1);
   const TGrid& layer = set.GetLayer(1);
   EXPECT_EQ(layer.Name(), "NewMap");
@@ -160,7 +160,7 @@ TEST_F(ImportGridDlgTest, ASurferGridReplacesALayerOfTheOpenSetWhenTheUserSaysSo
   ASSERT_EQ(set.LayerCount(), 2);
   ExpectCells(set.GetLayer(1));
   EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("elev.grd") + ",SURFER,SURFER_NULL,TRUE,Elev)"});
-  EXPECT_EQ(set.FCellSize, 10) << "an open set keeps its geometry";
+  EXPECT_EQ(set.CellSize(), 10) << "an open set keeps its geometry";
 }
 
 TEST_F(ImportGridDlgTest, ABareGridTakesTheOpenSetsGrid) {
@@ -277,7 +277,7 @@ TEST_F(ImportGridDlgTest, ANewSetNeedsACellSizeAndAUsableName) {
   dialog->mapName->setText("Elevation");
   dialog->OKBtnClick();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_DOUBLE_EQ(set.FCellSize, 9.144);
+  EXPECT_DOUBLE_EQ(set.CellSize(), 9.144);
   EXPECT_EQ(set.GetLayer(1).Name(), "Elevation");
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // Layers of one cell named Names.
 void AddNames(TGridSet& set, const QStringList& names) {
-  set.FColumns = set.FRows = 1;
+  set.SetGeometry(0, 0, 1, 1, set.CellSize());
   for (const QString& name : names) set.AddLayer(std::make_unique<TGrid>(set)).SetName(name);
 }
 

@@ -75,30 +75,27 @@ TEST_F(BoundaryTest, OneRegionPerObjectWithPartsAndOneRingPerPart) {
                                {{-94, 41}, {-94, 41.5}, {-93.5, 41.5}, {-94, 41}}}));
   EXPECT_EQ(Rings(regions[1]), (std::vector<Ring>{{{-95.5, 40.5}, {-95.5, 41}, {-95, 41}, {-95.5, 40.5}}}));
 
-  EXPECT_EQ(set.FMinLat, 40.5);
-  EXPECT_EQ(set.FMinLon, -96);
-  EXPECT_EQ(set.FMaxLat, 42);
-  EXPECT_EQ(set.FMaxLon, -93.5);
+  EXPECT_EQ(set.MinLat(), 40.5);
+  EXPECT_EQ(set.MinLon(), -96);
+  EXPECT_EQ(set.MaxLat(), 42);
+  EXPECT_EQ(set.MaxLon(), -93.5);
 }
 
 TEST_F(BoundaryTest, KeepExtentLeavesTheBounds) {
-  set.FMinLat = 1;
-  set.FMinLon = 2;
-  set.FMaxLat = 3;
-  set.FMaxLon = 4;
+  set.SetBounds(1, 2, 3, 4);
   set.LoadBoundary(path, set.FBoundary, true);
   EXPECT_EQ(set.FBoundary.size(), 2u);
-  EXPECT_EQ(set.FMinLat, 1);
-  EXPECT_EQ(set.FMinLon, 2);
-  EXPECT_EQ(set.FMaxLat, 3);
-  EXPECT_EQ(set.FMaxLon, 4);
+  EXPECT_EQ(set.MinLat(), 1);
+  EXPECT_EQ(set.MinLon(), 2);
+  EXPECT_EQ(set.MaxLat(), 3);
+  EXPECT_EQ(set.MaxLon(), 4);
 }
 
 TEST_F(BoundaryTest, AFailedReadLeavesRegionsAndBounds) {
   set.LoadBoundary(path, set.FBoundary, false);
   EXPECT_ANY_THROW(set.LoadBoundary(dir.filePath("Missing.shp"), set.FBoundary, false));
   EXPECT_EQ(set.FBoundary.size(), 2u);
-  EXPECT_EQ(set.FMaxLon, -93.5);
+  EXPECT_EQ(set.MaxLon(), -93.5);
 }
 
 // A name ending ".tab" in any case is read as a MapInfo table.
@@ -123,8 +120,8 @@ TEST_F(BoundaryTest, MapInfoTableRegions) {
   // MapInfo keeps coordinates on a grid of about 1e-7 degrees.
   EXPECT_NEAR(ring[2].X, -93, 1e-6);
   EXPECT_NEAR(ring[2].Y, 40.5, 1e-6);
-  EXPECT_NEAR(set.FMinLat, 40, 1e-6);
-  EXPECT_NEAR(set.FMaxLon, -93, 1e-6);
+  EXPECT_NEAR(set.MinLat(), 40, 1e-6);
+  EXPECT_NEAR(set.MaxLon(), -93, 1e-6);
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ namespace {
 
 TEST(IndexOfDistinctValue, RankAmongDistinctValuesAndRebuiltAfterAChange) {
   TGridSet set;
-  set.FColumns = 3;
-  set.FRows = 2;
+  set.SetGeometry(0, 0, 3, 2, set.CellSize());
   TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
   const double cells[] = {2, 0, 2, 5, NullCellValue, 0};
   int k = 0;

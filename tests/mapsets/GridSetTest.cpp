@@ -1,9 +1,12 @@
-// Map-set lists: layers and source files numbered from 1, the 127 limit, and layer Assign.
+// Map-set lists: layers and source files numbered from 1, the 127 limit, and layer Assign;
+// layer ids, the geometry setters and the change signals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/NullCell.h"
 
 namespace quorvan {
@@ -17,8 +20,7 @@ TGrid& AddNamedLayer(TGridSet& set, const QString& name) {
 
 TEST(GridSet, NewLayerIsSizedFromTheSetAndNotYetInIt) {
   TGridSet set;
-  set.FColumns = 4;
-  set.FRows = 3;
+  set.SetGeometry(0, 0, 4, 3, set.CellSize());
   TGrid layer(set);
   EXPECT_EQ(layer.Cells().Length(), 5);
   EXPECT_EQ(layer.Cells().ColumnLength(), 4);
@@ -91,10 +93,136 @@ TEST(GridSet, AddedLayerBelongsToTheSet) {
 
 // Every field Assign copies gets a value in the source; every field it leaves alone gets one
 // in the target.
+// Every signal of a set, in order, as "added 1", "renamed 2 from A", ...
+class EventLog {
+ public:
+  explicit EventLog(const TGridSet& set) {
+    TMapSetEvents& e = set.Events();
+    QObject::connect(&e, &TMapSetEvents::LayerAdded, &context_, [this](TLayerId id) { Add("added", id); });
+    QObject::connect(&e, &TMapSetEvents::LayerRemoved, &context_, [this](TLayerId id) { Add("removed", id); });
+    QObject::connect(&e, &TMapSetEvents::LayerRenamed, &context_,
+                     [this](TLayerId id, const QString& old) { Add("renamed", id, " from " + old.toStdString()); });
+    QObject::connect(&e, &TMapSetEvents::LayerDataChanged, &context_, [this](TLayerId id) { Add("data", id); });
+    QObject::connect(&e, &TMapSetEvents::GeometryChanged, &context_, [this] { entries.push_back("geometry"); });
+  }
+  std::vector<std::string> entries;
+
+ private:
+  void Add(const char* what, TLayerId id, const std::string& more = {}) {
+    entries.push_back(what + (" " + std::to_string(int(id))) + more);
+  }
+  QObject context_;
+};
+
+// A holder of an id finds its layer wherever deletions moved it, and finds nothing once the
+// layer itself went; an id is never given again, not even after the newest layer went.
+TEST(GridSet, LayerIdsOutliveRenumberingAndAreNeverReused) {
+  TGridSet set;
+  set.SetGeometry(0, 0, 1, 1, 10);
+  for (const char* name : {"A", "B", "C"}) AddNamedLayer(set, name);
+  const TLayerId a = set.LayerIdAt(1), b = set.LayerIdAt(2), c = set.LayerIdAt(3);
+  EXPECT_NE(a, TLayerId::None);
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+
+  set.DeleteLayer(1);
+  EXPECT_EQ(set.FindLayer(a), nullptr);
+  EXPECT_EQ(set.IndexOf(a), 0);
+  EXPECT_EQ(set.IndexOf(c), 2);
+  ASSERT_NE(set.FindLayer(c), nullptr);
+  EXPECT_EQ(set.FindLayer(c)->Name(), "C");
+  EXPECT_EQ(set.FindLayer(c)->Id(), c);
+
+  set.DeleteLayer(2);  // C, the newest
+  const TLayerId d = AddNamedLayer(set, "D").Id();
+  EXPECT_NE(d, c);
+  EXPECT_NE(d, a);
+  EXPECT_EQ(set.IndexOf(d), 2);
+  EXPECT_EQ(set.LayerIdAt(0), TLayerId::None);
+  EXPECT_EQ(set.LayerIdAt(3), TLayerId::None);
+  EXPECT_EQ(set.FindLayer(TLayerId::None), nullptr);
+  TGrid outside(set);
+  EXPECT_EQ(outside.Id(), TLayerId::None);
+}
+
+TEST(GridSet, ChangesAreSignalledAfterTheyAreMade) {
+  TGridSet set;
+  set.SetGeometry(0, 0, 2, 1, 10);
+  EventLog log(set);
+  TGrid& a = AddNamedLayer(set, "A");
+  TGrid& b = AddNamedLayer(set, "B");
+  const int ia = int(a.Id()), ib = int(b.Id());
+  // The receiver of LayerRemoved sees the set without the layer.
+  int countSeen = -1;
+  QObject context;
+  QObject::connect(&set.Events(), &TMapSetEvents::LayerRemoved, &context, [&] { countSeen = set.LayerCount(); });
+
+  b.SetName("B");   // unchanged: nothing to tell
+  b.SetName("Bee");
+  a.SetCells(TMatrixDouble(3, 2));
+  b.Assign(a);
+  a.DataChanged();
+  set.DeleteLayer(1);
+  EXPECT_EQ(countSeen, 1);
+  TGrid loose(set);
+  loose.SetName("Loose");  // not in the set: no one follows it
+  loose.SetCells(TMatrixDouble(3, 2));
+
+  const auto n = [](const char* what, int id) { return what + (" " + std::to_string(id)); };
+  EXPECT_EQ(log.entries, (std::vector<std::string>{n("added", ia), n("renamed", ia) + " from ", n("added", ib),
+                                                   n("renamed", ib) + " from ", n("renamed", ib) + " from B",
+                                                   n("data", ia), n("data", ib), n("data", ia), n("removed", ia)}));
+}
+
+TEST(GridSet, GeometryChangesOnlyThroughItsCheckedSetters) {
+  const struct {
+    const char* name;
+    double lat, lon;
+    int columns, rows;
+    double cell;
+  } refused[] = {
+      {"latitude 90", 90, 0, 3, 2, 10},     {"longitude beyond 360", 10, 361, 3, 2, 10},
+      {"no columns", 10, 0, 0, 2, 10},      {"too many rows", 10, 0, 3, MaxGridDimension + 1, 10},
+      {"cell size 0", 10, 0, 3, 2, 0},      {"cell size not a number", 10, 0, 3, 2, std::nan("")},
+  };
+  TGridSet set;
+  set.SetGeometry(60, -96, 3, 2, 111120);
+  EventLog log(set);
+  const TGridGeometry before = set.Geometry();
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(set.SetGeometry(c.lat, c.lon, c.columns, c.rows, c.cell), std::invalid_argument);
+    EXPECT_TRUE(set.Geometry() == before);
+  }
+  EXPECT_THROW(set.SetCellSize(-1), std::invalid_argument);
+  EXPECT_THROW(set.SetCellSize(INFINITY), std::invalid_argument);
+  EXPECT_TRUE(log.entries.empty());
+
+  // Cells of 111120 m are one degree high; at latitude 60 a degree of longitude is half as long.
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 1);
+  EXPECT_NEAR(set.CellWidthDeg(), 2, 1e-12);
+  EXPECT_NEAR(set.LonScale(), 0.5, 1e-12);
+  set.SetGeometry(60, -96, 3, 2, 111120);  // the same: nothing to tell
+  set.SetCellSize(55560);  // for a grid still to compute: the grid stays
+  EXPECT_EQ(set.CellSize(), 55560);
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 1);
+  EXPECT_EQ(set.Columns(), 3);
+
+  TGridSet other;
+  other.SetGeometry(41, -90, 7, 5, 10);
+  other.SetBounds(41.1, -89.9, 41.2, -89.8);
+  set.TakeGeometry(other);
+  EXPECT_TRUE(set.Geometry() == other.Geometry());
+  EXPECT_TRUE(set.FixedGeometry());
+  set.RestoreGeometry(before);
+  EXPECT_TRUE(set.Geometry() == before);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"geometry", "geometry", "geometry"}));
+}
+
 TEST(Grid, AssignCopiesWhatItMustAndNoMore) {
   TGridSet sourceSet, targetSet;
-  sourceSet.FColumns = targetSet.FColumns = 2;
-  sourceSet.FRows = targetSet.FRows = 2;
+  sourceSet.SetGeometry(0, 0, 2, 2, sourceSet.CellSize());
+  targetSet.SetGeometry(0, 0, 2, 2, targetSet.CellSize());
   TGrid& source = AddNamedLayer(sourceSet, "yield");
   source.SetNumeric(false);
   source.Labels() = QStringList{"low", "high"};

@@ -36,14 +36,13 @@ TEST(NullCell, Threshold) {
 class LayerFixture : public ::testing::Test {
  protected:
   LayerFixture() {
-    set.FColumns = 3;
-    set.FRows = 2;
+    set.SetGeometry(0, 0, 3, 2, set.CellSize());
     layer = &set.AddLayer(std::make_unique<TGrid>(set));
   }
   void Fill(const std::vector<double>& values) {
     std::size_t k = 0;
-    for (int r = 1; r <= set.FRows; ++r)
-      for (int c = 1; c <= set.FColumns; ++c)
+    for (int r = 1; r <= set.Rows(); ++r)
+      for (int c = 1; c <= set.Columns(); ++c)
         layer->Cells()[c][r] = k < values.size() ? values[k++] : NullCellValue;
     layer->CalculateStatistics();
   }

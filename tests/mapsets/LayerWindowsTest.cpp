@@ -40,8 +40,7 @@ class LayerWindowsTest : public ::testing::Test {
  protected:
   LayerWindowsTest() {
     set.FFileName = "/maps/North.ogs";
-    set.FColumns = kColumns;
-    set.FRows = kRows;
+    set.SetGeometry(0, 0, kColumns, kRows, set.CellSize());
   }
   ~LayerWindowsTest() override { MainOptions().Analysis().UseWorkspace = false; }
 
@@ -64,8 +63,7 @@ TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {
   };
   for (const Case c : {Case{3, false}, Case{30, false}, Case{31, true}, Case{32, true}}) {
     TGridSet fresh;
-    fresh.FColumns = kColumns;
-    fresh.FRows = kRows;
+    fresh.SetGeometry(0, 0, kColumns, kRows, fresh.CellSize());
     TVariable value = GridValue(Sequence(c.distinct), false);
     StoreVariableAsLayer(fresh, value, "Zones", {"CLUMP(Soil,Zones)"}, "2D", 0);
     const TGrid& layer = fresh.GetLayer(1);

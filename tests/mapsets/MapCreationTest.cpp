@@ -31,19 +31,14 @@ constexpr double kCell = 10;  // metres
 
 // A fixed geometry of Columns x Rows cells of 10 m with its origin at 41 N, 96 W.
 void SetGeometry(TGridSet& set, int columns, int rows) {
-  set.FFixedGeometry = true;
-  set.FOriginLat = 41;
-  set.FOriginLon = -96;
-  set.FCellSize = kCell;
-  set.DeriveCellSizesInDegrees();
-  set.FColumns = columns;
-  set.FRows = rows;
+  set.SetFixedGeometry(true);
+  set.SetGeometry(41, -96, columns, rows, kCell);
 }
 
 // Positions given in cells east and north of the origin: the centre of cell (c, r) is at
 // (c - 0.5, r - 0.5).
-double Lon(const TGridSet& set, double cells) { return set.FOriginLon + cells * set.FCellWidthDeg; }
-double Lat(const TGridSet& set, double cells) { return set.FOriginLat + cells * set.FCellHeightDeg; }
+double Lon(const TGridSet& set, double cells) { return set.OriginLon() + cells * set.CellWidthDeg(); }
+double Lat(const TGridSet& set, double cells) { return set.OriginLat() + cells * set.CellHeightDeg(); }
 
 struct TestPoint {
   double x, y;  // cells from the origin
@@ -83,30 +78,27 @@ double Sqrt(double v) { return std::sqrt(v); }
 
 TEST(MapGeometry, ReachesOneCellBeyondTheBounds) {
   TGridSet set;
-  set.FMinLat = 41;
-  set.FMinLon = -96;
-  set.FMaxLat = 41.001;
-  set.FMaxLon = -95.999;
-  set.FCellSize = kCell;
+  set.SetBounds(41, -96, 41.001, -95.999);
+  set.SetCellSize(kCell);
   set.ComputeGeometry();
-  EXPECT_DOUBLE_EQ(set.FCellHeightDeg, 10 / MetersPerDegree);
-  EXPECT_DOUBLE_EQ(set.FOriginLat, 41 - 10 / MetersPerDegree);
-  EXPECT_DOUBLE_EQ(set.FLonScale, std::cos(set.FOriginLat * std::numbers::pi / 180));
-  EXPECT_DOUBLE_EQ(set.FCellWidthDeg, set.FCellHeightDeg / set.FLonScale);
-  EXPECT_DOUBLE_EQ(set.FOriginLon, -96 - set.FCellWidthDeg);
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 10 / MetersPerDegree);
+  EXPECT_DOUBLE_EQ(set.OriginLat(), 41 - 10 / MetersPerDegree);
+  EXPECT_DOUBLE_EQ(set.LonScale(), std::cos(set.OriginLat() * std::numbers::pi / 180));
+  EXPECT_DOUBLE_EQ(set.CellWidthDeg(), set.CellHeightDeg() / set.LonScale());
+  EXPECT_DOUBLE_EQ(set.OriginLon(), -96 - set.CellWidthDeg());
   // 0.001 degree is 83.86 m of longitude here and 111.12 m of latitude, plus a cell each side.
-  EXPECT_EQ(set.FColumns, 11);
-  EXPECT_EQ(set.FRows, 14);
+  EXPECT_EQ(set.Columns(), 11);
+  EXPECT_EQ(set.Rows(), 14);
 
-  set.FFixedGeometry = true;
-  set.FCellSize = 1;
+  set.SetFixedGeometry(true);
+  set.SetCellSize(1);
   set.ComputeGeometry();
-  EXPECT_EQ(set.FColumns, 11) << "a fixed geometry stays";
+  EXPECT_EQ(set.Columns(), 11) << "a fixed geometry stays";
 
   TGridSet empty;  // the bounds box of a set without data
   empty.ComputeGeometry();
-  EXPECT_EQ(empty.FColumns, 0);
-  EXPECT_EQ(empty.FRows, 0);
+  EXPECT_EQ(empty.Columns(), 0);
+  EXPECT_EQ(empty.Rows(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -538,7 +530,7 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
   ASSERT_EQ(set.AddFile(second, TMapFile::kShapefile), 2);
   set.GetFile(1).FSelected.set(1).set(2);
   set.GetFile(2).FSelected.set(1);
-  set.FCellSize = kCell;
+  set.SetCellSize(kCell);
 
   ASSERT_TRUE(set.LoadPoints());
   ASSERT_EQ(set.LayerCount(), 3);
@@ -571,10 +563,10 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
   EXPECT_EQ(set.FPoints[3].GetValue(1), 90);
 
   // The bounds take in both files: 41 to 41.001 N, 96 to 95.998 W.
-  EXPECT_EQ(set.FMaxLon, -95.998);
-  EXPECT_DOUBLE_EQ(set.FOriginLat, 41 - set.FCellHeightDeg);
-  EXPECT_EQ(set.FRows, 14);
-  EXPECT_EQ(set.FColumns, 20);  // 167.7 m of longitude and two cells
+  EXPECT_EQ(set.MaxLon(), -95.998);
+  EXPECT_DOUBLE_EQ(set.OriginLat(), 41 - set.CellHeightDeg());
+  EXPECT_EQ(set.Rows(), 14);
+  EXPECT_EQ(set.Columns(), 20);  // 167.7 m of longitude and two cells
   EXPECT_EQ(set.GetLayer(1).Cells().Length(), 21);
 
   EXPECT_EQ(host.progress.caption, "Loading Files ...");
@@ -599,14 +591,14 @@ TEST_F(MapCreationFiles, ABlankNumberLeavesItsPointOutOfTheLayer) {
                                                   {-95.999, 41.001, 120, "loam"}});
   ASSERT_EQ(set.AddFile(path, TMapFile::kShapefile), 1);
   set.GetFile(1).FSelected.set(1);
-  set.FCellSize = kCell;
+  set.SetCellSize(kCell);
   ASSERT_TRUE(set.LoadPoints());
   ASSERT_EQ(set.FPoints.size(), 3u);
   EXPECT_EQ(set.FPoints[1].GetValue(1), NullCellValue);
   ASSERT_TRUE(set.CreateMaps());
   const TGrid& layer = set.GetLayer(1);
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int r = 1; r <= set.FRows; ++r) {
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) {
       const double v = layer.Cells()[c][r];
       EXPECT_TRUE(v >= 100 && v <= 120) << "cell " << c << ", " << r << ": " << v;
     }
@@ -617,7 +609,7 @@ TEST_F(MapCreationFiles, LoadingStopsWhenCancelled) {
   for (int i = 0; i < 1200; ++i) points.push_back({-96 + i * 1e-6, 41, double(i), "x"});
   ASSERT_EQ(set.AddFile(WritePoints("Many.SHP", points), TMapFile::kShapefile), 1);
   set.GetFile(1).FSelected.set(1);
-  set.FCellSize = kCell;
+  set.SetCellSize(kCell);
   host.progress.cancelAfterSteps = 1;
   EXPECT_FALSE(set.LoadPoints());
   EXPECT_EQ(host.progress.positions, QList<int>{41});  // 500 of 1200 objects
@@ -636,7 +628,7 @@ TEST_F(MapCreationFiles, EmptyInputIsRefused) {
   };
   const QString empty = WritePoints("Empty.SHP", {});
   ASSERT_EQ(set.AddFile(empty, TMapFile::kShapefile), 1);
-  set.FCellSize = kCell;
+  set.SetCellSize(kCell);
   TGrid& kept = set.AddLayer(std::make_unique<TGrid>(set));
   kept.SetName("Kept");
 
@@ -651,9 +643,20 @@ TEST_F(MapCreationFiles, EmptyInputIsRefused) {
   EXPECT_EQ(refusal([&] { set.LoadPoints(); }),
             "The data file \"" + empty.toStdString() + "\" holds no object with a position: it cannot be gridded.");
 
-  SetGeometry(set, 40000, 4);
+  // Only a computed grid can be too large (a set geometry is checked): a boundary a degree of
+  // longitude wide in 1 m cells.
+  set.SetFixedGeometry(false);
+  set.FBoundaryFile = QStringLiteral("boundary.tab");
+  set.SetBounds(41, -96, 41.0001, -95);
+  set.SetCellSize(1);
+  set.ComputeGeometry();
+  ASSERT_GT(set.Columns(), MaxGridDimension);
   EXPECT_EQ(refusal([&] { set.LoadPoints(); }),
-            "A map of 40000 x 4 cells is too large (at most 32767 on each side): choose a larger cell size.");
+            QStringLiteral("A map of %1 x %2 cells is too large (at most 32767 on each side): choose a larger cell "
+                           "size.")
+                .arg(set.Columns())
+                .arg(set.Rows())
+                .toStdString());
 
   TGridSet none;
   EXPECT_EQ(refusal([&] { none.CreateMaps(); }), "There are no layers to create: no data have been loaded.");

@@ -29,12 +29,8 @@ using mapsets_tests::N;
 class MapSetExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set.FRows = 2;
-    set.FColumns = 3;
-    set.FOriginLat = 41;
-    set.FOriginLon = -96;
-    set.FCellHeightDeg = 0.001;
-    set.FCellWidthDeg = 0.002;
+    set.RestoreGeometry(
+        {.OriginLat = 41, .OriginLon = -96, .Columns = 3, .Rows = 2, .CellHeightDeg = 0.001, .CellWidthDeg = 0.002});
     AddLayer("Yield", true, {{10, 20, 30}, {N, N, N}});
     TGrid& soil = AddLayer("Soil", false, {{0, N, 1}, {N, 1, N}});
     soil.Labels() = QStringList{"loam", "clay"};

@@ -36,11 +36,7 @@ TRangeItem& AddRange(TGridTheme& t, double min, double max, TColor color, double
 // categorical one with a theme but no window.
 void BuildSmallSet(TGridSet& set, const QString& fileName) {
   set.FFileName = fileName;
-  set.FOriginLon = -96.5;
-  set.FOriginLat = 41.25;
-  set.FColumns = 3;
-  set.FRows = 2;
-  set.FCellSize = 15.24;
+  set.SetGeometry(41.25, -96.5, 3, 2, 15.24);
 
   TGrid& yield = set.AddLayer(std::make_unique<TGrid>(set));
   yield.SetName("Yield");
@@ -216,7 +212,7 @@ TEST_F(MapSetFileTest, WritesTheSameBytesUnderADecimalCommaLocale) {
   TGridSet back;
   back.FFileName = Path("golden.ogs");
   LoadMapSet(back);
-  EXPECT_EQ(back.FCellSize, 15.24);
+  EXPECT_EQ(back.CellSize(), 15.24);
   EXPECT_EQ(back.GetLayer(1).Cells()[1][1], 0.1);
   EXPECT_EQ(reopened.charts.at(0).state.Theme.RoundBy(), 0.1);
 }
@@ -229,14 +225,14 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   set.FIsNew = true;
   LoadMapSet(set);
 
-  EXPECT_EQ(set.FOriginLon, -96.5);
-  EXPECT_EQ(set.FOriginLat, 41.25);
-  EXPECT_EQ(set.FColumns, 3);
-  EXPECT_EQ(set.FRows, 2);
-  EXPECT_EQ(set.FCellSize, 15.24);
-  EXPECT_DOUBLE_EQ(set.FLonScale, std::cos(41.25 * M_PI / 180));
-  EXPECT_DOUBLE_EQ(set.FCellHeightDeg, 15.24 / 111120);
-  EXPECT_DOUBLE_EQ(set.FCellWidthDeg, set.FCellHeightDeg / set.FLonScale);
+  EXPECT_EQ(set.OriginLon(), -96.5);
+  EXPECT_EQ(set.OriginLat(), 41.25);
+  EXPECT_EQ(set.Columns(), 3);
+  EXPECT_EQ(set.Rows(), 2);
+  EXPECT_EQ(set.CellSize(), 15.24);
+  EXPECT_DOUBLE_EQ(set.LonScale(), std::cos(41.25 * M_PI / 180));
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 15.24 / 111120);
+  EXPECT_DOUBLE_EQ(set.CellWidthDeg(), set.CellHeightDeg() / set.LonScale());
   EXPECT_FALSE(set.FModified);
   EXPECT_TRUE(set.FIsNew);
 
@@ -345,8 +341,7 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
 
     TGridSet set;
     set.FFileName = Path("damaged.ogs");
-    set.FColumns = 5;
-    set.FRows = 4;
+    set.SetGeometry(0, 0, 5, 4, set.CellSize());
     set.AddLayer(std::make_unique<TGrid>(set)).SetName("Existing");
     set.FModified = true;
     try {
@@ -358,7 +353,7 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     }
     EXPECT_EQ(set.LayerCount(), 1);
     EXPECT_EQ(set.GetLayer(1).Name(), "Existing");
-    EXPECT_EQ(set.FColumns, 5);
+    EXPECT_EQ(set.Columns(), 5);
     EXPECT_TRUE(set.FModified);
     EXPECT_TRUE(windows.charts.empty());
     EXPECT_TRUE(windows.closes.empty());
@@ -589,8 +584,8 @@ TEST_F(MapSetFileTest, AHugeSetWithoutLayersReadsAtOnce) {
   TGridSet set;
   set.FFileName = Path("empty.ogs");
   LoadMapSet(set);
-  EXPECT_EQ(set.FColumns, 32767);
-  EXPECT_EQ(set.FRows, 32767);
+  EXPECT_EQ(set.Columns(), 32767);
+  EXPECT_EQ(set.Rows(), 32767);
   EXPECT_EQ(set.LayerCount(), 0);
   EXPECT_LE(fresh.progress.positions.size(), 1);
   EXPECT_TRUE(reopened.closes.empty());
@@ -661,9 +656,17 @@ TEST_F(MapSetFileTest, ASetThatCouldNotBeReadBackIsNotSaved) {
     std::function<void(TGridSet&)> change;
     const char* message;
   } cases[] = {
-      {"more columns", [](TGridSet& s) { s.FColumns += 3; }, "holds 3 x 2 cells, not the 6 x 2 of its map set"},
-      {"more rows", [](TGridSet& s) { s.FRows += 1; }, "holds 3 x 2 cells, not the 3 x 3 of its map set"},
-      {"no cell size", [](TGridSet& s) { s.FCellSize = 0; }, "the cell size 0 is not above 0"},
+      {"more columns", [](TGridSet& s) { s.SetGeometry(s.OriginLat(), s.OriginLon(), 6, 2, s.CellSize()); },
+       "holds 3 x 2 cells, not the 6 x 2 of its map set"},
+      {"more rows", [](TGridSet& s) { s.SetGeometry(s.OriginLat(), s.OriginLon(), 3, 3, s.CellSize()); },
+       "holds 3 x 2 cells, not the 3 x 3 of its map set"},
+      {"no cell size",
+       [](TGridSet& s) {
+         TGridGeometry g = s.Geometry();
+         g.CellSize = 0;
+         s.RestoreGeometry(g);
+       },
+       "the cell size 0 is not above 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

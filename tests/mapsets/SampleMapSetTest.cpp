@@ -17,9 +17,9 @@ TEST(SampleMapSet, ReadsWithItsLayersAndWindows) {
   set.FFileName = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
   LoadMapSet(set);
 
-  EXPECT_EQ(set.FColumns, 40);
-  EXPECT_EQ(set.FRows, 30);
-  EXPECT_EQ(set.FCellSize, 10);
+  EXPECT_EQ(set.Columns(), 40);
+  EXPECT_EQ(set.Rows(), 30);
+  EXPECT_EQ(set.CellSize(), 10);
   ASSERT_EQ(set.LayerCount(), 4);
   const QStringList names{"Elevation", "Soil Type", "Organic Matter", "Yield"};
   const QStringList units{"m", "", "%", "bu/ac"};

@@ -35,11 +35,7 @@ QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 // A map set of 60 x 60 cells in two layers: some 100 KB of text.
 void BuildSet(TGridSet& set, const QString& fileName) {
   set.FFileName = fileName;
-  set.FOriginLon = -96.5;
-  set.FOriginLat = 41.25;
-  set.FColumns = 60;
-  set.FRows = 60;
-  set.FCellSize = 10;
+  set.SetGeometry(41.25, -96.5, 60, 60, 10);
   for (const char* name : {"Elevation", "Yield"}) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);

@@ -22,9 +22,7 @@ class VrmlTest : public ::testing::Test {
  protected:
   // Columns x rows cells of 30.48 m, all of Value.
   TGrid& Layer(int columns, int rows, double value) {
-    set.FColumns = columns;
-    set.FRows = rows;
-    set.FCellSize = 30.48;
+    set.SetGeometry(0, 0, columns, rows, 30.48);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     for (int c = 1; c <= columns; ++c)
       for (int r = 1; r <= rows; ++r) layer.Cells()[c][static_cast<std::size_t>(r)] = value;

@@ -44,12 +44,7 @@ class OptionsFixture : public ::testing::Test {
     options->SetDistUnits(QStringLiteral("m"));
     options->SetAreaUnits(QStringLiteral("m^2"));
     SetMainOptions(options.get());
-    set.FColumns = 2;
-    set.FRows = 3;
-    set.FCellSize = 10;
-    set.FOriginLat = 40;
-    set.FOriginLon = -90;
-    set.DeriveCellSizesInDegrees();
+    set.SetGeometry(40, -90, 2, 3, 10);
   }
   ~OptionsFixture() override { SetMainOptions(nullptr); }
 
@@ -58,8 +53,8 @@ class OptionsFixture : public ::testing::Test {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetUnits(units);
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = value(c, r);
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value(c, r);
     layer.CalculateStatistics();
     set.FModified = false;
     return layer;

@@ -407,7 +407,7 @@ TEST_F(OptionsFormTest, HelpFollowsThePageShown) {
   defaults.ChartPageControl->setCurrentWidget(defaults.DisplayPage);
   EXPECT_EQ(defaults.HelpTopic(), 21);
   defaults.OptionsPageControl->setCurrentWidget(defaults.AnalysisTab);
-  EXPECT_EQ(defaults.HelpTopic(), 0);
+  EXPECT_EQ(defaults.HelpTopic(), 20);
   defaults.OptionsPageControl->setCurrentWidget(defaults.GeneralTab);
   defaults.HelpButtonClick();
   ASSERT_EQ(host.help.topics.size(), 1);

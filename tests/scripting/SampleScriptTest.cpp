@@ -94,8 +94,8 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
   const TGrid& relief = Layer("Relief");
   const TGrid& classes = Layer("ReliefClasses");
   int cells = 0;
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int r = 1; r <= set.FRows; ++r) {
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) {
       const double e = elevation.Cells()[c][r];
       if (IsNullCellValue(e)) {
         EXPECT_TRUE(IsNullCellValue(relief.Cells()[c][r])) << c << "," << r;
@@ -109,7 +109,7 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
       double low = e, high = e;
       for (int dc = -2; dc <= 2; ++dc)
         for (int dr = -2; dr <= 2; ++dr) {
-          if (c + dc < 1 || c + dc > set.FColumns || r + dr < 1 || r + dr > set.FRows) continue;
+          if (c + dc < 1 || c + dc > set.Columns() || r + dr < 1 || r + dr > set.Rows()) continue;
           const double v = elevation.Cells()[c + dc][r + dr];
           if (IsNullCellValue(v)) continue;
           low = std::min(low, v);
@@ -125,8 +125,8 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
   EXPECT_EQ(classes.Labels(), (QStringList{"1", "2", "3", "4", "5"}));
   const double low = relief.Statistics().Minimum, high = relief.Statistics().Maximum;
   ASSERT_LT(low, high);
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int r = 1; r <= set.FRows; ++r) {
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) {
       const double v = relief.Cells()[c][r];
       if (IsNullCellValue(v)) continue;
       const double k = classes.Cells()[c][r];

@@ -23,9 +23,7 @@ using host::Answer;
 class ScriptRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set.FColumns = 3;
-    set.FRows = 2;
-    set.FCellSize = 10;
+    set.SetGeometry(0, 0, 3, 2, 10);
     AddLayer("Elev", 100);
     AddLayer("Zones", 1);
     runner.SetGridSet(&set);
@@ -40,18 +38,18 @@ class ScriptRunnerTest : public ::testing::Test {
   void AddLayer(const QString& name, double value) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    layer.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = value;
+    layer.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value;
     layer.CalculateStatistics();
   }
 
   // The result of a command word: a grid of Value everywhere.
   void Grid(const QString& word, double value) {
     replies[word] = [this, value](bool&, TVariable& result) {
-      TMatrixDouble cells(set.FColumns + 1, set.FRows + 1);
-      for (int c = 1; c <= set.FColumns; ++c)
-        for (int r = 1; r <= set.FRows; ++r) cells[c][r] = value;
+      TMatrixDouble cells(set.Columns() + 1, set.Rows() + 1);
+      for (int c = 1; c <= set.Columns(); ++c)
+        for (int r = 1; r <= set.Rows(); ++r) cells[c][r] = value;
       result.SetCells(std::move(cells));
     };
   }
@@ -166,7 +164,7 @@ TEST_F(ScriptRunnerTest, FailuresOfAStepAreShownAfterItsCommandWord) {
 
 TEST_F(ScriptRunnerTest, ImportWarningsAreShownOnceByExecuteOnly) {
   replies["IMPORT"] = [this](bool&, TVariable& result) {
-    result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+    result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
     result.FMessage = "   2 rows were short";
   };
   const int row = Add("IMPORT", "IMPORT(/data/in.asc,GRIDASCII,-9999,FALSE,Imported)");
@@ -186,7 +184,7 @@ TEST_F(ScriptRunnerTest, ReportFilesOpenOnlyWhenTheStepWroteThem) {
   const QString report = "/data/Reports/Cross tab.txt";
   bool write = true;
   replies["CROSSTAB"] = [&](bool&, TVariable& result) {
-    result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));  // a copy of the first map
+    result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));  // a copy of the first map
     if (write) result.FReportFile = report;  // the engine names what the step wrote
   };
   const int row = Add("CROSSTAB", "CROSSTAB(Soil,Zones,COMPLETELY," + report + ")");
@@ -203,7 +201,7 @@ TEST_F(ScriptRunnerTest, ReportFilesOpenOnlyWhenTheStepWroteThem) {
 TEST_F(ScriptRunnerTest, RegressAndConfigureStoreTheirLayerBesideTheReport) {
   const QString report = "/data/Reports/Fit.txt";
   replies["REGRESS"] = [&](bool&, TVariable& result) {
-    result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+    result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
     result.FReportFile = report;
   };
   script.Row(1).Display = "None";

@@ -29,9 +29,7 @@ bool IsRefusal(const QString& text) {
 class DialogWords : public ::testing::Test {
  protected:
   void SetUp() override {
-    set.FColumns = 3;
-    set.FRows = 2;
-    set.FCellSize = 10;
+    set.SetGeometry(0, 0, 3, 2, 10);
     for (const QString& name : kLayers) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
       layer.SetName(name);

@@ -470,8 +470,8 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   });
   form->Execute(A::FileNew);
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FColumns, 200);
-  EXPECT_EQ(form->GridSet()->FRows, 100);
+  EXPECT_EQ(form->GridSet()->Columns(), 200);
+  EXPECT_EQ(form->GridSet()->Rows(), 100);
   EXPECT_EQ(form->GridSet()->LayerCount(), 0);
   EXPECT_TRUE(form->GridSet()->FIsNew);
   EXPECT_TRUE(form->GridSet()->FModified);

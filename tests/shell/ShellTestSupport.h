@@ -189,12 +189,7 @@ inline TWindowFactories FakeDisplayFactories() {
 // A set of Columns x Rows cells with one numeric layer per name, cell (c, r) of layer i holding
 // 10 * i + c + r.
 inline void FillSet(TGridSet& set, const QStringList& names, int columns = 3, int rows = 2) {
-  set.FOriginLat = 41.5;
-  set.FOriginLon = -96.25;
-  set.FColumns = columns;
-  set.FRows = rows;
-  set.FCellSize = 10;
-  set.DeriveCellSizesInDegrees();
+  set.SetGeometry(41.5, -96.25, columns, rows, 10);
   for (int i = 1; i <= names.size(); ++i) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(names[i - 1]);

@@ -32,12 +32,7 @@ class ChartsFixture : public ::testing::Test {
 
   // The set's geometry: Columns x Rows cells of 10 m (100 m^2) from 40 N, 90 W.
   void Geometry(int columns, int rows) {
-    set.FColumns = columns;
-    set.FRows = rows;
-    set.FCellSize = 10;
-    set.FOriginLat = 40;
-    set.FOriginLon = -90;
-    set.DeriveCellSizesInDegrees();
+    set.SetGeometry(40, -90, columns, rows, 10);
   }
 
   // A layer of the set whose cell (c, r), from 1, takes Value(c, r).
@@ -47,8 +42,8 @@ class ChartsFixture : public ::testing::Test {
     layer.SetName(name);
     layer.SetNumeric(numeric);
     layer.Labels() = labels;
-    for (int c = 1; c <= set.FColumns; ++c)
-      for (int r = 1; r <= set.FRows; ++r) layer.Cells()[c][r] = value(c, r);
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value(c, r);
     layer.CalculateStatistics();
     return layer;
   }

@@ -175,8 +175,8 @@ TEST_F(SurfaceChartFormTest, PickingFindsEveryCellInTheMapAndInTheTurnedView) {
         ASSERT_TRUE(cell) << c << "," << r << (flat ? " map" : " 3-D");
         EXPECT_EQ(cell->Column, c);
         EXPECT_EQ(cell->Row, r);
-        EXPECT_NEAR(cell->Latitude, set.CellCentreLat(r), set.FCellHeightDeg / 2);
-        EXPECT_NEAR(cell->Longitude, set.CellCentreLon(c), set.FCellWidthDeg / 2);
+        EXPECT_NEAR(cell->Latitude, set.CellCentreLat(r), set.CellHeightDeg() / 2);
+        EXPECT_NEAR(cell->Longitude, set.CellCentreLon(c), set.CellWidthDeg() / 2);
       }
   }
   EXPECT_FALSE(map->PickCell(QPoint(2, 2)));

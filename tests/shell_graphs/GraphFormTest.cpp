@@ -18,17 +18,12 @@ namespace {
 
 // Two layers of one row of cells holding Xs and Ys (NaN: a null cell), 10 m cells.
 void FillPairs(TGridSet& set, const std::vector<double>& xs, const std::vector<double>& ys) {
-  set.FColumns = int(xs.size());
-  set.FRows = 1;
-  set.FCellSize = 10;
-  set.FOriginLat = 40;
-  set.FOriginLon = -90;
-  set.DeriveCellSizesInDegrees();
+  set.SetGeometry(40, -90, int(xs.size()), 1, 10);
   const std::pair<const char*, const std::vector<double>*> layers[] = {{"Clay", &xs}, {"Yield", &ys}};
   for (const auto& [name, values] : layers) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QLatin1String(name));
-    for (int c = 1; c <= set.FColumns; ++c) {
+    for (int c = 1; c <= set.Columns(); ++c) {
       const double v = (*values)[std::size_t(c - 1)];
       layer.Cells()[c][1] = std::isnan(v) ? NullCellValue : v;
     }
@@ -254,10 +249,11 @@ class VariogramTest : public GraphFormTest {
   // data bounds reach from latitude 0 to 0.01, so the largest lag is half of 1111.2 m.
   void SourcePoints(const std::vector<std::pair<double, double>>& points) {
     Geometry(2, 2);
-    set.FMinLat = 0;
-    set.FMaxLat = 0.01;
-    set.FMinLon = set.FMaxLon = 0;
-    set.FLonScale = 1;
+    TGridGeometry g = set.Geometry();
+    g.MinLat = g.MinLon = g.MaxLon = 0;
+    g.MaxLat = 0.01;
+    g.LonScale = 1;
+    set.RestoreGeometry(g);
     auto file = std::make_unique<TFileInfo>();
     file->FFirstLayer = 1;
     file->FFirstPoint = 0;

@@ -12,11 +12,7 @@
 namespace quorvan::test {
 
 inline void FillBigMapSet(TGridSet& set, int side, int layers) {
-  set.FOriginLat = 41.5;
-  set.FOriginLon = -96.2;
-  set.FColumns = side;
-  set.FRows = side;
-  set.FCellSize = 2;
+  set.SetGeometry(41.5, -96.2, side, side, 2);
   for (int i = 1; i <= layers; ++i) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QStringLiteral("Layer %1").arg(i));

@@ -131,11 +131,7 @@ class SampleWindows final : public IMapSetWindows {
 void MakeSample(const QString& fileName) {
   TGridSet set;
   set.FFileName = fileName;
-  set.FOriginLat = 41.48;
-  set.FOriginLon = -96.21;
-  set.FColumns = kColumns;
-  set.FRows = kRows;
-  set.FCellSize = 10;
+  set.SetGeometry(41.48, -96.21, kColumns, kRows, 10);
 
   TGrid& elevation = AddLayer(set, "Elevation", "m", "Field survey.csv", 3);
   TGrid& soil = AddLayer(set, "Soil Type", "", "Soil survey.shp", 2);

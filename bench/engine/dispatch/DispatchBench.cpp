@@ -59,9 +59,7 @@ TGridSet& Set() {
   static TGridSet* set = [] {
     if (!std::getenv("QUORVAN_CLASS_REGISTRY")) setenv("QUORVAN_CLASS_REGISTRY", QV_BUILD_CLASS_REGISTRY, 1);
     auto* s = new TGridSet;
-    s->FRows = kRows;
-    s->FColumns = kColumns;
-    s->FCellSize = 10;
+    s->SetGeometry(0, 0, kColumns, kRows, 10);
     TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));
     layer.SetName("A");
     std::mt19937 random(5);

@@ -160,7 +160,7 @@ TEST_F(Arguments, DescribeToRegress) {
        Sized(c::import::kModule,
              {P::Put(c::import::FromFile, "<dir>/In.asc"), P::Put(c::import::Format, "1"),
               P::Put(c::import::NullValue, "-9999"), P::Put(c::import::Origin, "False"),
-              P::Put(c::import::LLXCoordinate, "180"), P::Put(c::import::LLYCoordinate, "90"),
+              P::Put(c::import::LLXCoordinate, "0"), P::Put(c::import::LLYCoordinate, "0"),
               P::Put(c::import::CellSize, "10"), "run"})},
       {"INTERPOLATE('Elev','Depth',3,2.5,'CONTINUOUSLY','MINIMUM',,'KLYN_NULL')",
        Sized(c::interpolate::kModule,

@@ -173,8 +173,8 @@ TEST_F(EndToEnd, CellsAnIllegalCallMakesAreNullAndTheStepSaysWhy) {
   TGridSet set;
   Load(set);
   const TGrid& bad = LayerNamed(set, "Bad");
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int row = 1; row <= set.FRows; ++row) EXPECT_TRUE(IsNullCellValue(bad.Cells()[c][row])) << c << "," << row;
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int row = 1; row <= set.Rows(); ++row) EXPECT_TRUE(IsNullCellValue(bad.Cells()[c][row])) << c << "," << row;
 }
 
 TEST_F(EndToEnd, AnImportOfAFileThatIsNotThereNamesIt) {

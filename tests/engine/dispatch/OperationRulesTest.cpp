@@ -234,8 +234,7 @@ TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
 
 TEST_F(OperationRules, ImportIntoASetWithoutLayers) {
   TGridSet empty;
-  empty.FColumns = 4;
-  empty.FRows = 5;
+  empty.SetGeometry(0, 0, 4, 5, empty.CellSize());
   SetCurrentGridSet(&empty);
   EvalResult r = Eval("IMPORT('" + Dir() + "/In.grd','SURFER')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
@@ -248,9 +247,7 @@ TEST_F(OperationRules, ImportIntoASetWithoutLayers) {
 
 TEST_F(OperationRules, MapInfoGridsGoThroughTheConverter) {
   const QString grid = Dir() + "/Elev.mig";
-  set.FOriginLon = -96.21;
-  set.FOriginLat = 41.48;
-  set.DeriveCellSizesInDegrees();
+  set.SetGeometry(41.48, -96.21, set.Columns(), set.Rows(), set.CellSize());
   EvalResult r = Eval("EXPORT('Elev',,'MIG',,,,,'" + grid + "')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
   namespace v = c::vconvert;
@@ -264,7 +261,7 @@ TEST_F(OperationRules, MapInfoGridsGoThroughTheConverter) {
   EXPECT_EQ(tab[0], "!table");
   EXPECT_EQ(tab[4], "  File \"Elev.mig\"");
   auto number = [](double x) { return QString::fromStdString(FormatGeneral(x, 15)); };
-  const QString urx = number(3 * set.FCellWidthDeg - 96.21), ury = number(2 * set.FCellHeightDeg + 41.48);
+  const QString urx = number(3 * set.CellWidthDeg() - 96.21), ury = number(2 * set.CellHeightDeg() + 41.48);
   EXPECT_EQ(tab[6], "  (-96.21," + ury + ") (0,0) Label \"\",");
   EXPECT_EQ(tab[7], "  (" + urx + "," + ury + ") (3,0) Label \"\",");
   EXPECT_EQ(tab[8], "  (" + urx + ",41.48) (3,2) Label \"\",");

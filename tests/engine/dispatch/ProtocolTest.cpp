@@ -54,11 +54,11 @@ TEST_F(DispatchTest, GridsTravelTopRowFirstWithTheirNulls) {
   const test::VFileBytes header(files / "temp1.v");
   EXPECT_EQ(header.Size(), header.ExpectedSize());
   EXPECT_EQ(header.Title(), "Elev");
-  EXPECT_EQ(header.LLX(), set.FOriginLon);
-  EXPECT_EQ(header.LLY(), set.FOriginLat);
-  EXPECT_EQ(header.CellSize(), set.FCellSize);
-  EXPECT_EQ(header.URX(), 3 * set.FCellWidthDeg + set.FOriginLon);
-  EXPECT_EQ(header.URY(), 2 * set.FCellHeightDeg + set.FOriginLat);
+  EXPECT_EQ(header.LLX(), set.OriginLon());
+  EXPECT_EQ(header.LLY(), set.OriginLat());
+  EXPECT_EQ(header.CellSize(), set.CellSize());
+  EXPECT_EQ(header.URX(), 3 * set.CellWidthDeg() + set.OriginLon());
+  EXPECT_EQ(header.URY(), 2 * set.CellHeightDeg() + set.OriginLat());
 
   TVariable back = Grid3x2();
   ReadVFileToVariable(back, path);

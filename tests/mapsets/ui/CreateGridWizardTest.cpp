@@ -104,7 +104,7 @@ TEST_F(CreateGridWizardTest, CellLengthIsReadThroughTheUnitsKit) {
   EXPECT_FALSE(wizard.BtnEmptyGrid->isHidden());
 
   wizard.CellSizeEdit->setText("30 ft");
-  EXPECT_NEAR(set.FCellSize, 9.144, 1e-9);
+  EXPECT_NEAR(set.CellSize(), 9.144, 1e-9);
   EXPECT_TRUE(TCreateGridWizard::IsValidEdit(wizard.CellSizeEdit));
   EXPECT_TRUE(wizard.NextButton->isEnabled());
 
@@ -112,7 +112,7 @@ TEST_F(CreateGridWizardTest, CellLengthIsReadThroughTheUnitsKit) {
   EXPECT_FALSE(TCreateGridWizard::IsValidEdit(wizard.CellSizeEdit));
   EXPECT_EQ(wizard.CellSizeEdit->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_FALSE(wizard.NextButton->isEnabled());
-  EXPECT_NEAR(set.FCellSize, 9.144, 1e-9);
+  EXPECT_NEAR(set.CellSize(), 9.144, 1e-9);
 
   wizard.CellSizeEdit->setText("-5 m");
   EXPECT_FALSE(wizard.NextButton->isEnabled());
@@ -131,12 +131,11 @@ TEST_F(CreateGridWizardTest, FieldBoundaryNeedsAFileAndAtLeastThreeCellsEachWay)
   EXPECT_EQ(host.prompts.fileDialogs.back().title, "Select field boundary file");
   EXPECT_EQ(set.FBoundaryFile, boundary);
   wizard.CellSizeEdit->setText("10 m");
-  EXPECT_EQ(wizard.GridSizeLabel->text(), QStringLiteral("Map Size =  %1 x %2").arg(set.FColumns).arg(set.FRows));
+  EXPECT_EQ(wizard.GridSizeLabel->text(), QStringLiteral("Map Size =  %1 x %2").arg(set.Columns()).arg(set.Rows()));
   EXPECT_TRUE(wizard.NextButton->isEnabled());
 
   // The geometry never gives fewer than 3 cells; the check still guards a set that has them.
-  set.FColumns = 2;
-  set.FRows = 5;
+  set.SetGeometry(0, 0, 2, 5, set.CellSize());
   wizard.NextButtonClick();
   EXPECT_EQ(host.prompts.LastMessage(), "Enter a smaller cell size");
   EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::BoundaryPage);
@@ -300,9 +299,9 @@ TEST_F(CreateGridWizardTest, FullRunGridsTheChosenColumn) {
   ASSERT_EQ(set.LayerCount(), 1);
   EXPECT_EQ(set.FPoints.size(), 9u);
   ASSERT_TRUE(set.CreateMaps());
-  EXPECT_GE(set.FColumns, 3);
-  EXPECT_GE(set.FRows, 3);
-  EXPECT_NEAR(set.FCellSize, 10, 1e-9);
+  EXPECT_GE(set.Columns(), 3);
+  EXPECT_GE(set.Rows(), 3);
+  EXPECT_NEAR(set.CellSize(), 10, 1e-9);
 }
 
 TEST_F(CreateGridWizardTest, ShowingAColumnKeepsItsExactSearchRadius) {
@@ -346,11 +345,11 @@ TEST_F(CreateGridWizardTest, CancelLeavesTheSetUnchanged) {
   EXPECT_EQ(wizard.result(), QDialog::Rejected);
   EXPECT_FALSE(wizard.EmptyGridSet());
   EXPECT_EQ(set.FFileName, "(Untitled)");
-  EXPECT_EQ(set.FCellSize, 15.24);
-  EXPECT_EQ(set.FColumns, 0);
-  EXPECT_EQ(set.FRows, 0);
-  EXPECT_EQ(set.FOriginLat, 90);
-  EXPECT_EQ(set.FOriginLon, 180);
+  EXPECT_EQ(set.CellSize(), 15.24);
+  EXPECT_EQ(set.Columns(), 0);
+  EXPECT_EQ(set.Rows(), 0);
+  EXPECT_EQ(set.OriginLat(), 90);
+  EXPECT_EQ(set.OriginLon(), 180);
   ASSERT_EQ(set.FileCount(), 1);
   EXPECT_EQ(&set.GetFile(1), before);
   EXPECT_EQ(set.LayerCount(), 0);
@@ -367,9 +366,9 @@ TEST_F(CreateGridWizardTest, ShowingTheBoundaryPageKeepsTheExactCellLength) {
   wizard.BackButtonClick();
   ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::BoundaryPage);
   EXPECT_EQ(wizard.CellSizeEdit->text(), "32.8 ft");
-  EXPECT_EQ(set.FCellSize, 10);
+  EXPECT_EQ(set.CellSize(), 10);
   wizard.NextButtonClick();
-  EXPECT_EQ(set.FCellSize, 10);
+  EXPECT_EQ(set.CellSize(), 10);
 }
 
 // An empty map set made after the data-file page was left once (Next, then Back) starts clean:
@@ -397,8 +396,8 @@ TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
   TGridSet back;
   back.FFileName = set.FFileName;
   LoadMapSet(back);
-  EXPECT_EQ(back.FColumns, 50);
-  EXPECT_EQ(back.FRows, 40);
+  EXPECT_EQ(back.Columns(), 50);
+  EXPECT_EQ(back.Rows(), 40);
   EXPECT_EQ(back.LayerCount(), 0);
 }
 
@@ -417,7 +416,7 @@ TEST_F(CreateGridWizardTest, HelpContextFollowsThePage) {
 }
 
 TEST_F(CreateGridWizardTest, FixedGeometryAddsLayersFromTheDataFilePage) {
-  set.FFixedGeometry = true;
+  set.SetFixedGeometry(true);
   TCreateGridWizard wizard;
   Open(wizard);
   EXPECT_EQ(wizard.windowTitle(), "Adding New Layers Wizard");
@@ -427,7 +426,7 @@ TEST_F(CreateGridWizardTest, FixedGeometryAddsLayersFromTheDataFilePage) {
 }
 
 TEST_F(CreateGridWizardTest, MissingBoundaryOfAFixedSetCanBeGivenUp) {
-  set.FFixedGeometry = true;
+  set.SetFixedGeometry(true);
   set.FBoundaryFile = dir.filePath("gone.shp");
   host.prompts.fileResults.push_back(std::nullopt);
   TCreateGridWizard wizard;
@@ -464,12 +463,12 @@ TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
   wizard.BtnEmptyGridClick();
   EXPECT_TRUE(wizard.EmptyGridSet());
   EXPECT_EQ(wizard.result(), QDialog::Accepted);
-  EXPECT_EQ(set.FRows, 100);
-  EXPECT_EQ(set.FColumns, 200);
-  EXPECT_DOUBLE_EQ(set.FOriginLat, 60);
-  EXPECT_DOUBLE_EQ(set.FOriginLon, -100);
-  EXPECT_DOUBLE_EQ(set.FCellHeightDeg, 10 / 111120.0);
-  EXPECT_NEAR(set.FCellWidthDeg, 2 * 10 / 111120.0, 1e-15);
+  EXPECT_EQ(set.Rows(), 100);
+  EXPECT_EQ(set.Columns(), 200);
+  EXPECT_DOUBLE_EQ(set.OriginLat(), 60);
+  EXPECT_DOUBLE_EQ(set.OriginLon(), -100);
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 10 / 111120.0);
+  EXPECT_NEAR(set.CellWidthDeg(), 2 * 10 / 111120.0, 1e-15);
   // The display distance units default to feet.
   EXPECT_EQ(host.prompts.LastMessage(),
             "Map Set \"Empty\" has been configured to a 200 X 100 grid with a cell size of 32.81 ft.\n"

@@ -29,8 +29,8 @@ TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
   const auto& y = LayerNamed(set, "Yield").Cells();
   const auto& out = LayerNamed(set, "Out").Cells();
   int checked = 0;
-  for (int c = 1; c <= set.FColumns; ++c)
-    for (int row = 1; row <= set.FRows; ++row) {
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int row = 1; row <= set.Rows(); ++row) {
       if (IsNullCellValue(e[c][row]) || IsNullCellValue(y[c][row])) {
         EXPECT_TRUE(IsNullCellValue(out[c][row])) << c << "," << row;
         continue;

@@ -41,8 +41,7 @@ class FormScriptingTest : public ::testing::Test {
     ScriptUntitled = 0;
     MainOptions().Analysis().QuickExecute = false;
     MainOptions().Analysis().EnableMacro = true;
-    set.FColumns = 2;
-    set.FRows = 2;
+    set.SetGeometry(0, 0, 2, 2, set.CellSize());
     AddLayer("Elev");
     AddLayer("Zones");
   }
@@ -54,7 +53,7 @@ class FormScriptingTest : public ::testing::Test {
   void AddLayer(const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    layer.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+    layer.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
   }
 
   std::unique_ptr<TFormScripting> MakeWindow() {
@@ -63,7 +62,7 @@ class FormScriptingTest : public ::testing::Test {
     form->SetEvaluator([this](const QString& equation, bool& ok, TVariable& result) {
       equations << equation;
       ok = true;
-      result.SetCells(TMatrixDouble(set.FColumns + 1, set.FRows + 1));
+      result.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
     });
     return form;
   }

@@ -1,0 +1,1 @@
+#include "mapsets/model/MapSetEvents.h"

@@ -1,0 +1,204 @@
+// The help the program ships: every topic its windows ask for (Help buttons on every page of
+// every dialog, the controls' own topics, the HELP steps' topics, the windows F1 knows) has a
+// page, and the pages hold together (links and sections resolve, every page is in the contents).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <functional>
+#include <set>
+
+#include "mapsets/model/GridSet.h"
+#include "mapsets/options/ProgramOptions.h"
+#include "mapsets/ui/CreateGridWizard.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "scripting/core/CommandHelp.h"
+#include "scripting/core/TutorialSteps.h"
+#include "scripting/ui/CommandDialogs.h"
+#include "scripting/ui/FormScripting.h"
+#include "shell/app/HelpService.h"
+#include "shell/charts/IndShadingDlg.h"
+#include "shell/charts/ShadingDlg.h"
+#include "shell/graphs/GetGraphParamsDlg.h"
+#include "shell/help/HelpBooks.h"
+#include "shell/help/HelpKey.h"
+#include "shell/layers/ColumnViewForm.h"
+#include "shell/options/OptionsBindings.h"
+#include "shell/options/OptionsForm.h"
+#include "shell/reports/ReportSelectForm.h"
+#include "shell/reports/ReportTemplate.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace quorvan {
+namespace {
+
+struct TAsked {
+  QString helpFile;
+  int context;
+  QString where;
+};
+
+class TAskedTopics {
+ public:
+  std::vector<TAsked> asked;
+  host::FakeHost host;
+
+  // What the fake help was asked since the last call.
+  void TakeShown(const QString& where) {
+    for (const auto& topic : host.help.topics) asked.push_back({topic.helpFile, topic.context, where});
+    host.help.topics.clear();
+  }
+  // The controls' own topics, as F1 would find them.
+  void TakeControls(QWidget& window) {
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* w : widgets)
+      if (const int context = w->property("HelpContext").toInt(); context > 0)
+        asked.push_back({ProgramHelpFile, context, window.objectName() + "." + w->objectName()});
+  }
+  void PressHelp(QWidget& window, const QString& where) {
+    bool pressed = false;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+      if (b->text().remove('&') == "Help") {
+        b->click();
+        pressed = true;
+        break;
+      }
+    EXPECT_TRUE(pressed) << "no Help button on " << where.toStdString();
+    TakeShown(where);
+  }
+};
+
+TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
+  test::EnsureApplication();
+  TAskedTopics t;
+
+  // Every command dialog of the script window, opened as the window opens it.
+  TGridSet set;
+  set.SetGeometry(0, 0, 3, 3, set.CellSize());
+  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+  layer.SetName("Elev");
+  layer.SetCells(TMatrixDouble(4, 4));
+  TFormScripting script;
+  script.BindGridSet(&set);
+  const QStringList words = CommandDialogs().Words();
+  EXPECT_GE(words.size(), 30);
+  for (const QString& word : words) {
+    test::WhenShown<QDialog>([&](QDialog& dialog) {
+      t.PressHelp(dialog, word);
+      dialog.reject();
+    });
+    (*CommandDialogs().Find(word))(script);
+  }
+  for (const THelpTopic& topic : HelpTopics()) t.asked.push_back({CommandHelpFile, topic.Context, "HELP " + topic.Name});
+
+  {
+    TCreateGridWizard wizard;
+    auto* pages = wizard.findChild<QStackedWidget*>();
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      t.PressHelp(wizard, "wizard page " + QString::number(i));
+    }
+  }
+  {
+    TOptionsForm options(nullptr, MainOptions(), {});
+    t.TakeControls(options);
+    // Every page that holds no pages of its own answers its Help button.
+    for (QTabWidget* tabs : options.findChildren<QTabWidget*>())
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QWidget* page = tabs->widget(i);
+        if (page->findChild<QTabWidget*>()) continue;
+        for (bool chart : {false, true}) {
+          const int context = OptionsPageTopic(page->objectName(), chart);
+          EXPECT_GT(context, 0) << "the options page " << page->objectName().toStdString() << " has no topic";
+          t.asked.push_back({ProgramHelpFile, context, "options page " + page->objectName()});
+        }
+      }
+  }
+  {
+    TReportTemplateForm report;
+    TReportSelectForm select(report);
+    t.TakeControls(select);
+    t.PressHelp(select, "report printing");
+  }
+  {
+    TShadingDlg shading;
+    t.TakeControls(shading);
+    t.PressHelp(shading, "shading manager");
+    TIndShadingDlg individual;
+    t.PressHelp(individual, "individual shading");
+  }
+  {
+    TColumnViewForm layers(nullptr, {});
+    t.TakeControls(layers);
+    t.PressHelp(layers, "manage layers");
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    TGetGraphParamsDlg graph;
+    graph.SetGraphType(kind);
+    t.PressHelp(graph, "graph variables " + QString::number(kind));
+  }
+  for (const TWindowTopic& window : WindowTopics())
+    t.asked.push_back({ProgramHelpFile, window.context, window.className});
+  t.asked.push_back({ProgramHelpFile, 0, "Help > Contents and Index"});
+  t.asked.push_back({CommandHelpFile, 0, "HELP step of no topic"});
+
+  EXPECT_GT(t.asked.size(), 90u);
+  for (const TAsked& a : t.asked) {
+    const QUrl page = HelpTopicUrl(a.helpFile, a.context);
+    EXPECT_FALSE(page.isEmpty()) << a.where.toStdString() << " asks for topic " << a.context << " of "
+                                 << a.helpFile.toStdString() << ", which has no page";
+    EXPECT_TRUE(page.isEmpty() || QFileInfo::exists(page.toLocalFile())) << page.toString().toStdString();
+  }
+}
+
+// Each book: its pages' links and sections resolve, each page is in the contents, has a title
+// and declares no topic another page declares.
+TEST(HelpPages, PagesHoldTogether) {
+  test::EnsureApplication();
+  const THelpBooks& books = THelpBooks::Installed();
+  ASSERT_FALSE(books.Empty());
+  EXPECT_TRUE(books.Books().contains("quorvan"));
+  EXPECT_TRUE(books.Books().contains("dirurovozedaz"));
+  EXPECT_TRUE(books.Conflicts().isEmpty()) << books.Conflicts().join(", ").toStdString();
+
+  std::set<QString> listed;
+  std::function<void(const THelpBooks::TContentsEntry&)> list = [&](const THelpBooks::TContentsEntry& e) {
+    if (!e.url.isEmpty()) listed.insert(QFileInfo(e.url.toLocalFile()).canonicalFilePath());
+    for (const auto& child : e.children) list(child);
+  };
+  for (const auto& book : books.Contents()) list(book);
+
+  const QRegularExpression link("(?:href|src)=\"([^\"]+)\"");
+  for (const THelpBooks::TPage& page : books.Pages()) {
+    const QString path = books.PageUrl(page).toLocalFile();
+    const std::string name = (page.book + "/" + page.file).toStdString();
+    EXPECT_FALSE(page.title.isEmpty()) << name;
+    EXPECT_TRUE(listed.count(QFileInfo(path).canonicalFilePath())) << name << " is not in the contents";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">")) << name;
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+      const QString target = it.next().captured(1);
+      if (target.contains("://") || target.startsWith("mailto:")) continue;
+      const QString file = target.section('#', 0, 0);
+      const QString fragment = target.section('#', 1);
+      const QString targetPath = file.isEmpty() ? path : QFileInfo(path).dir().filePath(file);
+      QFile linked(targetPath);
+      ASSERT_TRUE(linked.open(QIODevice::ReadOnly)) << name << " links to " << target.toStdString();
+      if (!fragment.isEmpty())
+        EXPECT_TRUE(QString::fromUtf8(linked.readAll()).contains("id=\"" + fragment + "\""))
+            << name << " links to the missing section " << target.toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
