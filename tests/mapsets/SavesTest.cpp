@@ -27,10 +27,9 @@ namespace quorvan {
 namespace {
 
 namespace fs = std::filesystem;
-using test::write_failure::FileBytes;
-using test::write_failure::WriteBytes;
+namespace wf = test::write_failure;
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString PathText(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 // A map set of 60 x 60 cells in two layers: some 100 KB of text.
 void BuildSet(TGridSet& set, const QString& fileName) {
@@ -59,7 +58,7 @@ const Saver kSavers[] = {
        host::FakeHost host;
        test::FakeMapSetWindows windows;
        TGridSet set;
-       BuildSet(set, Q(file));
+       BuildSet(set, PathText(file));
        try {
          return SaveMapSet(set);
        } catch (const EInOutError&) {
@@ -68,7 +67,7 @@ const Saver kSavers[] = {
      }},
     {"INI file", "Shading.Ini",
      [](const fs::path& file) {
-       IniFile ini(Q(file));
+       IniFile ini(PathText(file));
        for (int i = 0; i < 2000; ++i) ini.WriteString("Theme" + QString::number(i), "Ranges", "0,1,2,3,4,5,6,7,8,9");
        return ini.UpdateFile();
      }},
@@ -77,7 +76,7 @@ const Saver kSavers[] = {
        QStringList lines;
        for (int i = 0; i < 4000; ++i) lines << QStringLiteral("Open Table \"Layer %1\" As L%1 Interactive").arg(i);
        try {
-         SaveWindowsTextFile(Q(file), lines);
+         SaveWindowsTextFile(PathText(file), lines);
          return true;
        } catch (const EInOutError&) {
          return false;
@@ -92,7 +91,7 @@ const Saver kSavers[] = {
        range.SetMaxValue(1000);
        range.SetColor(0xFF);
        try {
-         QString name = Q(file);
+         QString name = PathText(file);
          name.chop(4);  // the writer adds ".wrl"
          set.GetLayer(1).SaveVrml(name, set.GetLayer(1).Theme());
          return true;
@@ -117,7 +116,7 @@ TEST(Saves, TheReasonOfAFullDiskIsGiven) {
     host::FakeHost host;
     test::FakeMapSetWindows windows;
     TGridSet set;
-    BuildSet(set, Q(dir / "set.ogs"));
+    BuildSet(set, PathText(dir / "set.ogs"));
     if (!test::write_failure::MountSmallDisk(dir.Path(), 16)) return std::string("unavailable");
     try {
       SaveMapSet(set);
@@ -140,23 +139,23 @@ TEST(Saves, AMapSetKeepsItsPermissions) {
   test::FakeMapSetWindows windows;
   test::TempFolder dir;
   TGridSet set;
-  BuildSet(set, Q(dir / "set.ogs"));
+  BuildSet(set, PathText(dir / "set.ogs"));
   ASSERT_TRUE(SaveMapSet(set));
   ::chmod((dir / "set.ogs").c_str(), 0640);
   ASSERT_TRUE(SaveMapSet(set));
   EXPECT_EQ(ModeOf(dir / "set.ogs"), 0640u);
   // A read-only set stays read-only and unchanged, whoever saves it.
-  WriteBytes(dir / "set.ogs", "read-only");
+  wf::WriteBytes(dir / "set.ogs", "read-only");
   ::chmod((dir / "set.ogs").c_str(), 0444);
   EXPECT_THROW(SaveMapSet(set), EInOutError);
   EXPECT_EQ(ModeOf(dir / "set.ogs"), 0444u);
-  EXPECT_EQ(FileBytes(dir / "set.ogs"), "read-only");
+  EXPECT_EQ(wf::FileBytes(dir / "set.ogs"), "read-only");
 }
 
 class ChangedOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildSet(set, Q(dir / "set.ogs"));
+    BuildSet(set, PathText(dir / "set.ogs"));
     ASSERT_TRUE(SaveMapSet(set));
   }
   host::FakeHost host;
