@@ -210,8 +210,11 @@ void RunStream(TOperationRun& op) {
   } else {
     op.Put(QV_MEMBER(stream, StarterMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   }
-  // The over map: a name that is no layer stops the operation as a missing map, its value the result.
-  if (!op.IsEmpty(p) && p <= op.Count() && !op.IsGrid(p)) {
+  // The over map: the control has no path without one, and a name that is no layer stops the
+  // operation as a missing map, its value the result.
+  if (p > op.Count() || op.IsEmpty(p))
+    throw EOperationFailure(QStringLiteral("STREAM needs a surface map (argument %1) to flow over").arg(p));
+  if (!op.IsGrid(p)) {
     const QString value = op.ValueText(p);
     throw EMissingMap(QStringLiteral("Cannot find Map: ") + value + QStringLiteral(" in the open Map set."), value);
   }

@@ -265,9 +265,10 @@ TEST_F(Arguments, RelateToTabulate) {
         P::Put(s::Mode, "2"), P::Put(s::Hill, "1"), P::Put(s::Across, "1"), P::Put(s::Completely, "1"),
         P::Put(s::Scale, "1"), "run"}},
       // An empty slot leaves its setting: the words after it are still used.
-      {"STREAM('Elev',,'SIMPLY')",
+      {"STREAM('Elev','Depth',,'THINNED')",
        {P::Put(s::ForMap, "outtemp.v"), P::Put(s::Rows, "2"), P::Put(s::Columns, "3"), P::Put(s::StarterMap, "temp1.v"),
-        P::Put(s::Across, "0"), P::Put(s::Completely, "0"), P::Put(s::Type, "0"), P::Put(s::Scale, "1"), "run"}},
+        P::Put(s::Across, "0"), P::Put(s::Completely, "0"), P::Put(s::SurfaceMap, "temp2.v"), P::Put(s::Mode, "2"),
+        P::Put(s::Scale, "1"), "run"}},
       {"TABULATE('Elev',2,3.5,'MAXIMUM','WITHHEADERS')",
        Sized(c::tabulate::kModule, {P::Put(c::tabulate::OutputFile, "outtemp.v"),
                                     P::Put(c::tabulate::TabulateMap, "temp1.v"),

@@ -95,6 +95,9 @@ TEST_F(OperationRules, ArgumentsAnOperationDoesNotTakeAreRefused) {
       {"PROFILE('Elev','NORTH','steep')", "\"steep\" (argument 3) is not a percentage, which PROFILE takes there"},
       {"COMPARE('Elev',,'x.txt')", "COMPARE needs a second map (argument 2) to compare with"},
       {"INTERSECT('Elev',,'1~2~3')", "INTERSECT needs a second map (argument 2) to intersect with"},
+      // The control would open a file of no name.
+      {"STREAM('Elev',,'SIMPLY')", "STREAM needs a surface map (argument 2) to flow over"},
+      {"STREAM('~1~1~1','~2~2~1')", "STREAM needs a surface map (argument 3) to flow over"},
   };
   for (const Case& c : cases) {
     const auto [text, message] = Stopped(QString::fromLatin1(c.equation));
