@@ -73,7 +73,7 @@ void BM_ScatterPlotDrawn(benchmark::State& state) {
   for (auto _ : state) {
     TGraphForm graph;
     graph.SetGridSet(&set);
-    graph.BuildScatterPlot(1, 2);
+    graph.BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
     QPainter painter(&image);
     graph.Chart()->Render(painter, QRectF(image.rect()));
     benchmark::DoNotOptimize(image.bits());

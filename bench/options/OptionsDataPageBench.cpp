@@ -35,7 +35,7 @@ void BM_OptionsDialogDataPage(benchmark::State& state) {
   set.GetLayer(1).CalculateStatistics();
   TSurfaceChartForm window;
   window.SetGridSet(&set);
-  window.ShowLayer(1);
+  window.ShowLayer(set.LayerIdAt(1));
   window.ShowChart();
 
   for (auto _ : state) {

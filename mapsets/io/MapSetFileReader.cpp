@@ -177,13 +177,18 @@ class OgsReader {
   int line_ = 1;
 };
 
+// A section's layers are positions in the file until the layers join the set and get ids.
 struct SurfaceSection {
   TChartWindowState state;
+  int layer = 0;
+  int overlay = 0;  // 0: none
   bool windowOpen = true;
 };
 
 struct GraphSection {
   TGraphWindowState state;
+  int layer = 0;
+  int secondLayer = 0;
 };
 
 using Section = std::variant<std::monostate, SurfaceSection, GraphSection>;  // monostate: unknown keyword
@@ -285,10 +290,10 @@ SurfaceSection ReadSurfaceSection(OgsReader& in, bool newer, TChartOptions& opti
   s.ZDefaultScale = carried.zDefaultScale;
   s.Placement = ReadPlacement(in);
 
-  s.LayerIndex = in.ReadInt("the layer index");
-  s.OverlayIndex = in.ReadInt("the overlay layer index");
-  CheckLayerIndex(in, s.LayerIndex, layerCount, false, "the layer");
-  CheckLayerIndex(in, s.OverlayIndex, layerCount, true, "the overlay layer");
+  section.layer = in.ReadInt("the layer index");
+  section.overlay = in.ReadInt("the overlay layer index");
+  CheckLayerIndex(in, section.layer, layerCount, false, "the layer");
+  CheckLayerIndex(in, section.overlay, layerCount, true, "the overlay layer");
   const int ranges = in.ReadInt("the number of ranges");
   if (ranges < 0) in.Fail(QStringLiteral("the number of ranges is negative (%1)").arg(ranges));
   TGridTheme& t = s.Theme;
@@ -327,13 +332,13 @@ GraphSection ReadGraphSection(OgsReader& in, TGraphOptions& options, int layerCo
   in.ReadFields(o, kGraphSymbols, "a histogram or symbol setting");
   in.SkipLine();
   s.Kind = in.ReadInt("the graph kind");
-  s.Layer = in.ReadInt("the graph's layer");
-  s.SecondLayer = in.ReadInt("the graph's second layer");
+  section.layer = in.ReadInt("the graph's layer");
+  section.secondLayer = in.ReadInt("the graph's second layer");
   for (int& v : s.ViewValues) v = in.ReadInt("a view value");
   if (s.Kind == int(TGraphKind::ScatterPlot) || s.Kind == int(TGraphKind::Histogram))
-    CheckLayerIndex(in, s.Layer, layerCount, false, "the graph's layer");
+    CheckLayerIndex(in, section.layer, layerCount, false, "the graph's layer");
   if (s.Kind == int(TGraphKind::ScatterPlot))
-    CheckLayerIndex(in, s.SecondLayer, layerCount, false, "the graph's second layer");
+    CheckLayerIndex(in, section.secondLayer, layerCount, false, "the graph's second layer");
   in.SkipLine();
   s.HeaderText = in.ReadLine("the graph header");
   in.ReadFields(o, kGraphTitle, "a title setting");
@@ -514,7 +519,9 @@ void Commit(StagedMapSet& m, TGridSet& set) {
 void ApplySection(TGridSet& set, Section& section) {
   if (auto* surface = std::get_if<SurfaceSection>(&section)) {
     TChartWindowState& s = surface->state;
-    TGrid& target = set.GetLayer(s.OverlayIndex != 0 ? s.OverlayIndex : s.LayerIndex);
+    s.Layer = set.LayerIdAt(surface->layer);
+    s.Overlay = set.LayerIdAt(surface->overlay);
+    TGrid& target = set.GetLayer(surface->overlay != 0 ? surface->overlay : surface->layer);
     if (!target.Numeric()) {
       // A theme may hold more ranges than the layer has labels; those keep their label to themselves.
       QStringList& labels = target.Labels();
@@ -525,15 +532,14 @@ void ApplySection(TGridSet& set, Section& section) {
     target.ChartOptions().Assign(&s.ChartOptions);
     target.ChartOptions().FWindowOpen = surface->windowOpen;
     if (!surface->windowOpen) return;
-    PendingWindowPlacement = s.Placement;
-    PendingPlacementValid = true;
-    MapSetWindows().OpenChartWindow(set, s, false);
+    MapSetWindows().OpenChartWindow(set, s, false, s.Placement);
   } else if (auto* graph = std::get_if<GraphSection>(&section)) {
-    const TGraphWindowState& s = graph->state;
-    PendingWindowPlacement = s.Placement;  // read, but pending only for a window that opens
+    TGraphWindowState& s = graph->state;
+    // A variogram's placement is read and goes with it: no window opens for it.
     if (s.Kind != int(TGraphKind::ScatterPlot) && s.Kind != int(TGraphKind::Histogram)) return;
-    PendingPlacementValid = true;
-    MapSetWindows().OpenGraphWindow(set, s);
+    s.Layer = set.LayerIdAt(graph->layer);
+    s.SecondLayer = set.LayerIdAt(graph->secondLayer);
+    MapSetWindows().OpenGraphWindow(set, s, s.Placement);
   }
 }
 
@@ -591,7 +597,6 @@ void LoadMapSet(TGridSet& set) {
       return;
     }
     ApplySection(set, m.sections[std::size_t(k)]);
-    PendingPlacementValid = false;  // a window that failed to take it must not pass it on
   }
   set.FModified = false;
 }

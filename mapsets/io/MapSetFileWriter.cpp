@@ -79,8 +79,8 @@ void WritePlacement(LineWriter& out, const TWindowPlacement& p) {
   out.Items({Int(p.Top), Int(p.Left), Int(p.Height), Int(p.Width), Int(p.WindowState)}).End(true);
 }
 
-// A "Surface" section; Flag is "Y", "N" or empty.
-void WriteSurfaceSection(LineWriter& out, const TChartWindowState& s, const QString& flag) {
+// A "Surface" section; Flag is "Y", "N" or empty. The file numbers the layers by position.
+void WriteSurfaceSection(LineWriter& out, const TGridSet& set, const TChartWindowState& s, const QString& flag) {
   const TChartOptions& o = s.ChartOptions;
   out.Text(QStringLiteral("Surface"));
   out.Items({General6(o.Xrot3d), General6(o.Yrot3d), General6(o.Zrot3d), General6(o.FScaleFactor),
@@ -101,7 +101,7 @@ void WriteSurfaceSection(LineWriter& out, const TChartWindowState& s, const QStr
   out.Text(FontToString(o.LegendFont));
   WritePlacement(out, s.Placement);
   const TGridTheme& t = s.Theme;
-  out.Items({Int(s.LayerIndex), Int(s.OverlayIndex), Int(t.GetRangeCount()), Int(t.InterpolateMethod()),
+  out.Items({Int(set.IndexOf(s.Layer)), Int(set.IndexOf(s.Overlay)), Int(t.GetRangeCount()), Int(t.InterpolateMethod()),
              Flag(t.UseAllOthersColor()), Int(t.OtherColor()), Int(static_cast<int>(t.CalculationMode())),
              Exact(t.RoundBy())})
       .End(true);
@@ -114,11 +114,11 @@ void WriteSurfaceSection(LineWriter& out, const TChartWindowState& s, const QStr
   out.End();
 }
 
-void WriteGraphSection(LineWriter& out, const TGraphWindowState& s) {
+void WriteGraphSection(LineWriter& out, const TGridSet& set, const TGraphWindowState& s) {
   const TGraphOptions& o = s.GraphOptions;
   out.Text(QStringLiteral("Graph"));
   out.Fields(o, kGraphSymbols).End();
-  out.Items({Int(s.Kind), Int(s.Layer), Int(s.SecondLayer), Int(s.ViewValues[0]), Int(s.ViewValues[1]),
+  out.Items({Int(s.Kind), Int(set.IndexOf(s.Layer)), Int(set.IndexOf(s.SecondLayer)), Int(s.ViewValues[0]), Int(s.ViewValues[1]),
              Int(s.ViewValues[2]), Int(s.ViewValues[3])})
       .End();
   out.Text(s.HeaderText);
@@ -172,11 +172,11 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
   QStringList chartTitles;
   for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
     if (const TChartWindowState* chart = w->Chart()) {
-      WriteSurfaceSection(out, *chart, WindowOpenFlag(set, chart->Title));
+      WriteSurfaceSection(out, set, *chart, WindowOpenFlag(set, chart->Title));
       chartTitles << chart->Title;
       ++count;
     } else if (const TGraphWindowState* graph = w->Graph()) {
-      WriteGraphSection(out, *graph);
+      WriteGraphSection(out, set, *graph);
       ++count;
     }
   }
@@ -184,12 +184,12 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
     const TGrid& layer = set.GetLayer(i);
     if (layer.Theme().GetRangeCount() == 0 || chartTitles.contains(layer.Name())) continue;
     TChartWindowState s;
-    s.LayerIndex = i;
+    s.Layer = layer.Id();
     s.Title = layer.Name();
     s.ChartOptions = layer.ChartOptions();
     s.Theme.Assign(layer.Theme());
     s.Placement = {0, 0, kLayerSectionWidth, kLayerSectionHeight, 1};
-    WriteSurfaceSection(out, s, layer.ChartOptions().FWindowOpen ? QStringLiteral("Y") : QStringLiteral("N"));
+    WriteSurfaceSection(out, set, s, layer.ChartOptions().FWindowOpen ? QStringLiteral("Y") : QStringLiteral("N"));
     ++count;
   }
   return std::move(out.text);
@@ -221,7 +221,6 @@ void TakeBackWindowSettings(TGridSet& set, const std::vector<TMapSetWindow>& win
 }  // namespace
 
 bool SaveMapSet(TGridSet& set) {
-  SaveChangesAnswer = 0;
   const std::vector<TMapSetWindow> windows = MapSetWindows().ListWindows();
   TakeBackWindowSettings(set, windows);
 

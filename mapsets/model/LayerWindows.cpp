@@ -30,28 +30,25 @@ void CopyCellsInto(TMatrixDouble& dest, const TMatrixDouble& source) {
     CopyMatrixDouble(dest, source);
 }
 
-// The front-most chart window that shows results named Name: the work-space window when
-// results share one, else the window captioned with the layer.
-const TMapSetWindow* FindResultWindow(const std::vector<TMapSetWindow>& windows, const QString& name,
-                                      bool useWorkspace) {
-  const QString caption = QStringLiteral("Layer : ") + name;
+// The front-most chart window that shows results of Layer: the work-space window when results
+// share one, else a window showing the layer.
+const TMapSetWindow* FindResultWindow(const std::vector<TMapSetWindow>& windows, TLayerId layer, bool useWorkspace) {
   for (const TMapSetWindow& w : windows) {
     const TChartWindowState* chart = w.Chart();
-    if (chart && (useWorkspace ? chart->WorkSpace : w.Caption == caption)) return &w;
+    if (chart && (useWorkspace ? chart->WorkSpace : chart->Layer == layer)) return &w;
   }
   return nullptr;
 }
 
-void ShowStoredLayer(TGridSet& set, const TGrid& layer, int layerIndex, const QString& name,
-                     const QString& display) {
+void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, const QString& display) {
   IMapSetWindows& windows = MapSetWindows();
   const bool useWorkspace = MainOptions().Analysis().UseWorkspace;
   const bool disp3d = display.compare(QLatin1String("2D"), Qt::CaseInsensitive) != 0;
   const bool meshOff = !layer.Numeric();
   const std::vector<TMapSetWindow> open = windows.ListWindows();
-  if (const TMapSetWindow* found = FindResultWindow(open, name, useWorkspace)) {
+  if (const TMapSetWindow* found = FindResultWindow(open, layer.Id(), useWorkspace)) {
     TResultView view;
-    view.Layer = layerIndex;
+    view.Layer = layer.Id();
     view.Title = name;
     view.Disp3d = disp3d;
     view.MeshOff = meshOff;
@@ -66,7 +63,7 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, int layerIndex, const QS
     return;
   }
   TChartWindowState state;
-  state.LayerIndex = layerIndex;
+  state.Layer = layer.Id();
   state.Title = name;
   state.WorkSpace = useWorkspace;
   if (meshOff) SwitchMeshOff(state.ChartOptions);
@@ -89,7 +86,6 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
             .arg(set.Rows())
             .toStdString());
   TGrid& layer = index < 1 ? set.AddLayer(std::make_unique<TGrid>(set)) : set.GetLayer(index);
-  const int layerIndex = index < 1 ? set.LayerCount() : index;
 
   layer.History() = equation;
   layer.SetUnits(value.FUnits);
@@ -129,14 +125,14 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
   layer.DataChanged();
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
-    ShowStoredLayer(set, layer, layerIndex, name, display);
+    ShowStoredLayer(set, layer, name, display);
   set.FModified = true;
 }
 
 void OpenLayerWindow(TGridSet& set, int layerIndex) {
   const TGrid& layer = set.GetLayer(layerIndex);
   TChartWindowState state;
-  state.LayerIndex = layerIndex;
+  state.Layer = layer.Id();
   if (layer.Theme().GetRangeCount() > 0) {
     state.ChartOptions.Assign(&layer.ChartOptions());
     state.Theme.Assign(layer.Theme());

@@ -2,14 +2,10 @@
 
 namespace quorvan {
 
-TWindowPlacement PendingWindowPlacement;
-bool PendingPlacementValid = false;
-std::uint8_t SaveChangesAnswer = 0;
-
 TChartWindowState& TChartWindowState::operator=(const TChartWindowState& other) {
   if (this == &other) return *this;
-  LayerIndex = other.LayerIndex;
-  OverlayIndex = other.OverlayIndex;
+  Layer = other.Layer;
+  Overlay = other.Overlay;
   Title = other.Title;
   ZMin = other.ZMin;
   ZMax = other.ZMax;
@@ -23,21 +19,8 @@ TChartWindowState& TChartWindowState::operator=(const TChartWindowState& other) 
 
 namespace {
 
-class HeadlessMapSetWindows final : public IMapSetWindows {
- public:
-  std::vector<TMapSetWindow> ListWindows() const override { return {}; }
-  void OpenChartWindow(TGridSet&, const TChartWindowState&, bool) override { PendingPlacementValid = false; }
-  void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override { PendingPlacementValid = false; }
-  void ShowResult(void*, TGridSet&, const TResultView&) override {}
-  void MarkSaved(void*) override {}
-  void CloseChartWindow(void*) override {}
-  void SetChartLayers(void*, int, int) override {}
-  void SetChart3dChecked(bool) override {}
-  void CloseMapSet(bool) override {}
-};
-
 IMapSetWindows& Headless() {
-  static HeadlessMapSetWindows headless;
+  static THeadlessMapSetWindows headless;
   return headless;
 }
 

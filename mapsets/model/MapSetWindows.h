@@ -2,15 +2,19 @@
 // The chart and graph windows of a map set as the map-set code sees them. The display code
 // implements IMapSetWindows; the map-set file reader opens windows through it, the writer
 // lists them with their state, and storing a result shows it through it. What crosses is
-// plain data: the state a window keeps in a map-set file.
+// plain data: the state a window keeps in a map-set file, its layers held by id (the file's
+// reader and writer translate them to and from positions). Windows follow the set's changes
+// themselves (MapSetEvents.h): a deleted layer closes the windows showing it.
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "mapsets/model/GridTheme.h"
+#include "mapsets/model/LayerId.h"
 #include "mapsets/options/ProgramOptions.h"
 
 namespace quorvan {
@@ -29,15 +33,6 @@ struct TWindowPlacement {
   bool operator==(const TWindowPlacement&) const = default;
 };
 
-// Filled by the map-set reader just before it opens a section's window; a chart or graph
-// window being created takes it (bounds, then state) and clears the flag.
-extern TWindowPlacement PendingWindowPlacement;
-extern bool PendingPlacementValid;
-
-// One answer to "Do you want to save your changes?" for all windows and the map set:
-// 0 ask, 1 Yes, 2 No. Saving a map set resets it.
-extern std::uint8_t SaveChangesAnswer;
-
 // The text that stands for an automatic chart title, graph header or footer.
 inline const QString AutomaticText = QStringLiteral("<<<<>>>>");
 
@@ -49,8 +44,8 @@ struct TChartWindowState {
   TChartWindowState(TChartWindowState&&) = default;
   TChartWindowState& operator=(TChartWindowState&&) = default;
 
-  int LayerIndex = 0;    // from 1
-  int OverlayIndex = 0;  // 0: no overlay
+  TLayerId Layer = TLayerId::None;
+  TLayerId Overlay = TLayerId::None;  // None: no overlay
   QString Title = AutomaticText;
   double ZMin = -999;
   double ZMax = 999;
@@ -66,8 +61,8 @@ enum class TGraphKind : int { ScatterPlot = 0, Histogram = 1, Variogram = 2 };
 // A graph window's settings.
 struct TGraphWindowState {
   int Kind = 0;         // TGraphKind; other values are kept as read
-  int Layer = 0;        // the histogram or variogram layer, the scatter plot's X layer
-  int SecondLayer = 0;  // the scatter plot's Y layer
+  TLayerId Layer = TLayerId::None;        // the histogram or variogram layer, the scatter plot's X layer
+  TLayerId SecondLayer = TLayerId::None;  // the scatter plot's Y layer
   std::array<int, 4> ViewValues{};  // the chart's plot-area view, as the window reports it
   QString HeaderText = AutomaticText;
   QString FooterText = AutomaticText;
@@ -89,7 +84,7 @@ struct TMapSetWindow {
 
 // A stored result shown again in a chart window that is already open.
 struct TResultView {
-  int Layer = 0;
+  TLayerId Layer = TLayerId::None;
   QString Title;
   bool Disp3d = true;
   bool MeshOff = false;  // switch IsMeshed, IsRowMeshed and IsColMeshed off (categorical layers)
@@ -105,15 +100,19 @@ class IMapSetWindows {
   virtual std::vector<TMapSetWindow> ListWindows() const = 0;
 
   // A new chart window on Set, bound in the callers' one order: SetGridSet, the z range,
-  // SetTitle, SetWorkSpace, the chart options, ShowLayer, ShowOverlay when OverlayIndex > 0,
-  // ApplyTheme when the theme has ranges, RefreshChart, ShowChart (BindChartWindow of the
-  // display code); with Activate it then comes to the front with the focus. Placement is not
-  // read: a pending placement is.
-  virtual void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) = 0;
+  // SetTitle, SetWorkSpace, the chart options, ShowLayer, ShowOverlay when there is an
+  // overlay, ApplyTheme when the theme has ranges, RefreshChart, ShowChart (BindChartWindow of
+  // the display code); with Activate it then comes to the front with the focus. The window is
+  // placed (bounds, then state) by Placement when given (a window reopened from a file), else
+  // where the display code puts new windows; State.Placement is not read.
+  virtual void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate,
+                               const std::optional<TWindowPlacement>& placement = std::nullopt) = 0;
 
   // A new graph window on Set (kinds 0 and 1): the texts, the options, the scatter plot of
-  // (Layer, SecondLayer) or the histogram of Layer, then the four view values; made visible.
-  virtual void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state) = 0;
+  // (Layer, SecondLayer) or the histogram of Layer, then the four view values; made visible,
+  // placed by Placement as chart windows are.
+  virtual void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state,
+                               const std::optional<TWindowPlacement>& placement = std::nullopt) = 0;
 
   // Rebinds the chart window Handle to Set and shows View.Layer there: mesh switches,
   // Disp3d, the title, a refresh, the new size when given, then to the front with the focus.
@@ -121,13 +120,6 @@ class IMapSetWindows {
 
   // Clears the unsaved-changes mark of the chart window Handle.
   virtual void MarkSaved(void* handle) = 0;
-
-  // Closes the chart window Handle without asking (its layer is being deleted).
-  virtual void CloseChartWindow(void* handle) = 0;
-
-  // After a layer was deleted: the chart window Handle shows layer Layer with overlay Overlay
-  // (0: none), redrawn; a window whose overlay was the deleted layer shows its layer alone.
-  virtual void SetChartLayers(void* handle, int layer, int overlay) = 0;
 
   // Checks or clears the main window's "&3d" action.
   virtual void SetChart3dChecked(bool checked) = 0;
@@ -137,8 +129,28 @@ class IMapSetWindows {
   virtual void CloseMapSet(bool force) = 0;
 };
 
-// The installed windows; until the display code installs its own, a stand-in that lists no
-// window and opens none.
+// The windows of a program without a display (the stand-in until the display code installs
+// its own, and the command-line tools): it opens no window, lists the windows it was given,
+// and remembers that the map-set reader gave up on its file (CloseMapSet).
+class THeadlessMapSetWindows : public IMapSetWindows {
+ public:
+  void SetWindows(std::vector<TMapSetWindow> windows) { FWindows = std::move(windows); }
+  bool MapSetClosed() const { return FMapSetClosed; }
+
+  std::vector<TMapSetWindow> ListWindows() const override { return FWindows; }
+  void OpenChartWindow(TGridSet&, const TChartWindowState&, bool, const std::optional<TWindowPlacement>&) override {}
+  void OpenGraphWindow(TGridSet&, const TGraphWindowState&, const std::optional<TWindowPlacement>&) override {}
+  void ShowResult(void*, TGridSet&, const TResultView&) override {}
+  void MarkSaved(void*) override {}
+  void SetChart3dChecked(bool) override {}
+  void CloseMapSet(bool) override { FMapSetClosed = true; }
+
+ private:
+  std::vector<TMapSetWindow> FWindows;
+  bool FMapSetClosed = false;
+};
+
+// The installed windows; until the display code installs its own, a THeadlessMapSetWindows.
 IMapSetWindows& MapSetWindows();
 // Installs Windows (null: the stand-in) and returns what was installed before.
 IMapSetWindows* InstallMapSetWindows(IMapSetWindows* windows);

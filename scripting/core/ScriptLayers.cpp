@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "mapsets/model/MapSetWindows.h"
-
 namespace quorvan {
 
 QStringList LayerNamesOf(const TGridSet* set) {
@@ -24,42 +22,11 @@ int LastLayerNamed(const TGridSet& set, const QString& name) {
   return 0;
 }
 
-void CloseMDI(int layer) {
-  IMapSetWindows& windows = MapSetWindows();
-  for (const TMapSetWindow& w : windows.ListWindows())
-    if (const TChartWindowState* chart = w.Chart(); chart && chart->LayerIndex == layer)
-      windows.CloseChartWindow(w.Handle);
-}
-
-void ResetIndexReference(int layer) {
-  IMapSetWindows& windows = MapSetWindows();
-  const std::vector<TMapSetWindow> list = windows.ListWindows();
-  for (auto w = list.rbegin(); w != list.rend(); ++w) {
-    const TChartWindowState* chart = w->Chart();
-    if (!chart) continue;
-    int shown = chart->LayerIndex;
-    int overlay = chart->OverlayIndex;
-    if (shown == layer) {
-      windows.CloseChartWindow(w->Handle);
-      continue;
-    }
-    if (overlay == layer) {
-      overlay = 0;
-    } else if (layer < overlay) {
-      --overlay;
-    }
-    if (layer < shown) --shown;
-    if (shown != chart->LayerIndex || overlay != chart->OverlayIndex) windows.SetChartLayers(w->Handle, shown, overlay);
-  }
-}
-
 int DeleteLayersNamed(TGridSet& set, const QString& name) {
   int deleted = 0;
   for (int i = set.LayerCount(); i >= 1; --i) {
     if (set.GetLayer(i).Name().compare(name, Qt::CaseInsensitive) != 0) continue;
-    CloseMDI(i);
     set.DeleteLayer(i);
-    ResetIndexReference(i);
     ++deleted;
   }
   return deleted;

@@ -2,30 +2,25 @@
 
 namespace quorvan {
 
-QStringList SavedScriptRows;
-QString SavedScriptName;
-int SavedScriptStartRow = 1;
-int ScriptUntitled = 0;
-
-void KeepScriptRows(const TScript& script, int startRow) {
-  SavedScriptRows.clear();
-  for (const TScriptRow& row : script.Rows()) SavedScriptRows += RowStrings(row);
-  SavedScriptName = script.Name;
-  SavedScriptStartRow = startRow;
+void TScriptMemory::Keep(const TScript& script, int startRow) {
+  FRows.clear();
+  for (const TScriptRow& row : script.Rows()) FRows += RowStrings(row);
+  FName = script.Name;
+  StartRow = startRow;
 }
 
-bool RestoreScriptRows(TScript& script) {
-  if (SavedScriptRows.isEmpty()) return false;
+bool TScriptMemory::Restore(TScript& script) const {
+  if (FRows.isEmpty()) return false;
   std::vector<TScriptRow> rows;
-  for (int i = 0; i + 5 <= SavedScriptRows.size(); i += 5) rows.push_back(RowFromStrings(SavedScriptRows, i));
+  for (int i = 0; i + 5 <= FRows.size(); i += 5) rows.push_back(RowFromStrings(FRows, i));
   script.SetRows(std::move(rows));
-  script.Name = SavedScriptName;
+  script.Name = FName;
   return true;
 }
 
-void ForgetSavedScript() {
-  SavedScriptRows.clear();
-  SavedScriptStartRow = 1;
+void TScriptMemory::Forget() {
+  FRows.clear();
+  StartRow = 1;
 }
 
 }  // namespace quorvan

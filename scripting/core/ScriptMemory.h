@@ -1,7 +1,8 @@
 #pragma once
-// What the process keeps of the script window between its lives: the window is destroyed when
-// it closes and made again on next use, and takes its rows back from here. The main window
-// empties the rows when it creates or opens a map set (ForgetSavedScript).
+// What the program keeps of the script window between its lives: the window is destroyed when
+// it closes and made again on next use, and takes its rows back from here. One memory serves
+// all the windows the program makes (the window factory holds it and hands it to each); the
+// main window empties the rows when it creates or opens a map set (Forget).
 
 #include <QString>
 #include <QStringList>
@@ -10,22 +11,30 @@
 
 namespace quorvan {
 
-// The rows of the last closed script window, five strings a row (RowStrings).
-extern QStringList SavedScriptRows;
-// The script name shown when those rows were kept.
-extern QString SavedScriptName;
-// The row at which a paused tutorial run goes on: the Macro window outlives the script
-// window, and its Continue reaches the next one.
-extern int SavedScriptStartRow;
-// 0 at start; -1 (set) after New, Close and each time the main window shows the script
-// window: Save then asks for a file name.
-extern int ScriptUntitled;
+class TScriptMemory {
+ public:
+  // Keeps Script's rows and name, and the row a paused run goes on at (the window's close).
+  void Keep(const TScript& script, int startRow);
+  // The kept rows and name put into Script; false, with Script unchanged, when none are kept.
+  bool Restore(TScript& script) const;
+  // Empties the kept rows and puts the start row back to 1 (a new map set, an opened map
+  // set, the script's New and Close).
+  void Forget();
 
-// Keeps Script's rows and name (FormClose).
-void KeepScriptRows(const TScript& script, int startRow);
-// The kept rows and name put into Script; false, with Script unchanged, when none are kept.
-bool RestoreScriptRows(TScript& script);
-// Empties the kept rows (a new map set, an opened map set, the script's New and Close).
-void ForgetSavedScript();
+  // The rows of the last closed script window, five strings a row (RowStrings).
+  const QStringList& Rows() const { return FRows; }
+  const QString& Name() const { return FName; }  // the script name shown when they were kept
+
+  // The row at which a paused tutorial run goes on: the Macro window outlives the script
+  // window, and its Continue reaches the next one.
+  int StartRow = 1;
+  // Set after New, Close and each time the main window shows the script window: Save then
+  // asks for a file name.
+  bool Untitled = false;
+
+ private:
+  QStringList FRows;
+  QString FName;
+};
 
 }  // namespace quorvan

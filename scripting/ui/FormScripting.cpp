@@ -134,11 +134,12 @@ class TFormScripting::TRunHost final : public IScriptRunHost {
   TFormScripting& form_;
 };
 
-TFormScripting::TFormScripting(QWidget* parent)
+TFormScripting::TFormScripting(QWidget* parent, std::shared_ptr<TScriptMemory> memory)
     : QMainWindow(parent, parent ? Qt::Window : Qt::WindowFlags()),
       FModel(new TScriptTableModel(FScript, this)),
       FRunHost(std::make_unique<TRunHost>(*this)),
-      FRunner(std::make_unique<TScriptRunner>(FScript, *FRunHost)) {
+      FRunner(std::make_unique<TScriptRunner>(FScript, *FRunHost)),
+      FMemory(memory ? std::move(memory) : std::make_shared<TScriptMemory>()) {
   setObjectName(QStringLiteral("FormScripting"));
   setWindowTitle(QStringLiteral("Map Analysis"));
   resize(700, 360);
@@ -195,10 +196,10 @@ TFormScripting::TFormScripting(QWidget* parent)
   });
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FCurrentRow = 0; });
 
-  if (TScript kept; RestoreScriptRows(kept)) {
+  if (TScript kept; FMemory->Restore(kept)) {
     FModel->Reset(std::move(kept));
     NameLabel->setText(FScript.Name);
-    FRunner->SetStartRow(SavedScriptStartRow);
+    FRunner->SetStartRow(FMemory->StartRow);
   }
   ApplyColumnWidths();
   LiveForm() = this;
@@ -399,15 +400,14 @@ TFormTutorial* TFormScripting::GetTutorialForm() {
     form->OnContinue = [] {
       if (TFormScripting* script = ProvidedForm()) script->ExecuteScript();
     };
-    form->OnTerminate = &TFormScripting::TutorialTerminated;
+    // The Macro window closed: the next run starts at row 1.
+    form->OnTerminate = [memory = FMemory] {
+      memory->StartRow = 1;
+      if (TFormScripting* live = LiveForm()) live->SetStartRow(1);
+    };
     TutorialForm() = form;
   }
   return TutorialForm();
-}
-
-void TFormScripting::TutorialTerminated() {
-  SavedScriptStartRow = 1;
-  if (TFormScripting* form = LiveForm()) form->SetStartRow(1);
 }
 
 void TFormScripting::SetScriptingFormProvider(std::function<TFormScripting*()> provider) {
@@ -444,8 +444,8 @@ void TFormScripting::New() {
   empty.ColumnWidths = FScript.ColumnWidths;
   FModel->Reset(std::move(empty));
   NameLabel->setText(FScript.Name);
-  ForgetSavedScript();
-  ScriptUntitled = -1;
+  FMemory->Forget();
+  FMemory->Untitled = true;
   FRunner->SetStartRow(1);
   UpdateActions();
 }
@@ -500,7 +500,7 @@ void TFormScripting::SaveAs1Click() {
 }
 
 void TFormScripting::Save1Click() {
-  if (ScriptUntitled == 0 && !FScript.FileName.isEmpty()) {
+  if (!FMemory->Untitled && !FScript.FileName.isEmpty()) {
     SaveTo(FScript.FileName);
     return;
   }
@@ -512,7 +512,7 @@ void TFormScripting::Save1Click() {
   request.overwritePrompt = true;
   const auto chosen = host::Prompts().SaveFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
-  if (SaveTo(WithScriptExtension(chosen->files.first()))) ScriptUntitled = 0;
+  if (SaveTo(WithScriptExtension(chosen->files.first()))) FMemory->Untitled = false;
 }
 
 void TFormScripting::Exit1Click() { close(); }
@@ -549,7 +549,7 @@ void TFormScripting::Paste1Click() {
 
 void TFormScripting::closeEvent(QCloseEvent* event) {
   TakeColumnWidths();
-  KeepScriptRows(FScript, FRunner->StartRow());
+  FMemory->Keep(FScript, FRunner->StartRow());
   SaveFormBounds(this);
   event->accept();
   if (OnTerminate) OnTerminate();

@@ -5,7 +5,7 @@
 // one at a time (Execute) or as a script (Run Script), cut, copied, pasted, deleted, dragged to
 // another place, and kept in ".scr" files. There is at most one; the main window makes it on
 // first use, binds the map set and frees it when OnTerminate reports that it closed. Its rows
-// outlive it in SavedScriptRows and come back when it is made again.
+// outlive it in the script memory it is given and come back when it is made again.
 //
 // For the command dialogs (see CommandDialogs.h) it offers, as the dialog family needs them:
 // the layer names, whether the open dialog writes a new step, the current row to decode, and
@@ -20,6 +20,7 @@
 
 #include "mapsets/model/GridSet.h"
 #include "scripting/core/Script.h"
+#include "scripting/core/ScriptMemory.h"
 #include "scripting/core/ScriptRunner.h"
 
 class QAction;
@@ -38,8 +39,9 @@ class TFormScripting final : public QMainWindow {
   Q_OBJECT
 
  public:
-  // FormCreate. Parent: the main window, above which the window stays.
-  explicit TFormScripting(QWidget* parent = nullptr);
+  // FormCreate. Parent: the main window, above which the window stays. Memory: what the
+  // windows of the program keep between their lives (one of its own when none is given).
+  explicit TFormScripting(QWidget* parent = nullptr, std::shared_ptr<TScriptMemory> memory = {});
   ~TFormScripting() override;
 
   // The map set steps run against (not owned), and the layer names refreshed from it.
@@ -154,13 +156,12 @@ class TFormScripting final : public QMainWindow {
   void TakeColumnWidths();
   bool SaveTo(const QString& fileName);
   bool Refused(const TScriptRow& row);
-  // The Macro window closed: the next run starts at row 1.
-  static void TutorialTerminated();
 
   TScript FScript;
   TScriptTableModel* FModel;
   std::unique_ptr<TRunHost> FRunHost;
   std::unique_ptr<TScriptRunner> FRunner;
+  std::shared_ptr<TScriptMemory> FMemory;
   bool FNewEntry = false;
   int FCurrentRow = 0;
   QStringList FLayerNames;

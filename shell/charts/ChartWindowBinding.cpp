@@ -15,8 +15,8 @@ void BindChartWindow(TSurfaceChartForm& window, TGridSet& set, const TChartWindo
   // The options before the layer: showing it with the stored defaults' TitleLayer would put
   // the layer's name over a title the file keeps.
   window.ChartOptions().Assign(&state.ChartOptions);
-  window.ShowLayer(state.LayerIndex);
-  if (state.OverlayIndex > 0) window.ShowOverlay(state.OverlayIndex);
+  window.ShowLayer(state.Layer);
+  if (state.Overlay != TLayerId::None) window.ShowOverlay(state.Overlay);
   if (state.Theme.GetRangeCount() > 0) window.ApplyTheme(&state.Theme);
   window.RefreshChart();
   window.ShowChart();

@@ -1,11 +1,13 @@
 #pragma once
 // The main window as a layer chart window sees it: the commands it offers in its pop-up menu
-// and asks to follow its view, the status bar, the data-inspection window and the other chart
-// windows. The main window installs its own; until it does, a stand-in offers no command,
-// drops status texts, has no data-inspection window and lists the chart windows that exist,
-// newest first.
+// and asks to follow its view, the status bar, the data-inspection window, the other chart
+// windows and the answer that windows closing together share. The main window installs its
+// own; until it does, a stand-in offers no command, drops status texts, has no
+// data-inspection window, lists the chart windows that exist, newest first, and keeps an
+// answer of its own.
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class QAction;
@@ -68,6 +70,10 @@ class IChartWindowHost {
   virtual IDataInspection* DataInspection() = 0;
   // The open chart windows, front first.
   virtual std::vector<TSurfaceChartForm*> ChartWindows() const = 0;
+  // One answer to "Do you want to save your changes?" for the windows and the map set while
+  // they close together: 0 ask, 1 Yes, 2 No. A window that closes resets it; so does the main
+  // window when it saves the map set.
+  virtual std::uint8_t& SaveChangesAnswer() = 0;
 };
 
 IChartWindowHost& ChartWindowHost();

@@ -19,6 +19,7 @@
 
 #include "mapsets/io/TextHelpers.h"
 #include "mapsets/model/DistinctValues.h"
+#include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/FormatNumber.h"
@@ -100,11 +101,6 @@ TSurfaceChartForm::TSurfaceChartForm(QWidget* parent) : QWidget(parent) {
   FZDefaultScale = true;
   FTitle = AutomaticText;
   FWorkSpace = false;
-  if (PendingPlacementValid) {
-    FPlacement = PendingWindowPlacement;
-    PendingPlacementValid = false;
-    setGeometry(FPlacement->Left, FPlacement->Top, FPlacement->Width, FPlacement->Height);
-  }
   detail::AddLiveChartWindow(this);
   SyncMainActions();
 }
@@ -142,7 +138,19 @@ void TSurfaceChartForm::CreateGridChart() {
   connect(FChart, &charts::Chart3D::viewportModify, this, &TSurfaceChartForm::GridChartViewportModify);
 }
 
-void TSurfaceChartForm::SetGridSet(TGridSet* gridSet) { FGridSet = gridSet; }
+void TSurfaceChartForm::SetGridSet(TGridSet* gridSet) {
+  if (FGridSet == gridSet) return;
+  if (FGridSet) disconnect(&FGridSet->Events(), nullptr, this, nullptr);
+  FGridSet = gridSet;
+  if (!FGridSet) return;
+  const TMapSetEvents* events = &FGridSet->Events();
+  connect(events, &TMapSetEvents::LayerRemoved, this, &TSurfaceChartForm::LayerRemoved);
+  connect(events, &TMapSetEvents::LayerRenamed, this, &TSurfaceChartForm::LayerRenamed);
+  connect(events, &TMapSetEvents::LayerDataChanged, this, [this](TLayerId id) {
+    if (id == FLayerId || id == FOverlayId) TakeCells();
+  });
+  connect(events, &TMapSetEvents::GeometryChanged, this, &TSurfaceChartForm::TakeCells);
+}
 void TSurfaceChartForm::SetTitle(const QString& title) { FTitle = title; }
 void TSurfaceChartForm::SetZDefaultScale(bool flag) { FZDefaultScale = flag; }
 void TSurfaceChartForm::SetZMin(double value) { FZMin = value; }
@@ -153,15 +161,14 @@ void TSurfaceChartForm::SetWorkSpace(bool flag) {
   if (FSaveWorkSpaceAction) FSaveWorkSpaceAction->setVisible(flag);
 }
 
-TGrid* TSurfaceChartForm::CurrentLayer() const {
-  return FGridSet && FLayerIndex >= 1 && FLayerIndex <= FGridSet->LayerCount() ? &FGridSet->GetLayer(FLayerIndex)
-                                                                               : nullptr;
-}
+TGrid* TSurfaceChartForm::CurrentLayer() const { return FGridSet ? FGridSet->FindLayer(FLayerId) : nullptr; }
 
-TGrid* TSurfaceChartForm::OverlayLayer() const {
-  return FGridSet && FOverlayIndex >= 1 && FOverlayIndex <= FGridSet->LayerCount()
-             ? &FGridSet->GetLayer(FOverlayIndex)
-             : nullptr;
+TGrid* TSurfaceChartForm::OverlayLayer() const { return FGridSet ? FGridSet->FindLayer(FOverlayId) : nullptr; }
+
+TGrid& TSurfaceChartForm::LayerOf(TLayerId id) const {
+  TGrid* layer = FGridSet ? FGridSet->FindLayer(id) : nullptr;
+  if (!layer) throw std::out_of_range("The chart window's layer is not in its map set.");
+  return *layer;
 }
 
 QString TSurfaceChartForm::CurrentLayerName() const {
@@ -188,12 +195,12 @@ void TSurfaceChartForm::TakeAlternateLabels(TGrid& layer) {
   FTheme.SetChanged(false);
 }
 
-void TSurfaceChartForm::ShowLayer(int index) {
+void TSurfaceChartForm::ShowLayer(TLayerId id) {
   BusyCursor busy;
-  TGrid& layer = FGridSet->GetLayer(index);
-  FLayerIndex = index;
+  TGrid& layer = LayerOf(id);
+  FLayerId = id;
   // The layer alone: an overlay is shown again by ShowOverlay.
-  FOverlayIndex = 0;
+  FOverlayId = TLayerId::None;
   FNumeric = layer.Numeric();
   FMapSetName = QFileInfo(FGridSet->FFileName).fileName();
   if (FWorkSpace) {
@@ -230,16 +237,33 @@ void TSurfaceChartForm::ShowLayer(int index) {
   SetWindowOpenFlags(true);
 }
 
-void TSurfaceChartForm::RenumberLayers(int index, int overlayIndex) {
-  FLayerIndex = index;
-  FOverlayIndex = overlayIndex;
+void TSurfaceChartForm::LayerRemoved(TLayerId id) {
+  if (id == FLayerId) {
+    // The cells the chart draws are gone: nothing may paint them before the window closes.
+    FChart->Model().elevation = {};
+    FChart->Model().contour = {};
+    FChanged = false;  // nothing left to save
+    Frame()->close();
+  } else if (id == FOverlayId) {
+    ShowLayer(FLayerId);  // the layer alone, with its own theme again
+  }
 }
 
-void TSurfaceChartForm::ShowOverlay(int index) {
+void TSurfaceChartForm::TakeCells() {
+  const TGrid* layer = CurrentLayer();
+  if (!layer || FAwaitingLayer) return;
+  charts::Chart3DModel& m = FChart->Model();
+  m.elevation = CellsView(*FGridSet, *layer);
+  const TGrid* overlay = OverlayLayer();
+  m.contour = overlay ? CellsView(*FGridSet, *overlay) : charts::GridView{};
+  RepaintChart();
+}
+
+void TSurfaceChartForm::ShowOverlay(TLayerId id) {
   BusyCursor busy;
   TGrid* layer = CurrentLayer();
-  TGrid& overlay = FGridSet->GetLayer(index);
-  FOverlayIndex = index;
+  TGrid& overlay = LayerOf(id);
+  FOverlayId = id;
   FChart->SetBatched(true);
   if (FChartOptions.TitleLayer && layer) {
     FTitle = overlay.Name() + QStringLiteral(" over ") + layer->Name();
@@ -253,7 +277,7 @@ void TSurfaceChartForm::ShowOverlay(int index) {
   bool found = false;
   const std::vector<TSurfaceChartForm*> windows = ChartWindowHost().ChartWindows();
   for (auto w = windows.rbegin(); w != windows.rend(); ++w)
-    if ((*w)->GridSet() == FGridSet && (*w)->LayerIndex() == index) {
+    if ((*w)->GridSet() == FGridSet && (*w)->LayerId() == id) {
       if (*w != this) FTheme.Assign((*w)->Theme());
       found = true;
       break;
@@ -263,13 +287,13 @@ void TSurfaceChartForm::ShowOverlay(int index) {
   RepaintChart();
 }
 
-void TSurfaceChartForm::LayerRenamed(int index, const QString& oldName) {
+void TSurfaceChartForm::LayerRenamed(TLayerId id, const QString& oldName) {
   TGrid* layer = CurrentLayer();
-  if (!layer || (index != FLayerIndex && index != FOverlayIndex)) return;
+  if (!layer || (id != FLayerId && id != FOverlayId)) return;
   const TGrid* overlay = OverlayLayer();
   QString oldTitle = oldName;
-  if (overlay && index == FLayerIndex) oldTitle = overlay->Name() + QStringLiteral(" over ") + oldName;
-  if (overlay && index == FOverlayIndex) oldTitle = oldName + QStringLiteral(" over ") + layer->Name();
+  if (overlay && id == FLayerId) oldTitle = overlay->Name() + QStringLiteral(" over ") + oldName;
+  if (overlay && id == FOverlayId) oldTitle = oldName + QStringLiteral(" over ") + layer->Name();
   // The title names the layer's windows in the map-set file and the save question: it keeps
   // naming them.
   if (FChartOptions.TitleLayer || FTitle == oldTitle) FTitle = AutomaticText;
@@ -441,31 +465,32 @@ void TSurfaceChartForm::BuildOverlayMenu(QMenu& menu) {
   group->addAction(none);
   QMenu* target = &menu;
   connect(none, &QAction::triggered, this, [this, target] {
-    OverlayMenuSelect(0);
+    OverlayMenuSelect(TLayerId::None);
     BuildOverlayMenu(*target);
   });
   if (!FGridSet) return;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i) {
-    if (i == FLayerIndex) continue;
+    const TLayerId id = FGridSet->LayerIdAt(i);
+    if (id == FLayerId) continue;
     QAction* item = menu.addAction(FGridSet->GetLayer(i).Name());
     item->setCheckable(true);
     item->setData(i);
     group->addAction(item);
-    if (i == FOverlayIndex) item->setChecked(true);
-    connect(item, &QAction::triggered, this, [this, target, i] {
-      OverlayMenuSelect(i);
+    if (id == FOverlayId) item->setChecked(true);
+    connect(item, &QAction::triggered, this, [this, target, id] {
+      OverlayMenuSelect(id);
       BuildOverlayMenu(*target);
     });
   }
 }
 
-void TSurfaceChartForm::OverlayMenuSelect(int tag) {
-  if (tag != 0 && tag != FLayerIndex && tag != FOverlayIndex) {
-    ShowOverlay(tag);
+void TSurfaceChartForm::OverlayMenuSelect(TLayerId id) {
+  if (id != TLayerId::None && id != FLayerId && id != FOverlayId) {
+    ShowOverlay(id);
     MarkModified();
-  } else if ((tag == 0 || tag == FLayerIndex) && FOverlayIndex != 0) {
-    FOverlayIndex = 0;
-    ShowLayer(FLayerIndex);
+  } else if ((id == TLayerId::None || id == FLayerId) && FOverlayId != TLayerId::None) {
+    FOverlayId = TLayerId::None;
+    ShowLayer(FLayerId);
     MarkModified();
   }
 }
@@ -634,7 +659,7 @@ void TSurfaceChartForm::HintTimerTimer() {
 }
 
 void TSurfaceChartForm::GridChartMouseDown(QMouseEvent* event) {
-  if (FLayerIndex < 1) return;
+  if (FLayerId == TLayerId::None) return;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
   } else {
@@ -706,7 +731,7 @@ void TSurfaceChartForm::GridChartMouseUp(QMouseEvent* event) {
 }
 
 void TSurfaceChartForm::GridChartKeyDown(QKeyEvent* event) {
-  if (event->key() == Qt::Key_P && event->modifiers() == Qt::AltModifier && FLayerIndex >= 1)
+  if (event->key() == Qt::Key_P && event->modifiers() == Qt::AltModifier && FLayerId != TLayerId::None)
     FChart->CallAction(charts::Chart3D::Properties, QPoint());
 }
 
@@ -781,7 +806,7 @@ void TSurfaceChartForm::SaveWorkSpaceClick() {
   layer->Theme().Assign(FTheme);
   layer->ChartOptions().Assign(&FChartOptions);
   TChartWindowState state;
-  state.LayerIndex = FLayerIndex;
+  state.Layer = FLayerId;
   state.ChartOptions.Assign(&FChartOptions);
   if (!layer->Numeric()) {
     state.ChartOptions.IsMeshed = false;
@@ -794,14 +819,15 @@ void TSurfaceChartForm::SaveWorkSpaceClick() {
 
 bool TSurfaceChartForm::FormCloseQuery() {
   if (!FChanged) return true;
-  int answer = SaveChangesAnswer;
+  std::uint8_t& shared = ChartWindowHost().SaveChangesAnswer();
+  int answer = shared;
   if (answer == 0) {
     const host::Answer reply = host::Prompts().Message(QStringLiteral("Do you want to save your changes?"),
                                                        windowTitle(), host::MessageIcon::Question,
                                                        host::Buttons::YesNoCancel);
     answer = reply == host::Answer::Yes ? 1 : reply == host::Answer::No ? 2 : 0;
   }
-  SaveChangesAnswer = std::uint8_t(answer);
+  shared = std::uint8_t(answer);
   if (answer == 0) return false;
   if (answer == 1 && FGridSet)
     for (int i = 1; i <= FGridSet->LayerCount(); ++i) {
@@ -820,7 +846,7 @@ void TSurfaceChartForm::closeEvent(QCloseEvent* event) {
   }
   HideHint();
   SetWindowOpenFlags(false);
-  SaveChangesAnswer = 0;
+  ChartWindowHost().SaveChangesAnswer() = 0;
   event->accept();
 }
 
@@ -833,12 +859,6 @@ void TSurfaceChartForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QWidget* frame = Frame();
   if (frame != this) frame->installEventFilter(this);
-  if (FPlacement) {
-    frame->setGeometry(FPlacement->Left, FPlacement->Top, FPlacement->Width, FPlacement->Height);
-    if (FPlacement->WindowState == 1) frame->showMinimized();
-    else if (FPlacement->WindowState == 2) frame->showMaximized();
-    FPlacement.reset();
-  }
   if (!(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) FNormalGeometry = frame->geometry();
 }
 
@@ -857,8 +877,8 @@ void TSurfaceChartForm::changeEvent(QEvent* event) {
 
 TChartWindowState TSurfaceChartForm::State() const {
   TChartWindowState state;
-  state.LayerIndex = FLayerIndex;
-  state.OverlayIndex = FOverlayIndex;
+  state.Layer = FLayerId;
+  state.Overlay = FOverlayId;
   state.Title = FTitle;
   state.ZMin = FZMin;
   state.ZMax = FZMax;

@@ -8,8 +8,10 @@
 // Callers bind a new window in one order: SetGridSet, the optional SetZDefaultScale, SetZMin,
 // SetZMax, SetTitle and SetWorkSpace, ShowLayer, optionally ShowOverlay and ApplyTheme (with
 // a copy of stored chart options in ChartOptions()), RefreshChart, ShowChart. The window
-// refers to its map set and layers by index and never owns them: it must be closed before
-// its set is freed, and shown again (ShowLayer) after its layers change.
+// refers to its map set and holds its layers by id, never owning them, and follows the set's
+// signals: it closes when its layer is deleted, shows its layer alone when the overlay is,
+// takes a renamed layer's name into its caption and draws rewritten cells anew. It must be
+// closed before its set is freed.
 
 #include <QPointer>
 #include <QTimer>
@@ -45,8 +47,7 @@ class TSurfaceChartForm : public QWidget {
   Q_OBJECT
 
  public:
-  // FormCreate: no layer yet; chart options from the stored defaults; a pending window
-  // placement is taken (and cleared).
+  // FormCreate: no layer yet; chart options from the stored defaults.
   explicit TSurfaceChartForm(QWidget* parent = nullptr);
   ~TSurfaceChartForm() override;
 
@@ -57,17 +58,11 @@ class TSurfaceChartForm : public QWidget {
   void SetZDefaultScale(bool flag);
   void SetZMin(double value);
   void SetZMax(double value);
-  // Shows layer Index (from 1; std::out_of_range outside the set) alone, with its default
+  // Shows layer Id (std::out_of_range when the set has none such) alone, with its default
   // theme (or the theme it had before an overlay was shown).
-  void ShowLayer(int index);
-  // Drapes layer Index over the shown layer: its values choose the zone colours.
-  void ShowOverlay(int index);
-  // After a layer before them was deleted: the shown layer and overlay keep their cells and
-  // theme under their new numbers (from 1; overlay 0: none).
-  void RenumberLayers(int index, int overlayIndex);
-  // Layer Index, shown here as the layer or the overlay, was renamed from OldName: the
-  // caption and an automatic title (one that follows the layer, or was its old name) follow.
-  void LayerRenamed(int index, const QString& oldName);
+  void ShowLayer(TLayerId id);
+  // Drapes layer Id over the shown layer: its values choose the zone colours.
+  void ShowOverlay(TLayerId id);
   // A copy of Theme becomes the working theme and is shown; null is ignored.
   void ApplyTheme(const TGridTheme* theme);
   // The shading manager's apply callback: puts Theme on the chart as the zones of Layer.
@@ -104,7 +99,7 @@ class TSurfaceChartForm : public QWidget {
   void HideHint();
 
   // FormCloseQuery: may the window close? Asks "Do you want to save your changes?" when the
-  // view changed, unless SaveChangesAnswer holds the answer; Yes gives the window's theme and
+  // view changed, unless the host's SaveChangesAnswer holds the answer; Yes gives the window's theme and
   // chart options to the layers named by its title.
   bool FormCloseQuery();
 
@@ -115,8 +110,8 @@ class TSurfaceChartForm : public QWidget {
   TGridTheme& Theme() { return FTheme; }
   const TGridTheme& Theme() const { return FTheme; }
   const QString& Title() const { return FTitle; }
-  int LayerIndex() const { return FLayerIndex; }
-  int OverlayIndex() const { return FOverlayIndex; }
+  TLayerId LayerId() const { return FLayerId; }
+  TLayerId OverlayId() const { return FOverlayId; }  // None without an overlay
   bool Numeric() const { return FNumeric; }
   double ZMin() const { return FZMin; }
   double ZMax() const { return FZMax; }
@@ -140,6 +135,15 @@ class TSurfaceChartForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The set's signals.
+  void LayerRemoved(TLayerId id);
+  // Shown here as the layer or the overlay: the caption and an automatic title (one that
+  // follows the layer, or was its old name) follow the new name.
+  void LayerRenamed(TLayerId id, const QString& oldName);
+  // The chart draws the shown layers' cells as they are now (rewritten, or the grid changed).
+  void TakeCells();
+  TGrid& LayerOf(TLayerId id) const;  // std::out_of_range when the set has none such
+
   void CreateGridChart();
   void DefaultThemeForLayer(const TGrid& layer);
   void TakeAlternateLabels(TGrid& layer);
@@ -155,7 +159,7 @@ class TSurfaceChartForm : public QWidget {
   void GridChartView3DModify(charts::ViewChange* change);
   void GridChartViewportModify(double scaleFactor, double horizontalShift, double verticalShift);
   void HintTimerTimer();
-  void OverlayMenuSelect(int tag);
+  void OverlayMenuSelect(TLayerId id);
   void SaveWorkSpaceClick();
   void ShowPopupMenu(const QPoint& globalPos);
 
@@ -163,8 +167,8 @@ class TSurfaceChartForm : public QWidget {
   charts::Chart3D* FChart = nullptr;
   QLabel* FLoadingLabel = nullptr;
   TChartOptions FChartOptions;
-  int FLayerIndex = 0;
-  int FOverlayIndex = 0;
+  TLayerId FLayerId = TLayerId::None;
+  TLayerId FOverlayId = TLayerId::None;
   TGridTheme FTheme;
   std::unique_ptr<TGridTheme> FLayerTheme;
   QString FTitle = AutomaticText;
@@ -188,7 +192,6 @@ class TSurfaceChartForm : public QWidget {
   int FLastX = -1;
   int FLastY = -1;
   QString FStatusText;
-  std::optional<TWindowPlacement> FPlacement;
   QRect FNormalGeometry;
   QMenu* FPopupMenu = nullptr;
   QAction* FSaveWorkSpaceAction = nullptr;

@@ -62,7 +62,7 @@ void TGetGraphParamsDlg::SetLayerList(const std::vector<TLayerChoice>& layers) {
   for (QComboBox* list : {XCol, YCol}) {
     const QSignalBlocker quiet(list);
     list->clear();
-    for (const TLayerChoice& layer : FLayers) list->addItem(layer.Name, layer.Index);
+    for (const TLayerChoice& layer : FLayers) list->addItem(layer.Name, int(layer.Id));
   }
   {
     const QSignalBlocker quiet(XCol);
@@ -82,15 +82,15 @@ void TGetGraphParamsDlg::SetGridLayer(QObject* sender) {
   YCol->clear();
   const QVariant chosen = XCol->currentData();
   for (const TLayerChoice& layer : FLayers)
-    if (!chosen.isValid() || layer.Index != chosen.toInt()) YCol->addItem(layer.Name, layer.Index);
+    if (!chosen.isValid() || int(layer.Id) != chosen.toInt()) YCol->addItem(layer.Name, int(layer.Id));
   const int again = kept.isValid() ? YCol->findData(kept) : -1;
   YCol->setCurrentIndex(again >= 0 ? again : (YCol->count() > 0 ? 0 : -1));
 }
 
-int TGetGraphParamsDlg::GetSelection(int which) const {
+TLayerId TGetGraphParamsDlg::GetSelection(int which) const {
   const QComboBox* list = which == 0 ? XCol : which == 1 ? YCol : nullptr;
-  if (!list || list->currentIndex() < 0) return -1;
-  return list->currentData().toInt();
+  if (!list || list->currentIndex() < 0) return TLayerId::None;
+  return TLayerId(list->currentData().toInt());
 }
 
 void TGetGraphParamsDlg::HelpBtnClick() { ShowHelpTopic(FHelpContext); }
@@ -103,7 +103,7 @@ std::optional<TGraphLayers> ChooseGraphLayers(QWidget* owner, int kind, const st
   TGraphLayers chosen;
   chosen.X = dialog.GetSelection(0);
   if (kind == 0) chosen.Y = dialog.GetSelection(1);
-  if (chosen.X < 1 || (kind == 0 && chosen.Y < 1)) return std::nullopt;
+  if (chosen.X == TLayerId::None || (kind == 0 && chosen.Y == TLayerId::None)) return std::nullopt;
   return chosen;
 }
 

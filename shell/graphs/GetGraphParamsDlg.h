@@ -26,9 +26,9 @@ class TGetGraphParamsDlg : public QDialog {
   void SetLayerList(const std::vector<TLayerChoice>& layers);
   // A change of the X list: Y offers every other layer, keeping its choice while it is there.
   void SetGridLayer(QObject* sender);
-  // The layer index of the choice of X (Which 0) or Y (Which 1); -1 without a choice or for
+  // The layer of the choice of X (Which 0) or Y (Which 1); None without a choice or for
   // another Which.
-  int GetSelection(int which) const;
+  TLayerId GetSelection(int which) const;
 
   int HelpContext() const { return FHelpContext; }
 

@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "mapsets/model/Distances.h"
+#include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/SharedFileDialogs.h"
@@ -25,8 +27,8 @@
 #include "shell/charts/GraphChartOptions.h"
 #include "shell/charts/Histogram.h"
 #include "shell/graphs/GraphTexts.h"
+#include "shell/graphs/GraphWindowHost.h"
 #include "shell/graphs/ScatterData.h"
-#include "shell/main/MainForm.h"
 #include "shell/main/ToolbarImages.h"
 
 namespace quorvan {
@@ -91,8 +93,38 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
 
 TGraphForm::~TGraphForm() = default;
 
-const TGrid* TGraphForm::LayerAt(int index) const {
-  return FGridSet && index >= 1 && index <= FGridSet->LayerCount() ? &FGridSet->GetLayer(index) : nullptr;
+const TGrid* TGraphForm::LayerAt(TLayerId id) const { return FGridSet ? FGridSet->FindLayer(id) : nullptr; }
+
+const TGrid& TGraphForm::LayerOf(TLayerId id) const {
+  const TGrid* layer = LayerAt(id);
+  if (!layer) throw std::out_of_range("The graph's layer is not in its map set.");
+  return *layer;
+}
+
+void TGraphForm::SetGridSet(TGridSet* set) {
+  if (FGridSet == set) return;
+  if (FGridSet) disconnect(&FGridSet->Events(), nullptr, this, nullptr);
+  FGridSet = set;
+  if (!FGridSet) return;
+  const TMapSetEvents* events = &FGridSet->Events();
+  connect(events, &TMapSetEvents::LayerRemoved, this, [this](TLayerId id) {
+    if (!Shows(id)) return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->close();
+  });
+  connect(events, &TMapSetEvents::LayerRenamed, this, [this](TLayerId id) {
+    if (Shows(id)) RefreshGraph();
+  });
+  connect(events, &TMapSetEvents::LayerDataChanged, this, [this](TLayerId id) {
+    if (!Shows(id)) return;
+    if (FGraphKind == int(TGraphKind::ScatterPlot)) BuildScatterPlot(FLayer, FSecondLayer);
+    else if (FGraphKind == int(TGraphKind::Histogram)) BuildHistogram(FLayer);
+  });
+}
+
+bool TGraphForm::Shows(TLayerId id) const {
+  return id != TLayerId::None &&
+         (id == FLayer || (FGraphKind == int(TGraphKind::ScatterPlot) && id == FSecondLayer));
 }
 
 bool TGraphForm::ChartShown() const { return !GraphChart->isHidden(); }
@@ -104,12 +136,12 @@ void TGraphForm::ShowGraph() {
 
 // --- Builders ---
 
-void TGraphForm::BuildScatterPlot(int xLayer, int yLayer) {
+void TGraphForm::BuildScatterPlot(TLayerId xLayer, TLayerId yLayer) {
+  const TGrid& x = LayerOf(xLayer);
+  const TGrid& y = LayerOf(yLayer);
   FGraphKind = 0;
   FLayer = xLayer;
   FSecondLayer = yLayer;
-  const TGrid& x = FGridSet->GetLayer(xLayer);
-  const TGrid& y = FGridSet->GetLayer(yLayer);
   {
     Batch batch(*GraphChart);
     charts::Chart2DModel& m = GraphChart->Model();
@@ -150,8 +182,8 @@ void TGraphForm::BuildScatterPlot(int xLayer, int yLayer) {
   ShowGraph();
 }
 
-void TGraphForm::BuildHistogram(int layer) {
-  FGridSet->GetLayer(layer);  // throws outside the set, as the other builders do
+void TGraphForm::BuildHistogram(TLayerId layer) {
+  LayerOf(layer);  // throws when the set has no such layer, as the other builders do
   FGraphKind = 1;
   FLayer = layer;
   int classes = 0;
@@ -177,7 +209,7 @@ void TGraphForm::BuildHistogram(int layer) {
   }
 }
 
-bool TGraphForm::VariogramUsable(int layer) const {
+bool TGraphForm::VariogramUsable(TLayerId layer) const {
   const TGrid* g = LayerAt(layer);
   if (!g || g->SourceFile() < 1 || g->SourceFile() > FGridSet->FileCount()) return false;
   const TFileInfo& file = FGridSet->GetFile(g->SourceFile());
@@ -189,12 +221,12 @@ bool TGraphForm::VariogramUsable(int layer) const {
   return true;
 }
 
-bool TGraphForm::BuildVariogram(int layer) {
+bool TGraphForm::BuildVariogram(TLayerId layer) {
   BusyCursor busy;
   FGraphKind = 2;
   FLayer = layer;
   if (!VariogramUsable(layer)) return false;
-  const TGrid& g = FGridSet->GetLayer(layer);
+  const TGrid& g = LayerOf(layer);
   const TFileInfo& file = FGridSet->GetFile(g.SourceFile());
   const TGridSet& set = *FGridSet;
 
@@ -241,7 +273,7 @@ bool TGraphForm::BuildVariogram(int layer) {
   return true;
 }
 
-bool TGraphForm::StartVariogram(int layer) {
+bool TGraphForm::StartVariogram(TLayerId layer) {
   if (!VariogramUsable(layer)) return false;
   FGraphKind = 2;
   FLayer = layer;
@@ -252,9 +284,9 @@ bool TGraphForm::StartVariogram(int layer) {
 
 void TGraphForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (FPendingVariogram <= 0) return;
-  const int layer = FPendingVariogram;
-  FPendingVariogram = 0;
+  if (FPendingVariogram == TLayerId::None) return;
+  const TLayerId layer = FPendingVariogram;
+  FPendingVariogram = TLayerId::None;
   // After the first paint, so that "Loading Graph..." shows while the pairs are counted.
   QTimer::singleShot(0, this, [this, layer] {
     if (BuildVariogram(layer)) return;
@@ -359,9 +391,7 @@ void TGraphForm::ResetGraphView() {
 
 void TGraphForm::SetViewValues(const std::array<int, 4>& values) { GraphChart->Model().view = values; }
 
-void TGraphForm::SyncMainActions() {
-  if (MainForm) MainForm->UpdateActions();
-}
+void TGraphForm::SyncMainActions() { GraphWindowHost().UpdateActions(); }
 
 void TGraphForm::SetTool(int tool) {
   FTool = tool;
@@ -428,7 +458,7 @@ void TGraphForm::GraphChartMouseUp(QMouseEvent* event) {
 }
 
 void TGraphForm::GraphChartDblClick(QMouseEvent*) {
-  if (MainForm) MainForm->Execute(TMainAction::ChartProperties);
+  if (QAction* properties = GraphWindowHost().GraphAction(TGraphCommand::Properties)) properties->trigger();
 }
 
 void TGraphForm::GraphChartRepaint(QPainter* painter) {
@@ -446,14 +476,15 @@ void TGraphForm::GraphChartRepaint(QPainter* painter) {
 }
 
 void TGraphForm::ShowPopupMenu(const QPoint& globalPos) {
-  if (!MainForm) return;
+  IGraphWindowHost& host = GraphWindowHost();
+  if (!host.GraphAction(TGraphCommand::Properties)) return;
   if (!GraphPopupMenu) {
     GraphPopupMenu = new QMenu(this);
-    GraphPopupMenu->addAction(MainForm->Action(TMainAction::ChartProperties));
-    GraphPopupMenu->addAction(MainForm->Action(TMainAction::ChartResetView));
+    GraphPopupMenu->addAction(host.GraphAction(TGraphCommand::Properties));
+    GraphPopupMenu->addAction(host.GraphAction(TGraphCommand::ResetView));
     GraphPopupMenu->addSeparator();
-    GraphPopupMenu->addAction(MainForm->Action(TMainAction::ChartSavePictureAs));
-    GraphPopupMenu->addAction(MainForm->Action(TMainAction::GraphCloseGraph));
+    GraphPopupMenu->addAction(host.GraphAction(TGraphCommand::SavePictureAs));
+    GraphPopupMenu->addAction(host.GraphAction(TGraphCommand::CloseGraph));
   }
   GraphPopupMenu->popup(globalPos);
 }

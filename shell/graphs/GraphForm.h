@@ -5,9 +5,12 @@
 // header and footer texts and the chart's view, which the map-set file stores.
 //
 // Callers bind a window in one order: SetGridSet, optionally SetHeaderText, SetFooterText and
-// SetOptions, then one of the builders. The window refers to its set and layers by index and
-// never owns them: it must be closed before its set is freed. Chart changes are batched and
-// every batch ends on every path.
+// SetOptions, then one of the builders. The window refers to its set and holds its layers by
+// id, never owning them, and follows the set's signals: it closes when a layer it draws is
+// deleted, writes its automatic texts anew when one is renamed, and builds its graph again when
+// one's cells are rewritten. It must be closed before its set is freed. Chart changes are
+// batched and every batch ends on every path. It reaches the main window through
+// GraphWindowHost().
 
 #include <QWidget>
 #include <array>
@@ -40,31 +43,29 @@ class TGraphForm : public QWidget {
   explicit TGraphForm(QWidget* parent = nullptr);
   ~TGraphForm() override;
 
-  void SetGridSet(TGridSet* set) { FGridSet = set; }
+  void SetGridSet(TGridSet* set);
   void SetGraphKind(int kind) { FGraphKind = kind; }
-  void SetLayer(int index) { FLayer = index; }
-  void SetSecondLayer(int index) { FSecondLayer = index; }
   void SetHeaderText(const QString& text) { FHeaderText = text; }
   void SetFooterText(const QString& text) { FFooterText = text; }
   void SetOptions(const TGraphOptions& options) { FOptions.Assign(&options); }
 
-  // The scatter plot of layer Y against layer X (both from 1; std::out_of_range outside the
-  // set), its regression, titles and texts.
-  void BuildScatterPlot(int xLayer, int yLayer);
+  // The scatter plot of layer Y against layer X (std::out_of_range when the set has no such
+  // layer), its regression, titles and texts.
+  void BuildScatterPlot(TLayerId xLayer, TLayerId yLayer);
   // The histogram of a layer (DrawHistogram), texts and options.
-  void BuildHistogram(int layer);
+  void BuildHistogram(TLayerId layer);
   // Whether the layer's source points can make a variogram: its source file is one of the
   // set's, and the set holds that file's points with a value for the layer.
-  bool VariogramUsable(int layer) const;
+  bool VariogramUsable(TLayerId layer) const;
   // The variogram of the layer's source points, under an hourglass: every pair of the file's
   // points closer than half the diagonal of the data bounds, in 25 lags. With more than 200
   // points the graph is redrawn as it grows. False, with nothing drawn, when not
   // VariogramUsable: the caller then closes the window.
-  bool BuildVariogram(int layer);
+  bool BuildVariogram(TLayerId layer);
   // VariogramUsable, then BuildVariogram once the window first shows (at once when it is
   // shown already), so that the window is there while the pairs are counted. The window
   // closes itself should the layer no longer be usable by then.
-  bool StartVariogram(int layer);
+  bool StartVariogram(TLayerId layer);
   void DrawVariogram();
 
   // The options, texts and titles onto the chart.
@@ -87,8 +88,8 @@ class TGraphForm : public QWidget {
   // State.
   TGridSet* GridSet() const { return FGridSet; }
   int GraphKind() const { return FGraphKind; }
-  int Layer() const { return FLayer; }
-  int SecondLayer() const { return FSecondLayer; }
+  TLayerId Layer() const { return FLayer; }
+  TLayerId SecondLayer() const { return FSecondLayer; }
   const QString& HeaderText() const { return FHeaderText; }
   const QString& FooterText() const { return FFooterText; }
   TGraphOptions& Options() { return FOptions; }
@@ -114,7 +115,10 @@ class TGraphForm : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  const TGrid* LayerAt(int index) const;
+  const TGrid* LayerAt(TLayerId id) const;  // null when the set has none such
+  const TGrid& LayerOf(TLayerId id) const;  // std::out_of_range when the set has none such
+  // Id is a layer the graph draws.
+  bool Shows(TLayerId id) const;
   void ShowGraph();
   void GraphChartMouseDown(QMouseEvent* event);
   void GraphChartMouseMove(QMouseEvent* event);
@@ -134,8 +138,8 @@ class TGraphForm : public QWidget {
   int FTool = 0;
   int FToolAction = 0;
   TGraphOptions FOptions;
-  int FSecondLayer = 0;
-  int FLayer = 0;
+  TLayerId FSecondLayer = TLayerId::None;
+  TLayerId FLayer = TLayerId::None;
   QString FFooterText = AutomaticText;
   QString FHeaderText = AutomaticText;
   double FSlope = 0;
@@ -145,7 +149,7 @@ class TGraphForm : public QWidget {
   long long FPointCount = 0;  // pairs of the scatter plot
   TGridSet* FGridSet = nullptr;
   bool FDragging = false;
-  int FPendingVariogram = 0;  // the layer whose variogram waits for the first show
+  TLayerId FPendingVariogram = TLayerId::None;  // the layer whose variogram waits for the first show
 };
 
 }  // namespace quorvan

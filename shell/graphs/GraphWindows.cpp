@@ -22,12 +22,10 @@ class TGraphWindowAdapter final : public QObject, public IGraphWindow {
   int Tool() const override { return FGraph->Tool(); }
   void SetTool(int tool) override { FGraph->SetTool(tool); }
   void SavePicture() override { FGraph->SavePicture(); }
-  // What the layer manager and the options dialog change.
-  void SetLayer(int index) override { FGraph->SetLayer(index); }
-  void SetSecondLayer(int index) override { FGraph->SetSecondLayer(index); }
+  // What the options dialog changes.
   void SetHeaderText(const QString& text) override { FGraph->SetHeaderText(text); }
   void SetFooterText(const QString& text) override { FGraph->SetFooterText(text); }
-  void BuildHistogram(int layer) override { FGraph->BuildHistogram(layer); }
+  void BuildHistogram(TLayerId layer) override { FGraph->BuildHistogram(layer); }
   double Slope() const override { return FGraph->Slope(); }
   double Intercept() const override { return FGraph->Intercept(); }
   double RSquared() const override { return FGraph->RSquared(); }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/ProgramTitle.h"
@@ -93,6 +94,11 @@ TColumnViewForm::TColumnViewForm(QWidget* parent, TDisplayWindows windows)
 
 void TColumnViewForm::Setup(TGridSet& set) {
   FGridSet = &set;
+  // The list follows the layers whoever changes them.
+  const TMapSetEvents* events = &set.Events();
+  connect(events, &TMapSetEvents::LayerAdded, this, &TColumnViewForm::FillList);
+  connect(events, &TMapSetEvents::LayerRemoved, this, &TColumnViewForm::FillList);
+  connect(events, &TMapSetEvents::LayerRenamed, this, &TColumnViewForm::FillList);
   FillList();
   SetHelpContexts();
 }
@@ -128,27 +134,7 @@ QStringList TColumnViewForm::SelectedNames() const {
 std::vector<TSurfaceChartForm*> TColumnViewForm::Charts() const {
   std::vector<TSurfaceChartForm*> charts = FWindows.Charts ? FWindows.Charts() : std::vector<TSurfaceChartForm*>();
   std::reverse(charts.begin(), charts.end());
-  std::erase_if(charts, [this](const TSurfaceChartForm* c) { return Closed(c); });
   return charts;
-}
-
-std::vector<IGraphWindow*> TColumnViewForm::Graphs() const {
-  std::vector<IGraphWindow*> graphs = FWindows.Graphs ? FWindows.Graphs() : std::vector<IGraphWindow*>();
-  std::reverse(graphs.begin(), graphs.end());
-  std::erase_if(graphs, [this](IGraphWindow* g) { return Closed(g->Widget()); });
-  return graphs;
-}
-
-bool TColumnViewForm::Closed(const QWidget* window) const {
-  return std::find(FClosed.begin(), FClosed.end(), window) != FClosed.end();
-}
-
-void TColumnViewForm::CloseWindow(QWidget* window) {
-  FClosed.push_back(window);
-  QWidget* frame = FrameOf(window);
-  frame->close();
-  // A window left open would show a layer that is gone.
-  if (frame->isVisible()) delete frame;
 }
 
 // --- View ---
@@ -160,8 +146,9 @@ void TColumnViewForm::ViewButtonClick() {
 }
 
 void TColumnViewForm::ViewLayer(int a) {
+  const TLayerId id = FGridSet->LayerIdAt(a);
   for (TSurfaceChartForm* chart : Charts()) {
-    if (chart->LayerIndex() != a) continue;
+    if (chart->GridSet() != FGridSet || chart->LayerId() != id) continue;
     QWidget* frame = FrameOf(chart);
     if (frame->isMinimized()) frame->showNormal();
     frame->show();
@@ -173,7 +160,7 @@ void TColumnViewForm::ViewLayer(int a) {
   }
   TGrid& layer = FGridSet->GetLayer(a);
   TChartWindowState state;
-  state.LayerIndex = a;
+  state.Layer = id;
   if (!layer.Numeric()) {
     // Shown again as the window binds it, the alternate labels are the layer's labels.
     layer.AltLabels() = layer.Labels();
@@ -220,7 +207,7 @@ void TColumnViewForm::CloneLayer(int a) {
   FGridSet->FModified = true;
 
   TChartWindowState state;
-  state.LayerIndex = FGridSet->LayerCount();
+  state.Layer = copy.Id();
   if (!copy.Numeric()) state.ChartOptions.IsMeshed = false;
   if (copy.Theme().GetRangeCount() > 0) {
     state.ChartOptions.Assign(&copy.ChartOptions());
@@ -256,14 +243,7 @@ void TColumnViewForm::RenameLayer(int a) {
     ShowErrorBox(problem, QStringLiteral("Rename Layer"));
   }
   if (text == oldName) return;
-  layer.SetName(text);
-  for (TSurfaceChartForm* chart : Charts())
-    if (chart->GridSet() == FGridSet && (chart->LayerIndex() == a || chart->OverlayIndex() == a))
-      chart->LayerRenamed(a, oldName);
-  for (IGraphWindow* graph : Graphs()) {
-    const TGraphWindowState state = graph->State();
-    if (graph->GridSet() == FGridSet && (state.Layer == a || state.SecondLayer == a)) graph->RefreshGraph();
-  }
+  layer.SetName(text);  // the windows of the layer take the new name as the set signals it
   ProcessPendingEvents();
 }
 
@@ -276,59 +256,16 @@ void TColumnViewForm::DeleteButtonClick() {
   const host::Answer answer =
       host::Prompts().Message(QStringLiteral("Are you sure you want to delete: \r\n") + DeleteNamesText(names),
                               QStringLiteral("Confirm"), host::MessageIcon::Question, host::Buttons::YesNo);
-  if (answer == host::Answer::Yes) {
-    FClosed.clear();
+  if (answer == host::Answer::Yes)
     for (const QString& name : names)
       if (const int layer = GridLookup(name); layer > 0) DeleteLayer(layer);
-    FClosed.clear();
-  }
   FillList();
 }
 
 void TColumnViewForm::DeleteLayer(int a) {
-  // Windows let go of the layer before it goes, so none draws a layer that is gone.
-  struct TChartChange {
-    TSurfaceChartForm* window;
-    TChartAfterDelete change;
-  };
-  std::vector<TChartChange> charts;
-  for (TSurfaceChartForm* chart : Charts()) {
-    if (chart->GridSet() != FGridSet) continue;
-    const TChartAfterDelete change = ChartAfterDelete(chart->LayerIndex(), chart->OverlayIndex(), a);
-    if (change.Fate == TChartFate::Close) {
-      // Its view belongs to the layer that goes: nothing to keep.
-      chart->SetChanged(false);
-      CloseWindow(chart);
-      continue;
-    }
-    // The layer alone, while its index still names it.
-    if (change.Fate == TChartFate::DropOverlay) chart->ShowLayer(chart->LayerIndex());
-    charts.push_back({chart, change});
-  }
-  struct TGraphChange {
-    IGraphWindow* window;
-    TGraphAfterDelete change;
-  };
-  std::vector<TGraphChange> graphs;
-  for (IGraphWindow* graph : Graphs()) {
-    if (graph->GridSet() != FGridSet) continue;
-    const TGraphWindowState state = graph->State();
-    const TGraphAfterDelete change =
-        GraphAfterDelete(state.Layer, state.SecondLayer, state.Kind == int(TGraphKind::ScatterPlot), a);
-    if (change.Close)
-      CloseWindow(graph->Widget());
-    else
-      graphs.push_back({graph, change});
-  }
-
+  // The windows of the layer close and those of its overlay show their layer alone as the set
+  // signals the deletion.
   FGridSet->DeleteLayer(a);
-
-  for (const TChartChange& c : charts) c.window->RenumberLayers(c.change.Layer, c.change.Overlay);
-  for (const TGraphChange& g : graphs) {
-    const TGraphWindowState state = g.window->State();
-    if (g.change.Layer != state.Layer) g.window->SetLayer(g.change.Layer);
-    if (g.change.SecondLayer != state.SecondLayer) g.window->SetSecondLayer(g.change.SecondLayer);
-  }
   ProcessPendingEvents();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // "Manage Layers": the modal dialog that lists the open map set's layers by name and views,
-// clones, renames and deletes the chosen ones, keeping the open chart and graph windows in
-// step with the changed layer list. Each command handles the chosen names one at a time and
-// looks each up (GridLookup) as the set stands after the names before it; there is no undo.
+// clones, renames and deletes the chosen ones. The open chart and graph windows keep in step
+// with the changed layers by the set's signals, as the list itself does. Each command handles
+// the chosen names one at a time and looks each up (GridLookup) as the set stands after the
+// names before it; there is no undo.
 //
 // New chart windows open through the main window (MapSetWindows().OpenChartWindow), bound as
 // every caller binds them.
@@ -42,8 +43,7 @@ class TColumnViewForm : public QDialog {
   // Rename: asks a new name for each chosen layer ("Rename Layer - <name>"); refuses an empty
   // name, one another layer bears (ignoring case) and characters an equation cannot name.
   void RenameButtonClick();
-  // Delete: asks once for all chosen layers, then deletes them; their windows close, windows
-  // of other layers are numbered anew.
+  // Delete: asks once for all chosen layers, then deletes them; their windows close.
   void DeleteButtonClick();
   void HelpButtonClick();
   void ColumnListBoxDblClick();
@@ -70,16 +70,11 @@ class TColumnViewForm : public QDialog {
   void CloneLayer(int layer);
   void RenameLayer(int layer);
   void DeleteLayer(int layer);
-  // The chart and graph windows from the last child to the first, those closed by this
-  // command left out.
+  // The chart windows from the last child to the first.
   std::vector<TSurfaceChartForm*> Charts() const;
-  std::vector<IGraphWindow*> Graphs() const;
-  bool Closed(const QWidget* window) const;
-  void CloseWindow(QWidget* window);
 
   TGridSet* FGridSet = nullptr;
   TDisplayWindows FWindows;
-  std::vector<const QWidget*> FClosed;
   bool FPlaced = false;
 };
 

@@ -50,17 +50,4 @@ QString DeleteNamesText(const QStringList& names) {
   return text;
 }
 
-TChartAfterDelete ChartAfterDelete(int layer, int overlay, int deleted) {
-  if (layer == deleted) return {TChartFate::Close, layer, overlay};
-  const int shifted = deleted < layer ? layer - 1 : layer;
-  if (overlay == deleted) return {TChartFate::DropOverlay, shifted, 0};
-  return {TChartFate::Keep, shifted, deleted < overlay ? overlay - 1 : overlay};
-}
-
-TGraphAfterDelete GraphAfterDelete(int layer, int secondLayer, bool usesSecond, int deleted) {
-  if (layer == deleted || (usesSecond && secondLayer == deleted)) return {true, layer, secondLayer};
-  return {false, deleted < layer ? layer - 1 : layer,
-          usesSecond && deleted < secondLayer ? secondLayer - 1 : secondLayer};
-}
-
 }  // namespace quorvan

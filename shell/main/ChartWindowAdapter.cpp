@@ -45,15 +45,6 @@ class TChartWindowAdapter final : public QObject, public IChartWindow {
 
   void ShowResult(TGridSet& set, const TResultView& view) override { ShowResultInChartWindow(*FChart, set, view); }
 
-  void RenumberLayers(int layer, int overlay) override {
-    if (FChart->OverlayIndex() > 0 && overlay == 0) {
-      FChart->ShowLayer(layer);  // the overlay's cells are gone
-      FChart->RefreshChart();
-    } else {
-      FChart->RenumberLayers(layer, overlay);
-    }
-  }
-
  private:
   TSurfaceChartForm* FChart;
 };

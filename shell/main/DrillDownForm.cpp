@@ -10,8 +10,6 @@
 
 namespace quorvan {
 
-TDrillDownForm* DrillDownForm = nullptr;
-
 namespace {
 
 const QString kSettingsKey = QStringLiteral("DrillDownForm");
@@ -49,7 +47,6 @@ TDrillDownForm::TDrillDownForm(QWidget* owner, std::function<void()> onVisibilit
 
 TDrillDownForm::~TDrillDownForm() {
   SaveSettings();
-  if (DrillDownForm == this) DrillDownForm = nullptr;
 }
 
 QString TDrillDownForm::Text(int row, int column) const {

@@ -57,7 +57,4 @@ class TDrillDownForm final : public QWidget, public IDataInspection {
   std::function<void()> FOnVisibilityChanged;
 };
 
-// The program's one data-inspection window, made by the main window; null before and after.
-extern TDrillDownForm* DrillDownForm;
-
 }  // namespace quorvan

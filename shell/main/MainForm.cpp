@@ -37,7 +37,6 @@
 
 namespace quorvan {
 
-TMainForm* MainForm = nullptr;
 bool SurferInstalled = false;
 
 bool CheckSurfer() { return false; }
@@ -124,11 +123,15 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
     return list;
   }
 
-  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) override {
-    FForm.OpenChart(set, state, activate);
+  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate,
+                       const std::optional<TWindowPlacement>& placement) override {
+    FForm.OpenChart(set, state, activate, placement);
   }
 
-  void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state) override { FForm.OpenGraph(set, state, true); }
+  void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state,
+                       const std::optional<TWindowPlacement>& placement) override {
+    FForm.OpenGraph(set, state, true, placement);
+  }
 
   void ShowResult(void* handle, TGridSet& set, const TResultView& view) override {
     QMdiSubWindow* sub = SubOf(handle);
@@ -142,20 +145,6 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
 
   void MarkSaved(void* handle) override {
     if (IChartWindow* chart = FForm.ChartOf(SubOf(handle))) chart->SetChanged(false);
-  }
-
-  void CloseChartWindow(void* handle) override {
-    QMdiSubWindow* sub = SubOf(handle);
-    if (!sub) return;
-    // Its layer is being deleted: there is nothing left to save.
-    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->SetChanged(false);
-    sub->close();
-  }
-
-  void SetChartLayers(void* handle, int layer, int overlay) override {
-    QMdiSubWindow* sub = SubOf(handle);
-    if (!sub) return;
-    if (IChartWindow* chart = FForm.ChartOf(sub)) chart->RenumberLayers(layer, overlay);
   }
 
   void SetChart3dChecked(bool checked) override { FForm.Action(A::Chart3d)->setChecked(checked); }
@@ -241,6 +230,30 @@ class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
     return list;
   }
 
+  std::uint8_t& SaveChangesAnswer() override { return FForm.FSaveChangesAnswer; }
+
+ private:
+  TMainForm& FForm;
+};
+
+// The main window's commands as graph windows offer them.
+class TMainForm::TGraphWindowHostAdapter final : public IGraphWindowHost {
+ public:
+  explicit TGraphWindowHostAdapter(TMainForm& form) : FForm(form) {}
+
+  QAction* GraphAction(TGraphCommand command) override {
+    if (!FForm.FStartUpOK) return nullptr;
+    switch (command) {
+      case TGraphCommand::Properties: return FForm.Action(A::ChartProperties);
+      case TGraphCommand::ResetView: return FForm.Action(A::ChartResetView);
+      case TGraphCommand::SavePictureAs: return FForm.Action(A::ChartSavePictureAs);
+      case TGraphCommand::CloseGraph: return FForm.Action(A::GraphCloseGraph);
+    }
+    return nullptr;
+  }
+
+  void UpdateActions() override { FForm.UpdateActions(); }
+
  private:
   TMainForm& FForm;
 };
@@ -248,7 +261,6 @@ class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
 TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     : QMainWindow(parent), FFactories(std::move(factories)) {
   setObjectName(QStringLiteral("MainForm"));
-  MainForm = this;
   FStartUpOK = false;
   FMdiArea = new QMdiArea(this);
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -262,7 +274,6 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     FFirstShow = true;
     InitUnitsCalculator();
     FDrillDown = new TDrillDownForm(this, [this] { UpdateActions(); });
-    DrillDownForm = FDrillDown;
     FProgressForm = new TProgressForm(this);
     FOptions = std::make_unique<TProgramOptions>();
     SetMainOptions(FOptions.get());
@@ -283,11 +294,14 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
   FWindowHost = std::make_unique<TWindowHostAdapter>(*this);
   FChartWindowHost = std::make_unique<TChartWindowHostAdapter>(*this);
   FPreviousChartWindowHost = InstallChartWindowHost(FChartWindowHost.get());
+  FGraphWindowHost = std::make_unique<TGraphWindowHostAdapter>(*this);
+  FPreviousGraphWindowHost = InstallGraphWindowHost(FGraphWindowHost.get());
   FMapSetWindowsScope = std::make_unique<ScopedMapSetWindows>(*FMapSetWindows);
   host::Services services;
   services.windows = FWindowHost.get();
   services.progress = FProgressForm;
   FServicesScope = std::make_unique<host::ScopedServices>(services);
+  if (FFactories.ProvideScriptWindow) FFactories.ProvideScriptWindow([this] { return GetScriptingForm(); });
 
   FSplashScreenTimer = new QTimer(this);
   FSplashScreenTimer->setSingleShot(true);
@@ -314,8 +328,9 @@ TMainForm::~TMainForm() {
   FServicesScope.reset();
   FMapSetWindowsScope.reset();
   InstallChartWindowHost(FPreviousChartWindowHost);
+  InstallGraphWindowHost(FPreviousGraphWindowHost);
+  if (FFactories.ProvideScriptWindow) FFactories.ProvideScriptWindow({});
   if (FOptions) SetMainOptions(nullptr);
-  if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::CreateActions() {
@@ -531,16 +546,15 @@ QMdiSubWindow* TMainForm::ActiveChild() const {
 IChartWindow* TMainForm::ActiveChart() const { return ChartOf(ActiveChild()); }
 IGraphWindow* TMainForm::ActiveGraph() const { return GraphOf(ActiveChild()); }
 
-QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate) {
+QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::optional<TWindowPlacement>& placement) {
   QMdiSubWindow* sub = FMdiArea->addSubWindow(widget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
   });
-  if (PendingPlacementValid) {
-    const TWindowPlacement p = PendingWindowPlacement;
-    PendingPlacementValid = false;
+  if (placement) {
+    const TWindowPlacement& p = *placement;
     if (p.Width > 0 && p.Height > 0) sub->setGeometry(p.Left, p.Top, p.Width, p.Height);
     sub->setProperty(kNormalGeometry, sub->geometry());
     if (p.WindowState == 1)
@@ -558,32 +572,22 @@ QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate) {
   return sub;
 }
 
-void TMainForm::OpenChart(TGridSet& set, const TChartWindowState& state, bool activate) {
-  if (!FFactories.ChartWindow) {
-    PendingPlacementValid = false;
-    return;
-  }
+void TMainForm::OpenChart(TGridSet& set, const TChartWindowState& state, bool activate,
+                          const std::optional<TWindowPlacement>& placement) {
+  if (!FFactories.ChartWindow) return;
   IChartWindow* chart = FFactories.ChartWindow(set, state);
-  if (!chart) {
-    PendingPlacementValid = false;
-    return;
-  }
+  if (!chart) return;
   Remember(chart->Widget(), chart, nullptr);
-  AddChild(chart->Widget(), activate);
+  AddChild(chart->Widget(), activate, placement);
 }
 
-void TMainForm::OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView) {
-  if (!FFactories.GraphWindow) {
-    PendingPlacementValid = false;
-    return;
-  }
+void TMainForm::OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView,
+                          const std::optional<TWindowPlacement>& placement) {
+  if (!FFactories.GraphWindow) return;
   IGraphWindow* graph = FFactories.GraphWindow(set, state, restoreView);
-  if (!graph) {
-    PendingPlacementValid = false;
-    return;
-  }
+  if (!graph) return;
   Remember(graph->Widget(), nullptr, graph);
-  AddChild(graph->Widget(), false);
+  AddChild(graph->Widget(), false, placement);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -667,8 +671,8 @@ TMainState TMainForm::CurrentState() const {
     s.ChartOptions = &chart->ChartOptions();
     const TChartWindowState state = chart->State();
     const TGridSet* set = chart->GridSet();
-    s.ChartLayerNumeric = !set || state.LayerIndex < 1 || state.LayerIndex > set->LayerCount() ||
-                          set->GetLayer(state.LayerIndex).Numeric();
+    const TGrid* shown = set ? set->FindLayer(state.Layer) : nullptr;
+    s.ChartLayerNumeric = !shown || shown->Numeric();
     s.Tool = chart->Tool();
   } else if (IGraphWindow* graph = GraphOf(active)) {
     s.Active = TActiveChild::Graph;
@@ -746,7 +750,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::FileSaveAs: SaveMapSetAs(); break;
       case A::FileImport: ImportGrid(); break;
       case A::FilePrint:
-        if (FGridSet) FFactories.ReportForm(this, *FGridSet);
+        if (FGridSet) FFactories.ReportForm(this, *FGridSet, ReportHost());
         break;
       case A::FileExit: QTimer::singleShot(0, this, &QWidget::close); break;
       case A::ImageReg:
@@ -875,6 +879,15 @@ void TMainForm::ChartProperties() {
     FFactories.OptionsDialog(this, *FOptions, nullptr, graph, DisplayWindows());
 }
 
+TReportHost TMainForm::ReportHost() {
+  TReportHost host;
+  for (QMdiSubWindow* sub : ChildWindows()) host.Windows << sub->widget();
+  if (QMdiSubWindow* current = ActiveChild()) host.Active = current->widget();
+  if (FFactories.ReportOptionsDialog)
+    host.EditReportOptions = [this](QWidget* owner) { FFactories.ReportOptionsDialog(owner, Options()); };
+  return host;
+}
+
 TDisplayWindows TMainForm::DisplayWindows() const {
   TDisplayWindows windows;
   windows.Charts = [this] { return FChartWindowHost->ChartWindows(); };
@@ -901,6 +914,7 @@ void TMainForm::SetTool(int tool) {
 // --- Map-set life cycle ---
 
 bool TMainForm::WriteMapSet() {
+  FSaveChangesAnswer = 0;  // a save starts the questions of the windows afresh
   const QString name = FGridSet->FFileName;
   try {
     // Locked from the check to the rename: another program's save lands before it or after.
@@ -929,7 +943,7 @@ bool TMainForm::SaveMapSet() {
 
 bool TMainForm::SaveMapSetAs() {
   if (!FGridSet) return false;
-  SaveChangesAnswer = 0;
+  FSaveChangesAnswer = 0;
   TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
   const QString oldName = FGridSet->FFileName;
   dialog.Request.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
@@ -958,9 +972,9 @@ bool TMainForm::SaveMapSetAs() {
 bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
   proceed = true;
   Answer answer = Answer::None;
-  if (consultSaveChangesAnswer && SaveChangesAnswer == 1)
+  if (consultSaveChangesAnswer && FSaveChangesAnswer == 1)
     answer = Answer::Yes;
-  else if (consultSaveChangesAnswer && SaveChangesAnswer == 2)
+  else if (consultSaveChangesAnswer && FSaveChangesAnswer == 2)
     answer = Answer::No;
   else
     answer = host::Prompts().Message(
@@ -983,7 +997,7 @@ bool TMainForm::CloseMapSet(bool force) {
   if (!force && FGridSet->FModified) AskToSave(true, result);
   FreeScriptingForm();
   DeleteTemporaryFiles();
-  SaveChangesAnswer = 0;
+  FSaveChangesAnswer = 0;
   if (result) {
     ClearChartChanges();
     CloseAllChildren(false, true);
@@ -1024,7 +1038,7 @@ void TMainForm::NewMapSet() {
     variogram = [this](TGridSet& set, int layer) {
       TGraphWindowState state;
       state.Kind = int(TGraphKind::Variogram);
-      state.Layer = layer;
+      state.Layer = set.LayerIdAt(layer);
       OpenGraph(set, state, false);
     };
   TCreateGridWizard wizard(this, variogram);
@@ -1241,7 +1255,7 @@ void TMainForm::GraphData(int kind) {
   if (!FGridSet || !FFactories.GraphWindow) return;
   std::vector<TLayerChoice> layers;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-    if (FGridSet->GetLayer(i).Numeric()) layers.push_back({FGridSet->GetLayer(i).Name(), i});
+    if (FGridSet->GetLayer(i).Numeric()) layers.push_back({FGridSet->GetLayer(i).Name(), FGridSet->LayerIdAt(i)});
   if (layers.empty()) {
     host::Prompts().ShowInfo(QStringLiteral("This map set does not have any map layers with continuous data."),
                              ProgramTitle);
@@ -1255,7 +1269,7 @@ void TMainForm::GraphData(int kind) {
           ProgramTitle);
       return;
     }
-    chosen.X = layers.front().Index;
+    chosen.X = layers.front().Id;
   } else {
     if (!FFactories.GraphParameters) return;
     const std::optional<TGraphLayers> answer = FFactories.GraphParameters(this, kind, layers);
@@ -1387,10 +1401,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   TBusy busy(FBusy);
   // A stale answer of an earlier question must not stand in for this one.
-  SaveChangesAnswer = 0;
+  FSaveChangesAnswer = 0;
   for (QMdiSubWindow* sub : ChildWindows())
     if (IChartWindow* chart = ChartOf(sub); chart && !chart->CloseQuery()) {
-      SaveChangesAnswer = 0;
+      FSaveChangesAnswer = 0;
       event->ignore();
       return;
     }

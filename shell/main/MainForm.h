@@ -13,12 +13,15 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
 #include "shell/charts/ChartWindowHost.h"
+#include "shell/graphs/GraphWindowHost.h"
 #include "shell/main/MainActions.h"
 #include "shell/main/MainFormSettings.h"
 #include "shell/main/WindowFactories.h"
@@ -103,6 +106,8 @@ class TMainForm final : public QMainWindow {
   IGraphWindow* GraphOf(QMdiSubWindow* window) const;
   // The chart and graph windows among the MDI children, as dialogs that change them see them.
   TDisplayWindows DisplayWindows() const;
+  // The main window as the report dialog reaches it.
+  TReportHost ReportHost();
   // The active MDI child (it stays current while a tool window has the focus).
   QMdiSubWindow* ActiveChild() const;
 
@@ -125,6 +130,7 @@ class TMainForm final : public QMainWindow {
   class TMapSetWindowsAdapter;
   class TWindowHostAdapter;
   class TChartWindowHostAdapter;
+  class TGraphWindowHostAdapter;
 
   void CreateActions();
   void CreateMenus();
@@ -135,12 +141,14 @@ class TMainForm final : public QMainWindow {
   TMainState CurrentState() const;
   void RunCommand(TMainAction id);
 
-  // An MDI child for Widget: placed by a pending placement when one is set, then shown.
-  QMdiSubWindow* AddChild(QWidget* widget, bool activate);
+  // An MDI child for Widget: placed by Placement when given, then shown.
+  QMdiSubWindow* AddChild(QWidget* widget, bool activate, const std::optional<TWindowPlacement>& placement = {});
   // Which chart or graph window each MDI child's widget is, while it lives.
   void Remember(QWidget* widget, IChartWindow* chart, IGraphWindow* graph);
-  void OpenChart(TGridSet& set, const TChartWindowState& state, bool activate);
-  void OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView);
+  void OpenChart(TGridSet& set, const TChartWindowState& state, bool activate,
+                 const std::optional<TWindowPlacement>& placement = {});
+  void OpenGraph(TGridSet& set, const TGraphWindowState& state, bool restoreView,
+                 const std::optional<TWindowPlacement>& placement = {});
   IChartWindow* ActiveChart() const;
   IGraphWindow* ActiveGraph() const;
   // Closes every child; with Destroy, children that refuse are freed all the same.
@@ -168,6 +176,9 @@ class TMainForm final : public QMainWindow {
   bool FStartUpOK = false;
   bool FBusy = false;
   bool FDestroying = false;
+  // One answer to "Do you want to save your changes?" for the windows and the set while they
+  // close together (IChartWindowHost::SaveChangesAnswer): 0 ask, 1 Yes, 2 No.
+  std::uint8_t FSaveChangesAnswer = 0;
   QStringList FParameters;
   TRecentFiles FRecentFiles;
   QList<QIcon> FImages;
@@ -198,12 +209,11 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<TWindowHostAdapter> FWindowHost;
   std::unique_ptr<TChartWindowHostAdapter> FChartWindowHost;
   IChartWindowHost* FPreviousChartWindowHost = nullptr;
+  std::unique_ptr<TGraphWindowHostAdapter> FGraphWindowHost;
+  IGraphWindowHost* FPreviousGraphWindowHost = nullptr;
   std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };
-
-// The program's main window while it lives; null before and after.
-extern TMainForm* MainForm;
 
 // Surfer is a Windows program: never installed here. Nothing reads it.
 extern bool SurferInstalled;

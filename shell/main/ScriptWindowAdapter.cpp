@@ -1,22 +1,31 @@
 #include "shell/main/ScriptWindowAdapter.h"
 
+#include <memory>
+
 #include "scripting/core/ScriptMemory.h"
 #include "scripting/ui/FormScripting.h"
-#include "shell/main/MainForm.h"
 
 namespace quorvan {
 
 void InstallScriptWindow(TWindowFactories& factories) {
-  factories.ScriptWindow = [](QWidget* owner, TGridSet& set, std::function<void()> onTerminate) -> QWidget* {
-    auto* form = new TFormScripting(owner);
+  // One memory for every script window the program makes.
+  auto memory = std::make_shared<TScriptMemory>();
+  factories.ScriptWindow = [memory](QWidget* owner, TGridSet& set, std::function<void()> onTerminate) -> QWidget* {
+    auto* form = new TFormScripting(owner, memory);
     form->BindGridSet(&set);
     form->OnTerminate = std::move(onTerminate);
     return form;
   };
-  factories.MarkScriptUntitled = [] { ScriptUntitled = -1; };
-  factories.ForgetScriptRows = [] { ForgetSavedScript(); };
-  TFormScripting::SetScriptingFormProvider(
-      [] { return MainForm ? qobject_cast<TFormScripting*>(MainForm->GetScriptingForm()) : nullptr; });
+  factories.MarkScriptUntitled = [memory] { memory->Untitled = true; };
+  factories.ForgetScriptRows = [memory] { memory->Forget(); };
+  factories.ProvideScriptWindow = [](std::function<QWidget*()> provider) {
+    if (!provider) {
+      TFormScripting::SetScriptingFormProvider({});
+      return;
+    }
+    TFormScripting::SetScriptingFormProvider(
+        [provider = std::move(provider)] { return qobject_cast<TFormScripting*>(provider()); });
+  };
 }
 
 }  // namespace quorvan

@@ -5,8 +5,9 @@
 
 namespace quorvan {
 
-// Fills ScriptWindow, MarkScriptUntitled and ForgetScriptRows, and lets the Macro window's
-// Continue reach the main window's script window (made again when it was closed).
+// Fills ScriptWindow, MarkScriptUntitled, ForgetScriptRows (over one script memory) and
+// ProvideScriptWindow, through which the Macro window's Continue reaches the main window's
+// script window (made again when it was closed).
 void InstallScriptWindow(TWindowFactories& factories);
 
 }  // namespace quorvan

@@ -9,17 +9,19 @@
 //
 // The factories return a window's IChartWindow or IGraphWindow, which lives as long as the
 // window's widget (Widget()): the widget itself, or an object it owns. The main window puts
-// the widget in an MDI frame of its own, applies a pending window placement
-// (PendingWindowPlacement) to that frame unless the window took it, and frees the widget when
-// the frame closes. A widget's close event is its close question: ignoring it keeps the
+// the widget in an MDI frame of its own, places that frame as the map-set file says when the
+// window is reopened from one, and frees the widget when the frame closes. A widget's close event is its close question: ignoring it keeps the
 // window.
 //
-// Chart windows reach the main window through the IChartWindowHost it installs
-// (shell/charts/ChartWindowHost.h: its commands, status bar, data-inspection window and chart
-// windows); other windows through MainForm (MainForm.h): UpdateActions() after a change of
-// their own view or tool, Action(TMainAction) for their pop-up menus, Options() for the
-// program's defaults, statusBar(); and ToolCursor(n) (ToolbarImages.h) for the tool cursors.
+// No window reaches the main window through a global. Chart windows reach it through the
+// IChartWindowHost it installs (shell/charts/ChartWindowHost.h: its commands, status bar,
+// data-inspection window, chart windows and the shared save-changes answer), graph windows
+// through the IGraphWindowHost (shell/graphs/GraphWindowHost.h: their pop-up commands and the
+// enabling of its commands), the report dialog through the TReportHost it is given, the layer
+// manager and the options dialog through the TDisplayWindows they are given; ToolCursor(n)
+// (ToolbarImages.h) gives the tool cursors.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,7 +57,7 @@ class IChartWindow {
   // The view changed since the map set was last saved.
   virtual void SetChanged(bool changed) = 0;
   // May the window close? With unsaved view changes asks "Do you want to save your changes?"
-  // unless SaveChangesAnswer already holds the answer, and keeps that answer there; false
+  // unless the host's SaveChangesAnswer already holds the answer, and keeps it there; false
   // when the user cancelled. The widget's close event asks the same.
   virtual bool CloseQuery() = 0;
 
@@ -75,9 +77,6 @@ class IChartWindow {
   // A stored result shown again here (IMapSetWindows::ShowResult without the activation,
   // which the main window does).
   virtual void ShowResult(TGridSet& set, const TResultView& view) = 0;
-  // After a layer was deleted (IMapSetWindows::SetChartLayers): the window shows layer Layer
-  // with overlay Overlay; an overlay that went shows the layer alone again, with its own theme.
-  virtual void RenumberLayers(int layer, int overlay) = 0;
 };
 
 // A graph window as the main window drives it.
@@ -95,15 +94,11 @@ class IGraphWindow {
   // Applies the options and texts and redraws; automatic texts are written anew (a layer's new
   // name among them).
   virtual void RefreshGraph() = 0;
-  // The layers shown, numbered anew after other layers of the set were deleted (nothing is
-  // drawn again).
-  virtual void SetLayer(int index) = 0;
-  virtual void SetSecondLayer(int index) = 0;
   // The header and footer texts (AutomaticText: the window's own), shown at the next refresh.
   virtual void SetHeaderText(const QString& text) = 0;
   virtual void SetFooterText(const QString& text) = 0;
   // The histogram of Layer built again (its classes follow the options).
-  virtual void BuildHistogram(int layer) = 0;
+  virtual void BuildHistogram(TLayerId layer) = 0;
   // The scatter plot's regression y = Intercept + Slope * x and its R^2 (0 for other kinds).
   virtual double Slope() const = 0;
   virtual double Intercept() const = 0;
@@ -122,16 +117,25 @@ struct TDisplayWindows {
   std::function<std::vector<IGraphWindow*>()> Graphs;
 };
 
-// A layer offered to a choice: its name and its index in the set, from 1.
+// The main window as the report dialog reaches it: its child windows, front first (those that
+// are no chart or graph window are passed over), the active one, and the options dialog's
+// Report page on the program defaults (empty: none).
+struct TReportHost {
+  QList<QWidget*> Windows;
+  QWidget* Active = nullptr;
+  std::function<void(QWidget* owner)> EditReportOptions;
+};
+
+// A layer offered to a choice: its name and its id.
 struct TLayerChoice {
   QString Name;
-  int Index = 0;
+  TLayerId Id = TLayerId::None;
 };
 
 // The layers a graph is drawn from: X (the histogram's or variogram's layer) and Y.
 struct TGraphLayers {
-  int X = 0;
-  int Y = 0;
+  TLayerId X = TLayerId::None;
+  TLayerId Y = TLayerId::None;
 };
 
 struct TWindowFactories {
@@ -159,9 +163,12 @@ struct TWindowFactories {
   std::function<void()> MarkScriptUntitled;
   // Forgets the rows kept from the last closed script window (a new or another map set).
   std::function<void()> ForgetScriptRows;
+  // The main window says how to get its script window, made on demand (empty: no window any
+  // more), for the windows that outlive the script window (the Macro window's Continue).
+  std::function<void(std::function<QWidget*()> provider)> ProvideScriptWindow;
 
-  // The report selection dialog for Set, modal.
-  std::function<void(QWidget* owner, TGridSet& set)> ReportForm;
+  // The report selection dialog for Set, modal, on the main window as Host gives it.
+  std::function<void(QWidget* owner, TGridSet& set, const TReportHost& host)> ReportForm;
   // The layer manager for Set, modal, changing Windows with the layers.
   std::function<void(QWidget* owner, TGridSet& set, const TDisplayWindows& windows)> LayerManager;
   // The options dialog, modal: on Chart's or Graph's properties when one is given (then the

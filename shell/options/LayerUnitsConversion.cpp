@@ -45,6 +45,7 @@ void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const 
   layer.SetUnits(units);
   layer.CalculateStatistics();
   layer.GridSet().FModified = true;
+  layer.DataChanged();
 }
 
 }  // namespace quorvan

@@ -982,9 +982,9 @@ void TOptionsForm::ConvertButtonClick() {
   UnitsEdit->clear();
   if (TSurfaceChartForm* window = Chart()) {
     window->SetZDefaultScale(true);
-    const int overlay = window->OverlayIndex();
-    window->ShowLayer(window->LayerIndex());
-    if (overlay > 0) window->ShowOverlay(overlay);
+    const TLayerId overlay = window->OverlayId();
+    window->ShowLayer(window->LayerId());
+    if (overlay != TLayerId::None) window->ShowOverlay(overlay);
     ZDefScaleCheckBox->setChecked(true);
     ShowPlotCubeRange();
   }
@@ -1092,7 +1092,10 @@ QString TOptionsForm::AutomaticGraphTitle() const {
   if (!FGraph || !FGraph->GridSet()) return QString();
   const TGraphWindowState state = FGraph->State();
   const TGridSet& set = *FGraph->GridSet();
-  const auto name = [&set](int i) { return i >= 1 && i <= set.LayerCount() ? set.GetLayer(i).Name() : QString(); };
+  const auto name = [&set](TLayerId id) {
+    const TGrid* layer = set.FindLayer(id);
+    return layer ? layer->Name() : QString();
+  };
   switch (TGraphKind(state.Kind)) {
     case TGraphKind::ScatterPlot:
       return QStringLiteral("Graph of ") + name(state.SecondLayer) + QStringLiteral(" vs ") + name(state.Layer);

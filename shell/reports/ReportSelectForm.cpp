@@ -26,7 +26,6 @@
 #include "mapsets/ui/FormSettings.h"
 #include "platform/host/Services.h"
 #include "platform/settings/Registry.h"
-#include "shell/main/MainForm.h"
 
 namespace quorvan {
 namespace {
@@ -626,30 +625,19 @@ bool TReportSelectForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- The Print command ---
 
-void ShowReportSelectForm(QWidget* owner, TGridSet& set, TReportTemplateForm& report) {
-  auto* main = qobject_cast<TMainForm*>(owner);
-  if (!main) main = MainForm;
-  QList<QWidget*> windows;
-  QWidget* active = nullptr;
-  if (main) {
-    for (QMdiSubWindow* sub : main->ChildWindows()) windows << sub->widget();
-    if (QMdiSubWindow* current = main->ActiveChild()) active = current->widget();
-  }
+void ShowReportSelectForm(QWidget* owner, TGridSet& set, TReportTemplateForm& report, const TReportHost& host) {
   TReportSelectForm form(report, owner);
-  if (main && main->Factories().ReportOptionsDialog)
-    form.SetOptionsDialog([main](QWidget* dialogOwner) {
-      main->Factories().ReportOptionsDialog(dialogOwner, main->Options());
-    });
-  form.Setup(set, windows, active);
+  if (host.EditReportOptions) form.SetOptionsDialog(host.EditReportOptions);
+  form.Setup(set, host.Windows, host.Active);
   form.exec();
 }
 
 void InstallReports(TWindowFactories& factories) {
   // One report for the program: its printer settings last from one Print command to the next.
   auto report = std::make_shared<std::unique_ptr<TReportTemplateForm>>();
-  factories.ReportForm = [report](QWidget* owner, TGridSet& set) {
+  factories.ReportForm = [report](QWidget* owner, TGridSet& set, const TReportHost& host) {
     if (!*report) *report = std::make_unique<TReportTemplateForm>();
-    ShowReportSelectForm(owner, set, **report);
+    ShowReportSelectForm(owner, set, **report, host);
   };
 }
 

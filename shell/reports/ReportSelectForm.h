@@ -139,9 +139,9 @@ class TReportSelectForm : public QDialog {
   std::unique_ptr<TDialogBinding<TReportChoices>> FBinding;
 };
 
-// The dialog as the main window's Print command runs it: on Set and the main window's chart
-// and graph windows, with Report's printer, modal.
-void ShowReportSelectForm(QWidget* owner, TGridSet& set, TReportTemplateForm& report);
+// The dialog as the main window's Print command runs it: on Set and the main window's windows
+// as Host gives them, with Report's printer, modal.
+void ShowReportSelectForm(QWidget* owner, TGridSet& set, TReportTemplateForm& report, const TReportHost& host);
 
 // Fills ReportForm: the dialog, with the program's one report.
 void InstallReports(TWindowFactories& factories);

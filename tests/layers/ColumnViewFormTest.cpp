@@ -1,5 +1,5 @@
-// The layer manager on the program's main window with its own chart windows (the graph windows
-// are stand-ins): view, clone, rename and delete, and how the open windows follow.
+// The layer manager on the program's main window with its own chart and graph windows: view,
+// clone, rename and delete, and how the open windows follow.
 #include "shell/layers/ColumnViewForm.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "shell/graphs/GraphForm.h"
 #include "shell/main/MainForm.h"
 #include "shell/options/OptionsForm.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -33,8 +34,7 @@ class ColumnViewFormTest : public ::testing::Test {
     general.DispSplashScreen = false;
     general.SaveToRegistry();
     TWindowFactories factories;
-    FillWindowFactories(factories);  // the real chart windows; graphs are stand-ins
-    factories.GraphWindow = test::FakeDisplayFactories().GraphWindow;
+    FillWindowFactories(factories);
     form = std::make_unique<TMainForm>(std::move(factories));
     form->show();
     QCoreApplication::processEvents();
@@ -58,14 +58,17 @@ class ColumnViewFormTest : public ::testing::Test {
     return qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
   }
 
-  test::FakeGraph* Graph(int kind, int layer, int second = 0) {
+  TGraphForm* Graph(int kind, int layer, int second = 0) {
     TGraphWindowState state;
     state.Kind = kind;
-    state.Layer = layer;
-    state.SecondLayer = second;
+    state.Layer = form->GridSet()->LayerIdAt(layer);
+    state.SecondLayer = form->GridSet()->LayerIdAt(second);
     MapSetWindows().OpenGraphWindow(*form->GridSet(), state);
-    return static_cast<test::FakeGraph*>(form->ChildWindows().front()->widget());
+    return qobject_cast<TGraphForm*>(form->ChildWindows().front()->widget());
   }
+
+  // The layer a window holds, by its position in the set now; 0 when the set has none such.
+  int IndexOf(TLayerId id) const { return form->GridSet()->IndexOf(id); }
 
   std::vector<TSurfaceChartForm*> Charts() { return form->DisplayWindows().Charts(); }
   std::vector<IGraphWindow*> Graphs() { return form->DisplayWindows().Graphs(); }
@@ -134,11 +137,11 @@ TEST_F(ColumnViewFormTest, ListsTheNamesSortedIgnoringCase) {
 TEST_F(ColumnViewFormTest, DeletingALayerClosesItsWindowsAndRenumbersTheOthers) {
   TGridSet& set = Open({"A", "B", "C", "D", "E"});
   TSurfaceChartForm* draped = Chart(1);
-  draped->ShowOverlay(3);
+  draped->ShowOverlay(set.LayerIdAt(3));
   Chart(3);
   TSurfaceChartForm* last = Chart(5);
   Graph(0, 3, 5);
-  test::FakeGraph* histogram = Graph(1, 4);
+  TGraphForm* histogram = Graph(1, 4);
   const auto manager = Manager({"C"});
 
   host.prompts.answers.push_back(host::Answer::No);
@@ -157,14 +160,15 @@ TEST_F(ColumnViewFormTest, DeletingALayerClosesItsWindowsAndRenumbersTheOthers) 
   EXPECT_TRUE(set.FModified);
   EXPECT_EQ(Listed(*manager), (QStringList{"A", "B", "D", "E"}));
   ASSERT_EQ(Charts().size(), 2u) << "the window of C closed";
-  EXPECT_EQ(draped->LayerIndex(), 1);
-  EXPECT_EQ(draped->OverlayIndex(), 0) << "the overlay went with its layer";
+  EXPECT_EQ(IndexOf(draped->LayerId()), 1);
+  EXPECT_EQ(draped->OverlayId(), TLayerId::None) << "the overlay went with its layer";
   EXPECT_EQ(draped->Title(), "A");
   EXPECT_TRUE(draped->Chart()->GetModel().contour.IsEmpty());
-  EXPECT_EQ(last->LayerIndex(), 4);
+  EXPECT_EQ(IndexOf(last->LayerId()), 4);
   EXPECT_EQ(last->CurrentLayerName(), "E");
   ASSERT_EQ(Graphs().size(), 1u) << "the scatter plot of C and E closed";
-  EXPECT_EQ(histogram->State().Layer, 3);
+  EXPECT_EQ(IndexOf(histogram->Layer()), 3);
+  EXPECT_EQ(histogram->Chart()->GetModel().header.text, "Histogram of D");
   EXPECT_EQ(host.prompts.messages.size(), 2) << "no window asked to save its view";
 }
 
@@ -172,7 +176,7 @@ TEST_F(ColumnViewFormTest, DeletingSeveralLayersHandlesOneNameAtATime) {
   TGridSet& set = Open({"A", "B", "C", "D", "E"});
   Graph(0, 3, 5);
   TSurfaceChartForm* chart = Chart(4);
-  chart->ShowOverlay(2);
+  chart->ShowOverlay(set.LayerIdAt(2));
   host.prompts.answers.push_back(host::Answer::Yes);
   Manager({"B", "E"})->DeleteButtonClick();
   Settle();
@@ -180,19 +184,20 @@ TEST_F(ColumnViewFormTest, DeletingSeveralLayersHandlesOneNameAtATime) {
   EXPECT_EQ(set.LayerCount(), 3);
   EXPECT_TRUE(Graphs().empty()) << "its layer E went with the second name";
   ASSERT_EQ(Charts().size(), 1u);
-  EXPECT_EQ(chart->LayerIndex(), 3);
+  EXPECT_EQ(IndexOf(chart->LayerId()), 3);
   EXPECT_EQ(chart->CurrentLayerName(), "D");
-  EXPECT_EQ(chart->OverlayIndex(), 0);
+  EXPECT_EQ(chart->OverlayId(), TLayerId::None);
 }
 
 TEST_F(ColumnViewFormTest, DeletingALayerBelowAScatterPlotRenumbersItsLayers) {
   TGridSet& set = Open({"A", "B", "C", "D", "E"});
-  test::FakeGraph* scatter = Graph(0, 3, 5);
+  TGraphForm* scatter = Graph(0, 3, 5);
   host.prompts.answers.push_back(host::Answer::Yes);
   Manager({"B"})->DeleteButtonClick();
   EXPECT_EQ(set.LayerCount(), 4);
-  EXPECT_EQ(scatter->State().Layer, 2);
-  EXPECT_EQ(scatter->State().SecondLayer, 4);
+  EXPECT_EQ(IndexOf(scatter->Layer()), 2);
+  EXPECT_EQ(IndexOf(scatter->SecondLayer()), 4);
+  EXPECT_EQ(scatter->Chart()->GetModel().header.text, "Graph of E vs C");
 }
 
 TEST_F(ColumnViewFormTest, ViewBringsBackAMinimisedWindowOrOpensOne) {
@@ -206,7 +211,7 @@ TEST_F(ColumnViewFormTest, ViewBringsBackAMinimisedWindowOrOpensOne) {
   EXPECT_FALSE(frame->isMinimized());
   const std::vector<TSurfaceChartForm*> charts = Charts();
   ASSERT_EQ(charts.size(), 3u) << "one window for D, none more for B";
-  EXPECT_EQ(std::count_if(charts.begin(), charts.end(), [](auto* c) { return c->LayerIndex() == 2; }), 1);
+  EXPECT_EQ(std::count_if(charts.begin(), charts.end(), [this](auto* c) { return IndexOf(c->LayerId()) == 2; }), 1);
   EXPECT_EQ(form->ActiveChild()->widget()->windowTitle(), "Layer : D");
   EXPECT_NE(b, nullptr);
 }
@@ -229,7 +234,7 @@ TEST_F(ColumnViewFormTest, ACloneTakesTheViewOfItsLayersWindow) {
   EXPECT_TRUE(set.FModified);
   auto* window = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->LayerIndex(), 3);
+  EXPECT_EQ(IndexOf(window->LayerId()), 3);
   EXPECT_EQ(window->ChartOptions().Zrot3d, 60);
   EXPECT_FALSE(window->ChartOptions().ShowLegend);
   EXPECT_EQ(window->Theme().GetRangeColor(0), 0x123456);
@@ -244,10 +249,10 @@ TEST_F(ColumnViewFormTest, RenameAsksForEachNameAndItsWindowsFollow) {
   TGridSet& set = Open({"Elev", "Yield", "Clay"});
   TSurfaceChartForm* elev = Chart(1);
   TSurfaceChartForm* draped = Chart(2);
-  draped->ShowOverlay(1);
+  draped->ShowOverlay(set.LayerIdAt(1));
   EXPECT_EQ(draped->Title(), "Elev over Yield");
-  test::FakeGraph* scatter = Graph(0, 1, 3);
-  const int refreshes = scatter->refreshes;
+  TGraphForm* scatter = Graph(0, 1, 3);
+  EXPECT_EQ(scatter->Chart()->GetModel().header.text, "Graph of Clay vs Elev");
   set.FModified = false;
 
   // The list is sorted: Clay, Elev, Yield.
@@ -265,7 +270,7 @@ TEST_F(ColumnViewFormTest, RenameAsksForEachNameAndItsWindowsFollow) {
   EXPECT_EQ(elev->Title(), "Height");
   EXPECT_EQ(elev->Chart()->GetModel().header.text, "Height");
   EXPECT_EQ(draped->Title(), "Height over Yield");
-  EXPECT_EQ(scatter->refreshes, refreshes + 2) << "both of its layers were renamed";
+  EXPECT_EQ(scatter->Chart()->GetModel().header.text, "Graph of Soil vs Height") << "both of its layers were renamed";
   EXPECT_EQ(Listed(*manager), (QStringList{"Height", "Soil", "Yield"}));
 }
 

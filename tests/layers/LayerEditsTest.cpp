@@ -70,51 +70,5 @@ TEST_F(LayerEditsTest, DeleteQuestionBreaksTheLineAfterEveryFifthName) {
             "1,2,3,4,5,\r\n6,7,8,9,10,\r\n11");
 }
 
-TEST(LayerIndexShift, ChartWindowsFollowADeletedLayer) {
-  const struct {
-    int layer, overlay, deleted;
-    TChartFate fate;
-    int newLayer, newOverlay;
-  } cases[] = {
-      {3, 0, 3, TChartFate::Close, 3, 0},        {3, 1, 3, TChartFate::Close, 3, 1},
-      {3, 0, 1, TChartFate::Keep, 2, 0},         {3, 0, 4, TChartFate::Keep, 3, 0},
-      {3, 5, 4, TChartFate::Keep, 3, 4},         {3, 5, 1, TChartFate::Keep, 2, 4},
-      {3, 1, 2, TChartFate::Keep, 2, 1},         {3, 5, 5, TChartFate::DropOverlay, 3, 0},
-      {3, 1, 1, TChartFate::DropOverlay, 2, 0},
-  };
-  for (const auto& c : cases) {
-    const TChartAfterDelete after = ChartAfterDelete(c.layer, c.overlay, c.deleted);
-    SCOPED_TRACE(testing::Message() << c.layer << " over " << c.overlay << ", deleting " << c.deleted);
-    EXPECT_EQ(after.Fate, c.fate);
-    if (c.fate == TChartFate::Close) continue;
-    EXPECT_EQ(after.Layer, c.newLayer);
-    EXPECT_EQ(after.Overlay, c.newOverlay);
-  }
-}
-
-TEST(LayerIndexShift, GraphWindowsFollowADeletedLayer) {
-  const struct {
-    int layer, second;
-    bool scatter;
-    int deleted;
-    bool close;
-    int newLayer, newSecond;
-  } cases[] = {
-      {3, 5, true, 2, false, 2, 4},  // a scatter plot of layers 3 and 5, layer 2 of 5 deleted
-      {3, 5, true, 3, true, 0, 0},   {3, 5, true, 5, true, 0, 0},  {3, 5, true, 4, false, 3, 4},
-      {3, 5, true, 6, false, 3, 5},  {4, 0, false, 4, true, 0, 0}, {4, 0, false, 1, false, 3, 0},
-      // A histogram's second layer is no layer of it.
-      {4, 2, false, 2, false, 3, 2},
-  };
-  for (const auto& c : cases) {
-    const TGraphAfterDelete after = GraphAfterDelete(c.layer, c.second, c.scatter, c.deleted);
-    SCOPED_TRACE(testing::Message() << c.layer << ", " << c.second << ", deleting " << c.deleted);
-    EXPECT_EQ(after.Close, c.close);
-    if (c.close) continue;
-    EXPECT_EQ(after.Layer, c.newLayer);
-    EXPECT_EQ(after.SecondLayer, c.newSecond);
-  }
-}
-
 }  // namespace
 }  // namespace quorvan

@@ -1,7 +1,7 @@
 #pragma once
 // A recording stand-in for the display code's chart and graph windows. Windows it opens
-// join its list at the front, as new MDI children do, and take a pending placement as the
-// real windows do; tests may also put windows in the list themselves.
+// join its list at the front, as new MDI children do, placed as they are told; tests may also
+// put windows in the list themselves.
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,7 @@ class FakeMapSetWindows final : public IMapSetWindows {
   struct OpenedChart {
     TChartWindowState state;
     bool activate = false;
-    bool placed = false;  // a pending placement was taken
+    bool placed = false;  // a placement was given
   };
   struct OpenedGraph {
     TGraphWindowState state;
@@ -34,7 +34,6 @@ class FakeMapSetWindows final : public IMapSetWindows {
   std::vector<void*> saved;
   std::vector<bool> chart3dChecks;
   std::vector<bool> closes;  // the Force of each CloseMapSet
-  std::vector<void*> closedCharts;
 
   FakeMapSetWindows() : scope_(*this) {}
 
@@ -58,11 +57,13 @@ class FakeMapSetWindows final : public IMapSetWindows {
 
   std::vector<TMapSetWindow> ListWindows() const override { return windows; }
 
-  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate) override {
-    OpenedChart opened{state, activate, false};
-    opened.placed = TakePlacement(opened.state.Placement);
+  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate,
+                       const std::optional<TWindowPlacement>& placement) override {
+    OpenedChart opened{state, activate, placement.has_value()};
+    opened.state.Placement = placement.value_or(TWindowPlacement{});
+    const TGrid* layer = set.FindLayer(state.Layer);
     const QString caption = state.WorkSpace ? QStringLiteral("Work Space")
-                                            : QStringLiteral("Layer : ") + set.GetLayer(state.LayerIndex).Name();
+                                            : QStringLiteral("Layer : ") + (layer ? layer->Name() : QString());
     TMapSetWindow w;
     w.Handle = NextHandle();
     w.Caption = caption;
@@ -71,9 +72,10 @@ class FakeMapSetWindows final : public IMapSetWindows {
     charts.push_back(std::move(opened));
   }
 
-  void OpenGraphWindow(TGridSet&, const TGraphWindowState& state) override {
-    OpenedGraph opened{state, false};
-    opened.placed = TakePlacement(opened.state.Placement);
+  void OpenGraphWindow(TGridSet&, const TGraphWindowState& state,
+                       const std::optional<TWindowPlacement>& placement) override {
+    OpenedGraph opened{state, placement.has_value()};
+    opened.state.Placement = placement.value_or(TWindowPlacement{});
     TMapSetWindow w;
     w.Handle = NextHandle();
     w.Caption = QStringLiteral("Graph");
@@ -84,20 +86,6 @@ class FakeMapSetWindows final : public IMapSetWindows {
 
   void ShowResult(void* handle, TGridSet&, const TResultView& view) override { results.push_back({handle, view}); }
   void MarkSaved(void* handle) override { saved.push_back(handle); }
-  // The window leaves the list.
-  void CloseChartWindow(void* handle) override {
-    closedCharts.push_back(handle);
-    std::erase_if(windows, [handle](const TMapSetWindow& w) { return w.Handle == handle; });
-  }
-  // The listed window takes the new indexes.
-  void SetChartLayers(void* handle, int layer, int overlay) override {
-    for (TMapSetWindow& w : windows)
-      if (w.Handle == handle)
-        if (auto* chart = std::get_if<TChartWindowState>(&w.State)) {
-          chart->LayerIndex = layer;
-          chart->OverlayIndex = overlay;
-        }
-  }
   void SetChart3dChecked(bool checked) override { chart3dChecks.push_back(checked); }
   void CloseMapSet(bool force) override {
     closes.push_back(force);
@@ -105,13 +93,6 @@ class FakeMapSetWindows final : public IMapSetWindows {
   }
 
  private:
-  // A new window's placement: the pending one when set (the flag is then cleared), else its own.
-  static bool TakePlacement(TWindowPlacement& placement) {
-    const bool placed = PendingPlacementValid;
-    placement = placed ? PendingWindowPlacement : TWindowPlacement{};
-    PendingPlacementValid = false;
-    return placed;
-  }
   void* NextHandle() { return reinterpret_cast<void*>(++lastHandle_); }
 
   std::uintptr_t lastHandle_ = 0;

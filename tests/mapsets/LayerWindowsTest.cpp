@@ -123,7 +123,7 @@ TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {
   const auto& opened = windows.charts[0];
   EXPECT_TRUE(opened.activate);
   EXPECT_FALSE(opened.placed);
-  EXPECT_EQ(opened.state.LayerIndex, 1);
+  EXPECT_EQ(opened.state.Layer, set.LayerIdAt(1));
   EXPECT_EQ(opened.state.Title, "Zones");
   EXPECT_FALSE(opened.state.WorkSpace);
   EXPECT_TRUE(opened.state.ChartOptions.Disp3d);
@@ -184,7 +184,7 @@ TEST_F(LayerWindowsTest, AnOpenWindowOfTheLayerShowsTheResultAgain) {
   AddLayer("Elev");
   AddLayer("Slope");
   TChartWindowState shown;
-  shown.LayerIndex = 2;
+  shown.Layer = set.LayerIdAt(2);
   void* front = windows.AddChart(shown, "Layer : Slope").Handle;
   windows.AddChart(shown, "Layer : Elev");
   windows.AddChart(shown, "Layer : Slope");
@@ -197,7 +197,7 @@ TEST_F(LayerWindowsTest, AnOpenWindowOfTheLayerShowsTheResultAgain) {
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].handle, front);
     const TResultView& view = windows.results[0].view;
-    EXPECT_EQ(view.Layer, 2);
+    EXPECT_EQ(view.Layer, set.LayerIdAt(2));
     EXPECT_EQ(view.Title, "Slope");
     EXPECT_FALSE(view.Disp3d);
     EXPECT_TRUE(view.MeshOff);
@@ -221,7 +221,7 @@ TEST_F(LayerWindowsTest, WithAWorkSpaceResultsGoToIt) {
   EXPECT_EQ(windows.charts.size(), 1u);
   ASSERT_EQ(windows.results.size(), 1u);
   EXPECT_EQ(windows.results[0].handle, windows.windows.front().Handle);
-  EXPECT_EQ(windows.results[0].view.Layer, 2);
+  EXPECT_EQ(windows.results[0].view.Layer, set.LayerIdAt(2));
 }
 
 TEST_F(LayerWindowsTest, ResultsThatCannotBeStoredChangeNothing) {
@@ -260,13 +260,13 @@ TEST_F(LayerWindowsTest, ALayerWindowTakesTheLayersThemeWhenItHasOne) {
   OpenAllLayerWindows(set);
   ASSERT_EQ(windows.charts.size(), 3u);
   const TChartWindowState& a = windows.charts[0].state;
-  EXPECT_EQ(a.LayerIndex, 1);
+  EXPECT_EQ(a.Layer, set.LayerIdAt(1));
   EXPECT_EQ(a.Title, AutomaticText);
   EXPECT_EQ(a.Theme.GetRangeLabel(0), "all");
   EXPECT_EQ(a.ChartOptions.Xrot3d, 12);
   EXPECT_TRUE(a.ChartOptions.IsMeshed);
   const TChartWindowState& b = windows.charts[1].state;
-  EXPECT_EQ(b.LayerIndex, 2);
+  EXPECT_EQ(b.Layer, set.LayerIdAt(2));
   EXPECT_EQ(b.Theme.GetRangeCount(), 0);
   EXPECT_FALSE(b.ChartOptions.IsMeshed);
   EXPECT_FALSE(b.ChartOptions.IsColMeshed);

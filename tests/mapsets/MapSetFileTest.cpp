@@ -66,9 +66,10 @@ void BuildSmallSet(TGridSet& set, const QString& fileName) {
   for (int i = 1; i <= 2; ++i) set.GetLayer(i).CalculateStatistics();
 }
 
-TChartWindowState YieldWindow() {
+// The chart window of Set's first layer.
+TChartWindowState YieldWindow(const TGridSet& set) {
   TChartWindowState s;
-  s.LayerIndex = 1;
+  s.Layer = set.LayerIdAt(1);
   s.Title = "Yield";
   s.ZMin = 10.5;
   s.ZMax = 250;
@@ -88,10 +89,10 @@ TChartWindowState YieldWindow() {
   return s;
 }
 
-TGraphWindowState HistogramWindow(int kind = 1) {
+TGraphWindowState HistogramWindow(const TGridSet& set, int kind = 1) {
   TGraphWindowState s;
   s.Kind = kind;
-  s.Layer = 1;
+  s.Layer = set.LayerIdAt(1);
   s.ViewValues = {1, 2, 3, 4};
   s.FooterText = "Field 7";
   s.GraphOptions.SetDefaults();
@@ -169,8 +170,8 @@ class MapSetFileTest : public ::testing::Test {
   QString SaveGolden() {
     TGridSet set;
     BuildSmallSet(set, Path("golden.ogs"));
-    windows.AddGraph(HistogramWindow());
-    windows.AddChart(YieldWindow(), "Layer : Yield");
+    windows.AddGraph(HistogramWindow(set));
+    windows.AddChart(YieldWindow(set), "Layer : Yield");
     EXPECT_TRUE(SaveMapSet(set));
     windows.windows.clear();
     return set.FFileName;
@@ -180,13 +181,11 @@ class MapSetFileTest : public ::testing::Test {
     TGridSet set;
     BuildSmallSet(set, Path("golden.ogs"));
     set.FModified = true;
-    windows.AddGraph(HistogramWindow());
-    windows.AddChart(YieldWindow(), "Layer : Yield");
-    SaveChangesAnswer = 1;
+    windows.AddGraph(HistogramWindow(set));
+    windows.AddChart(YieldWindow(set), "Layer : Yield");
     ASSERT_TRUE(SaveMapSet(set));
     EXPECT_EQ(ReadAll(set.FFileName), kGolden);
     EXPECT_FALSE(set.FModified);
-    EXPECT_EQ(SaveChangesAnswer, 0);
     // The chart window handed its settings to its layer and is no longer marked changed.
     EXPECT_EQ(set.GetLayer(1).Theme().GetRangeCount(), 2);
     EXPECT_EQ(set.GetLayer(1).ChartOptions().Xrot3d, 45.5);
@@ -269,8 +268,8 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_TRUE(chart.placed);
   EXPECT_EQ(chart.state.Placement, (TWindowPlacement{10, 20, 640, 480, 0}));
   EXPECT_EQ(chart.state.Title, "Yield");
-  EXPECT_EQ(chart.state.LayerIndex, 1);
-  EXPECT_EQ(chart.state.OverlayIndex, 0);
+  EXPECT_EQ(chart.state.Layer, set.LayerIdAt(1));
+  EXPECT_EQ(chart.state.Overlay, TLayerId::None);
   EXPECT_EQ(chart.state.ZMin, 10.5);
   EXPECT_EQ(chart.state.ZMax, 250);
   EXPECT_FALSE(chart.state.ZDefaultScale);
@@ -285,7 +284,7 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_EQ(reopened.graphs[0].state.ViewValues, (std::array<int, 4>{1, 2, 3, 4}));
   EXPECT_EQ(reopened.graphs[0].state.FooterText, "Field 7");
   EXPECT_EQ(reopened.graphs[0].state.HeaderText, "<<<<>>>>");
-  EXPECT_FALSE(PendingPlacementValid);
+  EXPECT_EQ(reopened.graphs[0].state.Layer, set.LayerIdAt(1));
   EXPECT_EQ(host.progress.caption, "Creating Maps/Graphs...");
   EXPECT_EQ(host.progress.starts, 3);  // the save, then the two phases of the read
 
@@ -556,7 +555,7 @@ TEST_F(MapSetFileTest, RangeLabelsReplaceTheLabelsOfACategoricalLayer) {
 TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   TGridSet set;
   BuildSmallSet(set, Path("variogram.ogs"));
-  windows.AddGraph(HistogramWindow(int(TGraphKind::Variogram)));
+  windows.AddGraph(HistogramWindow(set, int(TGraphKind::Variogram)));
   ASSERT_TRUE(SaveMapSet(set));
   EXPECT_TRUE(ReadAll(set.FFileName).contains("Graph\r\n1 8388608 8388608 2 2 2 0\r\n2 1 0 1 2 3 4\r\n"));
   windows.windows.clear();
@@ -566,7 +565,6 @@ TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   LoadMapSet(back);
   EXPECT_TRUE(reopened.graphs.empty());
   EXPECT_TRUE(reopened.charts.empty());
-  EXPECT_FALSE(PendingPlacementValid);
 }
 
 // A set of the largest grid without layers has nothing to read between its header and its

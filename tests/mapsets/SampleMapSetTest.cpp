@@ -39,7 +39,7 @@ TEST(SampleMapSet, ReadsWithItsLayersAndWindows) {
 
   ASSERT_EQ(windows.charts.size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(windows.charts[std::size_t(i)].state.LayerIndex, i + 1);
+    EXPECT_EQ(windows.charts[std::size_t(i)].state.Layer, set.LayerIdAt(i + 1));
     EXPECT_EQ(windows.charts[std::size_t(i)].state.Title, names[i]);
     EXPECT_EQ(windows.charts[std::size_t(i)].state.Placement.Width, 480);
   }

@@ -65,7 +65,7 @@ class OptionsFixture : public ::testing::Test {
     auto window = std::make_unique<TSurfaceChartForm>();
     window->resize(400, 300);
     window->SetGridSet(&set);
-    window->ShowLayer(index);
+    window->ShowLayer(set.LayerIdAt(index));
     window->RefreshChart();
     window->ShowChart();
     set.FModified = false;

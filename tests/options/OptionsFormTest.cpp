@@ -284,7 +284,7 @@ TEST_F(OptionsFormTest, ForAChartWindowItEditsThatWindow) {
   Layer("Yield", [](int c, int r) { return c * 10.0 + r; }, "bu/ac");
   Layer("Soil", [](int c, int) { return c - 1.0; });
   const auto window = Window(1);
-  window->ShowOverlay(2);
+  window->ShowOverlay(set.LayerIdAt(2));
   const double zMin = window->ZMin();
   TOptionsForm form(nullptr, *options, {});
   form.ShowForChart(*window);
@@ -362,8 +362,8 @@ TEST_F(OptionsFormTest, ForAGraphWindowItEditsThatGraph) {
   Layer("B", [](int c, int r) { return c * r; });
   TGraphWindowState state;
   state.Kind = 0;
-  state.Layer = 1;
-  state.SecondLayer = 2;
+  state.Layer = set.LayerIdAt(1);
+  state.SecondLayer = set.LayerIdAt(2);
   test::FakeGraph graph(set, state);
   graph.slope = -2;
   graph.intercept = 1.5;

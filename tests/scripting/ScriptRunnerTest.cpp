@@ -104,7 +104,7 @@ TEST_F(ScriptRunnerTest, AStepStoresItsGridAsTheOutputLayerAndShowsIt) {
   EXPECT_EQ(Cell("Smooth"), 7);
   EXPECT_EQ(set.GetLayer(3).History(), QStringList{"SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)"});
   ASSERT_EQ(windows.charts.size(), 1u);
-  EXPECT_EQ(windows.charts[0].state.LayerIndex, 3);
+  EXPECT_EQ(windows.charts[0].state.Layer, set.LayerIdAt(3));
   EXPECT_TRUE(windows.charts[0].state.ChartOptions.Disp3d);
   EXPECT_TRUE(host.prompts.messages.isEmpty());
   EXPECT_GE(scriptHost.eventPumps, 1);
@@ -272,33 +272,20 @@ TEST_F(ScriptRunnerTest, NoGoesOnAndTheTemporaryMapsGoAtTheEnd) {
   EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones", "Classes"}));
 }
 
-TEST_F(ScriptRunnerTest, TemporaryMapsGoWithTheirWindowsAndTheOthersAreRenumbered) {
+TEST_F(ScriptRunnerTest, TemporaryMapsGoAndTheOtherLayersKeepTheirIds) {
   Grid("SCAN", 3);
   Grid("SLICE", 5);
   AddLayer("SMOOTH", 0);  // layer 3: a layer of the temporary name from before
   Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)", true);
   Add("SLICE", "SLICE(Smooth,4,,,ZEROFILL,Classes)");
-  // Charts: Elev with Smooth as overlay, and a chart of SMOOTH.
-  TChartWindowState elev;
-  elev.LayerIndex = 1;
-  elev.OverlayIndex = 3;
-  const void* elevWindow = windows.AddChart(elev, "Layer : Elev").Handle;
-  TChartWindowState smooth;
-  smooth.LayerIndex = 3;
-  windows.AddChart(smooth, "Layer : SMOOTH");
+  const TLayerId elev = set.LayerIdAt(1), old = set.LayerIdAt(3);
 
   EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
+  // SMOOTH (layer 3) and the stored Smooth (layer 4) are gone; what windows hold of the others
+  // still finds them.
   EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones", "Classes"}));
-  // SMOOTH (layer 3) and the stored Smooth (layer 4, shown in no window) are gone.
-  std::vector<int> shown;
-  for (const TMapSetWindow& w : windows.windows) shown.push_back(w.Chart()->LayerIndex);
-  EXPECT_EQ(std::count(shown.begin(), shown.end(), 3), 1) << "Classes moved down to 3";
-  for (const TMapSetWindow& w : windows.windows)
-    if (w.Handle == elevWindow) {
-      EXPECT_EQ(w.Chart()->LayerIndex, 1);
-      EXPECT_EQ(w.Chart()->OverlayIndex, 0) << "the overlay was deleted";
-    }
-  EXPECT_EQ(windows.closedCharts.size(), 1u);
+  EXPECT_EQ(set.FindLayer(old), nullptr);
+  EXPECT_EQ(set.IndexOf(elev), 1);
 }
 
 TEST_F(ScriptRunnerTest, CancelStopsBetweenSteps) {

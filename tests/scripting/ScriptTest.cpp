@@ -95,22 +95,23 @@ TEST(ScriptMemory, ClosingAndReopeningBringsBackRowsBoxesAndName) {
   script.PlaceNewStep(Named("SLOPE"));
   script.SetCleanUp(2, true);
   script.Name = "Field";
-  KeepScriptRows(script, 2);
-  EXPECT_EQ(SavedScriptRows.mid(5, 5), (QStringList{"SLOPE", "", "None", "T", "SLOPE(A,B)"}));
+  TScriptMemory memory;
+  memory.Keep(script, 2);
+  EXPECT_EQ(memory.Rows().mid(5, 5), (QStringList{"SLOPE", "", "None", "T", "SLOPE(A,B)"}));
 
   TScript reopened;
-  ASSERT_TRUE(RestoreScriptRows(reopened));
+  ASSERT_TRUE(memory.Restore(reopened));
   ASSERT_EQ(reopened.RowCount(), 2);
   EXPECT_EQ(reopened.Row(1), script.Row(1));
   EXPECT_EQ(reopened.Row(2), script.Row(2));
   EXPECT_EQ(reopened.Name, "Field");
-  EXPECT_EQ(SavedScriptStartRow, 2);
+  EXPECT_EQ(memory.StartRow, 2);
 
-  ForgetSavedScript();
+  memory.Forget();
   TScript fresh;
-  EXPECT_FALSE(RestoreScriptRows(fresh));
+  EXPECT_FALSE(memory.Restore(fresh));
   EXPECT_EQ(fresh.Name, "NewScript");
-  EXPECT_EQ(SavedScriptStartRow, 1);
+  EXPECT_EQ(memory.StartRow, 1);
 }
 
 TEST(TutorialSteps, RowsAreWrittenAsTheDialogsWriteThem) {

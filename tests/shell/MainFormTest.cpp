@@ -382,7 +382,7 @@ TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
   reread.FFileName = file;
   LoadMapSet(reread);
   EXPECT_EQ(reread.GetLayer(2).Name(), "Sand");
-  EXPECT_EQ(SaveChangesAnswer, 0);
+  EXPECT_EQ(ChartWindowHost().SaveChangesAnswer(), 0);
 }
 
 // Whatever window is active, closing the program with unsaved changes asks once, and a stale
@@ -391,7 +391,7 @@ TEST_F(MainFormTest, ClosingTheProgramAlwaysAsksAboutUnsavedChanges) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->FModified = true;
-  SaveChangesAnswer = 2;
+  ChartWindowHost().SaveChangesAnswer() = 2;
   form->MdiArea()->setActiveSubWindow(nullptr);
   host.prompts.answers.push_back(Answer::Cancel);
   EXPECT_FALSE(form->close());
@@ -409,13 +409,13 @@ TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->FModified = true;
-  SaveChangesAnswer = 2;
+  ChartWindowHost().SaveChangesAnswer() = 2;
   host.prompts.answers.push_back(Answer::Cancel);
   form->OpenMapSet(kSample);
   EXPECT_EQ(Questions(kSaveQuestion), 1);
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Information);
   EXPECT_EQ(QFileInfo(form->GridSet()->FFileName).fileName(), "Small.ogs");
-  SaveChangesAnswer = 0;
+  ChartWindowHost().SaveChangesAnswer() = 0;
 }
 
 TEST(RecentFiles, KeepNineNewestFirstEachOnce) {
@@ -579,7 +579,7 @@ TEST_F(MainFormTest, GraphsNeedLayersWithContinuousData) {
   auto* graph = dynamic_cast<test::FakeGraph*>(form->ChildWindows().front()->widget());
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(graph->State().Kind, 1);
-  EXPECT_EQ(graph->State().Layer, 3);
+  EXPECT_EQ(graph->State().Layer, form->GridSet()->LayerIdAt(3));
   EXPECT_EQ(dialogs, 0);
   EXPECT_TRUE(set.FModified);
   EXPECT_TRUE(form->Action(A::GraphCloseGraph)->isEnabled());

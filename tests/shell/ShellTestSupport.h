@@ -45,13 +45,13 @@ class RejectModals {
 };
 
 // A layer chart window as far as the main window sees one. Its close question follows the
-// program's: asked only with changes, one answer kept in SaveChangesAnswer.
+// program's: asked only with changes, one answer kept in the host's SaveChangesAnswer.
 class FakeChart final : public QWidget, public IChartWindow {
  public:
   FakeChart(TGridSet& set, const TChartWindowState& state) : set_(&set), state_(state) {
     options_.Assign(&state.ChartOptions);
-    if (state_.Title == AutomaticText && state.LayerIndex >= 1 && state.LayerIndex <= set.LayerCount())
-      state_.Title = set.GetLayer(state.LayerIndex).Name();
+    if (const TGrid* layer = set.FindLayer(state.Layer); state_.Title == AutomaticText && layer)
+      state_.Title = layer->Name();
     setWindowTitle(QStringLiteral("Layer : ") + state_.Title);
     resize(300, 200);
   }
@@ -75,19 +75,20 @@ class FakeChart final : public QWidget, public IChartWindow {
   void SetChanged(bool value) override { changed = value; }
   bool CloseQuery() override {
     if (!changed) return true;
+    std::uint8_t& shared = ChartWindowHost().SaveChangesAnswer();
     host::Answer answer = host::Answer::None;
-    if (SaveChangesAnswer == 1)
+    if (shared == 1)
       answer = host::Answer::Yes;
-    else if (SaveChangesAnswer == 2)
+    else if (shared == 2)
       answer = host::Answer::No;
     else
       answer = host::Prompts().Message(QStringLiteral("Do you want to save your changes?"), QString(),
                                        host::MessageIcon::Question, host::Buttons::YesNoCancel);
     if (answer == host::Answer::Cancel || answer == host::Answer::None) {
-      SaveChangesAnswer = 0;
+      shared = 0;
       return false;
     }
-    SaveChangesAnswer = answer == host::Answer::Yes ? 1 : 2;
+    shared = answer == host::Answer::Yes ? 1 : 2;
     return true;
   }
   void Command(TChartCommand command, bool checked) override { commands.append({command, checked}); }
@@ -100,13 +101,9 @@ class FakeChart final : public QWidget, public IChartWindow {
   }
   void ShowResult(TGridSet& set, const TResultView& view) override {
     set_ = &set;
-    state_.LayerIndex = view.Layer;
+    state_.Layer = view.Layer;
     state_.Title = view.Title;
     options_.Disp3d = view.Disp3d;
-  }
-  void RenumberLayers(int layer, int overlay) override {
-    state_.LayerIndex = layer;
-    state_.OverlayIndex = overlay;
   }
 
   bool changed = false;
@@ -120,7 +117,7 @@ class FakeChart final : public QWidget, public IChartWindow {
       event->ignore();
       return;
     }
-    SaveChangesAnswer = 0;
+    ChartWindowHost().SaveChangesAnswer() = 0;
     event->accept();
   }
 
@@ -145,11 +142,9 @@ class FakeGraph final : public QWidget, public IGraphWindow {
   }
   TGraphOptions& Options() override { return options_; }
   void RefreshGraph() override { ++refreshes; }
-  void SetLayer(int index) override { state_.Layer = index; }
-  void SetSecondLayer(int index) override { state_.SecondLayer = index; }
   void SetHeaderText(const QString& text) override { state_.HeaderText = text; }
   void SetFooterText(const QString& text) override { state_.FooterText = text; }
-  void BuildHistogram(int layer) override {
+  void BuildHistogram(TLayerId layer) override {
     state_.Layer = layer;
     ++histograms;
   }

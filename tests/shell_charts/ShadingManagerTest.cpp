@@ -68,8 +68,8 @@ TEST_F(ShadingManagerTest, TheChartCommandShadesTheOverlayAndMarksTheWindowChang
   Layer(QStringLiteral("Zones"), [](int c, int) { return c; }, false, {"1", "2", "3"});
   TSurfaceChartForm window;
   window.SetGridSet(&set);
-  window.ShowLayer(1);
-  window.ShowOverlay(2);
+  window.ShowLayer(set.LayerIdAt(1));
+  window.ShowOverlay(set.LayerIdAt(2));
   window.RefreshChart();
   WhenShown<TIndShadingDlg>([](TIndShadingDlg& dialog) { dialog.RangeDisplaySetEditText(0, QStringLiteral("Hill")); });
   RunShadingManager(window, QString(), nullptr);

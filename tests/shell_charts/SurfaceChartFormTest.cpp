@@ -40,7 +40,7 @@ class SurfaceChartFormTest : public test::ChartsFixture {
     window->resize(640, 480);
     window->show();
     window->SetGridSet(&set);
-    window->ShowLayer(layer);
+    window->ShowLayer(set.LayerIdAt(layer));
     window->RefreshChart();
     window->ShowChart();
     return window;
@@ -87,7 +87,7 @@ TEST_F(SurfaceChartFormTest, BindsALayerWithItsDefaultThemeTitleAndZRange) {
   EXPECT_EQ(m.elevation.At(3, 2), 43) << "the chart reads the layer's cells";
 
   const TChartWindowState state = window->State();
-  EXPECT_EQ(state.LayerIndex, 1);
+  EXPECT_EQ(state.Layer, set.LayerIdAt(1));
   EXPECT_EQ(state.Title, "Yield");
   EXPECT_EQ(state.Theme.GetRangeCount(), 7);
   EXPECT_TRUE(state.ZDefaultScale);
@@ -340,11 +340,11 @@ TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
     window->ChartOptions().Xrot3d = 77;
     set.GetLayer(1).Theme().ClearRanges();
     window->SetChanged(c.changed);
-    SaveChangesAnswer = c.preset;
+    chartHost.saveChangesAnswer = c.preset;
     host.prompts.messages.clear();
     if (c.reply != host::Answer::None) host.prompts.answers.push_back(c.reply);
     EXPECT_EQ(window->FormCloseQuery(), c.closes);
-    EXPECT_EQ(SaveChangesAnswer, c.answer);
+    EXPECT_EQ(chartHost.saveChangesAnswer, c.answer);
     EXPECT_EQ(host.prompts.messages.size(), c.asked ? 1 : 0);
     if (c.asked) {
       EXPECT_EQ(host.prompts.LastMessage(), "Do you want to save your changes?");
@@ -354,7 +354,7 @@ TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
       EXPECT_EQ(set.GetLayer(1).ChartOptions().Xrot3d, 77);
     }
   }
-  SaveChangesAnswer = 0;
+  chartHost.saveChangesAnswer = 0;
 
   QPointer<TSurfaceChartForm> closing = Open(1).release();
   EXPECT_TRUE(closing->close());
@@ -381,7 +381,7 @@ TEST_F(SurfaceChartFormTest, OverlayTakesTheThemeOfTheWindowShowingItAndNoneRest
   EXPECT_EQ(items[3]->text(), "Flat");
 
   items[2]->trigger();
-  EXPECT_EQ(window->OverlayIndex(), 2);
+  EXPECT_EQ(window->OverlayId(), set.LayerIdAt(2));
   EXPECT_EQ(window->Title(), "Soil over Yield");
   EXPECT_EQ(window->Chart()->GetModel().header.text, "Soil over Yield");
   EXPECT_EQ(window->Theme().GetRangeColor(1), 0x00AA00) << "the Soil window's theme";
@@ -395,7 +395,7 @@ TEST_F(SurfaceChartFormTest, OverlayTakesTheThemeOfTheWindowShowingItAndNoneRest
   ASSERT_EQ(items.size(), 4);
   EXPECT_TRUE(items[2]->isChecked()) << "the menu is rebuilt with the overlay checked";
   items[0]->trigger();
-  EXPECT_EQ(window->OverlayIndex(), 0);
+  EXPECT_EQ(window->OverlayId(), TLayerId::None);
   EXPECT_TRUE(window->Chart()->GetModel().contour.IsEmpty());
   EXPECT_EQ(window->Theme().GetRangeCount(), 7);
   EXPECT_EQ(window->Theme().GetRangeColor(0), yieldFirst) << "the layer's own theme is back";
@@ -446,13 +446,41 @@ TEST_F(SurfaceChartFormTest, RotateToolKeepsTheTiltBetweenZeroAndNinetyAndTheMap
   EXPECT_EQ(window->ChartOptions().Xrot3d, MainOptions().Chart().Xrot3d);
 }
 
-TEST_F(SurfaceChartFormTest, ANewWindowTakesThePendingPlacement) {
-  PendingWindowPlacement = {15, 25, 300, 200, 0};
-  PendingPlacementValid = true;
-  TSurfaceChartForm window;
-  EXPECT_FALSE(PendingPlacementValid);
-  EXPECT_EQ(window.geometry().size(), QSize(300, 200));
-  EXPECT_EQ(window.geometry().topLeft(), QPoint(15, 25));
+// The window holds its layers by id and follows the set, whoever changes it: deleting another
+// layer leaves what it shows alone, a rename retitles it, rewritten cells are drawn from the new
+// matrix, a deleted overlay leaves the layer alone and a deleted layer closes the window.
+TEST_F(SurfaceChartFormTest, AWindowFollowsItsLayersThroughTheSet) {
+  ThreeLayers();
+  Layer(QStringLiteral("Last"), [](int, int) { return 1.0; });
+  QPointer<TSurfaceChartForm> window = Open(3).release();  // Flat
+  const int ownColours = window->Theme().GetRangeCount();
+  window->ShowOverlay(set.LayerIdAt(4));
+
+  set.DeleteLayer(1);  // Yield, before both
+  EXPECT_EQ(window->CurrentLayerName(), "Flat");
+  EXPECT_EQ(window->OverlayLayer(), &set.GetLayer(3));
+  EXPECT_EQ(window->State().Layer, set.LayerIdAt(2));
+
+  set.GetLayer(2).SetName(QStringLiteral("Level"));
+  EXPECT_EQ(window->windowTitle(), "Layer : Level");
+  EXPECT_EQ(window->Chart()->GetModel().header.text, "Last over Level");
+
+  TMatrixDouble cells(5, 4);
+  cells[2][3] = 42;
+  set.GetLayer(2).SetCells(std::move(cells));  // the old matrix is freed
+  EXPECT_EQ(window->Chart()->GetModel().elevation.At(1, 2), 42);
+
+  set.DeleteLayer(3);  // the overlay
+  EXPECT_EQ(window->OverlayId(), TLayerId::None);
+  EXPECT_TRUE(window->Chart()->GetModel().contour.IsEmpty());
+  EXPECT_EQ(window->Theme().GetRangeCount(), ownColours);
+
+  window->SetChanged(true);
+  set.DeleteLayer(2);
+  EXPECT_TRUE(host.prompts.messages.isEmpty()) << "nothing is left to save";
+  EXPECT_TRUE(window->Chart()->GetModel().elevation.IsEmpty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(SurfaceChartFormTest, CopyViewAsksAndGivesEveryWindowTheActiveView) {
@@ -482,8 +510,8 @@ class ChartWindowBindingTest : public SurfaceChartFormTest {};
 TEST_F(ChartWindowBindingTest, StateReadFromAFileComesBackFromTheWindow) {
   ThreeLayers();
   TChartWindowState state;
-  state.LayerIndex = 1;
-  state.OverlayIndex = 3;
+  state.Layer = set.LayerIdAt(1);
+  state.Overlay = set.LayerIdAt(3);
   state.Title = QStringLiteral("Soft title");
   state.ZDefaultScale = false;
   state.ZMin = -3;
@@ -504,8 +532,8 @@ TEST_F(ChartWindowBindingTest, StateReadFromAFileComesBackFromTheWindow) {
   EXPECT_EQ(entry.Caption, "Layer : Yield");
   const TChartWindowState* back = entry.Chart();
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->LayerIndex, 1);
-  EXPECT_EQ(back->OverlayIndex, 3);
+  EXPECT_EQ(back->Layer, set.LayerIdAt(1));
+  EXPECT_EQ(back->Overlay, set.LayerIdAt(3));
   EXPECT_EQ(back->Title, "Soft title") << "not the automatic title";
   EXPECT_FALSE(back->ZDefaultScale);
   EXPECT_EQ(back->ZMin, -3);
@@ -522,7 +550,7 @@ TEST_F(ChartWindowBindingTest, AStoredResultIsShownInItsOpenWindow) {
   const auto window = Open(1);
   set.FModified = false;
   TResultView view;
-  view.Layer = 2;
+  view.Layer = set.LayerIdAt(2);
   view.Title = QStringLiteral("Soil");
   view.Disp3d = false;
   view.MeshOff = true;
@@ -530,7 +558,7 @@ TEST_F(ChartWindowBindingTest, AStoredResultIsShownInItsOpenWindow) {
   view.Height = 400;
   ShowResultInChartWindow(*window, set, view);
   EXPECT_EQ(window->windowTitle(), "Layer : Soil");
-  EXPECT_EQ(window->LayerIndex(), 2);
+  EXPECT_EQ(window->LayerId(), set.LayerIdAt(2));
   EXPECT_FALSE(window->ChartOptions().IsMeshed);
   EXPECT_TRUE(window->Chart()->GetModel().IsFlatView());
   EXPECT_EQ(window->size(), QSize(700, 400));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "scripting/core/ScriptLayers.h"
 #include "shell/graphs/GraphTexts.h"
 #include "shell/graphs/ScatterData.h"
 #include "tests/shell_charts/ChartsFixture.h"
@@ -48,6 +49,43 @@ class GraphFormTest : public test::ChartsFixture {
   }();
 };
 
+// --- Following the set ---
+
+// A graph holds its layers by id: removing other layers (here as a script's REMOVE step does,
+// which tells no window itself) leaves it on its own layers, new cells are drawn, a renamed
+// layer renames its texts, and removing one of its layers closes it.
+TEST_F(GraphFormTest, AScatterPlotFollowsItsLayersWhoeverChangesTheSet) {
+  set.SetGeometry(40, -90, 3, 1, 10);
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+    layer.SetName(QLatin1String(name));
+    for (int c = 1; c <= 3; ++c) layer.Cells()[c][1] = (set.LayerCount() + 1) * c;
+    layer.CalculateStatistics();
+  }
+  graph->BuildScatterPlot(set.LayerIdAt(3), set.LayerIdAt(5));
+  graph->show();
+  EXPECT_EQ(Model().header.text, "Graph of E vs C");
+
+  EXPECT_EQ(DeleteLayersNamed(set, QStringLiteral("b")), 1);
+  EXPECT_EQ(set.IndexOf(graph->Layer()), 2);
+  EXPECT_EQ(set.IndexOf(graph->SecondLayer()), 4);
+  graph->RefreshGraph();
+  EXPECT_EQ(Model().header.text, "Graph of E vs C");
+
+  TGrid& c = set.GetLayer(2);
+  c.Cells()[1][1] = 1;
+  c.Cells()[2][1] = 2;
+  c.Cells()[3][1] = 3;
+  c.CalculateStatistics();
+  c.DataChanged();
+  EXPECT_EQ(Model().groups[0].series[0].x, (std::vector<double>{1, 2, 3}));
+  c.SetName(QStringLiteral("Clay"));
+  EXPECT_EQ(Model().header.text, "Graph of E vs Clay");
+
+  EXPECT_EQ(DeleteLayersNamed(set, QStringLiteral("E")), 1);
+  EXPECT_TRUE(graph->isHidden()) << "closed with its Y layer";
+}
+
 // --- Scatter plots ---
 
 TEST_F(GraphFormTest, RegressionOfKnownScatters) {
@@ -74,7 +112,7 @@ TEST_F(GraphFormTest, RegressionOfKnownScatters) {
     FillPairs(pairs, c.x, c.y);
     TGraphForm form;
     form.SetGridSet(&pairs);
-    form.BuildScatterPlot(1, 2);
+    form.BuildScatterPlot(pairs.LayerIdAt(1), pairs.LayerIdAt(2));
     EXPECT_TRUE(form.RegressionDefined());
     EXPECT_NEAR(form.Slope(), c.slope, 1e-12);
     EXPECT_NEAR(form.Intercept(), c.intercept, 1e-12);
@@ -98,7 +136,7 @@ TEST_F(GraphFormTest, RegressionOfKnownScatters) {
 
 TEST_F(GraphFormTest, TitlesCaptionAndUnitsOfAScatterPlot) {
   Pairs({1, 2, 3}, {2, 4, 6});
-  graph->BuildScatterPlot(1, 2);
+  graph->BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
   EXPECT_EQ(graph->windowTitle(), "Graph : Yield vs Clay");
   EXPECT_EQ(Model().header.text, "Graph of Yield vs Clay");
   EXPECT_EQ(Model().xAxis.title, "Clay (%)") << "only the X layer has units";
@@ -123,7 +161,7 @@ TEST_F(GraphFormTest, TitlesCaptionAndUnitsOfAScatterPlot) {
 
 TEST_F(GraphFormTest, NoRegressionWithoutSpreadInX) {
   Pairs({4, 4, 4}, {1, 2, 3});
-  graph->BuildScatterPlot(1, 2);
+  graph->BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
   EXPECT_FALSE(graph->RegressionDefined());
   EXPECT_EQ(Model().footer.text, "No regression line: the X values do not vary.");
   EXPECT_FALSE(Model().groups[0].series[1].visible) << "no line of NaNs";
@@ -133,7 +171,7 @@ TEST_F(GraphFormTest, NoRegressionWithoutSpreadInX) {
   FillPairs(apart, {1, nan}, {nan, 2});
   TGraphForm form;
   form.SetGridSet(&apart);
-  form.BuildScatterPlot(1, 2);
+  form.BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
   EXPECT_EQ(form.Chart()->GetModel().footer.text, "No regression line: no cell has a value in both layers.");
   EXPECT_EQ(form.Chart()->GetModel().groups[0].series[0].PointCount(), 0);
 }
@@ -174,7 +212,7 @@ TEST_F(GraphFormTest, AThinnedPlotSaysSo) {
   // Every row repeats the same 500 places.
   Layer(QStringLiteral("X"), [](int c, int) { return c; });
   Layer(QStringLiteral("Y"), [](int c, int) { return 2 * c + 1; });
-  graph->BuildScatterPlot(1, 2);
+  graph->BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
   const int shown = Model().groups[0].series[0].PointCount();
   EXPECT_EQ(shown, 500);
   EXPECT_EQ(Model().note, QStringLiteral("%1 of 250,000 points shown").arg(QLocale().toString(shown)));
@@ -184,7 +222,7 @@ TEST_F(GraphFormTest, AThinnedPlotSaysSo) {
 
 TEST_F(GraphFormTest, HistogramTextsAndClassesFollowTheOptions) {
   Values(std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  graph->BuildHistogram(1);
+  graph->BuildHistogram(set.LayerIdAt(1));
   EXPECT_EQ(graph->GraphKind(), 1);
   EXPECT_TRUE(graph->ChartShown());
   EXPECT_EQ(graph->windowTitle(), "Histogram : Values");
@@ -201,9 +239,9 @@ TEST_F(GraphFormTest, HistogramTextsAndClassesFollowTheOptions) {
 
 TEST_F(GraphFormTest, AHistogramOfOneValueSaysWhyItIsEmpty) {
   Values({4, 4, 4});
-  graph->BuildHistogram(1);
+  graph->BuildHistogram(set.LayerIdAt(1));
   EXPECT_FALSE(graph->ChartShown());
-  EXPECT_THROW(graph->BuildHistogram(2), std::out_of_range);
+  EXPECT_THROW(graph->BuildHistogram(set.LayerIdAt(2)), std::out_of_range);
 }
 
 // The mean in blue and the standard deviations in red, only where they fall in the plot.
@@ -214,7 +252,7 @@ TEST_F(GraphFormTest, StandardDeviationLinesInsideThePlot) {
   graph->Options().StdDevLines = true;
   graph->Options().GraphGrid = false;
   graph->resize(600, 400);
-  graph->BuildHistogram(1);
+  graph->BuildHistogram(set.LayerIdAt(1));
   graph->show();
   QCoreApplication::processEvents();
   const QImage picture = graph->Chart()->grab().toImage();
@@ -271,7 +309,7 @@ class VariogramTest : public GraphFormTest {
 
 TEST_F(VariogramTest, PairsFallIntoTheirLags) {
   SourcePoints({{0, 1}, {0, 3}, {0.0012, 2}, {0.01, 10}});
-  ASSERT_TRUE(graph->BuildVariogram(1));
+  ASSERT_TRUE(graph->BuildVariogram(set.LayerIdAt(1)));
   EXPECT_EQ(graph->MaxLag(), 555);
   EXPECT_DOUBLE_EQ(graph->LagWidth(), 555 / 25.0);
   const std::vector<TGraphForm::TLag>& lags = graph->Lags();
@@ -299,17 +337,17 @@ TEST_F(VariogramTest, PairsFallIntoTheirLags) {
 TEST_F(VariogramTest, ALayerWithoutUsableSourcePointsMakesNoVariogram) {
   SourcePoints({{0, 1}, {0.001, 2}});
   Layer(QStringLiteral("Computed"), [](int, int) { return 2.0; });  // no source file
-  EXPECT_FALSE(graph->VariogramUsable(2));
-  EXPECT_FALSE(graph->BuildVariogram(2));
+  EXPECT_FALSE(graph->VariogramUsable(set.LayerIdAt(2)));
+  EXPECT_FALSE(graph->BuildVariogram(set.LayerIdAt(2)));
   EXPECT_FALSE(graph->ChartShown());
   set.FPoints.clear();  // the points are released after gridding
-  EXPECT_FALSE(graph->VariogramUsable(1));
-  EXPECT_FALSE(graph->StartVariogram(1));
+  EXPECT_FALSE(graph->VariogramUsable(set.LayerIdAt(1)));
+  EXPECT_FALSE(graph->StartVariogram(set.LayerIdAt(1)));
 }
 
 TEST_F(VariogramTest, StartedBeforeShowingItIsComputedOnceShown) {
   SourcePoints({{0, 1}, {0, 3}});
-  ASSERT_TRUE(graph->StartVariogram(1));
+  ASSERT_TRUE(graph->StartVariogram(set.LayerIdAt(1)));
   EXPECT_FALSE(graph->ChartShown()) << "Loading Graph... first";
   graph->show();
   for (int i = 0; i < 5 && !graph->ChartShown(); ++i) QCoreApplication::processEvents();
@@ -322,7 +360,7 @@ TEST_F(VariogramTest, StartedBeforeShowingItIsComputedOnceShown) {
 TEST_F(GraphFormTest, ToolsDragTheirChartActions) {
   Pairs({1, 2, 3, 4}, {1, 3, 2, 5});
   graph->resize(500, 400);
-  graph->BuildScatterPlot(1, 2);
+  graph->BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
   graph->show();
   QCoreApplication::processEvents();
   QWidget* chart = graph->Chart();
@@ -356,7 +394,7 @@ TEST_F(GraphFormTest, ToolsDragTheirChartActions) {
 
 TEST_F(GraphFormTest, PicturesInEveryFormatOfTheFilter) {
   Pairs({1, 2, 3}, {2, 4, 6});
-  graph->BuildScatterPlot(1, 2);
+  graph->BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
   QTemporaryDir dir;
   struct Case {
     int kind;

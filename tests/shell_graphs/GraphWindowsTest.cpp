@@ -23,7 +23,9 @@ namespace {
 using A = TMainAction;
 
 std::vector<TLayerChoice> ThreeLayers() {
-  return {{QStringLiteral("Elevation"), 1}, {QStringLiteral("Clay"), 3}, {QStringLiteral("Yield"), 4}};
+  return {{QStringLiteral("Elevation"), TLayerId(1)},
+          {QStringLiteral("Clay"), TLayerId(3)},
+          {QStringLiteral("Yield"), TLayerId(4)}};
 }
 
 TEST(GetGraphParamsDlg, KindsSetLabelsCaptionAndHelp) {
@@ -57,23 +59,23 @@ TEST(GetGraphParamsDlg, YOffersEveryLayerButXsChoice) {
   TGetGraphParamsDlg dialog;
   dialog.SetGraphType(0);
   dialog.SetLayerList(ThreeLayers());
-  EXPECT_EQ(dialog.GetSelection(0), 1);
-  EXPECT_EQ(dialog.GetSelection(1), 3) << "Y starts on the second layer";
+  EXPECT_EQ(dialog.GetSelection(0), TLayerId(1));
+  EXPECT_EQ(dialog.GetSelection(1), TLayerId(3)) << "Y starts on the second layer";
   EXPECT_EQ(dialog.YCol->count(), 2);
   dialog.XCol->setCurrentIndex(2);  // Yield
-  EXPECT_EQ(dialog.GetSelection(1), 3) << "Y keeps its choice while it is offered";
+  EXPECT_EQ(dialog.GetSelection(1), TLayerId(3)) << "Y keeps its choice while it is offered";
   dialog.XCol->setCurrentIndex(1);  // Clay, Y's choice
-  EXPECT_EQ(dialog.GetSelection(0), 3);
-  EXPECT_EQ(dialog.GetSelection(1), 1) << "Y falls back to its first entry";
+  EXPECT_EQ(dialog.GetSelection(0), TLayerId(3));
+  EXPECT_EQ(dialog.GetSelection(1), TLayerId(1)) << "Y falls back to its first entry";
   EXPECT_EQ(dialog.YCol->findText(QStringLiteral("Clay")), -1);
-  EXPECT_EQ(dialog.GetSelection(2), -1);
+  EXPECT_EQ(dialog.GetSelection(2), TLayerId::None);
 
   TGetGraphParamsDlg histogram;
   histogram.SetGraphType(1);
   histogram.SetLayerList(ThreeLayers());
   EXPECT_EQ(histogram.YCol->count(), 3) << "a hidden Y list is not refilled";
   histogram.SetLayerList({});
-  EXPECT_EQ(histogram.GetSelection(0), -1);
+  EXPECT_EQ(histogram.GetSelection(0), TLayerId::None);
 }
 
 class GraphWindowsTest : public ::testing::Test {
@@ -122,8 +124,8 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
   form->Execute(A::ScatterPlot);
   TGraphForm* graph = ActiveGraph();
   ASSERT_NE(graph, nullptr);
-  EXPECT_EQ(graph->Layer(), 3);
-  EXPECT_EQ(graph->SecondLayer(), 2) << "Y keeps Clay, still offered";
+  EXPECT_EQ(graph->Layer(), form->GridSet()->LayerIdAt(3));
+  EXPECT_EQ(graph->SecondLayer(), form->GridSet()->LayerIdAt(2)) << "Y keeps Clay, still offered";
   EXPECT_EQ(form->ActiveChild()->windowTitle(), "Graph : Clay vs Yield");
   EXPECT_TRUE(graph->ChartShown());
   EXPECT_TRUE(form->GridSet()->FModified);
@@ -190,8 +192,8 @@ TEST_F(GraphWindowsTest, PrintOffersTheActiveGraphInTheReportDialog) {
 TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirView) {
   TGraphWindowState scatter;
   scatter.Kind = 0;
-  scatter.Layer = 2;
-  scatter.SecondLayer = 3;
+  scatter.Layer = form->GridSet()->LayerIdAt(2);
+  scatter.SecondLayer = form->GridSet()->LayerIdAt(3);
   scatter.HeaderText = QStringLiteral("Typed header");
   scatter.GraphOptions.TitleDefault = false;
   scatter.GraphOptions.ShowRegression = false;
@@ -199,7 +201,7 @@ TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirVie
   ActiveGraph()->SetViewValues({100, 200, 9000, 9500});
   TGraphWindowState histogram;
   histogram.Kind = 1;
-  histogram.Layer = 1;
+  histogram.Layer = form->GridSet()->LayerIdAt(1);
   MapSetWindows().OpenGraphWindow(*form->GridSet(), histogram);
   ASSERT_EQ(form->ChildWindows().size(), 2);
   ASSERT_TRUE(form->SaveMapSet());
@@ -213,8 +215,8 @@ TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirVie
   ASSERT_NE(graphs[0], nullptr);
   ASSERT_NE(graphs[1], nullptr);
   EXPECT_EQ(graphs[0]->GraphKind(), 0);
-  EXPECT_EQ(graphs[0]->Layer(), 2);
-  EXPECT_EQ(graphs[0]->SecondLayer(), 3);
+  EXPECT_EQ(graphs[0]->Layer(), form->GridSet()->LayerIdAt(2));
+  EXPECT_EQ(graphs[0]->SecondLayer(), form->GridSet()->LayerIdAt(3));
   EXPECT_EQ(graphs[0]->ViewValues(), (std::array<int, 4>{100, 200, 9000, 9500}));
   EXPECT_EQ(graphs[0]->Chart()->GetModel().header.text, "Typed header");
   EXPECT_FALSE(graphs[0]->Options().ShowRegression);
@@ -224,10 +226,9 @@ TEST_F(GraphWindowsTest, AMapSetFileReopensScatterPlotsAndHistogramsWithTheirVie
   // A variogram of a layer that has no source points opens no window.
   TGraphWindowState variogram;
   variogram.Kind = 2;
-  variogram.Layer = 1;
+  variogram.Layer = form->GridSet()->LayerIdAt(1);
   MapSetWindows().OpenGraphWindow(*form->GridSet(), variogram);
   EXPECT_EQ(form->ChildWindows().size(), 2);
-  EXPECT_FALSE(PendingPlacementValid);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ class ReportTest : public test::ChartsFixture {
     auto* window = new TSurfaceChartForm;
     windows.emplace_back(window);
     TChartWindowState state;
-    state.LayerIndex = layer;
+    state.Layer = set.LayerIdAt(layer);
     BindChartWindow(*window, set, state);
     window->resize(400, 300);
     return window;
@@ -187,7 +187,7 @@ TEST_F(ReportTest, CurrentSelectedAndMovingEntries) {
   TGraphForm graph;
   graph.setAttribute(Qt::WA_DeleteOnClose, false);
   graph.SetGridSet(&set);
-  graph.BuildHistogram(1);
+  graph.BuildHistogram(set.LayerIdAt(1));
   QWidget other;
   TReportSelectForm form(report);
   form.rbtCurrentGrid->setChecked(true);
@@ -317,7 +317,7 @@ TEST_F(ReportTest, StatisticsOnlyUnderNumericLayerCharts) {
   TGraphForm graph;
   graph.setAttribute(Qt::WA_DeleteOnClose, false);
   graph.SetGridSet(&set);
-  graph.BuildHistogram(1);
+  graph.BuildHistogram(set.LayerIdAt(1));
   EXPECT_EQ(ReportStatisticsLayer(numeric, true), &set.GetLayer(1));
   EXPECT_EQ(ReportStatisticsLayer(numeric, false), nullptr);
   EXPECT_EQ(ReportStatisticsLayer(categorical, true), nullptr);

@@ -13,7 +13,6 @@
 #include "mapsets/options/RegistryValues.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/core/ScrFile.h"
-#include "scripting/core/ScriptMemory.h"
 #include "scripting/core/ScriptLayers.h"
 #include "scripting/ui/FormScripting.h"
 #include "scripting/ui/FormTutorial.h"
@@ -46,7 +45,6 @@ class ScriptWindowTest : public ::testing::Test {
     general.QuickStartWith = 3;
     general.DispSplashScreen = false;
     general.SaveToRegistry();
-    ForgetSavedScript();
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::copy(kSample, dir.filePath("Sample.ogs")));
     TWindowFactories factories;
@@ -63,7 +61,6 @@ class ScriptWindowTest : public ::testing::Test {
     if (QWidget* tutorial = Tutorial()) delete tutorial;
     form->CloseMapSet(true);
     form.reset();
-    ForgetSavedScript();
   }
 
   TFormScripting* Script() {
@@ -87,8 +84,8 @@ class ScriptWindowTest : public ::testing::Test {
         const TChartWindowState state = chart->State();
         charts << QStringLiteral("%1: %2/%3 %4")
                       .arg(sub->windowTitle())
-                      .arg(state.LayerIndex)
-                      .arg(state.OverlayIndex)
+                      .arg(chart->GridSet()->IndexOf(state.Layer))
+                      .arg(chart->GridSet()->IndexOf(state.Overlay))
                       .arg(chart->ChartOptions().Disp3d ? "3D" : "2D");
       }
     charts.sort();
@@ -151,8 +148,8 @@ TEST_F(ScriptWindowTest, RemovingALayerClosesItsWindowsAndRenumbersTheOthers) {
     return nullptr;
   };
   ASSERT_NE(chartOf("Layer : Yield"), nullptr);
-  chartOf("Layer : Yield")->ShowOverlay(2);
-  chartOf("Layer : Organic Matter")->ShowOverlay(4);
+  chartOf("Layer : Yield")->ShowOverlay(form->GridSet()->LayerIdAt(2));
+  chartOf("Layer : Organic Matter")->ShowOverlay(form->GridSet()->LayerIdAt(4));
   TFormScripting* script = Script();
   script->InsertScriptRow({"REMOVE", "REMOVE Soil Type", "2D", false, "ZAP(False,soil type)"});
   script->SetCurrentRow(1);

@@ -29,21 +29,6 @@
 namespace quorvan {
 namespace {
 
-// Notices when the map-set reader gives up on the file (a wrong version, a cancel).
-class TClosedWatch final : public IMapSetWindows {
- public:
-  std::vector<TMapSetWindow> ListWindows() const override { return {}; }
-  void OpenChartWindow(TGridSet&, const TChartWindowState&, bool) override { PendingPlacementValid = false; }
-  void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override { PendingPlacementValid = false; }
-  void ShowResult(void*, TGridSet&, const TResultView&) override {}
-  void MarkSaved(void*) override {}
-  void CloseChartWindow(void*) override {}
-  void SetChartLayers(void*, int, int) override {}
-  void SetChart3dChecked(bool) override {}
-  void CloseMapSet(bool) override { closed = true; }
-  bool closed = false;
-};
-
 // A step as the script window holds it: a command word, then its arguments in parentheses.
 QString StepProblem(const QString& equation, const QString& command) {
   const QString text = equation.trimmed();
@@ -58,7 +43,8 @@ QString StepProblem(const QString& equation, const QString& command) {
 }
 
 int Run(const QString& fileName, const QString& equation) {
-  TClosedWatch windows;
+  // Notices when the map-set reader gives up on the file (a wrong version, a cancel).
+  THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
   set.FFileName = fileName;
@@ -72,7 +58,7 @@ int Run(const QString& fileName, const QString& equation) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
     return 2;
   }
-  if (windows.closed) {
+  if (windows.MapSetClosed()) {
     std::fprintf(stderr, "qv-eval: %s was not read\n", qPrintable(fileName));
     return 2;
   }

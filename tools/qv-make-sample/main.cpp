@@ -97,36 +97,23 @@ void EqualRangesTheme(const TGrid& layer, int decimals, TGridTheme& theme) {
 }
 
 // The four chart windows, tiled two by two, listed front first.
-class SampleWindows final : public IMapSetWindows {
- public:
-  explicit SampleWindows(const TGridSet& set) {
-    for (int i = set.LayerCount(); i >= 1; --i) {
-      const TGrid& layer = set.GetLayer(i);
-      TChartWindowState s;
-      s.LayerIndex = i;
-      s.Title = layer.Name();
-      s.ChartOptions = layer.ChartOptions();
-      s.Theme.Assign(layer.Theme());
-      s.Placement = {(i - 1) % 2 * 480, (i - 1) / 2 * 330, 480, 330, 0};
-      TMapSetWindow w;
-      w.Caption = QStringLiteral("Layer : ") + layer.Name();
-      w.State = std::move(s);
-      windows_.push_back(std::move(w));
-    }
+std::vector<TMapSetWindow> SampleWindows(const TGridSet& set) {
+  std::vector<TMapSetWindow> windows;
+  for (int i = set.LayerCount(); i >= 1; --i) {
+    const TGrid& layer = set.GetLayer(i);
+    TChartWindowState s;
+    s.Layer = layer.Id();
+    s.Title = layer.Name();
+    s.ChartOptions = layer.ChartOptions();
+    s.Theme.Assign(layer.Theme());
+    s.Placement = {(i - 1) % 2 * 480, (i - 1) / 2 * 330, 480, 330, 0};
+    TMapSetWindow w;
+    w.Caption = QStringLiteral("Layer : ") + layer.Name();
+    w.State = std::move(s);
+    windows.push_back(std::move(w));
   }
-  std::vector<TMapSetWindow> ListWindows() const override { return windows_; }
-  void OpenChartWindow(TGridSet&, const TChartWindowState&, bool) override {}
-  void OpenGraphWindow(TGridSet&, const TGraphWindowState&) override {}
-  void ShowResult(void*, TGridSet&, const TResultView&) override {}
-  void MarkSaved(void*) override {}
-  void CloseChartWindow(void*) override {}
-  void SetChartLayers(void*, int, int) override {}
-  void SetChart3dChecked(bool) override {}
-  void CloseMapSet(bool) override {}
-
- private:
-  std::vector<TMapSetWindow> windows_;
-};
+  return windows;
+}
 
 void MakeSample(const QString& fileName) {
   TGridSet set;
@@ -167,7 +154,8 @@ void MakeSample(const QString& fileName) {
   soilView.IsMeshed = soilView.IsRowMeshed = soilView.IsColMeshed = false;
   for (TGrid* flat : {&soil, &organic, &yield}) flat->ChartOptions().Disp3d = false;
 
-  SampleWindows windows(set);
+  THeadlessMapSetWindows windows;
+  windows.SetWindows(SampleWindows(set));
   ScopedMapSetWindows scope(windows);
   SaveMapSet(set);
 }

@@ -15,7 +15,6 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/commands/EquationForm.h"
 #include "scripting/commands/FormCompute.h"
-#include "scripting/core/ScriptMemory.h"
 #include "scripting/ui/FormScripting.h"
 #include "tests/mapsets/ui/UiTestApp.h"
 
@@ -26,7 +25,6 @@ class EquationDialogsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
-    ForgetSavedScript();
     MainOptions().Analysis().QuickExecute = false;
     for (const char* name : {"Layer1", "Layer2", "Layer3", "Elev", "Soil", "Slope"}) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));

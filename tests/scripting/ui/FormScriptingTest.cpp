@@ -37,8 +37,6 @@ class FormScriptingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
-    ForgetSavedScript();
-    ScriptUntitled = 0;
     MainOptions().Analysis().QuickExecute = false;
     MainOptions().Analysis().EnableMacro = true;
     set.SetGeometry(0, 0, 2, 2, set.CellSize());
@@ -56,8 +54,10 @@ class FormScriptingTest : public ::testing::Test {
     layer.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
   }
 
+  // What the windows made here keep between their lives, as the program's factory shares it.
+  std::shared_ptr<TScriptMemory> memory = std::make_shared<TScriptMemory>();
   std::unique_ptr<TFormScripting> MakeWindow() {
-    auto form = std::make_unique<TFormScripting>();
+    auto form = std::make_unique<TFormScripting>(nullptr, memory);
     form->BindGridSet(&set);
     form->SetEvaluator([this](const QString& equation, bool& ok, TVariable& result) {
       equations << equation;
@@ -259,7 +259,7 @@ TEST_F(FormScriptingTest, ClosingKeepsTheRowsForTheNextWindowUntilAMapSetIsMade)
     EXPECT_EQ(form->Model()->rowCount(), 2);
     form->close();
   }
-  ForgetSavedScript();  // the main window made or opened a map set
+  memory->Forget();  // the main window made or opened a map set
   EXPECT_FALSE(MakeWindow()->Script().HasSteps());
 }
 
@@ -283,10 +283,10 @@ TEST_F(FormScriptingTest, SaveAsOpenAndSaveKeepScriptsInFiles) {
   EXPECT_EQ(saved.ColumnWidths[1], 300);
 
   // Save while the window is untitled asks; once saved it writes without asking.
-  ScriptUntitled = -1;
+  memory->Untitled = true;
   host.prompts.fileResults.push_back(host::FileDialogResult{{base + ".scr"}, 1});
   form->Save1Click();
-  EXPECT_EQ(ScriptUntitled, 0);
+  EXPECT_FALSE(memory->Untitled);
   EXPECT_EQ(host.prompts.fileDialogs.size(), 2);
   form->InsertScriptRow(Step("SLOPE", "SLOPE(Elev,FITTED,S)"));
   form->Save1Click();
@@ -296,7 +296,7 @@ TEST_F(FormScriptingTest, SaveAsOpenAndSaveKeepScriptsInFiles) {
   form->New();
   EXPECT_EQ(form->NameLabel->text(), "NewScript");
   EXPECT_FALSE(form->Script().HasSteps());
-  EXPECT_EQ(ScriptUntitled, -1);
+  EXPECT_TRUE(memory->Untitled);
 
   host.prompts.fileResults.push_back(host::FileDialogResult{{base + ".scr"}, 1});
   form->OpenScriptClick();

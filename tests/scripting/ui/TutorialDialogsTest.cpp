@@ -13,7 +13,6 @@
 #include "scripting/commands/FormHelp.h"
 #include "scripting/commands/FormNote.h"
 #include "scripting/commands/FormZap.h"
-#include "scripting/core/ScriptMemory.h"
 #include "scripting/core/TutorialSteps.h"
 #include "scripting/ui/FormScripting.h"
 #include "tests/mapsets/ui/UiTestApp.h"
@@ -25,7 +24,6 @@ class TutorialDialogsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
-    ForgetSavedScript();
     MainOptions().Analysis().QuickExecute = false;
     for (const char* name : {"Zones", "Elev", "Temp"}) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));

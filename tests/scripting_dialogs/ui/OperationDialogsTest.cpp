@@ -16,7 +16,6 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/commands/OperationDialogs.h"
-#include "scripting/core/ScriptMemory.h"
 #include "scripting/ui/CommandDialogs.h"
 #include "scripting/ui/FormScripting.h"
 #include "scripting/ui/ScriptTableModel.h"
@@ -29,7 +28,6 @@ class OperationDialogsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
-    ForgetSavedScript();
     MainOptions().Analysis().QuickExecute = false;
     for (const char* name : {"Roads", "Elevation", "Zones"}) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
