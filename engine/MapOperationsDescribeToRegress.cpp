@@ -8,8 +8,11 @@
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
 #include "engine/OperationArguments.h"
+#include "engine/RasterOperations.h"
 #include "mapsets/io/InOutError.h"
+#include "mapsets/export/RasterExport.h"
 #include "mapsets/io/RasterTable.h"
+#include "mapsets/io/Wgs84Prj.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "platform/files/RegularFile.h"
@@ -23,6 +26,12 @@ using automation::Variant;
 
 namespace {
 
+// A remark of a run that went through is a warning, though its record is labelled as the
+// error stack labels every record that is not fatal.
+QString AsWarning(const QString& record) {
+  static const QString errorLabel = QStringLiteral(" Error     :");
+  return record.startsWith(errorLabel) ? QStringLiteral("Warning   :") + record.mid(errorLabel.size()) : record;
+}
 
 QString ProgramFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
@@ -57,6 +66,13 @@ void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   } catch (const EInOutError& e) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
+}
+
+// A file beside an exported grid (its ".prj"), staged with it: both arrive, or neither.
+void StageSibling(TOperationRun& op, const QString& path, const QByteArray& text) {
+  QFile file(op.StageFile(path, false));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0 || !file.flush())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
 void ExportMapInfoGrid(TOperationRun& op) {
@@ -98,7 +114,7 @@ void ExportMapInfoGrid(TOperationRun& op) {
     addBreak(255, 255, 0, minimum + (maximum - minimum) / 2);
     addBreak(255, 0, 0, minimum);
   }
-  const QString outFile = op.TypedText(8);
+  const QString outFile = op.FileArgument(8);
   if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.StageFile(outFile, false)));
   if (!op.Run()) return;
   if (op.IsText(8)) WriteGridRasterTable(outFile, *set);
@@ -140,7 +156,10 @@ void RunExport(TOperationRun& op) {
       OutputFileArg(8, QV_MEMBER(export_, OutFile))};
   op.RequireMap(1);
   CheckCall(op, SignatureOf(table));
-  if (op.Keyword(3) == QLatin1String("MIG")) return ExportMapInfoGrid(op);
+  const QString format = op.Keyword(3);
+  if (format == QLatin1String("MIG")) return ExportMapInfoGrid(op);
+  if (format == QLatin1String("GEOTIFF") || format == QLatin1String("COG"))
+    return ExportGeoTiff(op, format == QLatin1String("COG"));
   op.Create(ids::kModule);
   op.SetSize(op.Arg(1), std::nullopt);
   // The settings a call leaves out; the map keeps its own name unless the call gives one.
@@ -149,7 +168,17 @@ void RunExport(TOperationRun& op) {
   op.Put(QV_MEMBER(export_, Header), Variant(false));
   op.Put(QV_MEMBER(export_, Origin), Variant(true));
   op.Put(QV_MEMBER(export_, CSV), Variant(false));
-  ApplyArguments(op, table);
+  // The file last: a georeferenced one is staged with its siblings.
+  ApplyArguments(op, std::span(table).first(7));
+  const bool georeferenced = format == QLatin1String("GRID") || format == QLatin1String("SURFER");
+  if (format == QLatin1String("GRID") && op.Keyword(4) == QLatin1String("WITHCOMMAS"))
+    throw EOperationFailure(EsriGridCommasRefusal());
+  if (op.IsText(8)) {
+    const QString outFile = op.FileArgument(8);
+    op.Put(QV_MEMBER(export_, OutFile), TextArgument(op.StageFile(outFile, false)));
+    if (georeferenced) StageSibling(op, PrjFileFor(outFile), Wgs84PrjText());
+    if (format == QLatin1String("SURFER")) StageSibling(op, outFile + QStringLiteral(".aux.xml"), Wgs84AuxXmlText());
+  }
   op.Run();
 }
 
@@ -157,6 +186,7 @@ void RunImport(TOperationRun& op) {
   // The first argument names the file: the size comes from the map set.
   TGridSet* set = op.GridSet();
   if (!set) throw EOperationFailure(QStringLiteral("IMPORT needs an open map set"));
+  if (op.Keyword(2) == QLatin1String("RASTER")) return ImportRaster(op);
   TVariable sizeTemplate;
   if (set->LayerCount() > 0) {
     LoadLayer(set->GetLayer(1), sizeTemplate);
@@ -166,7 +196,7 @@ void RunImport(TOperationRun& op) {
   static const TSignature signature{RuleSlot(TArgKind::InputFile), RuleSlot(TArgKind::Keyword, ImportFormatKeywords),
                                     RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}})};
   CheckCall(op, signature);
-  const QString fromFile = op.TypedText(1);
+  const QString fromFile = op.FileArgument(1);
   const bool mapInfo = op.Keyword(2) == QLatin1String("MIG");
   // The file must be there to be read: the import control would only say that it failed. (The
   // grid converter refuses MapInfo grids whatever the file.)
@@ -200,13 +230,16 @@ void RunImport(TOperationRun& op) {
     ApplyArguments(op, table);
     op.Put(QV_MEMBER(import, LLXCoordinate), FloatArgument(set->OriginLon()));
     op.Put(QV_MEMBER(import, LLYCoordinate), FloatArgument(set->OriginLat()));
-    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->CellSize()));
+    // Text grids state their cell size in degrees, as the map set's corners are; the height
+    // is the one the control compares.
+    op.Put(QV_MEMBER(import, CellSize), FloatArgument(set->CellHeightDeg()));
   }
   const automation::SCODE code = op.RunForCode();
   // A run with remarks (1) still imports; its remarks become the result's warning.
   QString remarks;
   if (code != 0) {
-    for (const QString& record : op.DrainErrors()) remarks += QStringLiteral("   ") + record;
+    for (const QString& record : op.DrainErrors())
+      remarks += QStringLiteral("   ") + (code == 1 ? AsWarning(record) : record);
     if (code != 1) {
       if (remarks.isEmpty())
         remarks = QStringLiteral("   The import failed (%1)").arg(QString::fromStdString(automation::HexCode(code)));

@@ -16,7 +16,7 @@ const std::vector<TKeyword> AnalyzeKeywords{
 const std::vector<TKeyword> ConfigureKeywords{{"EDGES", 0},     {"SIDES", 1}, {"CONVEXITY", 3},
                                               {"FRAGMENTS", 4}, {"HOLES", 5}, {"EULER", 6}};
 const std::vector<TKeyword> SlopeKeywords{{"FITTED", 0}, {"MAXIMUM", 1}, {"MINIMUM", 2}, {"AVERAGE", 3}};
-const std::vector<TKeyword> ExportFormatKeywords{{"POINT", 0}, {"BARE", 1}, {"SURFER", 2}, {"GRID", 3}, {"MIG", -1}};
+const std::vector<TKeyword> ExportFormatKeywords{{"POINT", 0}, {"BARE", 1}, {"SURFER", 2}, {"GRID", 3}, {"MIG", -1}, {"GEOTIFF", -1}, {"COG", -1}};
 const std::vector<TKeyword> ImportFormatKeywords{{"BARE", 0}, {"GRIDASCII", 1}, {"SURFER", 2}, {"MIG", -1}};
 
 QStringList KeywordWords(const std::vector<TKeyword>& keywords) {
@@ -83,12 +83,12 @@ void Apply(TOperationRun& op, const TArgumentRule& rule, int offset) {
         op.Put(rule.member, Variant(static_cast<float>(*x)));
       return;
     case TArgKind::InputFile:
-      if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.TypedText(p).toStdString()));
+      if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.FileArgument(p).toStdString()));
       return;
     case TArgKind::ReportFile:
     case TArgKind::OutputFile:
       if (p <= op.Count() && !op.IsEmpty(p))
-        op.Put(rule.member, Variant(op.StageFile(op.TypedText(p), rule.kind == TArgKind::ReportFile).toStdString()));
+        op.Put(rule.member, Variant(op.StageFile(op.FileArgument(p), rule.kind == TArgKind::ReportFile).toStdString()));
       return;
     case TArgKind::Text:
       if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.TypedText(p).toStdString()));

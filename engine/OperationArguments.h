@@ -28,8 +28,8 @@ enum class TArgKind {
   Flag,         // a Boolean: True for the first word of the list, False for the others
   NullValue,    // a number, or a null keyword ("KLYN_NULL", "SURFER_NULL", a number text)
   RoundedNullValue,  // the same, a number rounded
-  InputFile,    // a text as typed: the name of a file to read
-  ReportFile,   // a text as typed: the report to write (staged, see TOperationRun::StageFile)
+  InputFile,    // a text as typed: the name of a file to read (TOperationRun::FileArgument)
+  ReportFile,   // a text as typed: the report to write (FileArgument, staged by StageFile)
   OutputFile,   // the same for a file that is no report (an export)
   Text,         // a text as typed, or the name of the layer it names
 };

@@ -106,6 +106,14 @@ QString TOperationRun::TypedText(int position) const {
   return ScalarText(v).trimmed();
 }
 
+QString TOperationRun::FileArgument(int position) const {
+  const QString typed = TypedText(position);
+  if (typed.isEmpty() || !set_ || set_->FIsNew || !QFileInfo(typed).isRelative()) return typed;
+  const QFileInfo setFile(set_->FFileName);
+  if (set_->FFileName.isEmpty() || setFile.isRelative()) return typed;
+  return setFile.absoluteDir().filePath(typed);
+}
+
 QString TOperationRun::ValueText(int position) const {
   const TVariable& v = Arg(position);
   return v.IsGrid() ? v.FName : ScalarText(v);

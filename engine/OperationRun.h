@@ -66,6 +66,9 @@ class TOperationRun {
   QString Keyword(int position) const;
   // The text as the user typed it, for file names.
   QString TypedText(int position) const;
+  // The typed text as a file: a relative name is taken in the map set's folder, not in the
+  // folder the program started from (a set never saved has no folder: the name as typed).
+  QString FileArgument(int position) const;
   // The value as the messages show it: the text, the number, or the layer's name.
   QString ValueText(int position) const;
 

@@ -1,5 +1,6 @@
 #include "controls/export/Export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -23,18 +24,34 @@ const ErrorTable kExportTable{&Command::BaseErrorTable(), kExportEntries};
 
 bool Usable(double value) { return std::isfinite(value) && !IsNullCell(value); }
 
-// The cell size the map states, else the width of a cell between its corners, else 1.
-double CellSizeOf(const VFileHeader& h, int columns) {
-  if (Usable(h.CellSize()) && h.CellSize() > 0) return h.CellSize();
-  const double width = (h.URX() - h.LLX()) / columns;
-  return Usable(width) && width > 0 ? width : 1.0;
+// Where the map lies, in the units of its corners (degrees for the program's maps): the
+// corners the header states, cells of their width and height; an axis without a far corner
+// beyond the near one takes the header's cell size, else 1.
+struct Placement {
+  double llx, lly, urx, ury;
+  double dx, dy;  // cell width and height
+};
+
+Placement PlacementOf(const VFileHeader& h, int rows, int columns) {
+  const double stated = Usable(h.CellSize()) && h.CellSize() > 0 ? h.CellSize() : 1.0;
+  Placement p{Usable(h.LLX()) ? h.LLX() : 0, Usable(h.LLY()) ? h.LLY() : 0, 0, 0, stated, stated};
+  auto axis = [&](double near, double far, int cells, double& size, double& farOut) {
+    const double width = (far - near) / cells;
+    if (Usable(far) && far > near && Usable(width) && width > 0) {
+      size = width;
+      farOut = far;
+    } else {
+      farOut = near + cells * size;
+    }
+  };
+  axis(p.llx, h.URX(), columns, p.dx, p.urx);
+  axis(p.lly, h.URY(), rows, p.dy, p.ury);
+  return p;
 }
 
-// The extent's far corner: the one the header states when it lies beyond the near one, else
-// the near one plus the cells.
-double FarCorner(double near, double far, int cells, double cellSize) {
-  return Usable(far) && far > near ? far : near + cells * cellSize;
-}
+// Square cells: width and height the same to within rounding of the corners, so that one
+// cell size places the far corners as closely as the two would.
+bool Square(const Placement& p) { return std::fabs(p.dx - p.dy) <= 1e-12 * std::max(p.dx, p.dy); }
 
 // One token (the map text header reads a name up to the first blank or comma).
 std::string NameToken(std::string_view name) {
@@ -174,8 +191,7 @@ void Export::WriteMapHeader(Varray& map) {
       maximum = any ? std::max<double>(maximum, v) : v;
       any = true;
     }
-  const double cellSize = CellSizeOf(h, columns_);
-  const double llx = Usable(h.LLX()) ? h.LLX() : 0, lly = Usable(h.LLY()) ? h.LLY() : 0;
+  const Placement at = PlacementOf(h, rows_, columns_);
   auto line = [&](std::string_view key1, double value1, std::string_view key2, double value2) {
     file_.Append(key1);
     file_.Append(' ');
@@ -191,11 +207,11 @@ void Export::WriteMapHeader(Varray& map) {
   file_.Append(zeroRelative_ ? "ORIGIN 0\n" : "ORIGIN 1\n");
   file_.Append(origin_ ? "CARTESIAN\n" : "MATRIX\n");
   line("MIN", minimum, "MAX", maximum);
-  line("LLX", llx, "LLY", lly);
-  line("URX", FarCorner(llx, h.URX(), columns_, cellSize), "URY", FarCorner(lly, h.URY(), rows_, cellSize));
+  line("LLX", at.llx, "LLY", at.lly);
+  line("URX", at.urx, "URY", at.ury);
   file_.Append("NULL " + nullText_ + "\n");
   file_.Append("CELLSIZE ");
-  AppendNumber(cellSize);
+  AppendNumber(at.dy);
   file_.Append('\n');
 }
 
@@ -211,8 +227,7 @@ void Export::WriteSurferHeader(Varray& map) {
       maximum = any ? std::max(maximum, v) : v;
       any = true;
     }
-  const double cellSize = CellSizeOf(h, columns_);
-  const double llx = Usable(h.LLX()) ? h.LLX() : 0, lly = Usable(h.LLY()) ? h.LLY() : 0;
+  const Placement at = PlacementOf(h, rows_, columns_);
   auto pair = [&](double a, double b) {
     AppendNumber(a);
     file_.Append(' ');
@@ -221,8 +236,9 @@ void Export::WriteSurferHeader(Varray& map) {
   };
   file_.Append("DSAA\n");
   pair(columns_, rows_);
-  pair(llx, FarCorner(llx, h.URX(), columns_, cellSize));
-  pair(lly, FarCorner(lly, h.URY(), rows_, cellSize));
+  // Surfer's grid nodes are the cells' centres.
+  pair(at.llx + at.dx / 2, at.urx - at.dx / 2);
+  pair(at.lly + at.dy / 2, at.ury - at.dy / 2);
   AppendCell(minimum);
   file_.Append(' ');
   AppendCell(maximum);
@@ -230,13 +246,21 @@ void Export::WriteSurferHeader(Varray& map) {
 }
 
 void Export::WriteGridHeader(Varray& map) {
-  const VFileHeader& h = map.Header();
+  const Placement at = PlacementOf(map.Header(), rows_, columns_);
   file_.Append("ncols " + FormatInt(columns_) + "\nnrows " + FormatInt(rows_) + "\nxllcorner ");
-  AppendNumber(Usable(h.LLX()) ? h.LLX() : 0);
+  AppendNumber(at.llx);
   file_.Append("\nyllcorner ");
-  AppendNumber(Usable(h.LLY()) ? h.LLY() : 0);
-  file_.Append("\ncellsize ");
-  AppendNumber(CellSizeOf(h, columns_));
+  AppendNumber(at.lly);
+  if (Square(at)) {
+    file_.Append("\ncellsize ");
+    AppendNumber(at.dy);
+  } else {
+    // Cells that are not square in the corners' units: GDAL and most readers take dx and dy.
+    file_.Append("\ndx ");
+    AppendNumber(at.dx);
+    file_.Append("\ndy ");
+    AppendNumber(at.dy);
+  }
   file_.Append("\nNODATA_value " + nullText_ + "\n");
 }
 

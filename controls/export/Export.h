@@ -8,11 +8,15 @@
 //                 a file back (with ZeroRelative).
 //   ExportBARE    the values row by row, the bottom row first when Origin is set, else the
 //                 top row first, as the Import control reads bare files.
-//   ExportSURFER  the Surfer ASCII grid: "DSAA", the columns and rows, x from LLX to URX,
-//                 y from LLY to URY, the smallest and largest value, then the rows from the
-//                 bottom up. Corners as the Import control reads them back.
-//   ExportGRID    the ESRI ASCII grid: ncols, nrows, xllcorner (LLX), yllcorner (LLY),
-//                 cellsize (the map's cell size), NODATA_value, then the rows from the top.
+//   ExportSURFER  the Surfer ASCII grid: "DSAA", the columns and rows, the x and the y of the
+//                 first and last grid nodes (the centres of the outer cells), the smallest and
+//                 largest value, then the rows from the bottom up.
+//   ExportGRID    the ESRI ASCII grid: ncols, nrows, xllcorner (LLX), yllcorner (LLY), the
+//                 cell size ("cellsize", or "dx" and "dy" for cells that are not square),
+//                 NODATA_value, then the rows from the top.
+// Cells are placed by the map's corners (degrees in the program's maps): a cell is (URX - LLX)
+// / columns wide and (URY - LLY) / rows high; a map without far corners has cells of its
+// stated cell size, else 1. The map text header's CELLSIZE is the cell height.
 // Null cells are written as NullValue in every format. CSV separates the values of a line
 // with commas instead of blanks (not Surfer, whose layout has no commas). Header puts the
 // nine-line map text header (MAPNAME ... CELLSIZE) before the values of the point and bare

@@ -1,6 +1,8 @@
 #include "controls/import/Import.h"
 
 #include <array>
+#include <cmath>
+#include <initializer_list>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +45,22 @@ constexpr const char* kCellSizeFormat = "Cell sizes do not match (%.6f, %.6f)";
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool BeginsNumber(char c) { return c == '-' || c == '+' || IsDigit(c); }
 
-// A data value: it must begin with a sign or a digit and be a number as a whole.
+// A data value: it must begin with a sign or a digit and be a number as a whole; the texts
+// other programs write for no number ("nan", "-nan", "inf", "-Infinity", ...) are null.
 bool ParseValue(std::string_view token, double& value) {
-  return !token.empty() && BeginsNumber(token.front()) && ParseDouble(token, value);
+  if (token.empty()) return false;
+  if (BeginsNumber(token.front()) && ParseDouble(token, value)) {
+    if (!std::isfinite(value)) value = NullCellValue;
+    return true;
+  }
+  std::string_view word = token;
+  if (word.front() == '-' || word.front() == '+') word.remove_prefix(1);
+  for (const char* name : {"nan", "inf", "infinity"})
+    if (automation::EqualsIgnoringCase(word, name)) {
+      value = NullCellValue;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -192,78 +207,120 @@ bool Import::DoBare() {
 }
 
 bool Import::DoGridASCII() {
-  struct HeaderLine {
-    const char* keyword;  // as the file spells it, compared ignoring case
-    const char* name;     // as the messages spell it
-  };
-  static constexpr HeaderLine kLines[] = {
-      {"ncols", "NCOLS"}, {"nrows", "NROWS"}, {"xllcorner", "XLLCORNER"}, {"yllcorner", "YLLCORNER"},
-      {"cellsize", "CELLSIZE"}};
   TextTokenReader reader(file_);
   std::vector<std::string> tokens;
-  std::int16_t dimensions[2] = {0, 0};  // columns, rows
-  double reals[3] = {0, 0, 0};          // xllcorner, yllcorner, cellsize
-  for (int line = 0; line < 5; ++line) {
-    const std::string name = kLines[line].name;
+  // A header line whose keyword is one of Keywords (ignoring case), its number in Value: the
+  // keyword's index, or -1 after a fatal record naming the line as Name.
+  auto header = [&](std::initializer_list<const char*> keywords, const std::string& name, double& value) {
     switch (reader.ReadLine(tokens, 2)) {
       case TextTokenReader::kLineEnd:
         break;
       case TextTokenReader::kEndOfFile:
         ReportError(kEndOfFile, kGridContext, 1, "");
-        return false;
+        return -1;
       default:
         ReportError(kReadFailed, kGridContext, 1, "");
-        return false;
+        return -1;
     }
-    if (tokens.empty() || !automation::EqualsIgnoringCase(tokens[0], kLines[line].keyword)) {
+    int index = 0;
+    for (const char* keyword : keywords) {
+      if (!tokens.empty() && automation::EqualsIgnoringCase(tokens[0], keyword)) break;
+      ++index;
+    }
+    if (index == int(keywords.size())) {
       ReportError(kNotGrid, kGridContext, 1, name + " expected");
-      return false;
+      return -1;
     }
-    bool read = false;
-    if (tokens.size() > 1) {
-      if (line < 2) {
-        int value = 0;
-        read = ParseInt(tokens[1], value);
-        if (read && (value < INT16_MIN || value > INT16_MAX)) {
-          ReportError(kNotGrid, kGridContext, 1, name + " value out of range");
-          return false;
-        }
-        dimensions[line] = static_cast<std::int16_t>(value);
-      } else {
-        read = ParseDouble(tokens[1], reals[line - 2]);
-      }
+    if (tokens.size() < 2 || !ParseDouble(tokens[1], value) || !std::isfinite(value)) {
+      ReportError(kNotGrid, kGridContext, 1, name + " value expected");
+      return -1;
     }
-    if (!read) {
+    return index;
+  };
+  auto dimension = [&](const char* keyword, const std::string& name, std::int16_t& out) {
+    double value = 0;
+    if (header({keyword}, name, value) < 0) return false;
+    if (value != std::floor(value)) {
       ReportError(kNotGrid, kGridContext, 1, name + " value expected");
       return false;
     }
-  }
-  if (!TakeDimensions(dimensions[1], dimensions[0], kGridContext)) return false;
-  TakeCorner(llx_, reals[0], kGridContext, kLLXFormat);
-  TakeCorner(lly_, reals[1], kGridContext, kLLYFormat);
-  TakeCellSize(reals[2], kGridContext);
+    if (value < INT16_MIN || value > INT16_MAX) {
+      ReportError(kNotGrid, kGridContext, 1, name + " value out of range");
+      return false;
+    }
+    out = static_cast<std::int16_t>(value);
+    return true;
+  };
 
-  // The optional sixth line names the grid's own no-data value, which is not used (NullValue
-  // decides); any other sixth line is already data.
-  origin_ = 0;
-  switch (reader.Next()) {
-    case TextTokenReader::kToken:
-      if (automation::EqualsIgnoringCase(reader.Token(), "NODATA_value")) {
-        if (reader.ReadLine(tokens, 0) == TextTokenReader::kReadError) {
+  std::int16_t columns = 0, rows = 0;
+  double llx = 0, lly = 0, dx = 0, dy = 0;
+  if (!dimension("ncols", "NCOLS", columns) || !dimension("nrows", "NROWS", rows)) return false;
+  const int xCentre = header({"xllcorner", "xllcenter"}, "XLLCORNER", llx);
+  if (xCentre < 0) return false;
+  const int yCentre = header({"yllcorner", "yllcenter"}, "YLLCORNER", lly);
+  if (yCentre < 0) return false;
+  const int cellKind = header({"cellsize", "dx"}, "CELLSIZE", dx);
+  if (cellKind < 0) return false;
+  dy = dx;
+
+  // Lines that may follow, each only when its keyword says so: dy (after dx) and the grid's
+  // own no-data value; the first other token is data.
+  std::optional<double> noData;
+  std::optional<std::string> first;
+  bool wantDy = cellKind == 1;
+  for (bool more = true; more;) {
+    switch (reader.Next()) {
+      case TextTokenReader::kToken: {
+        const bool isDy = automation::EqualsIgnoringCase(reader.Token(), "dy");
+        const bool isNoData = automation::EqualsIgnoringCase(reader.Token(), "NODATA_value");
+        if (!isDy && !isNoData) {
+          first = reader.Token();
+          more = false;
+          break;
+        }
+        if (reader.ReadLine(tokens, 1) == TextTokenReader::kReadError) {
           ReportError(kReadFailed, kGridContext, 1, "");
           return false;
         }
-        return ReadValues(reader, kGridContext);
-      } else {
-        const std::string first = reader.Token();
-        return ReadValues(reader, kGridContext, &first);
+        double value = 0;
+        if (tokens.empty() || !ParseDouble(tokens[0], value)) {
+          ReportError(kNotGrid, kGridContext, 1, isDy ? "DY value expected" : "NODATA_VALUE value expected");
+          return false;
+        }
+        if (isDy) {
+          dy = value;
+          wantDy = false;
+        } else {
+          noData = value;
+        }
+        break;
       }
-    case TextTokenReader::kReadError:
-      ReportError(kReadFailed, kGridContext, 1, "");
-      return false;
-    default:
-      return ReadValues(reader, kGridContext);
+      case TextTokenReader::kLineEnd:
+        break;
+      case TextTokenReader::kReadError:
+        ReportError(kReadFailed, kGridContext, 1, "");
+        return false;
+      case TextTokenReader::kEndOfFile:
+        more = false;
+        break;
+    }
   }
+  if (wantDy) {
+    ReportError(kNotGrid, kGridContext, 1, "DY expected");
+    return false;
+  }
+  if (xCentre == 1) llx -= dx / 2;
+  if (yCentre == 1) lly -= dy / 2;
+
+  if (!TakeDimensions(rows, columns, kGridContext)) return false;
+  TakeCorner(llx_, llx, kGridContext, kLLXFormat);
+  TakeCorner(lly_, lly, kGridContext, kLLYFormat);
+  TakeCellSize(dy, kGridContext);
+  if (urx_ == 0) urx_ = llx + columns_ * dx;
+  if (ury_ == 0) ury_ = lly + rows_ * dy;
+  fileNull_ = noData;
+  origin_ = 0;
+  return ReadValues(reader, kGridContext, first ? &*first : nullptr);
 }
 
 bool Import::DoSurfer() {
@@ -301,12 +358,17 @@ bool Import::DoSurfer() {
   if (!TakeDimensions(counts[1], counts[0], kSurferContext)) return false;
 
   double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
-  if (!pair(xlo, xhi)) return false;
-  TakeCorner(llx_, xlo, kSurferContext, kLLXFormat);
-  if (urx_ == 0) urx_ = xhi;
-  if (!pair(ylo, yhi)) return false;
-  TakeCorner(lly_, ylo, kSurferContext, kLLYFormat);
-  if (ury_ == 0) ury_ = yhi;
+  if (!pair(xlo, xhi) || !pair(ylo, yhi)) return false;
+  // The nodes are the cells' centres, so the grid reaches half a node spacing beyond the outer
+  // nodes; a single row or column takes the other axis's spacing.
+  double dx = counts[0] > 1 ? (xhi - xlo) / (counts[0] - 1) : 0;
+  double dy = counts[1] > 1 ? (yhi - ylo) / (counts[1] - 1) : 0;
+  if (counts[0] <= 1) dx = dy;
+  if (counts[1] <= 1) dy = dx;
+  TakeCorner(llx_, xlo - dx / 2, kSurferContext, kLLXFormat);
+  if (urx_ == 0) urx_ = xhi + dx / 2;
+  TakeCorner(lly_, ylo - dy / 2, kSurferContext, kLLYFormat);
+  if (ury_ == 0) ury_ = yhi + dy / 2;
   if (!line(0)) return false;
 
   origin_ = 1;
@@ -350,6 +412,7 @@ bool Import::ReadValues(TextTokenReader& reader, const char* context, const std:
   int column = 0;
   long long left = static_cast<long long>(rows_) * columns;
   const double null = null_;
+  const std::optional<double> fileNull = fileNull_;
 
   auto store = [&](std::string_view token) {
     double value = 0;
@@ -361,7 +424,8 @@ bool Import::ReadValues(TextTokenReader& reader, const char* context, const std:
       if (!CreateResult()) return false;
       map = result_.get();
     }
-    map->SetCell(NearlyEqual(value, null) ? NullCellValue : value, row, column);
+    const bool isNull = NearlyEqual(value, null) || (fileNull && NearlyEqual(value, *fileNull));
+    map->SetCell(isNull ? NullCellValue : value, row, column);
     if (++column == columns) {
       column = 0;
       row += step;

@@ -6,6 +6,11 @@
 // different one is compared (dimensions must agree, corners and cell size only warn), and the
 // getters give the values that were used.
 //
+// An ESRI grid gives its lower-left corner (or the centre of that cell) and either one cell
+// size or dx and dy; its own NODATA_value marks null cells besides NullValue. A Surfer grid's
+// nodes are the cells' centres, so its corners lie half a node spacing beyond the outer
+// nodes. Tokens other programs write for no number ("nan", "-nan", "inf") are null cells.
+//
 // Contract: ExecuteImport returns false with a fatal record for malformed input (code 28 names
 // the row and column of the cell, the token as extension), a short file (26) or a failed read
 // (27). The result is written beside ForMap and renamed into place only when the whole map was
@@ -97,6 +102,7 @@ class Import : public Command {
   std::int32_t format_ = ImportBARE;
   std::uint8_t origin_ = 1;
   double null_ = NullCellValue;
+  std::optional<double> fileNull_;  // an ESRI grid's own NODATA_value
   double llx_ = 0;
   double lly_ = 0;
   double urx_ = 0;

@@ -7,7 +7,8 @@ namespace {
 
 constexpr TRasterFormat kFormats[] = {
     {1, "SURFER", ".grd", "Surfer Ascii"}, {2, "GRID", ".asc", "ESRI GridAscii"}, {3, "MIG", ".mig", "Mapinfo Grid"},
-    {4, "POINT", ".txt", "Point"},         {5, "BARE", ".txt", "Bare"}};
+    {4, "POINT", ".txt", "Point"},         {5, "BARE", ".txt", "Bare"},
+    {6, "GEOTIFF", ".tif", "GeoTIFF"},     {7, "COG", ".tif", "Cloud-Optimized GeoTIFF"}};
 
 bool IsPlainNumber(const QString& text) {
   for (const QChar c : text)
@@ -26,6 +27,11 @@ std::optional<TRasterFormat> RasterFormat(int number) {
 QString MapInfoGridRefusal() {
   return QStringLiteral("MapInfo grid files (.mig) are not supported: the format has no open description, "
                         "so such grids can be neither read nor written.");
+}
+
+QString EsriGridCommasRefusal() {
+  return QStringLiteral("An ESRI ASCII grid separates its values with blanks: GDAL and other GIS programs cannot "
+                        "read one written with commas. Clear \"With Commas\" or choose another format.");
 }
 
 QString WithFormatExtension(const QString& fileName, const TRasterFormat& format) {

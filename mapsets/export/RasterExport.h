@@ -8,19 +8,22 @@
 namespace quorvan {
 
 struct TRasterFormat {
-  int Number;               // 1 to 5, the file filter index of the raster export
+  int Number;               // 1 to 7, the file filter index of the raster export
   const char* Keyword;      // EXPORT's format argument
   const char* Extension;    // with its dot, added to a file name without one
   const char* Description;  // "Export <layer> as <description>"
 };
 
-// Formats 1 Surfer ASCII grid, 2 ESRI ASCII grid, 3 MapInfo grid, 4 points, 5 bare values;
-// nothing for any other number (0 is none).
+// Formats 1 Surfer ASCII grid, 2 ESRI ASCII grid, 3 MapInfo grid, 4 points, 5 bare values,
+// 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF; nothing for any other number (0 is none).
 std::optional<TRasterFormat> RasterFormat(int number);
 
 // What a user is told when a MapInfo grid (.mig) is to be read or written: the format has no
 // open description, so neither direction is supported.
 QString MapInfoGridRefusal();
+
+// Why an ESRI ASCII grid is not written with commas between its values: no reader takes it.
+QString EsriGridCommasRefusal();
 
 // FileName with the format's extension when it has none.
 QString WithFormatExtension(const QString& fileName, const TRasterFormat& format);

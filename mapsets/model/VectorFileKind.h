@@ -9,7 +9,7 @@ namespace quorvan {
 
 enum TVectorFileKind : std::uint8_t {
   kMapInfoTable = 1,        // ".tab" with its ".dat" (or ".dbf"), ".id", ".map" and ".ind"
-  kShapefile = 2,           // ".SHP", ".SHX" and ".DBF"
+  kShapefile = 2,           // ".shp", ".shx", ".dbf" and ".prj"
   kDBase = 3,               // ".DBF"
   kCommaSeparated = 4,      // ".CSV"
   kAgLeaderTarget = 5,      // ".TGT", a target raster of application rates

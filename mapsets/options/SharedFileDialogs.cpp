@@ -82,7 +82,9 @@ TSharedFileDialogs::TSharedFileDialogs()
       ImportFileDialog(TKind::Open,
                        Request("Import Grid",
                             "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
-                            "Bare (*.txt)|*.txt",
+                            "Bare (*.txt)|*.txt|"
+                            "Rasters GDAL reads (*.tif *.tiff *.img *.nc *.vrt *.hgt *.dem *.jp2 *.asc *.grd)|"
+                            "*.tif;*.tiff;*.img;*.nc;*.vrt;*.hgt;*.dem;*.jp2;*.asc;*.grd|All Files (*.*)|*.*",
                             QString())),
       // The pictures the program can read back (a report logo).
       OpenPictureDialog(TKind::Open,

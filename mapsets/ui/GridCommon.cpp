@@ -61,7 +61,11 @@ Answer AnswerOf(int button) {
   }
 }
 
-QWidget* ParentOr(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
+// A box opens over the dialog the user is in, not centred on the main window behind it.
+QWidget* ParentOr(QWidget* owner) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return owner ? owner : QApplication::activeWindow();
+}
 
 }  // namespace
 

@@ -101,6 +101,17 @@ QString StepLengthProblem(const QString& equation) {
       .arg(MaxStepArguments);
 }
 
+QString FirstValueProblem(const TComputeStep& step) {
+  if (!step.FirstMap.isEmpty() || step.Lines.isEmpty()) return {};
+  QString operation, operand1, operand2;
+  GetVal(step.Lines.first(), operation, operand1, operand2);
+  const bool startsValue = IsUnaryComputeOperation(operation) ? !operand1.isEmpty()
+                           : operation.startsWith(QLatin1String("Max"), Qt::CaseInsensitive) ||
+                                 operation.startsWith(QLatin1String("Min"), Qt::CaseInsensitive);
+  if (startsValue) return {};
+  return QStringLiteral("Please select the map to start from; %1 needs a value to apply to.").arg(operation);
+}
+
 namespace {
 
 TComputeStep StepOf(const TCommandModel& model) {
@@ -128,7 +139,9 @@ const TCommandPlan& ComputePlan() {
     s.sentence = [](TCommandModel& m) { return ComputeSentence(StepOf(m)); };
     s.equation = [](TCommandModel& m) { return ComputeEquation(StepOf(m)); };
     s.okCheck = [](TCommandModel& m) {
-      return TOutcome{StepLengthProblem(ComputeEquation(StepOf(m))), ComputeLinesSlot};
+      const TComputeStep step = StepOf(m);
+      if (const QString problem = FirstValueProblem(step); !problem.isEmpty()) return TOutcome{problem, ComputeFirstMapSlot};
+      return TOutcome{StepLengthProblem(ComputeEquation(step)), ComputeLinesSlot};
     };
     s.decode = [](TCommandModel& m, const QStringList& args) {
       const TComputeStep step = DecodeComputeEquation(QStringLiteral("COMPUTE(") + args.join(QLatin1Char(',')) + QLatin1Char(')'));

@@ -7,7 +7,9 @@
 //   COMPUTE(Soil,Elevation,Plus,,2,Times,Result)
 //   COMPUTE Soil Plus Elevation Times 2 FOR Result
 // A line of a one-operand operation may have no operand ("Sqrt"): it then applies to the
-// running value.
+// running value; with one ("Sqrt Yield") it is the first line of a step without a first map.
+// "Maximum" and "Minimum" compare the running value with their operand; as the first line of
+// a step without a first map, their operand is the running value.
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,11 @@ QString ComputeSentence(const TComputeStep& step);
 // The step of an equation that ComputeEquation wrote; decoding and building again give the
 // same equation.
 TComputeStep DecodeComputeEquation(const QString& equation);
+
+// Empty when the step has a value to start from: a first map, or a first line that makes one
+// (a one-value operation of its own operand, or a Maximum or Minimum, which alone keeps its
+// operand); else the message that asks for the first map.
+QString FirstValueProblem(const TComputeStep& step);
 
 // The engine reads at most this many arguments in one call (the output name, which the
 // script window takes off, is not among them): a longer COMPUTE step cannot run.

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces every command dialog has: the read-only sentence memo on silver, and the row of OK,
-// Cancel and Help buttons.
+// Pieces every command dialog has: the read-only sentence memo on silver, the row of OK,
+// Cancel and Help buttons, and the keyboard order of the fields.
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -11,6 +11,8 @@ namespace quorvan {
 inline QPlainTextEdit* MakeSentenceMemo(QWidget* parent) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setReadOnly(true);
+  // Clicked into to copy from, never a stop of the Tab key.
+  memo->setFocusPolicy(Qt::ClickFocus);
   memo->setFixedHeight(64);
   QPalette palette = memo->palette();
   palette.setColor(QPalette::Base, QColor(192, 192, 192));
@@ -26,5 +28,18 @@ inline QHBoxLayout* MakeButtonRow(QPushButton* ok, QPushButton* cancel, QPushBut
   row->addWidget(help);
   return row;
 }
+
+// The Tab key's order follows Layout as it reads: a grid row by row, left to right, a box
+// item by item, into group boxes and nested layouts; Last follow in their order. Returns the
+// chain.
+QList<QWidget*> OrderTabsByLayout(QLayout* layout, const QList<QWidget*>& last = {});
+
+// Gives the focus to the first field of Chain (enabled, shown, not a push button); false when
+// there is none.
+bool FocusFirstField(const QList<QWidget*>& chain);
+
+// A field's message as the dialog shows it: "<field>: <message>", unless the message already
+// names the field.
+QString FieldMessage(const QString& field, const QString& message);
 
 }  // namespace quorvan

@@ -29,10 +29,6 @@ void ClearChoices(std::initializer_list<QRadioButton*> choices) {
   }
 }
 
-bool IsMaxMin(const QString& operation) {
-  return operation == QLatin1String("Maximum") || operation == QLatin1String("Minimum");
-}
-
 // The constant as the line holds it: a leading "+" would make the engine read text.
 QString ConstantText(const QLineEdit* edit) {
   QString text = edit->text().trimmed();
@@ -118,7 +114,7 @@ TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, Comp
 }
 
 bool TFormCompute::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  if (event->type() == QEvent::FocusOut && !LeavingForCancel()) {
     if (watched == edtConstant1) edtConstant1Exit();
     if (watched == edtConstant2) edtConstant2Exit();
   }
@@ -139,14 +135,7 @@ void TFormCompute::cboOperationClick() {
   optMap1->setEnabled(true);
   optConstant1->setEnabled(true);
   edtConstant1->setEnabled(true);
-  if (IsMaxMin(operation)) {
-    // The maximum or minimum over maps: no first map.
-    ChooseFirstMap(-1, false);
-    optMap1->setChecked(true);
-    optConstant1->setEnabled(false);
-    edtConstant1->clear();
-    edtConstant1->setEnabled(false);
-  } else if (IsUnaryComputeOperation(operation)) {
+  if (IsUnaryComputeOperation(operation)) {
     // No choice: the line applies to the running value; a choice gives it its own operand.
     ClearChoices({optMap1, optConstant1});
   } else {
@@ -186,7 +175,7 @@ void TFormCompute::btnAddClick() {
     if (!o.group->isEnabled()) continue;
     const bool map = o.map->isEnabled() && o.map->isChecked();
     const bool constant = o.constant->isEnabled() && o.constant->isChecked();
-    if (map || (!constant && !unary) || IsMaxMin(operation)) {
+    if (map || (!constant && !unary)) {
       if (o.maps->currentIndex() < 0) {
         host::Prompts().ShowError(QStringLiteral("Please select a Map"));
         o.maps->setFocus();
@@ -201,6 +190,17 @@ void TFormCompute::btnAddClick() {
       }
       operands << ConstantText(o.edit);
     }
+  }
+  // A one-value operation of its own operand starts the value: it cannot follow one.
+  if (unary && !operands.isEmpty()) {
+    if (!Model().State(ComputeLinesSlot).rows.isEmpty()) {
+      host::Prompts().ShowError(QStringLiteral("Operand: %1 of another map or constant can only be the first line. "
+                                               "Leave the operand unchosen to apply %1 to the value so far.")
+                                    .arg(operation));
+      optMap1->setFocus();
+      return;
+    }
+    ChooseFirstMap(-1, true);
   }
   QStringList line{operation};
   line << operands;

@@ -138,6 +138,12 @@ int TCommandModel::OutputSlot() const {
   return -1;
 }
 
+QString TCommandModel::FieldName(int slot) const {
+  if (slot < 0 || slot >= SlotCount()) return {};
+  const TSlotPlan& plan = SlotPlan(slot);
+  return plan.label.isEmpty() ? plan.boxCaption : plan.label;
+}
+
 void TCommandModel::Create(bool newEntry, const QString& equation) {
   FReady = false;
   FNewEntry = newEntry;
@@ -458,6 +464,16 @@ TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::funct
     if (FPlan.firstMissingStays) ok.action = TOkAction::Stay;
     return ok;
   }
+  // OK by the Enter key leaves no field: check every one that holds a text.
+  for (int i = 0; i < SlotCount(); ++i)
+    if (State(i).enabled && !State(i).text.isEmpty())
+      if (TOutcome outcome = Check(i); outcome.Failed()) {
+        ok.action = TOkAction::Stay;
+        ok.outcome = outcome;
+        return ok;
+      }
+  const bool checkOutput = FPlan.wantsOutputCheck ? FPlan.wantsOutputCheck(*this) : FPlan.checkOutput;
+  const int output = OutputSlot();
   // A text typed into a slot cannot hold what would rewrite the equation.
   for (int i = 0; i < SlotCount(); ++i) {
     const TSlotPlan& plan = SlotPlan(i);
@@ -480,8 +496,12 @@ TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::funct
       return ok;
     }
   }
-  const bool checkOutput = FPlan.wantsOutputCheck ? FPlan.wantsOutputCheck(*this) : FPlan.checkOutput;
-  const int output = OutputSlot();
+  // A step that makes a map needs its name: an empty one would make a layer without a name.
+  if (checkOutput && output >= 0 && State(output).text.trimmed().isEmpty()) {
+    ok.action = TOkAction::Stay;
+    ok.outcome = {EmptyOutputMessage, output};
+    return ok;
+  }
   if (checkOutput && output >= 0) {
     const QString name = State(output).text;
     if (IndexOfTextInStrings(layers, name) < 0) {
@@ -511,16 +531,16 @@ TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::funct
 
 // --- Offered names -------------------------------------------------------------------------------
 
-QStringList OfferedLayerNames(const QStringList& layerNames, const std::vector<QString>& equations) {
+QStringList OfferedLayerNames(const QStringList& layerNames, const std::vector<TScriptRow>& steps) {
   QStringList names = layerNames;
   static const QStringList noLayer{QStringLiteral("EXPORT"),   QStringLiteral("CROSSTAB"), QStringLiteral("COMPARE"),
                                    QStringLiteral("CORRELATE"), QStringLiteral("DESCRIBE"), QStringLiteral("NOTE"),
                                    QStringLiteral("HELP"),      QStringLiteral("ZAP")};
-  for (QString equation : equations) {
-    QString output, command, file;
+  for (const TScriptRow& step : steps) {
+    QString equation = step.Equation, output, command, file;
     ParseEquation(equation, output, command, file);
     output = output.trimmed();
-    if (output.isEmpty() || noLayer.contains(command.trimmed().toUpper())) continue;
+    if (output.isEmpty() || noLayer.contains(command.trimmed().toUpper()) || step.CleanUp) continue;
     if (IndexOfTextInStrings(names, output) < 0) names << output;
   }
   std::stable_sort(names.begin(), names.end(),

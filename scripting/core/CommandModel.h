@@ -21,6 +21,8 @@
 #include <optional>
 #include <vector>
 
+#include "scripting/core/Script.h"
+
 namespace quorvan {
 
 enum class TSlotKind {
@@ -261,6 +263,8 @@ class TCommandModel {
   bool FirstChosen() const;
   bool HasInput();
   int OutputSlot() const;
+  // What a message about Slot calls it: its label, else its option box's caption.
+  QString FieldName(int slot) const;
 
  private:
   void Changed(int slot);
@@ -281,14 +285,16 @@ inline const QString FloatMessage = QStringLiteral("Invalid floating point numbe
 inline const QString OverwriteQuestion =
     QStringLiteral("A map with the same name exists. Do you want to overwrite it?");
 inline const QString NewMapName = QStringLiteral("NewMap");
+inline const QString EmptyOutputMessage = QStringLiteral("Please enter a name for the new map");
 inline const QString NewTextFileName = QStringLiteral("NewTextFile.txt");
 
 // Null-value fields accept "KLYN_NULL", "SURFER_NULL" and numbers.
 bool IsNullValueText(const QString& text);
 
 // The map names a script offers its dialogs: the map set's layer names, and the output names
-// of the steps before row Before (all steps when Before is past the last row), sorted
-// ignoring case and without repeats. Outputs of steps that write files are no layers.
-QStringList OfferedLayerNames(const QStringList& layerNames, const std::vector<QString>& equations);
+// of the given steps (those before the step being edited), sorted ignoring case and without
+// repeats. Outputs of steps that write files are no layers, and a Clean Up step's output is
+// offered only while it is a layer: a complete run deletes it.
+QStringList OfferedLayerNames(const QStringList& layerNames, const std::vector<TScriptRow>& steps);
 
 }  // namespace quorvan

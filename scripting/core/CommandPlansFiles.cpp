@@ -21,15 +21,19 @@ QString ChangeFileExt(const QString& fileName, const QString& extension) {
 }
 
 enum ExportSlot { kExportMap, kExportEmpty, kFormat, kCommas, kOrigin, kNull, kCols, kExportFile };
+constexpr int kMigFormat = 6;  // the export format a new step is not offered
 
 }  // namespace
 
 const std::vector<TExportFormat>& ExportFormats() {
   static const std::vector<TExportFormat> formats{
       {"POINT", " Point", 0, 0, {}, true, ".txt", 3},
-      {"GRID", " Grid", -1, 0, {}, true, ".asc", 1},
+      // GDAL and most readers refuse an ESRI grid with commas, so the box stays clear.
+      {"GRID", " Grid", -1, -1, {}, true, ".asc", 1},
       {"BARE", " Bare", 0, 0, {}, true, ".txt", 3},
       {"SURFER", " Surfer", 1, -1, "SURFER_NULL", true, ".grd", 2},
+      {"GEOTIFF", " GeoTIFF", -1, -1, "KLYN_NULL", false, ".tif", 5},
+      {"COG", " Cloud-Optimized GeoTIFF", -1, -1, "KLYN_NULL", false, ".tif", 5},
       {"MIG", " MIG", -1, -1, "KLYN_NULL", false, ".mig", 4}};
   return formats;
 }
@@ -57,10 +61,11 @@ const TCommandPlan& ExportPlan() {
     QStringList keywords, phrases;
     for (const TExportFormat& f : ExportFormats()) keywords << f.keyword, phrases << f.phrase;
     TSlotPlan format = RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
-                                 {"Point", "ESRI(GridAscii)", "Bare", "Surfer (Ascii)", "MapInfo Grid (MIG)"}, keywords,
-                                 phrases);
-    // A MIG step read back shows the fifth format, which a new step is not offered.
-    format.offered = 4;
+                                 {"Point", "ESRI(GridAscii)", "Bare", "Surfer (Ascii)", "GeoTIFF",
+                                  "Cloud-Optimized GeoTIFF", "MapInfo Grid (MIG)"},
+                                 keywords, phrases);
+    // A MIG step read back shows the last format, which a new step is not offered.
+    format.offered = kMigFormat;
     d.slotList.push_back(format);
     d.slotList.push_back(FlagSlot(QStringLiteral("chkWithCommas"), QStringLiteral("With Commas"),
                                   QStringLiteral("WITHCOMMAS"), QStringLiteral(" WITH COMMAS")));
@@ -82,7 +87,7 @@ const TCommandPlan& ExportPlan() {
     TSlotPlan file = FileSlot(QStringLiteral("edtToFile"), QStringLiteral("To"), QStringLiteral(" TO "), NewTextFileName);
     file.saveFilter = QStringLiteral(
         "ESRI GridAscii (*.asc)|*.asc|Surfer Ascii (*.grd)|*.grd|Text Files (*.txt)|*.txt|MapInfo Grid "
-        "(*.mig)|*.mig|All Files (*.*)|*.*");
+        "(*.mig)|*.mig|GeoTIFF (*.tif)|*.tif|All Files (*.*)|*.*");
     d.slotList.push_back(file);
     d.checkOutput = false;
     d.showSentenceAtCreate = true;
@@ -93,7 +98,7 @@ const TCommandPlan& ExportPlan() {
       if (slot == kFormat) ApplyExportFormat(m, true);
     };
     d.sentence = [](TCommandModel& m) {
-      const bool mig = m.State(kFormat).index == 4;
+      const bool mig = m.State(kFormat).index == kMigFormat;
       return m.RegularSentence(0, kOrigin) + (mig && !m.State(kOrigin).checked ? QString() : m.Phrase(kOrigin)) +
              m.RegularSentence(kOrigin + 1);
     };
@@ -124,14 +129,21 @@ struct TImportFormat {
   const char* null;
   const char* extension;
 };
-const TImportFormat ImportFormats[] = {
-    {0, 1, "KLYN_NULL", ".TXT"}, {-1, 2, "KLYN_NULL", ".ASC"}, {1, 3, "SURFER_NULL", ".GRD"}, {-1, 4, "KLYN_NULL", ".MIG"}};
+const TImportFormat ImportFormats[] = {{0, 1, "KLYN_NULL", ".TXT"},
+                                       {-1, 2, "KLYN_NULL", ".ASC"},
+                                       {1, 3, "SURFER_NULL", ".GRD"},
+                                       {-1, 5, "KLYN_NULL", ".TIF"},
+                                       {-1, 4, "KLYN_NULL", ".MIG"}};
+constexpr int kImportFormats = int(std::size(ImportFormats));
+constexpr int kRasterFormat = 3;
+// Other names of the rasters GDAL reads, beside ".TIF".
+const char* const RasterExtensions[] = {".TIFF", ".IMG", ".NC", ".VRT", ".HGT", ".DEM", ".JP2"};
 
 }  // namespace
 
 void ApplyImportFormat(TCommandModel& m, bool values) {
   const int index = m.State(kImportFormat).index;
-  if (index < 0 || index > 3) return;
+  if (index < 0 || index >= kImportFormats) return;
   const TImportFormat& f = ImportFormats[index];
   m.State(kImportOrigin).enabled = f.origin == 0;
   if (!values) return;
@@ -143,14 +155,16 @@ int ImportFormatOfFile(const QString& fileName) {
   const qsizetype dot = ExtensionDot(fileName);
   if (dot < 0) return -1;
   const QString extension = fileName.mid(dot).toUpper();
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < kImportFormats; ++i)
     if (extension == QLatin1String(ImportFormats[i].extension)) return i;
+  for (const char* other : RasterExtensions)
+    if (extension == QLatin1String(other)) return kRasterFormat;
   return -1;
 }
 
 int ImportFilterIndex(const TCommandModel& m) {
   const int index = m.State(kImportFormat).index;
-  return index < 0 || index > 3 ? 4 : ImportFormats[index].filterIndex;
+  return index < 0 || index >= kImportFormats ? 4 : ImportFormats[index].filterIndex;
 }
 
 const TCommandPlan& ImportPlan() {
@@ -159,14 +173,16 @@ const TCommandPlan& ImportPlan() {
     TSlotPlan file = FileSlot(QStringLiteral("edtFromFile"), QStringLiteral("From"), QStringLiteral("IMPORT "), QString());
     file.saveFilter = QStringLiteral(
         "Text Files (*.txt)|*.txt|ESRI GridAscii (*.asc)|*.asc|Surfer Ascii (*.grd)|*.grd|MapInfo Grid "
-        "(*.mig)|*.mig|All Files (*.*)|*.*");
+        "(*.mig)|*.mig|Rasters GDAL reads (*.tif *.tiff *.img *.nc *.vrt *.hgt *.dem *.jp2)|"
+        "*.tif;*.tiff;*.img;*.nc;*.vrt;*.hgt;*.dem;*.jp2|All Files (*.*)|*.*");
     d.slotList.push_back(file);
     TSlotPlan format = Hidden(RadioSlot(QStringLiteral("rdgFormat"), QStringLiteral("Format"),
-                                        {"Bare", "ESRI (GridAscii)", "Surfer (Ascii)", "MapInfo Grid (MIG)"},
-                                        {"BARE", "GRIDASCII", "SURFER", "MIG"},
-                                        {" BARE", " GRIDASCII", " SURFER", " MIG"}),
+                                        {"Bare", "ESRI (GridAscii)", "Surfer (Ascii)", "Raster (GDAL)",
+                                         "MapInfo Grid (MIG)"},
+                                        {"BARE", "GRIDASCII", "SURFER", "RASTER", "MIG"},
+                                        {" BARE", " GRIDASCII", " SURFER", " RASTER", " MIG"}),
                               QStringLiteral("chkMode"));
-    format.offered = 3;
+    format.offered = kImportFormats - 1;
     d.slotList.push_back(format);
     d.slotList.push_back(Checked(Trimmed(Hidden(ValueSlot(QStringLiteral("cboNull"), QStringLiteral("NullValue"),
                                                           QStringLiteral(" NullValue "), NullItems,

@@ -39,18 +39,40 @@ QString Shortened(std::string_view line) {
   return text;
 }
 
-// Cell text to and from its one-line form.
-QString Unescape(QString text) {
-  text.replace(QChar(9), QChar(13));
-  text.replace(QChar(8), QChar(10));
-  return text;
+// Cell text to and from its one-line form. A line break is written TAB, backspace (the
+// earlier program's CR LF); a lone backspace reads as LF. A TAB not followed by a backspace is
+// a TAB the user typed (a NOTE's), so the writer writes every line break after such a TAB as
+// TAB, backspace.
+QString Unescape(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QChar(9) && i + 1 < text.size() && text[i + 1] == QChar(8)) {
+      out += QStringLiteral("\r\n");
+      ++i;
+    } else if (c == QChar(8)) {
+      out += QChar(10);
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 void AppendEscaped(QByteArray& out, const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  bytes.replace('\r', '\t');
-  bytes.replace('\n', '\b');
-  out += bytes;
+  const QByteArray bytes = text.toUtf8();
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r') {
+      out += "\t\b";
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += i > 0 && bytes[i - 1] == '\t' ? "\t\b" : "\b";
+    } else {
+      out += c;
+    }
+  }
 }
 
 void AppendCell(QByteArray& out, int column, int row, const QString& text) {
@@ -86,7 +108,9 @@ void SetCell(TScriptRow& row, int column, QString text) {
 }  // namespace
 
 TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
-  const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+  std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+  // Editors that save UTF-8 may put a byte-order mark first.
+  if (all.starts_with("\xEF\xBB\xBF")) all.remove_prefix(3);
   std::size_t pos = 0;
   int lineNumber = 0;
   auto nextLine = [&](std::string_view& line) {
@@ -113,11 +137,18 @@ TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
   if (comma == std::string_view::npos || !ParseCount(line.substr(0, comma), columns) ||
       !ParseCount(line.substr(comma + 1), rows) || columns <= 0 || rows <= 0)
     throw corrupt();
+  // A file cut short (a full disk, a broken copy) would otherwise open as a shorter script:
+  // every line ends with a line end, and the last row is the one the first line counts.
+  const auto cutShort = [&](const QString& why) {
+    return EScriptFileError(QStringLiteral("The script file %1 is cut short: %2. It was not opened.").arg(fileName, why));
+  };
+  if (!all.ends_with('\n')) throw cutShort(QStringLiteral("its last line is incomplete"));
 
   TScript script;
   const int usedColumns = std::min(columns, kColumns);
   // Rows as the cells name them: a file may declare far more rows than it fills.
   std::map<int, TScriptRow> cells;
+  int lastNamedRow = 0;
   while (nextLine(line)) {
     if (line.empty()) continue;
     const std::size_t first = line.find(',');
@@ -138,8 +169,20 @@ TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
     if (row > MaxScriptRows)
       throw EScriptFileError(
           QStringLiteral("The script file %1 holds more than %2 steps.").arg(fileName).arg(MaxScriptRows));
+    lastNamedRow = std::max(lastNamedRow, row);
     auto [it, added] = cells.try_emplace(row, BlankRow());
     SetCell(it->second, column, Unescape(Decode(line.substr(second + 1))));
+  }
+
+  // Every row the first line counts holds a cell, except for the one blank row of an empty
+  // script.
+  if (lastNamedRow < rows - 1 && !(rows == 2 && lastNamedRow == 0))
+    throw cutShort(QStringLiteral("its first line counts %1 steps, the file holds %2").arg(rows - 1).arg(lastNamedRow));
+  // The equation is a step's last cell: a last step with a command but none lost its tail.
+  if (usedColumns == kColumns && lastNamedRow > 0) {
+    const TScriptRow& last = cells[lastNamedRow];
+    if (!last.Command.isEmpty() && last.Equation.isEmpty())
+      throw cutShort(QStringLiteral("its last step has no equation"));
   }
 
   // Trailing rows that hold nothing (empty cells, a clear box) are not written back: reading
@@ -174,11 +217,20 @@ TScript ReadScriptFile(const QString& fileName) {
 QByteArray FormatScriptText(const TScript& script) {
   QByteArray out;
   out.reserve(64 + script.RowCount() * 160);
-  out += QByteArray::number(kColumns) + ',' + QByteArray::number(script.RowCount() + 1) + "\r\n";
+  // Trailing rows that write no cell are not counted: the reader takes a count beyond the last
+  // row it finds for a file cut short. One row always stands.
+  int rows = script.RowCount();
+  const auto writesNothing = [&](int r) {
+    for (int c = 0; c < kColumns; ++c)
+      if (!CellText(script.Row(r), c).isEmpty()) return false;
+    return true;
+  };
+  while (rows > 1 && writesNothing(rows)) --rows;
+  out += QByteArray::number(kColumns) + ',' + QByteArray::number(rows + 1) + "\r\n";
   for (int c = 0; c < kColumns; ++c)
     out += "cw " + QByteArray::number(c) + ',' + QByteArray::number(script.ColumnWidths[std::size_t(c)]) + "\r\n";
   for (int c = 0; c < int(kHeaders.size()); ++c) AppendCell(out, c, 0, kHeaders[std::size_t(c)]);
-  for (int r = 1; r <= script.RowCount(); ++r)
+  for (int r = 1; r <= rows; ++r)
     for (int c = 0; c < kColumns; ++c) AppendCell(out, c, r, CellText(script.Row(r), c));
   return out;
 }

@@ -1,5 +1,6 @@
 #include "scripting/ui/DlgBaseProperty.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,11 +30,11 @@ namespace {
 // The names a new step, or the step of the current row, may use: the layers and what the
 // steps before it make.
 QStringList OfferedNames(const TFormScripting& window) {
-  std::vector<QString> equations;
   const TScript& script = window.Script();
   const int before = window.NewEntry() ? script.RowCount() + 1 : window.CurrentRow();
-  for (int i = 1; i < before && i <= script.RowCount(); ++i) equations.push_back(script.Row(i).Equation);
-  return OfferedLayerNames(window.LayerNames(), equations);
+  const auto& rows = script.Rows();
+  return OfferedLayerNames(window.LayerNames(),
+                           {rows.begin(), rows.begin() + std::clamp(before - 1, 0, script.RowCount())});
 }
 
 }  // namespace
@@ -330,12 +331,23 @@ void TfrmBaseProperty::Focus(int slot) {
 }
 
 void TfrmBaseProperty::Report(const TOutcome& outcome) {
-  if (outcome.Failed()) host::Prompts().ShowError(outcome.message);
+  if (outcome.Failed()) host::Prompts().ShowError(FieldMessage(FModel->FieldName(outcome.focus), outcome.message));
   Focus(outcome.focus);
 }
 
+void TfrmBaseProperty::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (FTabsOrdered) return;
+  FTabsOrdered = true;
+  // Derived dialogs add their controls after this class's: the order is taken when shown.
+  FocusFirstField(OrderTabsByLayout(layout(), {btnOK, btnCancel, btnHelp}));
+}
+
+bool TfrmBaseProperty::LeavingForCancel() const { return QApplication::focusWidget() == btnCancel; }
+
 bool TfrmBaseProperty::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && !FChecking) {
+  // A field's check would keep the focus, and so block the way out.
+  if (event->type() == QEvent::FocusOut && !FChecking && !LeavingForCancel()) {
     for (int i = 0; i < FModel->SlotCount(); ++i)
       if (Control(i) == watched) {
         FieldLeft(i);

@@ -99,6 +99,10 @@ class TfrmBaseProperty : public QDialog {
   // Fills the controls: a new step's defaults, or the current row's equation read back.
   void FormCreate();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The first time: the Tab key's order as the dialog reads, and the focus in its first field.
+  void showEvent(QShowEvent* event) override;
+  // Whether a field loses the focus to Cancel: no check then stands in the way.
+  bool LeavingForCancel() const;
   // Shows the model's state in every control.
   void ShowState();
   virtual void ShowExtra() {}
@@ -120,6 +124,7 @@ class TfrmBaseProperty : public QDialog {
   QGridLayout* FBody = nullptr;
   bool FShowing = false;
   bool FChecking = false;
+  bool FTabsOrdered = false;
 };
 
 }  // namespace quorvan

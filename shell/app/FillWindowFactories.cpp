@@ -35,6 +35,9 @@ void FillWindowFactories(TWindowFactories& factories) {
   factories.SendToSurfer = [](QWidget* o, TGridSet& s, const QStringList& l, int k) {
     SendLayersToSurfer(o, s, l, k, DefaultThemeForLayer);
   };
+  factories.SendToGeoTiff = [](QWidget* o, TGridSet& s, const QStringList& l) {
+    SendLayersToGeoTiff(o, s, l, DefaultThemeForLayer);
+  };
 }
 
 }  // namespace quorvan

@@ -98,6 +98,9 @@ void TExpRasterDlg::FormShow() {
       state(cboCols, true);
       break;
     case 3:
+    case 6:
+    case 7:
+      // A MapInfo grid and a GeoTIFF carry the program's null and their own layout.
       chkOrigin->setChecked(false);
       state(chkOrigin, false);
       chkWithCommas->setChecked(false);
@@ -155,6 +158,11 @@ bool TExpRasterDlg::cboColsExit() {
 void TExpRasterDlg::accept() {
   if (cboNull->isEnabled() && !cboNullExit()) return;
   if (cboCols->isEnabled() && !cboColsExit()) return;
+  if (FFormat == 2 && chkWithCommas->isChecked()) {
+    ShowErrorBox(EsriGridCommasRefusal(), windowTitle());
+    chkWithCommas->setFocus();
+    return;
+  }
   QDialog::accept();
 }
 

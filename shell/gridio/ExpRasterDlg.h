@@ -22,7 +22,7 @@ class TExpRasterDlg : public QDialog {
   explicit TExpRasterDlg(QWidget* owner = nullptr);
 
   void SetFileName(const QString& fileName) { FFileName = fileName; }
-  void SetFormat(int format) { FFormat = format; }  // 1 to 5 (RasterFormat); 0 none
+  void SetFormat(int format) { FFormat = format; }  // 1 to 7 (RasterFormat); 0 none
   void SetGridSet(TGridSet* set) { FGridSet = set; }
   void SetLayerName(const QString& name) { FLayerName = name; }
 

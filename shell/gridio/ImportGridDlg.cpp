@@ -23,6 +23,7 @@
 #include "engine/DisplaySettings.h"
 #include "engine/OperationControl.h"
 #include "engine/OperationRun.h"
+#include "engine/RasterOperations.h"
 #include "engine/VFileTransfer.h"
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/TempFiles.h"
@@ -30,6 +31,7 @@
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/NullCell.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/Unicalc.h"
@@ -60,7 +62,20 @@ struct TImportFormat {
 constexpr TImportFormat kFormats[] = {{1, 2, "SURFER", "Surfer", true, false, 1},
                                       {2, 1, "GRIDASCII", "ESRI GridAscii", false, false, 2},
                                       {3, 0, "MIG", "MapInfo Grid", false, false, 0},
-                                      {4, 0, "BARE", "Bare", false, true, 0}};
+                                      {4, 0, "BARE", "Bare", false, true, 0},
+                                      {5, 0, "RASTER", "Raster", false, false, 0},
+                                      {6, 0, "RASTER", "Raster", false, false, 0}};
+
+// The resampling choices, as the box lists them and IMPORT spells them.
+const char* const kResampling[] = {"NEAREST", "BILINEAR", "CUBIC", "AVERAGE"};
+constexpr int kBilinear = 1;
+
+// A ground length as the cell-size box proposes it: whole metres, or four digits below 10 m.
+QString MetresText(double metres) {
+  const QString number = metres >= 10 ? QString::number(std::llround(metres))
+                                      : QString::fromStdString(FormatGeneral(metres, 4));
+  return number + QStringLiteral(" m");
+}
 
 const TImportFormat* ImportFormat(int format) {
   for (const TImportFormat& f : kFormats)
@@ -230,6 +245,17 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   auto* aggregation = new QHBoxLayout(rdgPixelAggregation);
   aggregation->addWidget(mean);
   aggregation->addWidget(new QRadioButton(QStringLiteral("Median"), rdgPixelAggregation));
+  lblResampling = new QLabel(QStringLiteral("Resampling"), map);
+  cboResampling = new QComboBox(map);
+  cboResampling->setObjectName(QStringLiteral("cboResampling"));
+  cboResampling->addItems({QStringLiteral("Nearest"), QStringLiteral("Bilinear"), QStringLiteral("Cubic"),
+                           QStringLiteral("Average")});
+  cboResampling->setCurrentIndex(kBilinear);
+  mapGrid->addWidget(lblResampling, 6, 0);
+  mapGrid->addWidget(cboResampling, 6, 1);
+  lblResampling->setVisible(false);
+  cboResampling->setVisible(false);
+  connect(mapCellSize, &QLineEdit::textEdited, this, [this] { UpdateNewGrid(); });
 
   OKBtn = new QPushButton(QStringLiteral("&OK"), this);
   CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -272,6 +298,7 @@ bool TImportGridDlg::ReadGridFile() {
   const TImportFormat* format = ImportFormat(FFormat);
   if (!format || !FGridSet) return false;
   FFormatWord = QLatin1String(format->Word);
+  if (FFormat >= 5) return ReadRaster();
   if (FFormat == 3) {
     ShowErrorBox(MapInfoGridRefusal(), kImportCaption);
     return false;
@@ -322,12 +349,63 @@ bool TImportGridDlg::ReadGridFile() {
     double cellSize = Widened(control.Get(QV_MEMBER(import, CellSize)).ToFloat());
     // A Surfer grid gives its corners but no cell size: the cell height follows from them.
     if (cellSize == 0 && FURY != 0 && FRows > 0) cellSize = (FURY - FLLY) / FRows;
+    // GDAL places Surfer and ESRI grids too, for a new map set or another grid than the set's.
+    if (FFormat != 4) {
+      try {
+        FRaster = rasters::DescribeRaster(QFile::encodeName(FFileName).toStdString());
+      } catch (const rasters::ERasterError& e) {
+        FRasterFailure = QString::fromStdString(e.what());
+      }
+    }
     ShowHeader(cellSize);
     return true;
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromStdString(e.what()), kImportCaption);
     return false;
   }
+}
+
+// A raster GDAL reads: its description, and the null value in "Import Options" (proposed:
+// the raster's own no-data).
+bool TImportGridDlg::ReadRaster() {
+  try {
+    FRaster = rasters::DescribeRaster(QFile::encodeName(FFileName).toStdString());
+  } catch (const rasters::ERasterError& e) {
+    ShowErrorBox(QString::fromStdString(e.what()), kImportCaption);
+    return false;
+  }
+  TImpOptDlg options(this);
+  options.chkOrigin->setChecked(false);
+  options.chkOrigin->setEnabled(false);
+  if (FRaster->NoData)
+    options.cboNullValue->setEditText(QString::fromStdString(FormatShortest(*FRaster->NoData)));
+  if (options.exec() != QDialog::Accepted) return false;
+  FNullText = options.cboNullValue->currentText().trimmed();
+  FRows = FRaster->Rows;
+  FColumns = FRaster->Columns;
+  FLLX = FRaster->West;
+  FLLY = FRaster->South;
+  FURX = FRaster->East;
+  FURY = FRaster->North;
+  ShowHeader(FRaster->Geographic ? FRaster->CellHeight : 0);
+  if (!FRaster->Geographic)
+    hdrCellSize->setText(QString::fromStdString(FormatGeneral(FRaster->CellHeight, 6)) + QStringLiteral(" (its units)"));
+  return true;
+}
+
+bool TImportGridDlg::Resampled() const {
+  if (FFormat >= 5) return true;
+  if (FFormat != 1 && FFormat != 2) return false;
+  return FNewGridSet || !FGridSet || FGridSet->Columns() != FColumns || FGridSet->Rows() != FRows;
+}
+
+void TImportGridDlg::UpdateNewGrid() {
+  if (!FNewGridSet || !FRaster || !Resampled()) return;
+  const std::optional<double> metres = LengthInMetres(mapCellSize->text());
+  if (!metres || *metres <= 0) return;
+  const TMapSetGrid grid = MapSetGridOver(*FRaster, *metres);
+  mapCol->setText(QString::number(grid.Columns));
+  mapRow->setText(QString::number(grid.Rows));
 }
 
 // Runs the conversion under the progress window; a failure shows the control's records.
@@ -370,10 +448,23 @@ void TImportGridDlg::ShowHeader(double headerCellSize) {
   }
   FHeaderCellSize = headerCellSize;
   hdrCellSize->setText(Fixed(headerCellSize, 6) + QStringLiteral(" degrees"));
-  if (FNewGridSet)
-    mapCellSize->setText(
-        QString::number(std::llround(std::cos(FLLY * std::numbers::pi / 180) * headerCellSize * MetersPerDegree)) +
-        QStringLiteral(" m"));
+  if (FNewGridSet) {
+    // The square ground cell proposed is the grid's own cell from north to south (its east-west
+    // size shrinks with the latitude and would stretch the map set).
+    const double metres = FRaster && FRaster->CellHeightMetres > 0 ? FRaster->CellHeightMetres
+                                                                   : headerCellSize * MetersPerDegree;
+    mapCellSize->setText(MetresText(metres));
+  }
+  if (FRaster) {
+    lblProjTitle->setText(QStringLiteral("Coordinate system: %1. GDAL transforms it to longitude/latitude (WGS 84) "
+                                         "where its cells are resampled onto the map set's.")
+                              .arg(QString::fromStdString(FRaster->CrsName)));
+    if (FRaster->Categorical) {
+      cboResampling->setCurrentIndex(0);
+      cboResampling->setEnabled(false);
+      cboResampling->setToolTip(QStringLiteral("The raster's values are categories: each cell takes the nearest one."));
+    }
+  }
 }
 
 void TImportGridDlg::FormShow() {
@@ -398,6 +489,15 @@ void TImportGridDlg::FormShow() {
   }
   rdgImageInterpretation->setVisible(false);
   rdgPixelAggregation->setVisible(false);
+  lblResampling->setVisible(Resampled());
+  cboResampling->setVisible(Resampled());
+  if (FNewGridSet && Resampled() && FRaster) {
+    // The map set covers the raster's area; its rows and columns follow from the cell size.
+    for (QLineEdit* edit : {mapRow, mapCol, mapLon, mapLat}) edit->setEnabled(false);
+    mapLat->setText(Fixed(FRaster->South, 8));
+    mapLon->setText(Fixed(FRaster->West, 8));
+    UpdateNewGrid();
+  }
   adjustSize();
 }
 
@@ -439,6 +539,10 @@ void TImportGridDlg::rdgImageInterpretationClick() {
 }
 
 QString TImportGridDlg::HistoryLine() const {
+  if (Resampled())
+    return QStringLiteral("IMPORT(%1,RASTER,%2,%3,%4)")
+        .arg(FFileName, FNullText, QLatin1String(kResampling[std::max(0, cboResampling->currentIndex())]),
+             mapName->text());
   return QStringLiteral("IMPORT(%1,%2,%3,%4,%5)").arg(FFileName, FFormatWord, FNullText, FOriginText, mapName->text());
 }
 
@@ -452,7 +556,8 @@ void TImportGridDlg::OKBtnClick() {
     const std::optional<double> metres = LengthInMetres(mapCellSize->text());
     if (!metres) return refuse(QStringLiteral("Please enter a cell size for the new map set."), mapCellSize);
     cellSize = *metres;
-    if (!ParseDouble(mapLat->text().toStdString(), lat) || !ParseDouble(mapLon->text().toStdString(), lon))
+    if (!Resampled() &&
+        (!ParseDouble(mapLat->text().toStdString(), lat) || !ParseDouble(mapLon->text().toStdString(), lon)))
       return refuse(QStringLiteral("Unable to convert origin coordinates"));
   }
   const QString name = mapName->text();
@@ -467,6 +572,7 @@ void TImportGridDlg::OKBtnClick() {
       return;
     }
   }
+  if (Resampled()) return StoreRaster(name, target, cellSize);
   if (FURX == 0 || FURY == 0) {
     if (FHeaderCellSize == 0) return refuse(QStringLiteral("Unable to calculate upper right corner because of zero cellsize"));
     FURX = FHeaderCellSize * FColumns + FLLX;
@@ -491,6 +597,47 @@ void TImportGridDlg::OKBtnClick() {
     value.SetCells(TMatrixDouble(FColumns + 1, FRows + 1));
     value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
     ReadVFileToVariable(value, FTempFile);
+    StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
+  } catch (const std::exception& e) {
+    return refuse(QString::fromStdString(e.what()));
+  }
+  RemoveTempFile();
+  accept();
+}
+
+void TImportGridDlg::StoreRaster(const QString& name, int target, double cellMetres) {
+  auto refuse = [](const QString& text, QWidget* focus = nullptr) {
+    ShowErrorBox(text, kImportCaption);
+    if (focus) focus->setFocus();
+  };
+  if (!FRaster) return refuse(QStringLiteral("This grid cannot be resampled onto the map set: %1").arg(FRasterFailure));
+  if (FNewGridSet) {
+    const TMapSetGrid grid = MapSetGridOver(*FRaster, cellMetres);
+    if (const QString problem = GridGeometryProblem(grid.OriginLat, grid.OriginLon, grid.Columns, grid.Rows, cellMetres);
+        !problem.isEmpty())
+      return refuse(QStringLiteral("This grid makes no map set: %1.").arg(problem), mapCellSize);
+    FGridSet->SetGeometry(grid.OriginLat, grid.OriginLon, grid.Columns, grid.Rows, cellMetres);
+  }
+  if (FRaster->CrsName.find("(assumed)") != std::string::npos)
+    host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kImportCaption);
+  rasters::TWarpRequest request;
+  request.Resampling = ResamplingKeyword(QLatin1String(kResampling[std::max(0, cboResampling->currentIndex())]))
+                           .value_or(rasters::TResampling::Bilinear);
+  if (const double null = NullKeywordValue(FNullText.toUpper()); !IsNullCellValue(null)) request.SourceNull = null;
+  TVariable value;
+  try {
+    host::ProgressJob job(QStringLiteral("Import"), QStringLiteral("Resampling the raster..."));
+    request.Progress = [&job](double done) {
+      job->SetPosition(int(done * 100));
+      job->ProcessEvents();
+      return !job.Cancelled();
+    };
+    ReadRasterOntoGrid(*FGridSet, FFileName, request, value);
+  } catch (const std::exception& e) {
+    return refuse(QString::fromStdString(e.what()));
+  }
+  if (value.FNumeric) value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+  try {
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
   } catch (const std::exception& e) {
     return refuse(QString::fromStdString(e.what()));

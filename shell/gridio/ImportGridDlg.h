@@ -3,12 +3,18 @@
 // the file through the Import control into a temporary grid file (ReadGridFile), asking for
 // its null value in "Import Options" (TImpOptDlg) and showing its header; OK then checks the
 // header against the map set (or makes the new map set's geometry from it) and stores the
-// grid as a layer. Surfer ASCII, ESRI ASCII and bare grids are read; MapInfo grids are
-// refused (the format has no open description). The temporary grid file lives in the
-// process's private folder and goes with the dialog on every way out.
+// grid as a layer. Surfer ASCII, ESRI ASCII and bare grids are read cell for cell when they
+// have the map set's rows and columns; any raster GDAL reads (these grids too) is otherwise
+// transformed from its coordinate system and resampled onto the map set's cells, and a new
+// map set made from it covers its area with square ground cells the user can change. MapInfo
+// grids are refused (the format has no open description). The temporary grid file lives in
+// the process's private folder and goes with the dialog on every way out.
 
 #include <QDialog>
 #include <QString>
+#include <optional>
+
+#include "platform/rasters/RasterReader.h"
 
 class QCheckBox;
 class QComboBox;
@@ -59,7 +65,8 @@ class TImportGridDlg : public QDialog {
   // geometry from the file.
   void SetGridSet(TGridSet* set) { FGridSet = set; }
   void SetNewGridSet(bool value) { FNewGridSet = value; }
-  // 1 Surfer (*.grd), 2 ESRI GridAscii (*.asc), 3 MapInfo Grid (*.mig), 4 Bare (*.txt).
+  // 1 Surfer (*.grd), 2 ESRI GridAscii (*.asc), 3 MapInfo Grid (*.mig), 4 Bare (*.txt),
+  // 5 rasters GDAL reads, 6 any file (read as such a raster).
   void SetFormat(int format) { FFormat = format; }
   void SetFileName(const QString& fileName) { FFileName = fileName; }
 
@@ -76,8 +83,14 @@ class TImportGridDlg : public QDialog {
   bool CheckInt(QLineEdit* edit);
   void rdgImageInterpretationClick();
 
-  // The layer's history line: IMPORT(<file>,<format word>,<null text>,<origin text>,<name>).
+  // The layer's history line: IMPORT(<file>,<format word>,<null text>,<origin text>,<name>);
+  // a resampled raster: IMPORT(<file>,RASTER,<null text>,<resampling>,<name>).
   QString HistoryLine() const;
+  // The file is resampled onto the map set's cells (not read cell for cell).
+  bool Resampled() const;
+  // A new map set's columns and rows for the cell size typed; nothing for a text that is no
+  // length.
+  void UpdateNewGrid();
 
   QLabel* lblFileName;
   QLabel* lblFormat;
@@ -99,6 +112,8 @@ class TImportGridDlg : public QDialog {
   QGroupBox* rdgImageInterpretation;
   QLabel* lblNamingNote;
   QGroupBox* rdgPixelAggregation;
+  QLabel* lblResampling;
+  QComboBox* cboResampling;  // Nearest, Bilinear, Cubic, Average
   QPushButton* btnChooseProjection;
   QLabel* lblUnknownProjection;
   QPushButton* OKBtn;
@@ -110,6 +125,8 @@ class TImportGridDlg : public QDialog {
 
  private:
   bool Convert(const TOperationControl& control);
+  bool ReadRaster();
+  void StoreRaster(const QString& name, int target, double cellMetres);
   void ShowHeader(double headerCellSize);
   void RemoveTempFile();
 
@@ -126,6 +143,9 @@ class TImportGridDlg : public QDialog {
   QString FFormatWord;
   QString FTempFile;
   bool FRefusing = false;
+  // What GDAL learnt of the file; nothing when it cannot place it.
+  std::optional<rasters::TRasterDescription> FRaster;
+  QString FRasterFailure;
 };
 
 // The import command's dialog: reads FileName of the import filter FilterIndex into Set

@@ -17,6 +17,7 @@ namespace {
 
 const QString kMapInfoCaption = QStringLiteral("Send to MapInfo");
 const QString kSurferCaption = QStringLiteral("Send to Surfer");
+const QString kGeoTiffCaption = QStringLiteral("Send to GIS (GeoTIFF)");
 const QString kExportDataPath = QStringLiteral("ExportDataPath");
 
 void GiveDefaultTheme(TGrid& layer, const TDefaultTheme& defaultTheme) {
@@ -162,6 +163,40 @@ bool TSendToSurfer::SendTo(const QString& folder) {
 
 // ---------------------------------------------------------------------------------------------
 
+TSendToGeoTiff::TSendToGeoTiff(TGridSet& set, const QStringList& layerNames, TDefaultTheme defaultTheme)
+    : FGridSet(set), FLayerNames(layerNames), FDefaultTheme(std::move(defaultTheme)) {}
+
+QString TSendToGeoTiff::FileName(const QString& layerName) {
+  return QString(layerName).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".tif");
+}
+
+bool TSendToGeoTiff::SendTo(const QString& folder) {
+  if (FLayerNames.isEmpty()) return false;
+  for (int i = 1; i <= FGridSet.LayerCount(); ++i)
+    if (FLayerNames.contains(FGridSet.GetLayer(i).Name())) GiveDefaultTheme(FGridSet.GetLayer(i), FDefaultTheme);
+  QStringList withoutTable;
+  try {
+    TStagedFileSet staged(QDir(folder).filePath(FileName(FLayerNames.front())));
+    const QDir staging = QFileInfo(staged.Path()).dir();
+    for (const QString& name : FLayerNames) {
+      if (!ExportGrid(FGridSet, name, "GEOTIFF", staging.filePath(FileName(name)), kGeoTiffCaption)) return false;
+      if (!staging.exists(FileName(name) + QStringLiteral(".aux.xml"))) withoutTable << FileName(name);
+    }
+    staged.Commit();
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromStdString(e.what()), kGeoTiffCaption);
+    return false;
+  }
+  // An attribute table left from an earlier send would describe the new file wrongly.
+  for (const QString& file : withoutTable) QFile::remove(QDir(folder).filePath(file + QStringLiteral(".aux.xml")));
+  host::Prompts().ShowInfo(QStringLiteral("The GeoTIFF files have been written to %1; any GIS opens them in place.")
+                               .arg(QDir::toNativeSeparators(folder)),
+                           kGeoTiffCaption);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 void SendLayersToMapInfo(QWidget*, TGridSet&, const QStringList&, const TDefaultTheme&) {
   // MapInfo takes the layers only as MapInfo grids, which cannot be written here: say so
   // before a folder is chosen rather than leave tables and a workspace without their grids.
@@ -172,6 +207,11 @@ void SendLayersToSurfer(QWidget*, TGridSet& set, const QStringList& layers, int 
                         const TDefaultTheme& defaultTheme) {
   if (const std::optional<QString> folder = ChooseSendFolder(kSurferCaption))
     TSendToSurfer(set, layers, viewKind, defaultTheme).SendTo(*folder);
+}
+
+void SendLayersToGeoTiff(QWidget*, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme) {
+  if (const std::optional<QString> folder = ChooseSendFolder(kGeoTiffCaption))
+    TSendToGeoTiff(set, layers, defaultTheme).SendTo(*folder);
 }
 
 void ExportLayerContours(QWidget*, TGridSet& set, const QStringList& layers, const QString& fileName,

@@ -1,7 +1,7 @@
 #pragma once
-// Layers handed to MapInfo and Surfer, and the contour tables of layers. Every grid is
-// written by the engine's EXPORT operation (a MapInfo grid with its raster table, or a Surfer
-// ASCII grid); the files of one send go to a private folder inside the chosen one and are
+// Layers handed to MapInfo, Surfer and any GIS, and the contour tables of layers. Every grid
+// is written by the engine's EXPORT operation (a MapInfo grid with its raster table, a Surfer
+// ASCII grid, or a GeoTIFF); the files of one send go to a private folder inside the chosen one and are
 // moved into place together once all are written, so a failure leaves the folder as it was.
 // Then the program is driven through its automation, or, where it is not available (always
 // on this system), the user is told so and where the files are.
@@ -75,12 +75,31 @@ class TSendToSurfer {
   host::ISurferProgram& FProgram;
 };
 
+// Send to GIS: every listed layer as a GeoTIFF that any GIS places where the map set lies.
+class TSendToGeoTiff {
+ public:
+  TSendToGeoTiff(TGridSet& set, const QStringList& layerNames, TDefaultTheme defaultTheme);
+
+  // The GeoTIFF of a layer: its name with "/" made "_", and ".tif".
+  static QString FileName(const QString& layerName);
+  // Every listed layer (in list order) as FileName in Folder, together or not at all (a
+  // categorical layer with its attribute table, coloured by its theme); then the user is
+  // told where they are. False, with the reason shown and nothing written, when one failed.
+  bool SendTo(const QString& folder);
+
+ private:
+  TGridSet& FGridSet;
+  QStringList FLayerNames;
+  TDefaultTheme FDefaultTheme;
+};
+
 // The commands: ask for the folder (starting in the last export folder, which the choice
 // becomes), then send. MapInfo grids cannot be written here, so the MapInfo command only
 // tells the user so and writes nothing.
 void SendLayersToMapInfo(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
 void SendLayersToSurfer(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind,
                         const TDefaultTheme& defaultTheme);
+void SendLayersToGeoTiff(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
 // The contours command; errors pass to the caller.
 void ExportLayerContours(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName,
                          const TDefaultTheme& defaultTheme);

@@ -71,6 +71,7 @@ constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     {A::ChartLegendBottom, "ChartLegendBottomAction", "&Bottom", -1, true},
     {A::LayerDataType, "LayerDataTypeAction", "&DataType", 38, false},
     {A::ExportSendToMapInfo, "SendToMapInfoItem", "Send to MapInfo", -1, false},
+    {A::ExportSendToGeoTiff, "SendToGeoTiffItem", "Send to GIS (GeoTIFF)", -1, false},
     {A::ExportSurferContour, "SurferContourItem", "Contour", -1, false},
     {A::ExportSurferWireframe, "SurferWireframeItem", "Wireframe", -1, false},
     {A::ExportSurferVector, "SurferVectorItem", "Vector", -1, false},
@@ -174,6 +175,7 @@ TMainUiState ComputeMainUiState(const TMainState& s, const QString& programTitle
   ui.ExportMenuEnabled = set;
   const bool choice = has.ExportLayerChoice || s.LayerCount <= 1;
   enable(A::ExportSendToMapInfo, set && has.SendToMapInfo && has.ExportLayerChoice);
+  enable(A::ExportSendToGeoTiff, set && has.SendToGeoTiff && has.ExportLayerChoice);
   for (A surfer : {A::ExportSurferContour, A::ExportSurferWireframe, A::ExportSurferVector, A::ExportSurferRelief})
     enable(surfer, set && has.SendToSurfer && has.ExportLayerChoice);
   enable(A::ExportRaster, set && has.RasterExport && choice);

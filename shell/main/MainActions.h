@@ -73,6 +73,7 @@ enum class TMainAction : int {
   LayerDataType,
   // The entries of File > Export.
   ExportSendToMapInfo,
+  ExportSendToGeoTiff,
   ExportSurferContour,
   ExportSurferWireframe,
   ExportSurferVector,
@@ -117,6 +118,7 @@ struct TAvailableWindows {
   bool ExportContours = false;
   bool SendToMapInfo = false;
   bool SendToSurfer = false;
+  bool SendToGeoTiff = false;
 };
 
 // The state the commands depend on.

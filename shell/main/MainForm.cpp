@@ -371,7 +371,7 @@ void TMainForm::CreateMenus() {
   add(FFileMenu, {A::FileImport});
   FExportMenu = FFileMenu->addMenu(QStringLiteral("&Export"));
   FExportMenu->setObjectName(QStringLiteral("ExportMenu"));
-  add(FExportMenu, {A::ExportSendToMapInfo});
+  add(FExportMenu, {A::ExportSendToMapInfo, A::ExportSendToGeoTiff});
   QMenu* surfer = FExportMenu->addMenu(QStringLiteral("Send to Surfer"));
   add(surfer, {A::ExportSurferContour, A::ExportSurferWireframe, A::ExportSurferVector, A::ExportSurferRelief});
   FExportMenu->addSeparator();
@@ -702,6 +702,7 @@ TMainState TMainForm::CurrentState() const {
   has.ExportContours = bool(f.ExportContours);
   has.SendToMapInfo = bool(f.SendToMapInfo);
   has.SendToSurfer = bool(f.SendToSurfer);
+  has.SendToGeoTiff = bool(f.SendToGeoTiff);
   return s;
 }
 
@@ -847,6 +848,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::ChartLegendBottom:
       case A::LayerDataType: ChartCommand(id); break;
       case A::ExportSendToMapInfo: SendTo(1, 0); break;
+      case A::ExportSendToGeoTiff: SendTo(10, 0); break;
       case A::ExportSurferContour: SendTo(2, 0); break;
       case A::ExportSurferWireframe: SendTo(2, 1); break;
       case A::ExportSurferVector: SendTo(2, 2); break;
@@ -1145,7 +1147,8 @@ void TMainForm::ExportLayers(int kind) {
   if (!FGridSet) return;
   static const QString filters[] = {
       QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
-                     "Point (*.txt)|*.txt|Bare (*.txt)|*.txt"),
+                     "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
+                     "Cloud-Optimized GeoTIFF (*.tif)|*.tif"),
       QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif"),
       QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif"),
       QStringLiteral("Mapinfo (*.tab)|*.tab"),
@@ -1249,6 +1252,7 @@ void TMainForm::SendTo(int kind, int surferViewKind) {
   if (!chosen) return;
   if (kind == 1 && FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *FGridSet, *chosen);
   if (kind == 2 && FFactories.SendToSurfer) FFactories.SendToSurfer(this, *FGridSet, *chosen, surferViewKind);
+  if (kind == 10 && FFactories.SendToGeoTiff) FFactories.SendToGeoTiff(this, *FGridSet, *chosen);
 }
 
 void TMainForm::GraphData(int kind) {

@@ -190,11 +190,11 @@ struct TWindowFactories {
   std::function<bool(QWidget* owner, TGridSet& set, bool newSet, int filterIndex, const QString& fileName)>
       ImportGrid;
   // "Export Layers": the names chosen among Names for an export of Kind (one for kinds 3, 6,
-  // 8 and 9, several for the others and the send-to kinds 1 and 2), in list order; nothing
-  // when cancelled.
+  // 8 and 9, several for the others and the send-to kinds 1, 2 and 10), in list order;
+  // nothing when cancelled.
   std::function<std::optional<QStringList>(QWidget* owner, const QStringList& names, int kind)> ExportLayerChoice;
   // "Export Raster Options" for Layer to FileName in Format (1 Surfer, 2 ESRI, 3 MapInfo grid,
-  // 4 points, 5 bare). True when the export ran.
+  // 4 points, 5 bare, 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF). True when the export ran.
   std::function<bool(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName)>
       RasterExport;
   // Contours of Layers as the MapInfo table FileName.
@@ -203,6 +203,8 @@ struct TWindowFactories {
   // Send to MapInfo; send to Surfer as ViewKind (0 contour, 1 wireframe, 2 vector, 3 relief).
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToMapInfo;
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, int viewKind)> SendToSurfer;
+  // Send to GIS: Layers as GeoTIFFs in a folder the user picks.
+  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToGeoTiff;
 };
 
 }  // namespace quorvan

@@ -116,10 +116,11 @@ TEST(RasterExportEquationTest, AFileNameWithoutExtensionTakesTheFormats) {
     const char* file;
     const char* named;
   } cases[] = {{1, "/out/Elev", "/out/Elev.grd"}, {2, "/out/Elev", "/out/Elev.asc"}, {3, "/out/Elev", "/out/Elev.mig"},
-               {4, "/out/Elev", "/out/Elev.txt"}, {5, "/out/Elev.dat", "/out/Elev.dat"}};
+               {4, "/out/Elev", "/out/Elev.txt"}, {5, "/out/Elev.dat", "/out/Elev.dat"},
+               {6, "/out/Elev", "/out/Elev.tif"}, {7, "/out/Elev", "/out/Elev.tif"}};
   for (const auto& c : cases) EXPECT_EQ(WithFormatExtension(c.file, *RasterFormat(c.format)), c.named);
   EXPECT_FALSE(RasterFormat(0));
-  EXPECT_FALSE(RasterFormat(6));
+  EXPECT_FALSE(RasterFormat(8));
 }
 
 class ExpRasterDlgTest : public test::GridIoTest {

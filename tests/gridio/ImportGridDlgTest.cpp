@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/TempFiles.h"
@@ -92,6 +93,18 @@ class ImportGridDlgTest : public test::GridIoTest {
   static QStringList TempGrids() { return QDir(PrivateTempFolder()).entryList({QStringLiteral("*.v")}, QDir::Files); }
 };
 
+// Which value of kEsri's cells each cell of Set holds when its centre takes the value of the
+// file's cell it falls in: the direct reading of the file that nearest resampling must match.
+double NearestOfEsri(const TGridSet& set, int c, int r) {
+  const double lon = set.CellCentreLon(c), lat = set.CellCentreLat(r);
+  const int column = int(std::floor((lon + 96.5) / 0.0001)) + 1, row = int(std::floor((lat - 41.25) / 0.0001)) + 1;
+  if (column < 1 || column > 4 || row < 1 || row > 3 || (column == 2 && row == 2)) return NullCellValue;
+  return 10 * row + column;
+}
+
+// A new map set covers the grid's area with square ground cells, proposed as the grid's own
+// cell from north to south (11 m, not its 8 m east to west, which would squash the set), and
+// its values are resampled onto them.
 TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   TGridSet set;
   set.FIsNew = true;
@@ -103,33 +116,62 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   EXPECT_EQ(dialog->hdrLLX->text(), "-96.50000000");
   EXPECT_EQ(dialog->hdrLLY->text(), "41.25000000");
   EXPECT_EQ(dialog->hdrCellSize->text(), "0.000100 degrees");
-  // cos(41.25) x 0.0001 x 111120 = 8.35
-  EXPECT_EQ(dialog->mapCellSize->text(), "8 m");
+  EXPECT_EQ(dialog->mapCellSize->text(), "11 m");
   EXPECT_TRUE(dialog->mapCellSize->isEnabled());
   EXPECT_FALSE(dialog->mapRow->isEnabled());
   EXPECT_EQ(dialog->mapLat->text(), "41.25000000");
   EXPECT_FALSE(dialog->mapLat->isEnabled());
+  // 0.0003 degrees of 11 m cells north to south; 0.0004 of 11 m / cos(41.25) east to west.
+  EXPECT_EQ(dialog->mapRow->text(), "4");
+  EXPECT_EQ(dialog->mapCol->text(), "4");
+  dialog->mapCellSize->setText("20 m");
+  dialog->UpdateNewGrid();
+  EXPECT_EQ(dialog->mapRow->text(), "2");
+  EXPECT_EQ(dialog->mapCol->text(), "2");
+  dialog->mapCellSize->setText("11 m");
   EXPECT_EQ(dialog->lblFormat->text(), "ESRI GridAscii");
   EXPECT_FALSE(dialog->rdgImageInterpretation->isVisibleTo(dialog.get()));
-  EXPECT_EQ(dialog->lblProjTitle->text(), "Input data must be defined as LAT/LON WGS84 for this version of Quorvan");
+  EXPECT_TRUE(dialog->cboResampling->isVisibleTo(dialog.get()));
+  EXPECT_EQ(dialog->lblProjTitle->text(), "Coordinate system: WGS 84 (assumed). GDAL transforms it to "
+                                          "longitude/latitude (WGS 84) where its cells are resampled onto the map set's.");
   EXPECT_EQ(TempGrids().size(), 1);
 
+  dialog->cboResampling->setCurrentText("Nearest");
   dialog->OKBtnClick();
   EXPECT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
   EXPECT_EQ(host.prompts.LastMessage(), "Grid data is assumed to be in LAT/LON WGS84");
   EXPECT_EQ(set.Columns(), 4);
-  EXPECT_EQ(set.Rows(), 3);
-  EXPECT_EQ(set.CellSize(), 8);
+  EXPECT_EQ(set.Rows(), 4);
+  EXPECT_EQ(set.CellSize(), 11);
   EXPECT_EQ(set.OriginLon(), -96.5) << "the corner as written in the file, not widened from single precision";
   EXPECT_EQ(set.OriginLat(), 41.25);
-  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 8 / 111120.0);
+  EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 11 / 111120.0);
   ASSERT_EQ(set.LayerCount(), 1);
   const TGrid& layer = set.GetLayer(1);
   EXPECT_EQ(layer.Name(), "NewMap");
-  ExpectCells(layer);
-  EXPECT_EQ(layer.History(), QStringList{"IMPORT(" + Path("dem.asc") + ",GRIDASCII,-9999,FALSE,NewMap)"});
+  for (int c = 1; c <= 4; ++c)
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(layer.Cells()[c][r], NearestOfEsri(set, c, r)) << c << ", " << r;
+  EXPECT_EQ(layer.History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999,NEAREST,NewMap)"});
   EXPECT_TRUE(set.FModified);
   EXPECT_TRUE(TempGrids().isEmpty()) << "the temporary grid goes once the layer is stored";
+}
+
+// A text grid of other rows and columns than the open set's is resampled onto its cells.
+TEST_F(ImportGridDlgTest, AGridOfAnotherSizeIsResampledOntoTheOpenSet) {
+  TGridSet set;
+  Shape(set, 3, 5);
+  OptionsAnswer options;
+  auto dialog = Read(set, false, 2, Write("dem.asc", kEsri));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->cboResampling->isVisibleTo(dialog.get()));
+  dialog->cboResampling->setCurrentText("Nearest");
+  dialog->OKBtnClick();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.Columns(), 3);
+  EXPECT_EQ(set.Rows(), 5);
+  const TGrid& layer = set.GetLayer(1);
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(layer.Cells()[c][r], NearestOfEsri(set, c, r)) << c << ", " << r;
 }
 
 TEST_F(ImportGridDlgTest, ASurferGridReplacesALayerOfTheOpenSetWhenTheUserSaysSo) {
@@ -140,7 +182,8 @@ TEST_F(ImportGridDlgTest, ASurferGridReplacesALayerOfTheOpenSetWhenTheUserSaysSo
   OptionsAnswer options;  // Surfer proposes SURFER_NULL, origin at the bottom
   auto dialog = Read(set, false, 1, Write("elev.grd", kSurfer));
   ASSERT_TRUE(dialog);
-  EXPECT_EQ(dialog->hdrURX->text(), "-96.49960000");
+  // Half a node spacing beyond the last node, in the control's single precision.
+  EXPECT_EQ(dialog->hdrURX->text(), "-96.49953500");
   EXPECT_EQ(dialog->mapCol->text(), "4");
   EXPECT_EQ(dialog->mapCellSize->text(), "32.81 ft") << "10 m in the display units";
   EXPECT_FALSE(dialog->mapCellSize->isEnabled());
@@ -179,7 +222,6 @@ TEST_F(ImportGridDlgTest, ABareGridTakesTheOpenSetsGrid) {
 }
 
 TEST_F(ImportGridDlgTest, RefusalsStoreNothing) {
-  const QString esri = Write("dem.asc", kEsri);
   // A Surfer grid whose corners are no longitudes.
   const QString projected = Write("utm.grd", "DSAA\n4 3\n500 540\n4000 4030\n11 34\n11 12 13 14\n21 22 23 24\n31 32 33 34\n");
   struct Case {
@@ -190,8 +232,6 @@ TEST_F(ImportGridDlgTest, RefusalsStoreNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"other size", 3, 4, 2, esri,
-       "Importing files with different rows/columns than the Map Set is currently not supported"},
       {"projected", 4, 3, 1, projected,
        "Grid data appears to be in a projected coordinate system, only LAT/LON WGS84 supported in this version"},
   };
@@ -282,8 +322,9 @@ TEST_F(ImportGridDlgTest, ANewSetNeedsACellSizeAndAUsableName) {
 }
 
 TEST_F(ImportGridDlgTest, TheProposedCellSizeComesFromTheHeader) {
-  // A grid at the equator with cells of 0.0001 degrees proposes 0.0001 x 111120 = 11.1 m;
-  // a Surfer grid, which gives corners but no cell size, takes its cell height from them.
+  // A grid with cells of 0.0001 degrees proposes their height, 0.0001 x 111120 = 11.1 m, at
+  // any latitude; a Surfer grid, which gives nodes but no cell size, takes its cell height
+  // from them. A lon/lat DEM of 0.75 degree cells at 37 S: 83 km, not its 67 km east to west.
   const struct {
     int format;
     const char* text;
@@ -291,7 +332,9 @@ TEST_F(ImportGridDlgTest, TheProposedCellSizeComesFromTheHeader) {
     const char* proposed;
   } cases[] = {
       {2, "ncols 2\nnrows 1\nxllcorner 10\nyllcorner 0\ncellsize 0.0001\n1 2\n", "0.000100 degrees", "11 m"},
-      {1, "DSAA\n2 1\n10 10.0002\n0 0.0001\n1 2\n1 2\n", "0.000100 degrees", "11 m"},
+      {1, "DSAA\n2 2\n10 10.0001\n0 0.0001\n1 2\n1 2\n3 4\n", "0.000100 degrees", "11 m"},
+      {2, "ncols 2\nnrows 2\nxllcorner 174\nyllcorner -37.5\ncellsize 0.75\n1 2\n3 4\n", "0.750000 degrees",
+       "83340 m"},
   };
   OptionsAnswer options;
   for (const auto& c : cases) {

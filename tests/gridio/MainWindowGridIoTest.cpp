@@ -2,6 +2,7 @@
 // factory entries, the enabling table then enables the commands, and File > Import and
 // File > Export > Raster run through them.
 
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,7 @@ TEST_F(MainWindowGridIoTest, TheProgramFillsEveryGridEntry) {
   EXPECT_TRUE(factories.ExportContours);
   EXPECT_TRUE(factories.SendToMapInfo);
   EXPECT_TRUE(factories.SendToSurfer);
+  EXPECT_TRUE(factories.SendToGeoTiff);
 }
 
 TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
@@ -64,17 +66,22 @@ TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
   test::WhenShown<TImpOptDlg>([](TImpOptDlg& d) { d.btnOK->click(); });
   test::WhenShown<TImportGridDlg>([](TImportGridDlg& d) {
     d.mapName->setText("Elevation");
+    d.cboResampling->setCurrentText("Nearest");
     d.OKBtnClick();
   });
   form->Execute(A::FileImport);
   ASSERT_NE(form->GridSet(), nullptr) << host.prompts.LastMessage().toStdString();
   EXPECT_TRUE(form->GridSet()->FIsNew);
   ASSERT_EQ(form->GridSet()->LayerCount(), 1);
-  EXPECT_EQ(form->GridSet()->GetLayer(1).Cells()[3][1], 6);
+  // Square 11 m cells over the grid's area, each the value of the grid's cell at its centre.
+  EXPECT_EQ(form->GridSet()->Columns(), 3);
+  EXPECT_EQ(form->GridSet()->Rows(), 3);  // 0.0002 degrees over cells of 11 m (0.000099 degrees)
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Cells()[1][1], 4);
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Cells()[2][2], 2);
   EXPECT_EQ(form->ChildWindows().size(), 1) << "the new layer is shown";
 
-  for (A command : {A::ExportRaster, A::ExportContours, A::ExportSendToMapInfo, A::ExportSurferContour,
-                    A::ExportSurferRelief})
+  for (A command : {A::ExportRaster, A::ExportContours, A::ExportSendToMapInfo, A::ExportSendToGeoTiff,
+                    A::ExportSurferContour, A::ExportSurferRelief})
     EXPECT_TRUE(form->Action(command)->isEnabled()) << int(command);
 
   // One layer: no choice to make; a MapInfo grid is refused and nothing is complete.

@@ -453,7 +453,7 @@ class MapCreationFiles : public ::testing::Test {
     QString soil;
   };
 
-  // The writer names the files with upper-case extensions: Name ends ".SHP".
+  // Name ends ".shp", as the writer names the files.
   QString WritePoints(const QString& name, const std::vector<FilePoint>& points) {
     const QString path = dir.filePath(name);
     TMapFile file(path, TMapFile::kShapefile);
@@ -523,9 +523,9 @@ class MapCreationFiles : public ::testing::Test {
 };
 
 TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles) {
-  const QString first = WritePoints("Field (2019).SHP", {{-96, 41, 100.5, "loam"}, {-95.999, 41.001, 80, "clay"},
+  const QString first = WritePoints("Field (2019).shp", {{-96, 41, 100.5, "loam"}, {-95.999, 41.001, 80, "clay"},
                                                          {-95.9995, 41.0005, 120, "loam"}});
-  const QString second = WritePoints("East.SHP", {{-95.998, 41.0002, 90, "sand"}});
+  const QString second = WritePoints("East.shp", {{-95.998, 41.0002, 90, "sand"}});
   ASSERT_EQ(set.AddFile(first, TMapFile::kShapefile), 1);
   ASSERT_EQ(set.AddFile(second, TMapFile::kShapefile), 2);
   set.GetFile(1).FSelected.set(1).set(2);
@@ -587,7 +587,7 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
 // A blank (or unreadable) number gives its point no value for that column: the point is left
 // out of the column's layer instead of pulling the surface towards 0.
 TEST_F(MapCreationFiles, ABlankNumberLeavesItsPointOutOfTheLayer) {
-  const QString path = WritePoints("Blank.SHP", {{-96, 41, 100, "loam"}, {-95.9995, 41.0005, QVariant(), "clay"},
+  const QString path = WritePoints("Blank.shp", {{-96, 41, 100, "loam"}, {-95.9995, 41.0005, QVariant(), "clay"},
                                                   {-95.999, 41.001, 120, "loam"}});
   ASSERT_EQ(set.AddFile(path, TMapFile::kShapefile), 1);
   set.GetFile(1).FSelected.set(1);
@@ -607,7 +607,7 @@ TEST_F(MapCreationFiles, ABlankNumberLeavesItsPointOutOfTheLayer) {
 TEST_F(MapCreationFiles, LoadingStopsWhenCancelled) {
   std::vector<FilePoint> points;
   for (int i = 0; i < 1200; ++i) points.push_back({-96 + i * 1e-6, 41, double(i), "x"});
-  ASSERT_EQ(set.AddFile(WritePoints("Many.SHP", points), TMapFile::kShapefile), 1);
+  ASSERT_EQ(set.AddFile(WritePoints("Many.shp", points), TMapFile::kShapefile), 1);
   set.GetFile(1).FSelected.set(1);
   set.SetCellSize(kCell);
   host.progress.cancelAfterSteps = 1;
@@ -626,7 +626,7 @@ TEST_F(MapCreationFiles, EmptyInputIsRefused) {
     }
     return "accepted";
   };
-  const QString empty = WritePoints("Empty.SHP", {});
+  const QString empty = WritePoints("Empty.shp", {});
   ASSERT_EQ(set.AddFile(empty, TMapFile::kShapefile), 1);
   set.SetCellSize(kCell);
   TGrid& kept = set.AddLayer(std::make_unique<TGrid>(set));

@@ -65,21 +65,23 @@ std::vector<GoldenCase> GoldenCases() {
   std::vector<GoldenCase> cases;
   cases.push_back({"EmptyShapefile", TMapFile::kShapefile, [](TMapFile& f) { f.AddField("Value", "Float", 0, 0); },
                    [](TMapFile&) {},
-                   {{".SHP", ShapeHeader(50, 5, 180, 90, -180, -90).s},
-                    {".SHX", ShapeHeader(50, 5, 180, 90, -180, -90).s},
-                    {".DBF", DBFHeader(0, {{"VALUE", 'N', 19, 9}}).u8(0x1A).s}},
-                   ".SHP", {"VALUE"}, {}});
+                   {{".shp", ShapeHeader(50, 5, 180, 90, -180, -90).s},
+                    {".shx", ShapeHeader(50, 5, 180, 90, -180, -90).s},
+                    {".dbf", DBFHeader(0, {{"VALUE", 'N', 19, 9}}).u8(0x1A).s},
+                    {".prj", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                             "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"}},
+                   ".shp", {"VALUE"}, {}});
   cases.push_back({"PointShapefile", TMapFile::kShapefile, valueColFields,
                    [](TMapFile& f) {
                      f.WriteFieldValue(0, 1.5);
                      f.WriteFieldValue(1, 2);
                      f.WritePoint(45.5, -93.25, 9, 34, 0);
                    },
-                   {{".SHP", ShapeHeader(64, 1, -93.25, 45.5, -93.25, 45.5)
+                   {{".shp", ShapeHeader(64, 1, -93.25, 45.5, -93.25, 45.5)
                                  .be32(1).be32(10).le32(1).f64(-93.25).f64(45.5).s},
-                    {".SHX", ShapeHeader(54, 1, -93.25, 45.5, -93.25, 45.5).be32(50).be32(10).s},
-                    {".DBF", DBFHeader(1, valueCol).text(" " + R("1.500000000", 19) + R("2", 11)).u8(0x1A).s}},
-                   ".SHP", {"VALUE", "COL"},
+                    {".shx", ShapeHeader(54, 1, -93.25, 45.5, -93.25, 45.5).be32(50).be32(10).s},
+                    {".dbf", DBFHeader(1, valueCol).text(" " + R("1.500000000", 19) + R("2", 11)).u8(0x1A).s}},
+                   ".shp", {"VALUE", "COL"},
                    {{"POINT (-93.25 45.5)", {{"VALUE", "1.500000000"}, {"COL", "2"}}}}});
   cases.push_back({"SquareShapefile", TMapFile::kShapefile, valueColFields,
                    [square](TMapFile& f) {
@@ -87,10 +89,10 @@ std::vector<GoldenCase> GoldenCases() {
                      f.WriteFieldValue(1, 7);
                      f.WriteRegion(square);
                    },
-                   {{".SHP", ShapeHeader(118, 5, -93, 45, -92, 46).be32(1).be32(64).add(squareRecord).s},
-                    {".SHX", ShapeHeader(54, 5, -93, 45, -92, 46).be32(50).be32(64).s},
-                    {".DBF", DBFHeader(1, valueCol).text(" " + R("0.000000000", 19) + R("7", 11)).u8(0x1A).s}},
-                   ".SHP", {"VALUE", "COL"},
+                   {{".shp", ShapeHeader(118, 5, -93, 45, -92, 46).be32(1).be32(64).add(squareRecord).s},
+                    {".shx", ShapeHeader(54, 5, -93, 45, -92, 46).be32(50).be32(64).s},
+                    {".dbf", DBFHeader(1, valueCol).text(" " + R("0.000000000", 19) + R("7", 11)).u8(0x1A).s}},
+                   ".shp", {"VALUE", "COL"},
                    {{"POLYGON ((-93 45,-93 46,-92 46,-92 45,-93 45))", {{"VALUE", "0.000000000"}, {"COL", "7"}}}}});
   cases.push_back({"DBase", TMapFile::kDBase,
                    [](TMapFile& f) {
@@ -204,6 +206,7 @@ TEST_F(MapFileTest, WritesEveryKindByteForByteAndOgrReadsIt) {
     if (c.ogrFile.isEmpty()) continue;
     const OgrLayer layer = ReadWithOgr(base + c.ogrFile);
     ASSERT_TRUE(layer.opened);
+    if (c.kind == TMapFile::kShapefile) EXPECT_EQ(layer.epsg, 4326) << "the .prj says WGS 84";
     EXPECT_EQ(layer.fieldNames, c.ogrFieldNames);
     ASSERT_EQ(layer.features.size(), c.ogrFeatures.size());
     for (std::size_t i = 0; i < c.ogrFeatures.size(); ++i) {
@@ -504,7 +507,7 @@ TEST_F(MapFileTest, DBaseAndInterchangeFieldNamesAreLegalAndUnique) {
   }
   // "Points.Yield" is longer than 10 characters: its dBase name is the part after the dot.
   const std::vector<std::string> dbfNames = {"LONGLAYERN", "LONGLAYE_1", "F2019", "FIELD", "YIELD", "POINTS_YIE"};
-  OgrLayer shp = ReadWithOgr(Path("Names.SHP"));
+  OgrLayer shp = ReadWithOgr(Path("Names.shp"));
   EXPECT_EQ(shp.fieldNames, dbfNames);
   ASSERT_EQ(shp.features.size(), 1u);
   EXPECT_EQ(shp.features[0].fields.at("POINTS_YIE"), "5");
@@ -734,8 +737,8 @@ TEST_F(MapFileTest, ReadsItsOwnShapefilesWithSiblingsOfAnyCase) {
     file.WriteRegion({QPointF(-91, 44), QPointF(-91, 45), QPointF(-90, 45), QPointF(-90, 44)});
     file.CloseFiles();
   }
-  ASSERT_TRUE(QFile::rename(Path("Own.SHX"), Path("Own.shx")));
-  ASSERT_TRUE(QFile::rename(Path("Own.DBF"), Path("Own.Dbf")));
+  ASSERT_TRUE(QFile::rename(Path("Own.shx"), Path("Own.SHX")));
+  ASSERT_TRUE(QFile::rename(Path("Own.dbf"), Path("Own.Dbf")));
 
   TMapFile file(Path("Own.shp"), TMapFile::kShapefile);
   file.ReadStructure();
@@ -780,12 +783,12 @@ TEST_F(MapFileTest, ReadFailuresNameTheirCause) {
     }
     file.CloseFiles();
   }
-  std::string shp = ReadBytes(Path("Cut.SHP"));
+  std::string shp = ReadBytes(Path("Cut.shp"));
   // Record 1 claims a million points; record 2 is cut short.
   shp[100 + 8 + 40] = 0;
   shp[100 + 8 + 41] = 0;
   shp[100 + 8 + 42] = 0x10;
-  WriteBytes(Path("Cut.SHP"), shp.substr(0, shp.size() - 10));
+  WriteBytes(Path("Cut.shp"), shp.substr(0, shp.size() - 10));
   TMapFile file(Path("Cut.shp"), TMapFile::kShapefile);
   file.ReadStructure();
   double lat, lon;
@@ -812,16 +815,16 @@ TEST_F(MapFileTest, AnIndexLengthBeyondTheShapesFileIsRefused) {
     file.WriteRegion({QPointF(0, 0), QPointF(0, 1), QPointF(1, 1), QPointF(1, 0)});
     file.CloseFiles();
   }
-  std::string shp = ReadBytes(Path("Long.SHP"));
+  std::string shp = ReadBytes(Path("Long.shp"));
   shp[100 + 8 + 40] = '\xFF';  // 134 million points
   shp[100 + 8 + 41] = '\xFF';
   shp[100 + 8 + 42] = '\xFF';
   shp[100 + 8 + 43] = 0x07;
-  WriteBytes(Path("Long.SHP"), shp);
-  std::string shx = ReadBytes(Path("Long.SHX"));
+  WriteBytes(Path("Long.shp"), shp);
+  std::string shx = ReadBytes(Path("Long.shx"));
   for (int i = 104; i < 108; ++i) shx[i] = '\xFF';  // a length of 4 GiB
   shx[104] = 0x7F;
-  WriteBytes(Path("Long.SHX"), shx);
+  WriteBytes(Path("Long.shx"), shx);
   TMapFile file(Path("Long.shp"), TMapFile::kShapefile);
   file.ReadStructure();
   double lat, lon;
@@ -831,7 +834,7 @@ TEST_F(MapFileTest, AnIndexLengthBeyondTheShapesFileIsRefused) {
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "TMapFile.GetPointShapeAndType: the index gives record 1 4294967294 bytes at "
-                                     "offset 100, beyond the end of \"" + Path("Long.SHP").toStdString() + "\"");
+                                     "offset 100, beyond the end of \"" + Path("Long.shp").toStdString() + "\"");
   }
 }
 
@@ -844,10 +847,10 @@ TEST_F(MapFileTest, ADBaseHeaderOfLength33HasNoFields) {
     file.WritePoint(45, -93, 9, 34, 0);
     file.CloseFiles();
   }
-  std::string dbf = ReadBytes(Path("Bare.DBF"));
+  std::string dbf = ReadBytes(Path("Bare.dbf"));
   dbf[8] = 33;
   dbf[9] = 0;
-  WriteBytes(Path("Bare.DBF"), dbf);
+  WriteBytes(Path("Bare.dbf"), dbf);
   TMapFile file(Path("Bare.shp"), TMapFile::kShapefile);
   file.ReadStructure();
   EXPECT_EQ(file.FieldCount(), 0);

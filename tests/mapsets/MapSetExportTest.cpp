@@ -169,8 +169,8 @@ TEST_F(MapSetExportTest, ShapefilesAndMapInfoTablesOfPointsAndSquaresReadBack) {
     bool regions;
     const char* read;
   } cases[] = {
-      {"Points.shp", TMapFile::kShapefile, false, "Points.SHP"},
-      {"Squares.shp", TMapFile::kShapefile, true, "Squares.SHP"},
+      {"Points.shp", TMapFile::kShapefile, false, "Points.shp"},
+      {"Squares.shp", TMapFile::kShapefile, true, "Squares.shp"},
       {"Points.tab", TMapFile::kMapInfoTable, false, "Points.tab"},
       {"Squares.tab", TMapFile::kMapInfoTable, true, "Squares.tab"},
   };
@@ -179,6 +179,7 @@ TEST_F(MapSetExportTest, ShapefilesAndMapInfoTablesOfPointsAndSquaresReadBack) {
     ASSERT_TRUE(set.ExportToMapFile(Path(c.file), c.kind, {"Soil", "Yield"}, "", nullptr, c.regions));
     const OgrLayer ogr = ReadWithOgr(Path(c.read));
     ASSERT_TRUE(ogr.opened);
+    EXPECT_EQ(ogr.epsg, 4326) << "placed in WGS 84";
     ASSERT_EQ(ogr.features.size(), 4u);
     ASSERT_EQ(ogr.fieldNames.size(), 6u);
     EXPECT_EQ(QString::fromStdString(ogr.fieldNames[0]).toUpper(), "YIELD") << "fields follow the layer order";
@@ -277,6 +278,14 @@ TEST_F(MapSetExportTest, AFailedExportLeavesTheOldFilesAndASuccessfulOneReplaces
   set.GetLayer(2).Labels()[1] = "clay";
   EXPECT_TRUE(set.ExportToMapFile(Path("Keep.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false));
   EXPECT_TRUE(FolderHolds({"Keep.DBF"})) << "the old lower-case file belongs to the replaced set";
+}
+
+// A shapefile set in the case every GIS looks for, with its .prj; an older set's upper-case
+// files are replaced, not left beside it.
+TEST_F(MapSetExportTest, AShapefileIsWrittenInLowerCaseWithItsPrj) {
+  for (const char* old : {"Set.SHP", "Set.SHX", "Set.DBF"}) WriteBytes(Path(old), "old");
+  ASSERT_TRUE(set.ExportToMapFile(Path("Set.shp"), TMapFile::kShapefile, {"Yield"}, "", nullptr, true));
+  EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx"}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,9 +18,9 @@ class SourceFilesTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   // A shapefile with a numeric and a text column holding Count points or squares; returns the
-  // name of its ".SHP" file.
+  // name of its ".shp" file.
   QString WriteShapefile(const QString& baseName, int count, bool regions) {
-    const QString path = dir.filePath(baseName + ".SHP");
+    const QString path = dir.filePath(baseName + ".shp");
     TMapFile file(path, TMapFile::kShapefile);
     file.AddField("Yield", "Float", 0, 0);
     file.AddField("Soil", "Char", 8, 0);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 namespace quorvan::test {
 
@@ -126,6 +128,7 @@ struct OgrFeature {
 
 struct OgrLayer {
   bool opened = false;
+  int epsg = 0;  // the layer's coordinate system as OGR identifies it; 0 for none
   std::vector<std::string> fieldNames;
   std::vector<OgrFeature> features;
 };
@@ -140,6 +143,12 @@ inline OgrLayer ReadWithOgr(const QString& path) {
   if (!ds) return out;
   out.opened = true;
   OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+  if (OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(layer)) {
+    OGRSpatialReferenceH known = OSRClone(srs);
+    if (OSRAutoIdentifyEPSG(known) == OGRERR_NONE)
+      if (const char* code = OSRGetAuthorityCode(known, nullptr)) out.epsg = std::atoi(code);
+    OSRRelease(known);
+  }
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
   for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i)
     out.fieldNames.push_back(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(defn, i)));

@@ -151,19 +151,57 @@ TEST(ScrFile, IgnoresCellsAndWidthsOutsideTheCounts) {
 TEST(ScrFile, TrailingRowsOfEmptyCellsAreNoRows) {
   // The writer leaves empty cells and a clear box out, so rows of nothing else would be lost
   // on the next save.
-  const TScript read = ParseScriptText("5,6\r\n0,1,SIZE\r\n1,3,\r\n3,4,N\r\n2,2,\r\n", "x.scr");
+  const TScript read = ParseScriptText("5,5\r\n0,1,SIZE\r\n4,1,SIZE(A,B)\r\n1,3,\r\n3,4,N\r\n2,2,\r\n", "x.scr");
   ASSERT_EQ(read.RowCount(), 1);
   EXPECT_EQ(read.Row(1).Command, "SIZE");
   EXPECT_EQ(ParseScriptText(FormatScriptText(read), "x.scr").Rows(), read.Rows());
-  EXPECT_EQ(ParseScriptText("5,6\r\n1,3,\r\n", "x.scr").RowCount(), 1) << "the one blank row every script has";
+  EXPECT_EQ(ParseScriptText("5,2\r\n", "x.scr").RowCount(), 1) << "the one blank row every script has";
+  // Nor does the writer count them, so its file reads back whole.
+  TScript blankEnd = ScriptOf({Step("SIZE", "SIZE Zones FOR A", "SIZE(Zones,A)"), BlankRow(), BlankRow()});
+  EXPECT_TRUE(FormatScriptText(blankEnd).startsWith("5,2\r\n"));
+  EXPECT_EQ(ParseScriptText(FormatScriptText(blankEnd), "x.scr").RowCount(), 1);
+  EXPECT_TRUE(FormatScriptText(TScript()).startsWith("5,2\r\n"));
 }
 
-TEST(ScrFile, AFileOfHugeCountsButFewCellsStaysSmall) {
-  const TScript read = ParseScriptText("5,2000000000\r\n0,3,SIZE\r\n", "x.scr");
-  ASSERT_EQ(read.RowCount(), 3);
-  EXPECT_TRUE(read.Row(1).IsBlank());
-  EXPECT_EQ(read.Row(3).Command, "SIZE");
+TEST(ScrFile, AFileOfHugeCountsIsRefusedWithoutGrowing) {
+  EXPECT_THROW(ParseScriptText("5,2000000000\r\n0,3,SIZE\r\n", "x.scr"), EScriptFileError);
   EXPECT_THROW(ParseScriptText("5,2000000000\r\n0,1999999999,SIZE\r\n", "x.scr"), EScriptFileError);
+}
+
+// A file cut anywhere after its first line: it reads whole or is refused, never as a
+// shorter script.
+TEST(ScrFile, AFileCutShortIsRefused) {
+  const TScript whole = ScriptOf({Step("SIZE", "SIZE Zones FOR A", "SIZE(Zones,A)"),
+                                  Step("SLOPE", "SLOPE Elev FITTED FOR S", "SLOPE(Elev,FITTED,S)", "None"),
+                                  Step("SIZE", "SIZE A FOR B", "SIZE(A,B)")});
+  const QByteArray bytes = FormatScriptText(whole);
+  const qsizetype firstLine = bytes.indexOf('\n') + 1;
+  for (qsizetype cut = firstLine; cut < bytes.size(); ++cut) {
+    try {
+      ParseScriptText(bytes.left(cut), "cut.scr");
+      ADD_FAILURE() << "a file cut at byte " << cut << " of " << bytes.size() << " was read";
+    } catch (const EScriptFileError& e) {
+      EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("The script file cut.scr is cut short: ")) << e.what();
+    }
+  }
+  ExpectSameRows(ParseScriptText(bytes, "whole.scr"), whole);
+}
+
+TEST(ScrFile, ReadsAByteOrderMarkAndKeepsTabsOfNotes) {
+  const TScript read = ParseScriptText("\xEF\xBB\xBF" "5,2\r\n0,1,NOTE\r\n1,1,a\tb\t\bc\bd\r\n4,1,NOTE(0,a)\r\n", "bom.scr");
+  ASSERT_EQ(read.RowCount(), 1);
+  EXPECT_EQ(read.Row(1).Command, "NOTE");
+  EXPECT_EQ(read.Row(1).Sentence, "a\tb\r\nc\nd");
+  // Tabs next to line breaks of either kind survive a save and a read.
+  for (const QString& text : {QString("x\ty"), QString("\tlead\nand\t\nend\t"), QString("t\t\r\nu"),
+                              QString("Col1\tCol2\r\n1\t2")}) {
+    TScript script = ScriptOf({Step("NOTE", text, "NOTE(0," + text + ")")});
+    const TScript back = ParseScriptText(FormatScriptText(script), "tab.scr");
+    QString expected = text;
+    expected.replace("\t\n", "\t\r\n");
+    EXPECT_EQ(back.Row(1).Sentence, expected);
+    EXPECT_EQ(back.Row(1).Sentence.count('\t'), text.count('\t'));
+  }
 }
 
 TEST(ScrFile, RefusesFilesThatDoNotParseNamingTheProblem) {

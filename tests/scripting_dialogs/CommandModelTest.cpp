@@ -98,11 +98,20 @@ TEST(CommandFamily, OptionBoxesSwitchTheirSlotWithoutMovingLaterSlots) {
 }
 
 TEST(CommandFamily, EarlierStepsOutputsAreOffered) {
-  const QStringList offered = OfferedLayerNames(
-      {"Roads", "elevation"},
-      {"SPREAD(Roads,KLYN_NULL,5,,,,,SIMPLY,Cost)", "EXPORT(Roads,,POINT,,Origin Cartesian,KLYN_NULL,10,out.txt)",
-       "CONFIGURE(Zones,EDGES,REPORTONLY,r.txt,)", "SLOPE(Cost,FITTED,ROADS)", "NOTE(0,a text)", "ZAP(False,Cost)",
-       "CLUMP(Cost,1,DIAGONALLY,Clumps)"});
+  std::vector<TScriptRow> steps;
+  for (const char* equation :
+       {"SPREAD(Roads,KLYN_NULL,5,,,,,SIMPLY,Cost)", "EXPORT(Roads,,POINT,,Origin Cartesian,KLYN_NULL,10,out.txt)",
+        "CONFIGURE(Zones,EDGES,REPORTONLY,r.txt,)", "SLOPE(Cost,FITTED,ROADS)", "NOTE(0,a text)", "ZAP(False,Cost)",
+        "CLUMP(Cost,1,DIAGONALLY,Clumps)", "SIZE(Clumps,Gone)", "SIZE(Clumps,Elevation)"}) {
+    TScriptRow row;
+    row.Command = QString(equation).section('(', 0, 0);
+    row.Equation = equation;
+    steps.push_back(row);
+  }
+  // Temporary maps: the one a complete run deleted is no longer offered; one still a layer is.
+  steps[7].CleanUp = true;
+  steps[8].CleanUp = true;
+  const QStringList offered = OfferedLayerNames({"Roads", "elevation"}, steps);
   EXPECT_EQ(offered, (QStringList{"Clumps", "Cost", "elevation", "Roads"}));
 }
 

@@ -116,6 +116,16 @@ TEST(FileDialogs, ExportFormatsRenameTheFileAndLockTheirSettings) {
   EXPECT_EQ(Confirm(m).equation, "EXPORT(Elevation,,SURFER,,Origin Cartesian,,10,Out.grd)");
   Type(m, "edtToFile", " ");
   EXPECT_EQ(Confirm(m).outcome.message, "Enter Filename");
+  // An ESRI grid is never written with commas, which no reader takes; a GeoTIFF has no text
+  // settings at all.
+  Box(m, "chkWithCommas");
+  Choose(m, "rdgFormat", 1);
+  EXPECT_FALSE(m.State("chkWithCommas").checked);
+  EXPECT_FALSE(m.State("chkWithCommas").enabled);
+  Choose(m, "rdgFormat", 4);
+  Type(m, "edtToFile", "Out");
+  for (const char* slot : {"chkWithCommas", "chkOrigin", "cboNull", "cboCols"}) EXPECT_FALSE(m.State(slot).enabled) << slot;
+  EXPECT_EQ(Confirm(m).equation, "EXPORT(Elevation,,GEOTIFF,,Origin Matrix,,,Out.tif)");
 }
 
 TEST(FileDialogs, AStepReadBackKeepsItsCustomValues) {
@@ -126,7 +136,7 @@ TEST(FileDialogs, AStepReadBackKeepsItsCustomValues) {
   // A MapInfo grid step keeps its format, which the list shows only for it.
   TCommandModel mig(ExportPlan(), GoldenLayers);
   mig.Create(false, "EXPORT(Yield,,MIG,,Origin Matrix,,,out.mig)");
-  EXPECT_EQ(mig.State("rdgFormat").index, 4);
+  EXPECT_EQ(mig.State("rdgFormat").index, 6);
   EXPECT_EQ(mig.ShownSentence(), "EXPORT Yield MIG TO out.mig");
   EXPECT_EQ(mig.Equation(), "EXPORT(Yield,,MIG,,Origin Matrix,,,out.mig)");
   // IMPORT: the null value and origin read back stay; only the origin box is locked.
@@ -155,6 +165,13 @@ TEST(FileDialogs, ImportFormats) {
   EXPECT_EQ(ImportFormatOfFile("C:\\data\\elev.ASC"), 1);
   EXPECT_EQ(ImportFormatOfFile("a.grd"), 2);
   EXPECT_EQ(ImportFormatOfFile("dir.x/noext"), -1);
+  EXPECT_EQ(ImportFormatOfFile("dem.TIF"), 3);
+  EXPECT_EQ(ImportFormatOfFile("sst.nc"), 3);
+  Choose(m, "rdgFormat", 3);
+  EXPECT_FALSE(m.State("chkOrigin").enabled);
+  Type(m, "edtFromFile", "dem.tif");
+  EXPECT_EQ(Confirm(m).equation, "IMPORT(dem.tif,RASTER,KLYN_NULL,FALSE,NewMap)");
+  Choose(m, "rdgFormat", 0);
   Type(m, "cboNull", "none");
   EXPECT_EQ(m.Leave(m.Find("cboNull")).message, FloatMessage);
 }

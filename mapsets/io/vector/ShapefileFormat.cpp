@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "mapsets/io/Wgs84Prj.h"
 #include "mapsets/io/vector/ByteOrder.h"
 #include "platform/text/NumberText.h"
 
@@ -15,7 +16,7 @@ using namespace byte_order;
 TShapefileFormat::TShapefileFormat(const TVectorFileSet& files, TVectorFields& fields)
     : TVectorFormat(files, fields), dbf_(fields) {}
 
-QStringList TShapefileFormat::FileExtensions() const { return {".shp", ".shx", ".dbf"}; }
+QStringList TShapefileFormat::FileExtensions() const { return {".shp", ".shx", ".dbf", ".prj"}; }
 
 void TShapefileFormat::Create(const QString&, const QDateTime& created) {
   StartCreating();
@@ -29,12 +30,19 @@ void TShapefileFormat::Create(const QString&, const QDateTime& created) {
   PutLEDouble(&header_[52], -180);
   PutLEDouble(&header_[60], -90);
 
-  for (const char* extension : {".dbf", ".shp", ".shx"}) QFile::remove(files_.Path(extension));
-  dbf_.Create(files_.Path(".DBF"), created.date());
-  shp_.Create(files_.Path(".SHP"));
+  // Lower-case names, as every GIS looks for them; an older set's upper-case files go first,
+  // so that no reader finds two of one kind.
+  for (const char* extension : {".DBF", ".SHP", ".SHX", ".PRJ"}) QFile::remove(files_.Path(extension));
+  dbf_.Create(files_.Path(".dbf"), created.date());
+  shp_.Create(files_.Path(".shp"));
   shp_.Append(header_.data(), header_.size());
-  shx_.Create(files_.Path(".SHX"));
+  shx_.Create(files_.Path(".shx"));
   shx_.Append(header_.data(), header_.size());
+  BinaryFile prj;
+  prj.Create(files_.Path(".prj"));
+  const QByteArray wgs84 = Wgs84PrjText();
+  prj.Append(wgs84.constData(), std::size_t(wgs84.size()));
+  prj.Close();
 }
 
 void TShapefileFormat::WriteField(int index, const QVariant& value, bool last) { dbf_.WriteField(index, value, last); }

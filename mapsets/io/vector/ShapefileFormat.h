@@ -1,7 +1,7 @@
 #pragma once
-// Shapefiles: ".SHP" (the shapes), ".SHX" (their index) and ".DBF" (the attributes), written
-// as points or cell squares and read as points, lines and polygons (their Z and M variants
-// too). The main headers carry the bounding box of the objects written: longitude and latitude
+// Shapefiles: ".shp" (the shapes), ".shx" (their index), ".dbf" (the attributes) and ".prj"
+// (WGS 84), written as points or cell squares and read as points, lines and polygons (their Z
+// and M variants too). The main headers carry the bounding box of the objects written: longitude and latitude
 // in degrees.
 
 #include <array>

@@ -182,6 +182,10 @@ TEST_F(ComputeRun, ConstantsAndMixedPrograms) {
       {"A 0 LN DIVIDEDBY", all(N), true},
       {"0 LN 2 TIMES A PLUS", all(N), true},
       {"A", {1, 2, -4, 0, 9, N}, false},                  // a lone map is copied
+      // A lone MAXIMUM or MINIMUM keeps the running value; the next one takes its map.
+      {"A MAXIMUM", {1, 2, -4, 0, 9, N}, false},
+      {"A MINIMUM B MAXIMUM", {3, 2, 2, 5, 9, N}, false},
+      {"B MAXIMUM A MINIMUM", {1, 0, -4, 0, -1, N}, false},
       {"A 1 PLUS 2 TIMES 3 MINUS", {1, 3, -9, -1, 17, N}, false},
       {"A SQR B SQR PLUS SQRT", {std::hypot(1, 3), 2, std::hypot(4, 2), 5, std::hypot(9, 1), N},
        false},
@@ -210,6 +214,7 @@ TEST_F(ComputeRun, FailuresReportTheirRecordAndLeaveNothing) {
            "initialized before calling ExecuteCom)"},
       {"SQRT", "Fatal Error: Compute::DoUnary (Illegal number of arguments for Unary Operator)"},
       {"A PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
+      {"MAXIMUM", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
       {"PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
       {"A SQR B", "Fatal Error: Compute::ExecuteCompute (The list left 2 values where one was "
                    "expected; an operator is missing)"},

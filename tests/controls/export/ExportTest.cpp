@@ -78,6 +78,7 @@ class ExportControl : public test::InProcessControl<CExportXCtrl> {
 };
 
 TEST_F(ExportControl, FormatsByteForByte) {
+  WriteGeoMap(folder_ / "tall.v", 2, 3, {1.5, -2, N, 4, 5, 6.25}, {"Elev Map", 30, 10, 20, 11.5, 23});
   auto format = [](std::int32_t f) { return [f](DispatchDriver& c) { c.Put(ids::Format, Variant(f)); }; };
   const struct {
     const char* name;
@@ -112,6 +113,7 @@ TEST_F(ExportControl, FormatsByteForByte) {
         }},
        "MAPNAME Height\nNCOLS 3 NROWS 2\nORIGIN 0\nMATRIX\nMIN -2 MAX 6.25\nLLX 10 LLY 20\nURX 13 URY 22\n"
        "NULL 3.4e+38\nCELLSIZE 1\n1.5 -2\n3.4e+38\n4 5\n6.25\n"},
+      // Surfer's nodes are the cells' centres.
       {"Surfer, commas and origin ignored",
        {format(ExportSURFER),
         [](DispatchDriver& c) {
@@ -119,9 +121,14 @@ TEST_F(ExportControl, FormatsByteForByte) {
           c.Put(ids::CSV, Variant(true));
           c.Put(ids::Origin, Variant(false));
         }},
-       "DSAA\n3 2\n10 13\n20 22\n-2 6.25\n4 5 6.25\n1.5 -2 1.70141e+38\n"},
+       "DSAA\n3 2\n10.5 12.5\n20.5 21.5\n-2 6.25\n4 5 6.25\n1.5 -2 1.70141e+38\n"},
       {"ESRI grid", {format(ExportGRID), [](DispatchDriver& c) { c.Put(ids::NullValue, Variant(-9999.0f)); }},
        "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ncellsize 1\nNODATA_value -9999\n1.5 -2 -9999\n4 5 6.25\n"},
+      // Cells taller than wide in degrees, and a cell size in metres that is no part of the file.
+      {"ESRI grid of cells that are not square",
+       {format(ExportGRID), [this](DispatchDriver& c) { c.Put(ids::ExportMap, Variant(Path("tall.v"))); }},
+       "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ndx 0.5\ndy 1.5\nNODATA_value 3.4e+38\n1.5 -2 3.4e+38\n"
+       "4 5 6.25\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +159,7 @@ TEST_F(ExportControl, CornersFromTheCellsWhenTheMapHasNone) {
   Prepare(control, "bare.v");
   control.Put(ids::Format, Variant(std::int32_t{ExportSURFER}));
   ASSERT_EQ(control.Call(ids::Export).ToInt32(), 0);
-  EXPECT_EQ(ReadText(folder_ / "out.txt"), "DSAA\n3 2\n0 3\n0 2\n1 6\n4 5 6\n1 2 3\n");
+  EXPECT_EQ(ReadText(folder_ / "out.txt"), "DSAA\n3 2\n0.5 2.5\n0.5 1.5\n1 6\n4 5 6\n1 2 3\n");
 }
 
 // A 30 x 7 map of random values and nulls, as the program's maps are georeferenced: corners in
@@ -216,7 +223,8 @@ TEST_F(ExportRoundTrip, ThroughTheImportControl) {
     import.Put(in::Origin, Variant(c.origin));
     import.Put(in::LLXCoordinate, Variant(float(kGeo.llx)));
     import.Put(in::LLYCoordinate, Variant(float(kGeo.lly)));
-    import.Put(in::CellSize, Variant(float(kGeo.cellSize)));
+    // The engine hands over the map set's cell height in degrees, as the files state it.
+    import.Put(in::CellSize, Variant(float((kGeo.ury - kGeo.lly) / kRows)));
     import.Put(in::ForMap, Variant(Path("back.v")));
     EXPECT_EQ(import.Call(in::Import).ToInt32(), 0);
     test::ExpectRecords(test::PopErrors(import, in::ErrorStack), {});
@@ -246,6 +254,16 @@ TEST_F(ExportRoundTrip, ThroughGdal) {
     ASSERT_NE(dataset, nullptr) << CPLGetLastErrorMsg();
     EXPECT_EQ(GDALGetRasterXSize(dataset), kColumns);
     EXPECT_EQ(GDALGetRasterYSize(dataset), kRows);
+    // Placed where the map lies: its corners, and cells of their width and height (not the
+    // cell size in metres, nor Surfer's nodes on the corners).
+    double transform[6];
+    ASSERT_EQ(GDALGetGeoTransform(dataset, transform), CE_None);
+    EXPECT_NEAR(transform[0], kGeo.llx, 1e-12);
+    EXPECT_NEAR(transform[3], kGeo.ury, 1e-12);
+    EXPECT_NEAR(transform[1], (kGeo.urx - kGeo.llx) / kColumns, 1e-14);
+    EXPECT_NEAR(transform[5], -(kGeo.ury - kGeo.lly) / kRows, 1e-14);
+    EXPECT_NEAR(transform[0] + kColumns * transform[1], kGeo.urx, 1e-12);
+    EXPECT_NEAR(transform[3] + kRows * transform[5], kGeo.lly, 1e-12);
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     int hasNoData = 0;
     const double noData = GDALGetRasterNoDataValue(band, &hasNoData);

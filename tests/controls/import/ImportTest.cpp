@@ -257,15 +257,17 @@ const std::string kEsri =
 
 TEST_F(ImportTest, EsriGridReadsTopRowFirstAndNoDataOnlyWhenNamed) {
   struct Case {
-    std::string sixth;     // the sixth line
+    std::string sixth;  // the lines after the first five
     float nullValue;
     std::vector<double> cells;
   };
   const float kDefaultNull = static_cast<float>(NullCellValue);
   const Case cases[] = {
-      {"NODATA_value -9999\n", kDefaultNull, {1, -9999, 3, 4, 5, 6}},
-      {"nodata_VALUE -9999\n", -9999, {1, N, 3, 4, 5, 6}},
+      // The grid's own no-data value is null whatever NullValue says, and so is NullValue.
+      {"NODATA_value -9999\n", kDefaultNull, {1, N, 3, 4, 5, 6}},
+      {"nodata_VALUE -9999\n", 5, {1, N, 3, 4, N, 6}},
       {"", kDefaultNull, {1, -9999, 3, 4, 5, 6}},  // no such line: the sixth line is data
+      {"", -9999, {1, N, 3, 4, 5, 6}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(kEsri + c.sixth + "1 -9999 3\n4 5 6\n", ImportGRID, {{"NullValue", Variant(c.nullValue)}}), 0)
@@ -274,14 +276,48 @@ TEST_F(ImportTest, EsriGridReadsTopRowFirstAndNoDataOnlyWhenNamed) {
     ExpectCells(map, c.cells, c.sixth);
     EXPECT_EQ(map.LLX(), 100.5);
     EXPECT_EQ(map.LLY(), -7);
+    EXPECT_EQ(map.URX(), 102);
+    EXPECT_EQ(map.URY(), -6);
     EXPECT_EQ(map.CellSize(), 0.5);
     EXPECT_EQ(Float("LLXCoordinate"), 100.5f);
     EXPECT_EQ(Float("LLYCoordinate"), -7);
-    EXPECT_EQ(Float("URXCoordinate"), 0) << "the grid layout leaves the upper corner as given";
+    EXPECT_EQ(Float("URXCoordinate"), 102);
+    EXPECT_EQ(Float("URYCoordinate"), -6);
     EXPECT_EQ(Float("CellSize"), 0.5);
     EXPECT_EQ(Int("Rows"), 2);
     EXPECT_EQ(Int("Columns"), 3);
   }
+}
+
+// Headers of other programs: cells not square (dx, dy), the lower-left cell's centre instead
+// of its corner, and the texts written for no number.
+TEST_F(ImportTest, EsriGridHeadersOfOtherProgramsAndNoNumberTokens) {
+  struct Case {
+    std::string text;
+    double llx, lly, urx, ury, cellSize;
+    std::vector<double> cells;
+  };
+  const Case cases[] = {
+      {"ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ndx 0.5\ndy 1.5\nNODATA_value -1\n1 nan 3\n-nan -1 inf\n", 10,
+       20, 11.5, 23, 1.5, {1, N, 3, N, N, N}},
+      {"ncols 3\nnrows 2\nxllcenter 10.25\nyllcenter 20.25\ncellsize 0.5\n-INF 2 NaN\n4 5 6\n", 10, 20, 11.5, 21, 0.5,
+       {N, 2, N, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(c.text, ImportGRID, {}), 0) << c.text << test::PopModuleErrors().front();
+    const VFileBytes map(out);
+    ExpectCells(map, c.cells, c.text);
+    EXPECT_EQ(map.LLX(), c.llx);
+    EXPECT_EQ(map.LLY(), c.lly);
+    EXPECT_EQ(map.URX(), c.urx);
+    EXPECT_EQ(map.URY(), c.ury);
+    EXPECT_EQ(map.CellSize(), c.cellSize);
+  }
+  // dx without dy says too little.
+  EXPECT_EQ(Run("ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ndx 1\n5\n", ImportGRID, {}),
+            controls::scode_ExecutionFailure);
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::DoGridASCII (Import file doesn't "
+                                                              "conform to Grid format (DY expected))"});
 }
 
 TEST_F(ImportTest, NumbersAndMessagesIgnoreADecimalCommaLocale) {
@@ -321,6 +357,7 @@ TEST_F(ImportTest, CornersAndCellSizeThatDisagreeOnlyWarn) {
   EXPECT_EQ(Float("URXCoordinate"), 12);
 }
 
+// Surfer's nodes are the cells' centres: the corners lie half a node spacing beyond them.
 TEST_F(ImportTest, SurferGridFillsTheBottomRowFirst) {
   ASSERT_EQ(Run("DSAA\n3 2\n0 20\n-5 5.5\n1 6\n1 2 3\n\n4 5 1.70141e38\n", ImportSURFER,
                 {{"NullValue", Variant(1.70141e38f)}}),
@@ -328,13 +365,19 @@ TEST_F(ImportTest, SurferGridFillsTheBottomRowFirst) {
       << test::PopModuleErrors().front();
   const VFileBytes map(out);
   ExpectCells(map, {4, 5, N, 1, 2, 3}, "surfer");
-  EXPECT_EQ(map.LLX(), 0);
-  EXPECT_EQ(map.URX(), 20);
-  EXPECT_EQ(map.LLY(), -5);
-  EXPECT_EQ(map.URY(), 5.5);
+  EXPECT_EQ(map.LLX(), -5);
+  EXPECT_EQ(map.URX(), 25);
+  EXPECT_EQ(map.LLY(), -10.25);
+  EXPECT_EQ(map.URY(), 10.75);
   EXPECT_EQ(Int("Rows"), 2);
   EXPECT_EQ(Int("Columns"), 3);
-  EXPECT_EQ(Float("URYCoordinate"), 5.5);
+  EXPECT_EQ(Float("URYCoordinate"), 10.75);
+
+  // One row: its height is the nodes' spacing across.
+  ASSERT_EQ(Run("DSAA\n3 1\n0 20\n7 7\n1 3\n1 2 3\n", ImportSURFER, {}), 0) << test::PopModuleErrors().front();
+  const VFileBytes row(out);
+  EXPECT_EQ(row.LLY(), 2);
+  EXPECT_EQ(row.URY(), 12);
 }
 
 TEST_F(ImportTest, MalformedFilesGiveOneClearRecordAndNoResult) {

@@ -161,7 +161,7 @@ TEST_F(Arguments, DescribeToRegress) {
              {P::Put(c::import::FromFile, "<dir>/In.asc"), P::Put(c::import::Format, "1"),
               P::Put(c::import::NullValue, "-9999"), P::Put(c::import::Origin, "False"),
               P::Put(c::import::LLXCoordinate, "0"), P::Put(c::import::LLYCoordinate, "0"),
-              P::Put(c::import::CellSize, "10"), "run"})},
+              P::Put(c::import::CellSize, "8.99928e-05"), "run"})},  // the cell height (10 m) in degrees
       {"INTERPOLATE('Elev','Depth',3,2.5,'CONTINUOUSLY','MINIMUM',,'KLYN_NULL')",
        Sized(c::interpolate::kModule,
              {P::Put(c::interpolate::DataMap, "temp1.v"), P::Put(c::interpolate::AroundMap, "temp2.v"),

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/common/ControlIds.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
+#include "platform/automation/ClassRegistry.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -47,6 +49,12 @@ class EndToEnd : public ::testing::Test {
     for (int i = 1; i <= set.LayerCount(); ++i)
       if (set.GetLayer(i).Name() == name) return set.GetLayer(i);
     throw std::runtime_error("no layer " + name.toStdString());
+  }
+
+  // A control missing from the build's registry is a fault of the build, which the suite reports.
+  static ::testing::AssertionResult Registered(const controls::ControlModuleIds& ids) {
+    if (automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the build's class registry";
   }
 
   host::FakeHost host;

@@ -10,7 +10,6 @@
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
-#include "platform/automation/ClassRegistry.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
 
 namespace quorvan {
@@ -150,12 +149,6 @@ const std::vector<Step>& Steps() {
   return steps;
 }
 
-// A control missing from the build's registry is a fault of the build, which the suite reports.
-::testing::AssertionResult Registered(const c::ControlModuleIds& ids) {
-  if (automation::ClassRegistry(QUORVAN_BUILD_DIR "/classes").FindClass(ids.control)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the " << ids.deliverable << " module is not in the build's class registry";
-}
-
 class EveryOperation : public EndToEnd, public ::testing::WithParamInterface<Step> {};
 
 TEST_P(EveryOperation, RunsOnTheSampleMapSet) {
@@ -235,11 +228,22 @@ TEST_F(EndToEnd, ExportEachFormat) {
   for (const QString format : {"POINT", "BARE", "SURFER", "GRID"}) {
     SCOPED_TRACE(format.toStdString());
     const QString file = dir + "/Elevation " + format + ".txt";
-    const auto r = Eval(QStringLiteral("EXPORT(Elevation,,%1,WITHCOMMAS,,-9999,10,%2)").arg(format, file).toStdString());
+    const QString commas = format == "GRID" ? "" : "WITHCOMMAS";
+    const auto r =
+        Eval(QStringLiteral("EXPORT(Elevation,,%1,%3,,-9999,10,%2)").arg(format, file, commas).toStdString());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, file.toStdString() + " Exported.\n");
     EXPECT_GT(QFile(file).size(), 0);
+    // The georeferenced grids say in a ".prj" that they are in WGS 84 degrees.
+    EXPECT_EQ(QFile::exists(dir + "/Elevation " + format + ".prj"), format == "SURFER" || format == "GRID");
   }
+  // An ESRI grid with commas no program reads: refused, nothing written.
+  const QString commaGrid = dir + "/Commas.asc";
+  const auto refused = Eval(QStringLiteral("EXPORT(Elevation,,GRID,WITHCOMMAS,,-9999,10,%1)").arg(commaGrid).toStdString());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("cannot read one written with commas"), std::string::npos) << refused.err;
+  EXPECT_FALSE(QFile::exists(commaGrid));
+  EXPECT_FALSE(QFile::exists(dir + "/Commas.prj"));
   TGridSet set;
   Load(set);
   EXPECT_EQ(set.LayerCount(), 4);

@@ -73,7 +73,7 @@ TEST_F(OperationRules, ArgumentsAnOperationDoesNotTakeAreRefused) {
       {"SLOPE('Elev','AVG')", "\"AVG\" (argument 2) is not a word SLOPE takes there: FITTED, MAXIMUM, MINIMUM or AVERAGE"},
       {"SLOPE('Elev','FITTED','Elev')", "\"Elev\" (argument 3) is more than SLOPE takes"},
       {"EXPORT('Elev',,'ARCINFO')",
-       "\"ARCINFO\" (argument 3) is not a word EXPORT takes there: POINT, BARE, SURFER, GRID or MIG"},
+       "\"ARCINFO\" (argument 3) is not a word EXPORT takes there: POINT, BARE, SURFER, GRID, MIG, GEOTIFF or COG"},
       {"CLUSTER('Elev','B',3)", "\"B\" (argument 2) is not a number, which CLUSTER takes there"},
       {"CLUSTER('Elev','~B','three')", "\"three\" (argument 3) is not a number, which CLUSTER takes there"},
       {"ANALYZE('Elev',,'~B',,,'AVERAGE')",

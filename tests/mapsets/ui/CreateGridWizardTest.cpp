@@ -83,7 +83,7 @@ class CreateGridWizardTest : public ::testing::Test {
     wizard.CellSizeEdit->setText("10 m");
     wizard.NextButtonClick();
     ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::DataFilePage);
-    Choose({WritePoints("points.SHP")});
+    Choose({WritePoints("points.shp")});
     wizard.AddFileButtonClick();
     Check(wizard.ColumnCheckListBox, 0);
     wizard.NextButtonClick();
@@ -125,7 +125,7 @@ TEST_F(CreateGridWizardTest, FieldBoundaryNeedsAFileAndAtLeastThreeCellsEachWay)
   EXPECT_TRUE(wizard.BrowseBoundaryButton->isEnabled());
   EXPECT_FALSE(wizard.NextButton->isEnabled());  // no boundary file yet
 
-  const QString boundary = WriteBoundary("field.SHP", 0.001);
+  const QString boundary = WriteBoundary("field.shp", 0.001);
   Choose({boundary});
   wizard.BrowseBoundaryButtonClick();
   EXPECT_EQ(host.prompts.fileDialogs.back().title, "Select field boundary file");
@@ -156,7 +156,7 @@ TEST_F(CreateGridWizardTest, DataFilePageListsNumericColumnsAndLimitsFiles) {
   EXPECT_FALSE(wizard.NextButton->isEnabled());
   EXPECT_FALSE(wizard.RemoveButton->isEnabled());
 
-  const QString points = WritePoints("points.SHP");
+  const QString points = WritePoints("points.shp");
   Choose({points});
   wizard.AddFileButtonClick();
   EXPECT_EQ(host.prompts.messages.front().text, "The files must be in Lat/Lon WGS84 projection");
@@ -197,7 +197,7 @@ TEST_F(CreateGridWizardTest, MoreThanAHundredColumnsKeepTheDataFilePage) {
   Open(wizard);
   wizard.CellSizeEdit->setText("10 m");
   wizard.NextButtonClick();
-  Choose({WritePoints("points.SHP")});
+  Choose({WritePoints("points.shp")});
   wizard.AddFileButtonClick();
   for (int c = 1; c <= 101; ++c) set.GetFile(1).FSelected.set(std::size_t(c));
   wizard.NextButtonClick();
@@ -211,7 +211,7 @@ TEST_F(CreateGridWizardTest, CancelledLoadingKeepsTheDataFilePage) {
   Open(wizard);
   wizard.CellSizeEdit->setText("10 m");
   wizard.NextButtonClick();
-  Choose({WritePoints("points.SHP")});
+  Choose({WritePoints("points.shp")});
   wizard.AddFileButtonClick();
   Check(wizard.ColumnCheckListBox, 0);
   host.progress.cancelAfterSteps = 1;  // cancelled while the first file loads
@@ -323,7 +323,7 @@ TEST_F(CreateGridWizardTest, ShowingAColumnKeepsItsExactSearchRadius) {
 // name, cell size and geometry, its files (added ones go, removed ones come back), its layers
 // and its points.
 TEST_F(CreateGridWizardTest, CancelLeavesTheSetUnchanged) {
-  ASSERT_EQ(set.AddFile(WritePoints("before.SHP"), TMapFile::kShapefile), 1);
+  ASSERT_EQ(set.AddFile(WritePoints("before.shp"), TMapFile::kShapefile), 1);
   const TFileInfo* before = &set.GetFile(1);
   TCreateGridWizard wizard;
   Open(wizard);
@@ -333,7 +333,7 @@ TEST_F(CreateGridWizardTest, CancelLeavesTheSetUnchanged) {
   ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::DataFilePage);
   wizard.FileListBox->setCurrentRow(0);
   wizard.RemoveButtonClick();
-  Choose({WritePoints("points.SHP")});
+  Choose({WritePoints("points.shp")});
   wizard.AddFileButtonClick();
   Check(wizard.ColumnCheckListBox, 0);
   wizard.NextButtonClick();
@@ -432,7 +432,7 @@ TEST_F(CreateGridWizardTest, MissingBoundaryOfAFixedSetCanBeGivenUp) {
   TCreateGridWizard wizard;
   EXPECT_FALSE(wizard.InitForGridSet(set));
 
-  const QString boundary = WriteBoundary("field.SHP", 0.001);
+  const QString boundary = WriteBoundary("field.shp", 0.001);
   Choose({boundary});
   TCreateGridWizard again;
   EXPECT_TRUE(again.InitForGridSet(set));

@@ -43,5 +43,25 @@ TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
   EXPECT_GT(checked, 1000);
 }
 
+// The Compute dialog's steps that start from their first line.
+TEST_F(EndToEnd, ComputeStepsWithoutAFirstMapRun) {
+  for (const char* equation : {"COMPUTE(,Yield,Sqrt,Root)", "COMPUTE(,Elevation,Maximum,,Yield,Maximum,Top)"}) {
+    const auto r = Eval(equation);
+    ASSERT_EQ(r.exitCode, 0) << equation << "\n" << r.err;
+  }
+  TGridSet set;
+  Load(set);
+  const auto& e = LayerNamed(set, "Elevation").Cells();
+  const auto& y = LayerNamed(set, "Yield").Cells();
+  const auto& root = LayerNamed(set, "Root").Cells();
+  const auto& top = LayerNamed(set, "Top").Cells();
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int row = 1; row <= set.Rows(); ++row) {
+      if (IsNullCellValue(e[c][row]) || IsNullCellValue(y[c][row])) continue;
+      ASSERT_NEAR(root[c][row], std::sqrt(y[c][row]), 1e-4) << c << "," << row;
+      ASSERT_FLOAT_EQ(top[c][row], std::max(e[c][row], y[c][row])) << c << "," << row;
+    }
+}
+
 }  // namespace
 }  // namespace quorvan

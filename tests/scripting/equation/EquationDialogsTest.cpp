@@ -286,14 +286,21 @@ TEST_F(EquationDialogsTest, ComputeMaximumStepsReadBackAndEmptyStepsGo) {
   form.SetNewEntry(true);
   TFormCompute dialog(&form);
   Choose(dialog.cboGrids, "Soil");
+  ChooseOperation(dialog, "Plus");
+  Choose(dialog.cboMap1, "Slope");
+  dialog.btnAddClick();
+  // Maximum compares the running value with its operand: the first map and the lines stay.
   ChooseOperation(dialog, "Maximum");
-  EXPECT_EQ(dialog.cboGrids->currentIndex(), -1);
-  EXPECT_FALSE(dialog.cboGrids->isEnabled());
-  EXPECT_FALSE(dialog.optConstant1->isEnabled());
+  EXPECT_EQ(dialog.cboGrids->currentText(), "Soil");
+  EXPECT_TRUE(dialog.cboGrids->isEnabled());
   Choose(dialog.cboMap1, "Elev");
   dialog.btnAddClick();
+  ChooseOperation(dialog, "Minimum");
+  ChooseConstant(dialog.optConstant1, dialog.edtConstant1, "100");
+  dialog.btnAddClick();
   dialog.btnOKClick();
-  EXPECT_EQ(Row(1).Equation, "COMPUTE(,Elev,Maximum,NewMap)");
+  EXPECT_EQ(Row(1).Equation, "COMPUTE(Soil,Slope,Plus,,Elev,Maximum,,100,Minimum,NewMap)");
+  form.Delete1Click();
 
   form.ReplaceScriptRow(1, TScriptRow{"COMPUTE", "old", "None", true, "COMPUTE(,Elev,Minimum,,Slope,Maximum,Top)"});
   Edit(1);
@@ -319,6 +326,41 @@ TEST_F(EquationDialogsTest, ComputeMaximumStepsReadBackAndEmptyStepsGo) {
   empty.btnOKClick();
   ASSERT_EQ(form.Script().RowCount(), 1);
   EXPECT_EQ(Row(1).Command, "NOTE");
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// One-value operations of their own operand, and steps with nothing to start from.
+TEST_F(EquationDialogsTest, ComputeStartsFromALineOfItsOwnOrAsksForTheFirstMap) {
+  form.SetNewEntry(true);
+  TFormCompute root(&form);
+  Choose(root.cboGrids, "Soil");
+  ChooseOperation(root, "Sqrt");
+  Choose(root.cboMap1, "Elev");
+  root.btnAddClick();
+  EXPECT_EQ(root.cboGrids->currentIndex(), -1) << "the line's own map is where the step starts";
+  ChooseOperation(root, "Ln");
+  Choose(root.cboMap1, "Slope");
+  root.btnAddClick();
+  EXPECT_TRUE(LastMessage().text.startsWith("Operand: Ln of another map")) << LastMessage().text.toStdString();
+  EXPECT_EQ(root.computeLines->count(), 1);
+  root.cboFor->setEditText("Root");
+  root.btnOKClick();
+  EXPECT_EQ(Row(1).Equation, "COMPUTE(,Elev,Sqrt,Root)");
+
+  form.SetNewEntry(true);
+  TFormCompute plus(&form);
+  ChooseOperation(plus, "Plus");
+  Choose(plus.cboMap1, "Elev");
+  plus.btnAddClick();
+  plus.btnOKClick();
+  EXPECT_EQ(LastMessage().text, "Compute: Please select the map to start from; Plus needs a value to apply to.");
+  EXPECT_NE(plus.result(), QDialog::Accepted);
+  EXPECT_EQ(form.Script().RowCount(), 1);
 }
 
 }  // namespace

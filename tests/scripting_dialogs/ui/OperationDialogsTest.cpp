@@ -2,6 +2,7 @@
 // model, and OK writing, rewriting or removing the script's row.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QValidator>
 
 #include "mapsets/options/ProgramOptions.h"
@@ -97,14 +99,50 @@ TEST_F(OperationDialogsTest, ALaterStepOffersWhatEarlierStepsMake) {
   EXPECT_EQ(Combo(slope, "cboGrids")->count(), 3) << "a step is not offered its own output";
 }
 
-TEST_F(OperationDialogsTest, ABadFieldIsRefusedWhenLeft) {
+TEST_F(OperationDialogsTest, ABadFieldIsRefusedWhenLeftOrByEnterButNeverBlocksCancel) {
   form.SetNewEntry(true);
   TFormRadiate radiate(&form);
   const int to = radiate.Model().Find("cboTo");
-  Combo(radiate, "cboTo")->setEditText("far");
+  QComboBox* toBox = Combo(radiate, "cboTo");
+  toBox->setEditText("far");
   EXPECT_FALSE(radiate.FieldLeft(to));
-  EXPECT_EQ(host.prompts.LastMessage(), "Please enter a numeric value");
+  EXPECT_EQ(host.prompts.LastMessage(), "To: Please enter a numeric value") << "the message names the field";
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Error);
+
+  // OK by the Enter key, the focus still in the field: refused the same way, nothing written.
+  host.prompts.messages.clear();
+  radiate.btnOKClick();
+  EXPECT_EQ(host.prompts.LastMessage(), "To: Please enter a numeric value");
+  EXPECT_FALSE(form.Script().HasSteps());
+
+  // Shown, the dialog starts in its first field; the buttons come last on the Tab key.
+  radiate.show();
+  radiate.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&radiate));
+  EXPECT_EQ(QApplication::focusWidget(), Combo(radiate, "cboGrids"));
+  QWidget* last = &radiate;
+  for (QWidget* w = Combo(radiate, "cboGrids"); w && w != &radiate; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus && w->isVisible()) last = w;
+  EXPECT_EQ(last, radiate.btnHelp);
+
+  // The bad text still in the field: going to Cancel is not stopped by its check.
+  toBox->setFocus();
+  host.prompts.messages.clear();
+  QTest::mouseClick(radiate.btnCancel, Qt::LeftButton);
+  EXPECT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(radiate.result(), QDialog::Rejected);
+  EXPECT_FALSE(radiate.isVisible());
+}
+
+TEST_F(OperationDialogsTest, AStepThatMakesAMapNeedsItsName) {
+  form.SetNewEntry(true);
+  TFormRadiate radiate(&form);
+  Combo(radiate, "cboGrids")->setCurrentIndex(0);
+  radiate.Widgets(radiate.Model().OutputSlot()).combo->setEditText("  ");
+  radiate.btnOKClick();
+  EXPECT_EQ(host.prompts.LastMessage(), EmptyOutputMessage);
+  EXPECT_FALSE(form.Script().HasSteps());
+  EXPECT_NE(radiate.result(), QDialog::Accepted);
 }
 
 TEST_F(OperationDialogsTest, StreamStarterCellsThroughTheList) {

@@ -1,0 +1,204 @@
+#include "engine/RasterOperations.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <vector>
+
+#include "engine/DisplaySettings.h"
+#include "engine/MapOperations.h"
+#include "engine/OperationArguments.h"
+#include "engine/OperationRun.h"
+#include "mapsets/model/Distances.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/model/Variable.h"
+#include "platform/rasters/GeoTiffWriter.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+constexpr float RasterNull32 = static_cast<float>(NullCellValue);
+
+// The most classes a raster of categories keeps as named classes (values 0 to this less one).
+constexpr int kMaxCategoryValue = 4096;
+
+// The cells of a value, north row first, the program's null as the float null.
+std::vector<float> NorthFirst(const TVariable& value) {
+  const int columns = value.ColCount(), rows = value.RowCount();
+  std::vector<float> out(std::size_t(columns) * rows);
+  const TMatrixDouble& cells = value.Cells();
+  for (int c = 1; c <= columns; ++c) {
+    const auto column = cells[c];
+    for (int r = 1; r <= rows; ++r) {
+      const double x = column[r];
+      out[std::size_t(rows - r) * columns + (c - 1)] = IsNullCellValue(x) ? RasterNull32 : static_cast<float>(x);
+    }
+  }
+  return out;
+}
+
+// The categories of a categorical value: label i names value i; the colour of the category
+// is that of its range in Layer's theme, when the layer has one.
+std::vector<rasters::TRasterCategory> CategoriesOf(const TVariable& value, const TGrid* layer) {
+  std::vector<rasters::TRasterCategory> categories;
+  for (int i = 0; i < value.FLabels.size(); ++i) {
+    rasters::TRasterCategory c;
+    c.Value = i;
+    c.Name = value.FLabels[i].toStdString();
+    if (layer) {
+      const TGridTheme& theme = layer->Theme();
+      for (int k = 0; k < theme.GetRangeCount(); ++k)
+        if (theme.GetRangeItem(k).Value() == i) {
+          const TColor colour = theme.GetRangeColor(k);
+          c.HasColour = true;
+          c.Red = colour & 0xFF;
+          c.Green = (colour >> 8) & 0xFF;
+          c.Blue = (colour >> 16) & 0xFF;
+        }
+    }
+    categories.push_back(std::move(c));
+  }
+  return categories;
+}
+
+// Labels for the classes of a raster: label i names value i, for every value from 0 to the
+// largest present; a value without a named category is named by its number. Nothing when a
+// present value is no such index.
+std::optional<QStringList> LabelsOf(const std::vector<rasters::TRasterCategory>& categories,
+                                    const std::vector<float>& cells) {
+  int largest = -1;
+  for (const float x : cells) {
+    if (x == RasterNull32) continue;
+    if (x < 0 || x >= kMaxCategoryValue || x != std::floor(x)) return std::nullopt;
+    largest = std::max(largest, static_cast<int>(x));
+  }
+  QStringList labels;
+  for (int i = 0; i <= largest; ++i) labels << QString::number(i);
+  for (const rasters::TRasterCategory& c : categories)
+    if (c.Value >= 0 && c.Value <= largest && c.Value == std::floor(c.Value) && !c.Name.empty())
+      labels[static_cast<int>(c.Value)] = QString::fromStdString(c.Name);
+  return labels;
+}
+
+}  // namespace
+
+rasters::TLonLatGrid LonLatGridOf(const TGridSet& set) {
+  rasters::TLonLatGrid grid;
+  grid.West = set.OriginLon();
+  grid.South = set.OriginLat();
+  grid.CellWidth = set.CellWidthDeg();
+  grid.CellHeight = set.CellHeightDeg();
+  grid.Columns = set.Columns();
+  grid.Rows = set.Rows();
+  return grid;
+}
+
+TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres) {
+  TMapSetGrid grid;
+  grid.OriginLat = raster.South;
+  grid.OriginLon = raster.West;
+  const double height = cellMetres / MetersPerDegree;
+  const double width = height / std::cos(raster.South * std::numbers::pi / 180);
+  // Cells that would reach a whisker past the edge by rounding alone are not added.
+  auto count = [](double extent, double cell) {
+    const double cells = std::ceil(extent / cell - 1e-9);
+    if (!(cells >= 1)) return 1;
+    return cells <= MaxGridDimension ? static_cast<int>(cells) : MaxGridDimension + 1;
+  };
+  grid.Columns = count(raster.East - raster.West, width);
+  grid.Rows = count(raster.North - raster.South, height);
+  return grid;
+}
+
+std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword) {
+  using rasters::TResampling;
+  static const std::map<QString, TResampling> kWords{{QStringLiteral("NEAREST"), TResampling::Nearest},
+                                                     {QStringLiteral("BILINEAR"), TResampling::Bilinear},
+                                                     {QStringLiteral("CUBIC"), TResampling::Cubic},
+                                                     {QStringLiteral("AVERAGE"), TResampling::Average}};
+  const auto found = kWords.find(keyword);
+  if (found == kWords.end()) return std::nullopt;
+  return found->second;
+}
+
+rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
+                                               const rasters::TWarpRequest& request, TVariable& value) {
+  const rasters::TLonLatGrid grid = LonLatGridOf(set);
+  std::vector<float> cells(grid.CellCount());
+  rasters::TWarpRequest warp = request;
+  warp.Null = RasterNull32;
+  const rasters::TRasterDescription description =
+      rasters::WarpRaster(QFile::encodeName(file).toStdString(), grid, warp, cells);
+  TMatrixDouble matrix(grid.Columns + 1, grid.Rows + 1);
+  for (int c = 1; c <= grid.Columns; ++c) {
+    auto column = matrix[c];
+    for (int r = 1; r <= grid.Rows; ++r) {
+      const float x = cells[std::size_t(grid.Rows - r) * grid.Columns + (c - 1)];
+      column[r] = x == RasterNull32 ? NullCellValue : x;
+    }
+  }
+  value.SetCells(std::move(matrix));
+  value.FUnits.clear();
+  value.FLabels.clear();
+  value.FNumeric = true;
+  if (description.Categorical)
+    if (std::optional<QStringList> labels = LabelsOf(description.Categories, cells)) {
+      value.FNumeric = false;
+      value.FLabels = *labels;
+    }
+  return description;
+}
+
+void ExportGeoTiff(TOperationRun& op, bool cloudOptimized) {
+  const TGridSet* set = op.GridSet();
+  if (!set) throw EOperationFailure(QStringLiteral("EXPORT needs an open map set"));
+  if (!op.IsText(8)) throw EOperationFailure(QStringLiteral("EXPORT to GeoTIFF needs the name of the file to write"));
+  const TVariable& map = op.Arg(1);
+  rasters::TLonLatGrid grid = LonLatGridOf(*set);
+  grid.Columns = map.ColCount();
+  grid.Rows = map.RowCount();
+  // The layer of the map's exact name, the last of that name, for its theme's colours.
+  const TGrid* layer = nullptr;
+  for (int i = 1; i <= set->LayerCount(); ++i)
+    if (set->GetLayer(i).Name() == map.FName) layer = &set->GetLayer(i);
+  rasters::TGeoTiffOptions options;
+  options.CloudOptimized = cloudOptimized;
+  options.NoData = RasterNull32;
+  options.Description = (op.IsText(2) ? op.TypedText(2) : map.FName).toStdString();
+  options.Units = map.FUnits.toStdString();
+  options.Categorical = !map.FNumeric;
+  if (options.Categorical) options.Categories = CategoriesOf(map, layer);
+  std::vector<float> cells = NorthFirst(map);
+  try {
+    rasters::WriteGeoTiff(QFile::encodeName(op.FileArgument(8)).toStdString(), grid, cells, options);
+  } catch (const rasters::ERasterError& e) {
+    throw EOperationFailure(QString::fromStdString(e.what()));
+  }
+}
+
+void ImportRaster(TOperationRun& op) {
+  TGridSet* set = op.GridSet();
+  if (!set) throw EOperationFailure(QStringLiteral("IMPORT needs an open map set"));
+  rasters::TWarpRequest request;
+  const QString method = op.Keyword(4);
+  if (const auto resampling = ResamplingKeyword(method))
+    request.Resampling = *resampling;
+  else if (!method.isEmpty() && method != QLatin1String("TRUE") && method != QLatin1String("FALSE"))
+    throw EOperationFailure(QStringLiteral("IMPORT of a raster resamples by NEAREST, BILINEAR, CUBIC or AVERAGE, "
+                                           "not by %1")
+                                .arg(op.TypedText(4)));
+  if (const std::optional<double> null = NullValueOf(op, 3, false); null && !IsNullCellValue(*null))
+    request.SourceNull = *null;
+  TVariable& result = op.Result();
+  try {
+    ReadRasterOntoGrid(*set, op.FileArgument(1), request, result);
+  } catch (const rasters::ERasterError& e) {
+    throw EOperationFailure(QString::fromStdString(e.what()));
+  }
+  if (result.FNumeric) result.FNumeric = IsContinuousOperation(op.Name());
+}
+
+}  // namespace quorvan

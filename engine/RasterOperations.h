@@ -1,0 +1,51 @@
+#pragma once
+// EXPORT to GeoTIFF and IMPORT of any raster GDAL reads: the map set's grid as the raster
+// library lays it out (WGS 84, rows from the north) and the values and categories that travel
+// between a layer and a raster file.
+
+#include <QString>
+#include <optional>
+
+#include "platform/rasters/RasterReader.h"
+
+namespace quorvan {
+
+class TGridSet;
+class TOperationRun;
+class TVariable;
+
+// Set's cells as a longitude/latitude grid: origin, cell width and height in degrees.
+rasters::TLonLatGrid LonLatGridOf(const TGridSet& set);
+
+// "NEAREST", "BILINEAR", "CUBIC" or "AVERAGE" (upper case); nothing for any other text.
+std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword);
+
+// File's first band onto Set's grid, into Value (a grid of the set's size afterwards): its
+// no-data (or Request.SourceNull) and uncovered cells null; a raster of categories gives a
+// categorical value whose labels name its classes, else a numeric one. Returns what the
+// raster is. ERasterError when it cannot be read or placed.
+rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
+                                               const rasters::TWarpRequest& request, TVariable& value);
+
+// The grid of a new map set over the area a raster covers: its south-west corner the origin,
+// square cells of CellMetres on the ground (cell height CellMetres / MetersPerDegree degrees,
+// width that over the cosine of the origin's latitude), as many as reach the north and east
+// edges (more than MaxGridDimension on a side when the cells are too small for the area).
+struct TMapSetGrid {
+  double OriginLat = 0, OriginLon = 0;
+  int Columns = 0, Rows = 0;
+};
+TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres);
+
+// EXPORT(map, name, 'GEOTIFF' or 'COG', ..., file): the map as a GeoTIFF (Float32, the
+// program's null as no-data, EPSG:4326, DEFLATE, tiled, overviews; COG: cloud-optimised), a
+// categorical layer with its categories and their colours as an attribute table.
+void ExportGeoTiff(TOperationRun& op, bool cloudOptimized);
+
+// IMPORT(file, 'RASTER', null, resampling): the raster onto the map set's grid. Position 3,
+// unless empty or the program's own null, is the raster's value for no data in place of its
+// own; position 4 the resampling (nearest for a raster of categories whatever it says,
+// bilinear when empty or "TRUE"/"FALSE", the origin words the import dialogs write).
+void ImportRaster(TOperationRun& op);
+
+}  // namespace quorvan

@@ -1,0 +1,312 @@
+#include "platform/rasters/RasterReader.h"
+
+#include <cpl_conv.h>
+#include <cpl_string.h>
+#include <gdal_alg.h>
+#include <gdal_rat.h>
+#include <gdalwarper.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "platform/rasters/GdalHandles.h"
+#include "platform/tables/GdalErrorCapture.h"
+#include "platform/tables/GdalInit.h"
+
+namespace quorvan::rasters {
+namespace {
+
+// The warper places a cell by GDAL's approximating transformer within this share of a source
+// cell, as gdalwarp does by default.
+constexpr double kApproximation = 0.125;
+
+struct CplFree {
+  void operator()(char* text) const { CPLFree(text); }
+};
+using CplText = std::unique_ptr<char, CplFree>;
+
+std::string Wgs84Wkt() {
+  char* text = nullptr;
+  OSRExportToWkt(Wgs84().get(), &text);
+  const CplText owned(text);
+  return text ? text : "";
+}
+
+// The raster of Path: the dataset, or its first subdataset (netCDF and HDF files with many
+// variables).
+Dataset OpenRaster(const std::string& path, GdalErrorCapture& capture) {
+  Dataset dataset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+  if (!dataset) Fail("Cannot read", path, capture.Text().empty() ? "GDAL reads no raster in it" : capture.Text());
+  if (GDALGetRasterCount(dataset.get()) == 0) {
+    const char* first = CSLFetchNameValue(GDALGetMetadata(dataset.get(), "SUBDATASETS"), "SUBDATASET_1_NAME");
+    if (first) dataset.reset(GDALOpenEx(first, GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    if (!dataset || GDALGetRasterCount(dataset.get()) == 0) Fail("Cannot read", path, "it holds no raster band");
+  }
+  return dataset;
+}
+
+// A categories' column: the first of the usage, else the first of the type (-1: none).
+int ColumnOf(GDALRasterAttributeTableH table, GDALRATFieldUsage usage, std::optional<GDALRATFieldType> type = {}) {
+  const int byUsage = GDALRATGetColOfUsage(table, usage);
+  if (byUsage >= 0 || !type) return byUsage;
+  for (int c = 0; c < GDALRATGetColumnCount(table); ++c)
+    if (GDALRATGetTypeOfCol(table, c) == *type) return c;
+  return -1;
+}
+
+std::vector<TRasterCategory> CategoriesOf(GDALRasterBandH band) {
+  std::vector<TRasterCategory> categories;
+  if (GDALRasterAttributeTableH table = GDALGetDefaultRAT(band)) {
+    const int name = ColumnOf(table, GFU_Name, GFT_String);
+    int value = ColumnOf(table, GFU_MinMax);
+    if (value < 0) value = ColumnOf(table, GFU_Min);
+    for (int c = 0; value < 0 && c < GDALRATGetColumnCount(table); ++c)
+      if (EQUAL(GDALRATGetNameOfCol(table, c), "Value")) value = c;
+    const int red = ColumnOf(table, GFU_Red), green = ColumnOf(table, GFU_Green), blue = ColumnOf(table, GFU_Blue);
+    double row0 = 0, binSize = 1;
+    const bool binned = value < 0 && GDALRATGetLinearBinning(table, &row0, &binSize);
+    if (name >= 0) {
+      for (int row = 0; row < GDALRATGetRowCount(table); ++row) {
+        TRasterCategory c;
+        c.Value = value >= 0 ? GDALRATGetValueAsDouble(table, row, value) : binned ? row0 + row * binSize : row;
+        c.Name = GDALRATGetValueAsString(table, row, name);
+        if (red >= 0 && green >= 0 && blue >= 0) {
+          c.HasColour = true;
+          c.Red = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, red), 0, 255));
+          c.Green = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, green), 0, 255));
+          c.Blue = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, blue), 0, 255));
+        }
+        categories.push_back(std::move(c));
+      }
+      return categories;
+    }
+  }
+  // A colour table (a palette), with the category names when the band has them.
+  char** names = GDALGetRasterCategoryNames(band);
+  GDALColorTableH colours = GDALGetRasterColorTable(band);
+  const int count = std::max(colours ? GDALGetColorEntryCount(colours) : 0, CSLCount(names));
+  for (int i = 0; i < count; ++i) {
+    TRasterCategory c;
+    c.Value = i;
+    if (i < CSLCount(names)) c.Name = names[i];
+    if (colours && i < GDALGetColorEntryCount(colours)) {
+      const GDALColorEntry* e = GDALGetColorEntry(colours, i);
+      c.HasColour = true;
+      c.Red = std::uint8_t(std::clamp<int>(e->c1, 0, 255));
+      c.Green = std::uint8_t(std::clamp<int>(e->c2, 0, 255));
+      c.Blue = std::uint8_t(std::clamp<int>(e->c3, 0, 255));
+    }
+    categories.push_back(std::move(c));
+  }
+  return categories;
+}
+
+bool AreDegrees(double west, double south, double east, double north) {
+  return west >= -180 - 1e-9 && east <= 360 + 1e-9 && south >= -90 - 1e-9 && north <= 90 + 1e-9 && west <= east &&
+         south <= north;
+}
+
+// What Describe learns, with the source coordinate system the transformers need when the
+// raster has none of its own.
+struct Described {
+  TRasterDescription description;
+  std::string assumedSrs;  // WKT, empty when the raster has its own
+};
+
+Described Describe(GDALDatasetH dataset, const std::string& path, GdalErrorCapture& capture) {
+  Described out;
+  TRasterDescription& d = out.description;
+  d.Driver = GDALGetDriverLongName(GDALGetDatasetDriver(dataset));
+  d.Columns = GDALGetRasterXSize(dataset);
+  d.Rows = GDALGetRasterYSize(dataset);
+  d.Bands = GDALGetRasterCount(dataset);
+  double gt[6];
+  if (GDALGetGeoTransform(dataset, gt) != CE_None || (gt[1] == 1 && gt[5] == 1 && gt[0] == 0 && gt[3] == 0))
+    Fail("Cannot place", path, "it is not georeferenced (it has no corner coordinates)");
+  d.CellWidth = std::hypot(gt[1], gt[4]);
+  d.CellHeight = std::hypot(gt[2], gt[5]);
+  const double xs[] = {gt[0], gt[0] + d.Columns * gt[1], gt[0] + d.Rows * gt[2], gt[0] + d.Columns * gt[1] + d.Rows * gt[2]};
+  const double ys[] = {gt[3], gt[3] + d.Columns * gt[4], gt[3] + d.Rows * gt[5], gt[3] + d.Columns * gt[4] + d.Rows * gt[5]};
+  d.LowerLeftX = *std::min_element(std::begin(xs), std::end(xs));
+  d.UpperRightX = *std::max_element(std::begin(xs), std::end(xs));
+  d.LowerLeftY = *std::min_element(std::begin(ys), std::end(ys));
+  d.UpperRightY = *std::max_element(std::begin(ys), std::end(ys));
+
+  OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset);
+  if (srs) {
+    d.Geographic = OSRIsGeographic(srs);
+    const char* name = OSRGetName(srs);
+    d.CrsName = name ? name : "unnamed";
+  } else if (AreDegrees(d.LowerLeftX, d.LowerLeftY, d.UpperRightX, d.UpperRightY)) {
+    d.Geographic = true;
+    d.CrsName = "WGS 84 (assumed)";
+    out.assumedSrs = Wgs84Wkt();
+  } else {
+    Fail("Cannot place", path, "it has no coordinate system, and its coordinates are not longitudes and latitudes");
+  }
+
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  int hasNoData = 0;
+  const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+  if (hasNoData) d.NoData = noData;
+  d.Categories = CategoriesOf(band);
+  d.Categorical = !d.Categories.empty();
+
+  // Where the raster lies in WGS 84, as the warper would make a grid for it.
+  const std::string wgs84 = Wgs84Wkt();
+  const std::string dst = "DST_SRS=" + wgs84;
+  const std::string src = "SRC_SRS=" + out.assumedSrs;
+  std::vector<const char*> options{dst.c_str()};
+  if (!out.assumedSrs.empty()) options.push_back(src.c_str());
+  options.push_back(nullptr);
+  void* transformer = GDALCreateGenImgProjTransformer2(dataset, nullptr, const_cast<char**>(options.data()));
+  if (!transformer) Fail("Cannot place", path, capture.Text());
+  double outTransform[6];
+  int pixels = 0, lines = 0;
+  double extent[4] = {0, 0, 0, 0};
+  const CPLErr suggested =
+      GDALSuggestedWarpOutput2(dataset, GDALGenImgProjTransform, transformer, outTransform, &pixels, &lines, extent, 0);
+  // The ground height of the central cell: its centre and the centre of the cell below it.
+  double x[2] = {d.Columns / 2.0 + 0.5, d.Columns / 2.0 + 0.5};
+  double y[2] = {d.Rows / 2.0 + 0.5, d.Rows / 2.0 + 1.5};
+  double z[2] = {0, 0};
+  int ok[2] = {0, 0};
+  const int transformed = GDALGenImgProjTransform(transformer, FALSE, 2, x, y, z, ok);
+  // The suggested extent is rounded to whole output cells, which can cut up to half a cell off
+  // an edge: the outline is the edges' own points, 32 to a side, where all of them transform.
+  constexpr int kSteps = 32;
+  std::vector<double> ex, ey, ez(4 * (kSteps + 1), 0);
+  for (int i = 0; i <= kSteps; ++i) {
+    const double across = double(i) / kSteps * d.Columns, down = double(i) / kSteps * d.Rows;
+    for (auto [px, py] : {std::pair{across, 0.0}, {across, double(d.Rows)}, {0.0, down}, {double(d.Columns), down}}) {
+      ex.push_back(px);
+      ey.push_back(py);
+    }
+  }
+  std::vector<int> edgeOk(ex.size(), 0);
+  const bool edges = GDALGenImgProjTransform(transformer, FALSE, int(ex.size()), ex.data(), ey.data(), ez.data(),
+                                             edgeOk.data()) &&
+                     std::all_of(edgeOk.begin(), edgeOk.end(), [](int v) { return v != 0; });
+  GDALDestroyGenImgProjTransformer(transformer);
+  if (suggested != CE_None) Fail("Cannot place", path, capture.Text());
+  d.West = extent[0];
+  d.South = extent[1];
+  d.East = extent[2];
+  d.North = extent[3];
+  if (edges) {
+    const auto [west, east] = std::minmax_element(ex.begin(), ex.end());
+    const auto [south, north] = std::minmax_element(ey.begin(), ey.end());
+    // Not across the antimeridian, where the suggestion knows better.
+    if (*east - *west <= 180) {
+      d.West = *west;
+      d.East = *east;
+      d.South = *south;
+      d.North = *north;
+    }
+  }
+  if (transformed && ok[0] && ok[1]) {
+    const double lat = (y[0] + y[1]) / 2 * std::numbers::pi / 180;
+    d.CellHeightMetres = std::hypot((y[1] - y[0]) * MetresPerDegree, (x[1] - x[0]) * MetresPerDegree * std::cos(lat));
+  }
+  return out;
+}
+
+struct ProgressState {
+  const std::function<bool(double)>* progress;
+};
+
+int CPL_STDCALL ReportWarpProgress(double done, const char*, void* data) {
+  const auto* state = static_cast<ProgressState*>(data);
+  return !*state->progress || (*state->progress)(done) ? TRUE : FALSE;
+}
+
+GDALResampleAlg AlgorithmOf(TResampling r) {
+  switch (r) {
+    case TResampling::Nearest: return GRA_NearestNeighbour;
+    case TResampling::Bilinear: return GRA_Bilinear;
+    case TResampling::Cubic: return GRA_Cubic;
+    case TResampling::Average: return GRA_Average;
+  }
+  return GRA_Bilinear;
+}
+
+}  // namespace
+
+TRasterDescription DescribeRaster(const std::string& path) {
+  RegisterGdalDrivers();
+  GdalErrorCapture capture;
+  const Dataset dataset = OpenRaster(path, capture);
+  return Describe(dataset.get(), path, capture).description;
+}
+
+TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, const TWarpRequest& request,
+                              std::span<float> cells) {
+  if (grid.Columns <= 0 || grid.Rows <= 0 || cells.size() != grid.CellCount())
+    throw ERasterError("Cannot read " + path + ": the map set has no cells");
+  RegisterGdalDrivers();
+  GdalErrorCapture capture;
+  const Dataset source = OpenRaster(path, capture);
+  const Described described = Describe(source.get(), path, capture);
+  const TRasterDescription& d = described.description;
+  const Dataset target = MemoryDataset(grid, cells.data());
+
+  const std::string src = "SRC_SRS=" + described.assumedSrs;
+  const char* options[] = {described.assumedSrs.empty() ? nullptr : src.c_str(), nullptr};
+  void* exact = GDALCreateGenImgProjTransformer2(source.get(), target.get(), const_cast<char**>(options));
+  if (!exact) Fail("Cannot place", path, capture.Text());
+  void* transformer = GDALCreateApproxTransformer(GDALGenImgProjTransform, exact, kApproximation);
+  GDALApproxTransformerOwnsSubtransformer(transformer, TRUE);
+
+  GDALWarpOptions* warp = GDALCreateWarpOptions();
+  warp->hSrcDS = source.get();
+  warp->hDstDS = target.get();
+  warp->nBandCount = 1;
+  warp->panSrcBands = static_cast<int*>(CPLMalloc(sizeof(int)));
+  warp->panSrcBands[0] = 1;
+  warp->panDstBands = static_cast<int*>(CPLMalloc(sizeof(int)));
+  warp->panDstBands[0] = 1;
+  warp->eResampleAlg = AlgorithmOf(d.Categorical ? TResampling::Nearest : request.Resampling);
+  const std::optional<double> sourceNull = request.SourceNull ? request.SourceNull : d.NoData;
+  if (sourceNull) {
+    warp->padfSrcNoDataReal = static_cast<double*>(CPLMalloc(sizeof(double)));
+    warp->padfSrcNoDataReal[0] = *sourceNull;
+  }
+  warp->padfDstNoDataReal = static_cast<double*>(CPLMalloc(sizeof(double)));
+  warp->padfDstNoDataReal[0] = request.Null;
+  warp->papszWarpOptions = CSLSetNameValue(warp->papszWarpOptions, "INIT_DEST", "NO_DATA");
+  warp->papszWarpOptions = CSLSetNameValue(warp->papszWarpOptions, "NUM_THREADS", "ALL_CPUS");
+  warp->dfWarpMemoryLimit = 256.0 * 1024 * 1024;
+  warp->pfnTransformer = GDALApproxTransform;
+  warp->pTransformerArg = transformer;
+  ProgressState progress{&request.Progress};
+  warp->pfnProgress = ReportWarpProgress;
+  warp->pProgressArg = &progress;
+
+  GDALWarpOperationH operation = GDALCreateWarpOperation(warp);
+  const CPLErr warped = operation ? GDALChunkAndWarpImage(operation, 0, 0, grid.Columns, grid.Rows) : CE_Failure;
+  if (operation) GDALDestroyWarpOperation(operation);
+  warp->hSrcDS = nullptr;
+  warp->hDstDS = nullptr;
+  GDALDestroyWarpOptions(warp);
+  GDALDestroyApproxTransformer(transformer);
+  if (warped != CE_None) Fail("Cannot read", path, capture.Text());
+  GDALFlushCache(target.get());
+
+  // Scaled values (netCDF, HDF) as the raster means them; whatever a float cannot hold is null.
+  GDALRasterBandH band = GDALGetRasterBand(source.get(), 1);
+  int hasScale = 0, hasOffset = 0;
+  const double scale = GDALGetRasterScale(band, &hasScale), offset = GDALGetRasterOffset(band, &hasOffset);
+  const bool scaled = (hasScale && scale != 1) || (hasOffset && offset != 0);
+  const float null = request.Null;
+  for (float& cell : cells) {
+    if (cell == null) continue;
+    const double value = scaled ? cell * (hasScale ? scale : 1.0) + (hasOffset ? offset : 0.0) : cell;
+    cell = std::isfinite(value) && std::fabs(value) <= 3.4e38 ? static_cast<float>(value) : null;
+  }
+  return d;
+}
+
+}  // namespace quorvan::rasters

@@ -1,0 +1,64 @@
+#pragma once
+// Any raster GDAL reads (GeoTIFF, Erdas Imagine, netCDF, ESRI and Surfer grids, ...) brought
+// onto a longitude/latitude grid: what the raster is and where it lies, and its first band
+// transformed from its coordinate system and resampled by GDAL's warper.
+//
+// A raster without a coordinate system is taken as WGS 84 longitude/latitude when its corners
+// are such degrees (ESRI and Surfer grids seldom carry one); otherwise it is refused, as is a
+// raster without a georeference. Failures throw ERasterError naming the file and the reason.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/rasters/LonLatGrid.h"
+
+namespace quorvan::rasters {
+
+struct TRasterDescription {
+  std::string Driver;   // GDAL's long name of the format: "GeoTIFF", "Arc/Info ASCII Grid"
+  int Columns = 0;
+  int Rows = 0;
+  int Bands = 0;
+  std::string CrsName;  // "WGS 84 / UTM zone 33N"; "WGS 84 (assumed)" for a raster without one
+  bool Geographic = false;
+  // The raster's own corners and cell size, in its own units (degrees or metres).
+  double LowerLeftX = 0, LowerLeftY = 0, UpperRightX = 0, UpperRightY = 0;
+  double CellWidth = 0, CellHeight = 0;
+  // The area the raster covers in WGS 84 degrees (the envelope of its outline).
+  double West = 0, South = 0, East = 0, North = 0;
+  // The ground length of a cell from north to south at the raster's centre, in metres (at
+  // MetresPerDegree of latitude).
+  double CellHeightMetres = 0;
+  std::optional<double> NoData;
+  // A raster whose values are classes: it has a raster attribute table with names, or a
+  // colour table. Its categories name the values.
+  bool Categorical = false;
+  std::vector<TRasterCategory> Categories;
+};
+
+// Metres in a degree of latitude, the map sets' measure.
+inline constexpr double MetresPerDegree = 111120;
+
+TRasterDescription DescribeRaster(const std::string& path);
+
+enum class TResampling { Nearest, Bilinear, Cubic, Average };
+
+struct TWarpRequest {
+  TResampling Resampling = TResampling::Bilinear;  // a categorical raster is read by Nearest
+  // The raster's value for no data, in place of its own (none: its own, if it has one).
+  std::optional<double> SourceNull;
+  float Null = 3.4e38f;  // what cells without data become
+  std::function<bool(double)> Progress;  // share done, 0 to 1; false cancels
+};
+
+// Band 1 of Path onto Grid: Cells (Grid.CellCount(), north row first) get the value at each
+// cell's centre by the request's resampling; cells the raster does not cover, or covers only
+// with no data, get Request.Null. Returns the raster's description. Resampling runs on every
+// core.
+TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, const TWarpRequest& request,
+                              std::span<float> cells);
+
+}  // namespace quorvan::rasters

@@ -1,0 +1,236 @@
+// Every raster EXPORT read back by GDAL where the map set lies: the sample, a set on the
+// equator and one at 60 N (cells far from square in degrees). Each outer corner within 1e-7
+// degrees, the cells' width and height, WGS 84, the nulls and the values; a categorical
+// layer's names in the GeoTIFF's attribute table; what IMPORT reads back; and file names
+// without a folder taken in the map set's folder.
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <gdal_rat.h>
+#include <ogr_srs_api.h>
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+#include "controls/common/ControlIds.h"
+#include "controls/common/OutsideControlIds.h"
+#include "mapsets/model/Variable.h"
+#include "tests/engine/dispatch/EndToEndFixture.h"
+
+namespace quorvan {
+namespace {
+
+namespace c = controls;
+
+struct Geometry {
+  const char* name;
+  double originLat, originLon, cellMetres;
+  int columns, rows;
+};
+// Nothing for the sample: its own geometry.
+const Geometry kGeometries[] = {{"sample", 0, 0, 0, 0, 0},
+                                {"equator", -0.004, 9.98, 30, 37, 23},
+                                {"60 N", 60.0, 24.9, 25, 31, 19}};
+
+// The value of the test layer's cell (c, r): exact in a float; (2, 3) null.
+double HeightAt(int column, int row) { return column == 2 && row == 3 ? NullCellValue : 100 + column + row / 8.0; }
+
+struct Dataset {
+  explicit Dataset(const std::string& path) : handle(GDALOpenEx(path.c_str(), GDAL_OF_RASTER, nullptr, nullptr, nullptr)) {}
+  ~Dataset() {
+    if (handle) GDALClose(handle);
+  }
+  GDALDatasetH handle;
+};
+
+class GeoreferencedFiles : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    GDALAllRegister();
+  }
+
+  // The map set of Geometry (the sample, or a new one with the layer Height) as qv-eval uses it.
+  std::string MakeSet(const Geometry& g) {
+    if (g.columns == 0) return SetPath();
+    const std::string path = (folder / (std::string(g.name) + ".ogs")).string();
+    TGridSet set;
+    set.FFileName = QString::fromStdString(path);
+    set.SetGeometry(g.originLat, g.originLon, g.columns, g.rows, g.cellMetres);
+    TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+    layer.SetName("Height");
+    for (int col = 1; col <= g.columns; ++col)
+      for (int row = 1; row <= g.rows; ++row) layer.Cells()[col][row] = HeightAt(col, row);
+    layer.CalculateStatistics();
+    EXPECT_TRUE(SaveMapSet(set));
+    return path;
+  }
+};
+
+TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
+  ASSERT_TRUE(Registered(c::export_::kModule));
+  const struct {
+    const char* keyword;
+    const char* extension;
+    const char* null;  // the null value each format's readers know
+  } formats[] = {{"GRID", ".asc", "-9999"}, {"SURFER", ".grd", "SURFER_NULL"}, {"GEOTIFF", ".tif", ""}, {"COG", ".tif", ""}};
+  for (const Geometry& g : kGeometries) {
+    const std::string setPath = MakeSet(g);
+    TGridSet set;
+    Load(set, setPath);
+    const QString layerName = g.columns == 0 ? QStringLiteral("Elevation") : QStringLiteral("Height");
+    const TGrid& layer = LayerNamed(set, layerName);
+    const double west = set.OriginLon(), south = set.OriginLat();
+    const double east = west + set.Columns() * set.CellWidthDeg(), north = south + set.Rows() * set.CellHeightDeg();
+    for (const auto& f : formats) {
+      SCOPED_TRACE(std::string(g.name) + " " + f.keyword);
+      const std::string file = (folder / (std::string(g.name) + "-" + f.keyword + f.extension)).string();
+      const auto run =
+          Eval("EXPORT(" + layerName.toStdString() + ",," + f.keyword + ",,," + f.null + ",," + file + ")", setPath);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      Dataset read(file);
+      ASSERT_NE(read.handle, nullptr);
+      ASSERT_EQ(GDALGetRasterXSize(read.handle), set.Columns());
+      ASSERT_EQ(GDALGetRasterYSize(read.handle), set.Rows());
+      double t[6];
+      ASSERT_EQ(GDALGetGeoTransform(read.handle, t), CE_None);
+      EXPECT_NEAR(t[0], west, 1e-7);
+      EXPECT_NEAR(t[3], north, 1e-7);
+      EXPECT_NEAR(t[0] + set.Columns() * t[1], east, 1e-7);
+      EXPECT_NEAR(t[3] + set.Rows() * t[5], south, 1e-7);
+      EXPECT_NEAR(t[1], set.CellWidthDeg(), 1e-12);
+      EXPECT_NEAR(-t[5], set.CellHeightDeg(), 1e-12);
+      OGRSpatialReferenceH srs = GDALGetSpatialRef(read.handle);
+      ASSERT_NE(srs, nullptr) << "no coordinate system";
+      int matches = 0;
+      int* confidence = nullptr;
+      OGRSpatialReferenceH* found = OSRFindMatches(srs, nullptr, &matches, &confidence);
+      ASSERT_GE(matches, 1);
+      EXPECT_STREQ(OSRGetAuthorityCode(found[0], nullptr), "4326");
+      EXPECT_GE(confidence[0], 90);
+      OSRFreeSRSArray(found);
+      CPLFree(confidence);
+      GDALRasterBandH band = GDALGetRasterBand(read.handle, 1);
+      int hasNoData = 0;
+      const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+      ASSERT_TRUE(hasNoData);
+      std::vector<float> cells(std::size_t(set.Columns()) * set.Rows());
+      ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, 0, set.Columns(), set.Rows(), cells.data(), set.Columns(), set.Rows(),
+                             GDT_Float32, 0, 0),
+                CE_None);
+      int nulls = 0;
+      for (int col = 1; col <= set.Columns(); ++col)
+        for (int row = 1; row <= set.Rows(); ++row) {
+          const float got = cells[std::size_t(set.Rows() - row) * set.Columns() + (col - 1)];
+          const double want = layer.Cells()[col][row];
+          if (IsNullCellValue(want)) {
+            EXPECT_EQ(got, float(noData)) << col << ", " << row;
+            ++nulls;
+          } else {
+            ASSERT_EQ(got, float(want)) << col << ", " << row;
+          }
+        }
+      if (g.columns != 0) EXPECT_EQ(nulls, 1);
+      if (std::string(f.keyword) == "COG")
+        EXPECT_STREQ(GDALGetMetadataItem(read.handle, "LAYOUT", "IMAGE_STRUCTURE"), "COG");
+      if (std::string(f.keyword) == "GEOTIFF")
+        EXPECT_STREQ(GDALGetMetadataItem(read.handle, "COMPRESSION", "IMAGE_STRUCTURE"), "DEFLATE");
+    }
+  }
+}
+
+// A categorical layer's GeoTIFF names its classes by value, and IMPORT of that GeoTIFF gives
+// the same cells and names back.
+TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
+  const std::string file = (folder / "soil.tif").string();
+  const auto run = Eval("EXPORT(Soil Type,,GEOTIFF,,,,," + file + ")");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  TGridSet set;
+  Load(set);
+  const TGrid& soil = LayerNamed(set, "Soil Type");
+  {
+    Dataset read(file);
+    ASSERT_NE(read.handle, nullptr);
+    GDALRasterAttributeTableH table = GDALGetDefaultRAT(GDALGetRasterBand(read.handle, 1));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(GDALRATGetRowCount(table), soil.Labels().size());
+    const int name = GDALRATGetColOfUsage(table, GFU_Name), value = GDALRATGetColOfUsage(table, GFU_MinMax);
+    for (int row = 0; row < GDALRATGetRowCount(table); ++row)
+      EXPECT_EQ(soil.Labels().value(int(GDALRATGetValueAsDouble(table, row, value))),
+                QString::fromUtf8(GDALRATGetValueAsString(table, row, name)));
+  }
+  const auto back = Eval("IMPORT(" + file + ",RASTER,,,Soil Again)");
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  TGridSet again;
+  Load(again);
+  const TGrid& imported = LayerNamed(again, "Soil Again");
+  EXPECT_FALSE(imported.Numeric());
+  EXPECT_EQ(imported.Labels(), soil.Labels());
+  for (int col = 1; col <= again.Columns(); ++col)
+    for (int row = 1; row <= again.Rows(); ++row)
+      ASSERT_EQ(imported.Cells()[col][row], soil.Cells()[col][row]) << col << ", " << row;
+}
+
+// IMPORT of the GeoTIFF and the ESRI grid of a layer onto its own map set reads the cells as
+// they were, at 60 N too; a file named without a folder is the map set's.
+TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
+  ASSERT_TRUE(Registered(c::import::kModule));
+  const std::string setPath = MakeSet(kGeometries[2]);
+  const QDir setFolder = QFileInfo(QString::fromStdString(setPath)).dir();
+  for (const char* step : {"EXPORT(Height,,GEOTIFF,,,,,h.tif)", "EXPORT(Height,,GRID,,,-9999,,h.asc)",
+                           "IMPORT(h.tif,RASTER,,NEAREST,From TIFF)", "IMPORT(h.asc,RASTER,,BILINEAR,From ASC)",
+                           "IMPORT(h.asc,GRIDASCII,-9999,FALSE,Cell for cell)"}) {
+    const auto run = Eval(step, setPath);
+    ASSERT_EQ(run.exitCode, 0) << step << ": " << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << step << ": " << run.err;
+  }
+  EXPECT_TRUE(setFolder.exists("h.tif"));
+  EXPECT_TRUE(setFolder.exists("h.prj"));
+  EXPECT_FALSE(QFile::exists("h.tif")) << "not in the folder the program started from";
+  TGridSet set;
+  Load(set, setPath);
+  for (const char* name : {"From TIFF", "From ASC", "Cell for cell"}) {
+    SCOPED_TRACE(name);
+    const TGrid& layer = LayerNamed(set, name);
+    for (int col = 1; col <= set.Columns(); ++col)
+      for (int row = 1; row <= set.Rows(); ++row) {
+        const double want = HeightAt(col, row);
+        if (IsNullCellValue(want))
+          EXPECT_TRUE(IsNullCellValue(layer.Cells()[col][row]));
+        else
+          ASSERT_NEAR(layer.Cells()[col][row], want, 1e-4) << col << ", " << row;
+      }
+  }
+}
+
+// A grid of the map set's size whose corner is elsewhere imports cell for cell, with a
+// remark that is a warning, not an error.
+TEST_F(GeoreferencedFiles, ImportRemarksAreWarnings) {
+  ASSERT_TRUE(Registered(c::import::kModule));
+  const Geometry& g = kGeometries[1];
+  const std::string setPath = MakeSet(g);
+  QString text = QStringLiteral("ncols %1\nnrows %2\nxllcorner 12\nyllcorner %3\ncellsize 0.00027\nNODATA_value -1\n")
+                     .arg(g.columns)
+                     .arg(g.rows)
+                     .arg(g.originLat);
+  for (int i = 0; i < g.columns * g.rows; ++i) text += i == 5 ? QStringLiteral("-1 ") : QStringLiteral("7 ");
+  QFile file(QString::fromStdString((folder / "shifted.asc").string()));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toLatin1());
+  file.close();
+  const auto run = Eval("IMPORT(shifted.asc,GRIDASCII,-9999,FALSE,Shifted)", setPath);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("Warning   : Import::DoGridASCII (Grid attributes do not match (LLCORNER X-coordinates"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+  TGridSet set;
+  Load(set, setPath);
+  const TGrid& layer = LayerNamed(set, "Shifted");
+  EXPECT_TRUE(IsNullCellValue(layer.Cells()[6][g.rows])) << "the file's own no-data value";
+  EXPECT_EQ(layer.Cells()[7][g.rows], 7);
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,179 @@
+// GeoTIFFs the library writes, read back by GDAL: placement, WGS 84, Float32 cells with the
+// null as no-data, DEFLATE tiles and overviews (or the cloud-optimised layout), categories in
+// the attribute table; a failed or cancelled write leaves the old file, its mode kept.
+
+#include "platform/rasters/GeoTiffWriter.h"
+
+#include <gdal_rat.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/platform/rasters/RasterTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace quorvan::rasters {
+namespace {
+
+constexpr float kNull = 3.4e38f;
+
+// Columns x Rows cells of 0.0003 by 0.00015 degrees at 60 N; cell (c, r) from the north-west
+// holds c + r / 4, the cell (1, 2) null.
+struct Fixture {
+  TLonLatGrid grid;
+  std::vector<float> cells;
+  Fixture(int columns, int rows) {
+    grid = {24.5, 60.0, 0.0003, 0.00015, columns, rows};
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) cells.push_back(c == 1 && r == 2 ? kNull : c + r / 4.0f);
+  }
+};
+
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(OverviewLevels, HalveUntilOneBlockHoldsTheGrid) {
+  const struct {
+    int columns, rows;
+    std::vector<int> levels;
+  } cases[] = {{256, 100, {}}, {257, 10, {2}}, {600, 300, {2, 4}}, {4000, 4000, {2, 4, 8, 16}}, {10, 5000, {2, 4, 8, 16, 32}}};
+  for (const auto& c : cases) EXPECT_EQ(OverviewLevels(c.columns, c.rows), c.levels) << c.columns << " x " << c.rows;
+}
+
+TEST(GeoTiffWriter, WritesWhatGdalPlacesAndReads) {
+  const struct {
+    const char* name;
+    int columns, rows;
+    bool cloudOptimized;
+    int block, overviews;
+  } cases[] = {{"small", 7, 5, false, 256, 0},
+               {"with overviews", 600, 300, false, 256, 2},
+               {"cloud-optimised", 600, 300, true, 512, 1}};
+  quorvan::test::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.columns, c.rows);
+    TGeoTiffOptions options;
+    options.CloudOptimized = c.cloudOptimized;
+    options.NoData = kNull;
+    options.Description = "Yield 2024";
+    options.Units = "bu/ac";
+    const std::string path = (folder / "out.tif").string();
+    WriteGeoTiff(path, f.grid, f.cells, options);
+
+    test::OpenedRaster read(path);
+    ASSERT_NE(read.handle, nullptr);
+    EXPECT_STREQ(GDALGetDriverShortName(GDALGetDatasetDriver(read.handle)), "GTiff");
+    ASSERT_EQ(GDALGetRasterXSize(read.handle), c.columns);
+    ASSERT_EQ(GDALGetRasterYSize(read.handle), c.rows);
+    double t[6];
+    ASSERT_EQ(GDALGetGeoTransform(read.handle, t), CE_None);
+    EXPECT_EQ(t[0], 24.5);
+    EXPECT_EQ(t[1], 0.0003);
+    EXPECT_EQ(t[3], f.grid.North());
+    EXPECT_EQ(t[5], -0.00015);
+    EXPECT_EQ(t[2], 0);
+    EXPECT_EQ(t[4], 0);
+    EXPECT_STREQ(OSRGetAuthorityCode(GDALGetSpatialRef(read.handle), nullptr), "4326");
+    EXPECT_STREQ(GDALGetMetadataItem(read.handle, "COMPRESSION", "IMAGE_STRUCTURE"), "DEFLATE");
+    const char* layout = GDALGetMetadataItem(read.handle, "LAYOUT", "IMAGE_STRUCTURE");
+    EXPECT_EQ(layout && std::string(layout) == "COG", c.cloudOptimized);
+    GDALRasterBandH band = read.Band();
+    EXPECT_EQ(GDALGetRasterDataType(band), GDT_Float32);
+    int blockX = 0, blockY = 0;
+    GDALGetBlockSize(band, &blockX, &blockY);
+    EXPECT_EQ(blockX, c.block);
+    EXPECT_EQ(blockY, c.block);
+    EXPECT_EQ(GDALGetOverviewCount(band), c.overviews);
+    int hasNoData = 0;
+    EXPECT_EQ(float(GDALGetRasterNoDataValue(band, &hasNoData)), kNull);
+    EXPECT_TRUE(hasNoData);
+    EXPECT_STREQ(GDALGetDescription(band), "Yield 2024");
+    EXPECT_STREQ(GDALGetRasterUnitType(band), "bu/ac");
+    std::vector<float> back(f.cells.size());
+    ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, 0, c.columns, c.rows, back.data(), c.columns, c.rows, GDT_Float32, 0, 0),
+              CE_None);
+    EXPECT_EQ(back, f.cells);
+    // The first overview averages what it covers; the null stays out of its average.
+    if (c.overviews > 0 && !c.cloudOptimized) {
+      GDALRasterBandH overview = GDALGetOverview(band, 0);
+      float first = 0;
+      ASSERT_EQ(GDALRasterIO(overview, GF_Read, 0, 1, 1, 1, &first, 1, 1, GDT_Float32, 0, 0), CE_None);
+      EXPECT_FLOAT_EQ(first, (0.5f + 0.75f + 1.75f) / 3) << "cells (0, 2), (0, 3), (1, 3); (1, 2) is null";
+    }
+  }
+  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"out.tif"}) << "nothing staged is left";
+}
+
+TEST(GeoTiffWriter, CategoriesGoToTheAttributeTableAndAStaleOneGoes) {
+  quorvan::test::TempFolder folder;
+  Fixture f(4, 3);
+  for (float& cell : f.cells)
+    if (cell != kNull) cell = float(int(cell) % 2 * 2);  // classes 0 and 2
+  TGeoTiffOptions options;
+  options.Categorical = true;
+  options.Categories = {{0, "Sand", true, 255, 200, 0}, {1, "Loam"}, {2, "Clay", true, 10, 20, 30}};
+  const std::string path = (folder / "soil.tif").string();
+  WriteGeoTiff(path, f.grid, f.cells, options);
+  {
+    test::OpenedRaster read(path);
+    GDALRasterAttributeTableH table = GDALGetDefaultRAT(read.Band());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(GDALRATGetRowCount(table), 3);
+    const int value = GDALRATGetColOfUsage(table, GFU_MinMax), name = GDALRATGetColOfUsage(table, GFU_Name);
+    const int red = GDALRATGetColOfUsage(table, GFU_Red), blue = GDALRATGetColOfUsage(table, GFU_Blue);
+    ASSERT_TRUE(value >= 0 && name >= 0 && red >= 0 && blue >= 0);
+    EXPECT_EQ(GDALRATGetValueAsDouble(table, 2, value), 2);
+    EXPECT_STREQ(GDALRATGetValueAsString(table, 2, name), "Clay");
+    EXPECT_EQ(GDALRATGetValueAsInt(table, 2, blue), 30);
+    EXPECT_STREQ(GDALRATGetValueAsString(table, 0, name), "Sand");
+    EXPECT_EQ(GDALRATGetValueAsInt(table, 0, red), 255);
+  }
+  EXPECT_TRUE(std::filesystem::exists(path + ".aux.xml"));
+  // The same file again without categories: no table describes it any more.
+  WriteGeoTiff(path, f.grid, f.cells, TGeoTiffOptions{});
+  EXPECT_FALSE(std::filesystem::exists(path + ".aux.xml"));
+  test::OpenedRaster read(path);
+  EXPECT_EQ(GDALGetDefaultRAT(read.Band()), nullptr);
+}
+
+TEST(GeoTiffWriter, AFailedWriteLeavesTheOldFileAndItsMode) {
+  quorvan::test::TempFolder folder;
+  const std::string path = (folder / "keep.tif").string();
+  std::ofstream(path) << "the old file";
+  ::chmod(path.c_str(), 0640);
+  Fixture f(300, 200);
+  const struct {
+    const char* name;
+    std::string path;
+    std::function<bool(double)> progress;
+    std::size_t cells;
+  } cases[] = {{"cancelled", path, [](double done) { return done < 0.5; }, f.cells.size()},
+               {"no such folder", (folder / "none" / "keep.tif").string(), {}, f.cells.size()},
+               {"too few cells", path, {}, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGeoTiffOptions options;
+    options.Progress = c.progress;
+    std::vector<float> cells(f.cells.begin(), f.cells.begin() + std::ptrdiff_t(c.cells));
+    EXPECT_THROW(WriteGeoTiff(c.path, f.grid, cells, options), ERasterError);
+    std::ifstream old(path);
+    std::string text;
+    std::getline(old, text);
+    EXPECT_EQ(text, "the old file");
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"keep.tif"});
+  }
+  WriteGeoTiff(path, f.grid, f.cells, TGeoTiffOptions{});
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "a replaced file keeps its mode";
+}
+
+}  // namespace
+}  // namespace quorvan::rasters

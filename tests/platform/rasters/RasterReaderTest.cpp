@@ -1,0 +1,259 @@
+// Rasters in longitude/latitude and in UTM warped onto a lon/lat grid of cells taller than
+// wide in degrees (60 N), each cell checked against a direct evaluation of the source at the
+// cell's centre; no-data, categories, what a raster's description says, and the rasters that
+// cannot be placed.
+
+#include "platform/rasters/RasterReader.h"
+
+#include <gdal_rat.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/platform/rasters/RasterTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace quorvan::rasters {
+namespace {
+
+constexpr float kWarpNull = 3.4e38f;
+
+// The lon/lat source: 200 x 150 cells of 0.001 degree from (10.0 E, 59.9 N) north-west corner
+// at 60.05 N; a cell holds Plane at its centre, except a block of no-data (-1).
+constexpr double kWest = 10.0, kNorth = 60.05, kStep = 0.001;
+double Plane(double lon, double lat) { return 3000 * (lon - kWest) + 2000 * (lat - 59.9); }
+bool InHole(int column, int row) { return column >= 80 && column < 90 && row >= 60 && row < 70; }
+
+// The UTM source (zone 33 N): 200 x 150 cells of 100 m; a cell holds Slope at its centre.
+constexpr double kEasting = 460000, kNorthing = 6660000, kMetres = 100;
+double Slope(double e, double n) { return 0.5 * (e - kEasting) / kMetres + 0.25 * (n - kNorthing) / kMetres; }
+
+// Cells of 25 m at 60 N: 0.000225 degrees high, 0.00045 wide.
+TLonLatGrid Target(double west, double south, int columns, int rows) {
+  const double height = 25 / MetresPerDegree;
+  return {west, south, height / std::cos(60 * M_PI / 180), height, columns, rows};
+}
+double CentreLon(const TLonLatGrid& g, int c) { return g.West + (c + 0.5) * g.CellWidth; }
+double CentreLat(const TLonLatGrid& g, int r) { return g.North() - (r + 0.5) * g.CellHeight; }
+
+class RasterReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const double lonLat[6] = {kWest, kStep, 0, kNorth, 0, -kStep};
+    test::WriteSource(Path("lonlat.tif"), 4326, lonLat, 200, 150, [](int c, int r) {
+      return InHole(c, r) ? -1 : Plane(kWest + (c + 0.5) * kStep, kNorth - (r + 0.5) * kStep);
+    }, -1.0);
+    const double utm[6] = {kEasting, kMetres, 0, kNorthing + 150 * kMetres, 0, -kMetres};
+    test::WriteSource(Path("utm.tif"), 32633, utm, 200, 150, [](int c, int r) {
+      return Slope(kEasting + (c + 0.5) * kMetres, kNorthing + 150 * kMetres - (r + 0.5) * kMetres);
+    });
+  }
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+  std::vector<float> Warp(const std::string& file, const TLonLatGrid& grid, TResampling resampling,
+                          std::optional<double> sourceNull = {}) {
+    std::vector<float> cells(grid.CellCount());
+    TWarpRequest request;
+    request.Resampling = resampling;
+    request.SourceNull = sourceNull;
+    request.Null = kWarpNull;
+    WarpRaster(Path(file), grid, request, cells);
+    return cells;
+  }
+
+  quorvan::test::TempFolder folder;
+};
+
+TEST_F(RasterReader, ALonLatRasterAtEachCellCentre) {
+  const TLonLatGrid grid = Target(10.06, 59.97, 60, 60);  // over the hole's south-west part
+  for (TResampling resampling : {TResampling::Nearest, TResampling::Bilinear, TResampling::Cubic}) {
+    SCOPED_TRACE(int(resampling));
+    const std::vector<float> cells = Warp("lonlat.tif", grid, resampling);
+    int checked = 0, nulls = 0;
+    for (int r = 0; r < grid.Rows; ++r)
+      for (int c = 0; c < grid.Columns; ++c) {
+        const double lon = CentreLon(grid, c), lat = CentreLat(grid, r);
+        const int column = int(std::floor((lon - kWest) / kStep)), row = int(std::floor((kNorth - lat) / kStep));
+        const float got = cells[std::size_t(r) * grid.Columns + c];
+        // The cells whose source neighbourhood meets the hole are left to the warper's rules.
+        bool nearHole = false;
+        for (int dc = -2; dc <= 2; ++dc)
+          for (int dr = -2; dr <= 2; ++dr) nearHole = nearHole || InHole(column + dc, row + dr);
+        if (InHole(column, row) && resampling == TResampling::Nearest) {
+          EXPECT_EQ(got, kWarpNull);
+          ++nulls;
+        } else if (!nearHole) {
+          // Nearest: the source cell the centre falls in; bilinear and cubic reproduce a plane.
+          const double want = resampling == TResampling::Nearest
+                                  ? Plane(kWest + (column + 0.5) * kStep, kNorth - (row + 0.5) * kStep)
+                                  : Plane(lon, lat);
+          ASSERT_NEAR(got, want, 2e-3) << c << ", " << r;
+          ++checked;
+        }
+      }
+    EXPECT_GT(checked, 3000);
+    if (resampling == TResampling::Nearest) EXPECT_GT(nulls, 10);
+  }
+}
+
+TEST_F(RasterReader, AverageOfAlignedBlocksAndCellsOutsideTheRaster) {
+  // Cells of 4 x 4 source cells: their average is the plane at the block's centre. The grid
+  // reaches past the raster's east edge, where cells are null.
+  const TLonLatGrid grid{kWest + 0.1, 59.9, 4 * kStep, 4 * kStep, 30, 10};
+  const std::vector<float> cells = Warp("lonlat.tif", grid, TResampling::Average);
+  for (int r = 0; r < grid.Rows; ++r)
+    for (int c = 0; c < grid.Columns; ++c) {
+      const float got = cells[std::size_t(r) * grid.Columns + c];
+      if (c >= 25)
+        EXPECT_EQ(got, kWarpNull) << c;
+      else
+        ASSERT_NEAR(got, Plane(CentreLon(grid, c), CentreLat(grid, r)), 2e-3) << c << ", " << r;
+    }
+}
+
+TEST_F(RasterReader, AUtmRasterAtEachCellCentre) {
+  // The centre's easting and northing by PROJ, independent of the warper's transformer.
+  OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr), utm = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(wgs84, 4326);
+  OSRSetAxisMappingStrategy(wgs84, OAMS_TRADITIONAL_GIS_ORDER);
+  OSRImportFromEPSG(utm, 32633);
+  OGRCoordinateTransformationH toUtm = OCTNewCoordinateTransformation(wgs84, utm);
+  const TLonLatGrid grid = Target(14.40, 60.10, 40, 40);
+  const std::vector<float> cells = Warp("utm.tif", grid, TResampling::Bilinear);
+  int checked = 0;
+  for (int r = 0; r < grid.Rows; ++r)
+    for (int c = 0; c < grid.Columns; ++c) {
+      double x = CentreLon(grid, c), y = CentreLat(grid, r);
+      ASSERT_TRUE(OCTTransform(toUtm, 1, &x, &y, nullptr));
+      const float got = cells[std::size_t(r) * grid.Columns + c];
+      const bool inside = x > kEasting + kMetres && x < kEasting + 199 * kMetres && y > kNorthing + kMetres &&
+                          y < kNorthing + 149 * kMetres;
+      if (!inside) continue;
+      // Within the warper's placement (an eighth of a source cell) times the plane's slope.
+      ASSERT_NEAR(got, Slope(x, y), 0.5 / 8 + 1e-3) << c << ", " << r;
+      ++checked;
+    }
+  EXPECT_GT(checked, 1000);
+  OCTDestroyCoordinateTransformation(toUtm);
+  OSRRelease(wgs84);
+  OSRRelease(utm);
+}
+
+TEST_F(RasterReader, DescriptionsSayWhereTheRasterLies) {
+  const TRasterDescription lonLat = DescribeRaster(Path("lonlat.tif"));
+  EXPECT_EQ(lonLat.Driver, "GeoTIFF");
+  EXPECT_EQ(lonLat.Columns, 200);
+  EXPECT_EQ(lonLat.Rows, 150);
+  EXPECT_TRUE(lonLat.Geographic);
+  EXPECT_EQ(lonLat.CrsName, "WGS 84");
+  EXPECT_NEAR(lonLat.West, 10.0, 1e-9);
+  EXPECT_NEAR(lonLat.East, 10.2, 1e-9);
+  EXPECT_NEAR(lonLat.South, 59.9, 1e-9);
+  EXPECT_NEAR(lonLat.North, 60.05, 1e-9);
+  EXPECT_NEAR(lonLat.CellHeightMetres, 111.12, 1e-6) << "north to south, not 55.6 m east to west";
+  EXPECT_EQ(lonLat.NoData, -1);
+  EXPECT_FALSE(lonLat.Categorical);
+
+  const TRasterDescription utm = DescribeRaster(Path("utm.tif"));
+  EXPECT_FALSE(utm.Geographic);
+  EXPECT_NE(utm.CrsName.find("UTM zone 33N"), std::string::npos) << utm.CrsName;
+  EXPECT_EQ(utm.LowerLeftX, kEasting);
+  EXPECT_EQ(utm.UpperRightY, kNorthing + 150 * kMetres);
+  EXPECT_NEAR(utm.CellHeightMetres, 100, 1.5);
+  // The outline in degrees holds every corner of the raster (by PROJ), and little more.
+  OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr), zone = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(wgs84, 4326);
+  OSRSetAxisMappingStrategy(wgs84, OAMS_TRADITIONAL_GIS_ORDER);
+  OSRImportFromEPSG(zone, 32633);
+  OGRCoordinateTransformationH toLonLat = OCTNewCoordinateTransformation(zone, wgs84);
+  for (double e : {kEasting, kEasting + 200 * kMetres})
+    for (double n : {kNorthing, kNorthing + 150 * kMetres}) {
+      double x = e, y = n;
+      ASSERT_TRUE(OCTTransform(toLonLat, 1, &x, &y, nullptr));
+      EXPECT_LE(utm.West, x + 1e-9);
+      EXPECT_GE(utm.East, x - 1e-9);
+      EXPECT_LE(utm.South, y + 1e-9);
+      EXPECT_GE(utm.North, y - 1e-9);
+      EXPECT_LT(std::min({x - utm.West, utm.East - x}), 0.01) << "the outline hugs the raster";
+      EXPECT_LT(std::min({y - utm.South, utm.North - y}), 0.01);
+    }
+  OCTDestroyCoordinateTransformation(toLonLat);
+  OSRRelease(wgs84);
+  OSRRelease(zone);
+}
+
+TEST_F(RasterReader, CategoriesAreReadByTheNearestCellAndNamed) {
+  const double transform[6] = {kWest, kStep, 0, kNorth, 0, -kStep};
+  test::WriteSource(Path("classes.tif"), 4326, transform, 20, 20, [](int c, int) { return c < 10 ? 1 : 3; }, {},
+                    GDT_Byte);
+  {
+    GDALDatasetH dataset = GDALOpen(Path("classes.tif").c_str(), GA_Update);
+    GDALRasterAttributeTableH table = GDALCreateRasterAttributeTable();
+    GDALRATCreateColumn(table, "Value", GFT_Integer, GFU_MinMax);
+    GDALRATCreateColumn(table, "Class", GFT_String, GFU_Name);
+    GDALRATSetRowCount(table, 2);
+    GDALRATSetValueAsInt(table, 0, 0, 1);
+    GDALRATSetValueAsString(table, 0, 1, "Forest");
+    GDALRATSetValueAsInt(table, 1, 0, 3);
+    GDALRATSetValueAsString(table, 1, 1, "Water");
+    GDALSetDefaultRAT(GDALGetRasterBand(dataset, 1), table);
+    GDALDestroyRasterAttributeTable(table);
+    GDALClose(dataset);
+  }
+  const TRasterDescription d = DescribeRaster(Path("classes.tif"));
+  ASSERT_TRUE(d.Categorical);
+  ASSERT_EQ(d.Categories.size(), 2u);
+  EXPECT_EQ(d.Categories[1].Value, 3);
+  EXPECT_EQ(d.Categories[1].Name, "Water");
+  // Bilinear asked for, nearest done: no value between the classes.
+  const TLonLatGrid grid{kWest + 0.0013, kNorth - 0.015, 0.00037, 0.0003, 40, 40};
+  for (const float cell : Warp("classes.tif", grid, TResampling::Bilinear))
+    EXPECT_TRUE(cell == 1 || cell == 3 || cell == kWarpNull) << cell;
+}
+
+TEST_F(RasterReader, NullsOfTheRequestAndOfTheCells) {
+  const double transform[6] = {kWest, kStep, 0, kNorth, 0, -kStep};
+  test::WriteSource(Path("holes.tif"), 4326, transform, 4, 1,
+                    [](int c, int) { return c == 0 ? -9999.0 : c == 1 ? std::nan("") : 5.0; });
+  const TLonLatGrid grid{kWest, kNorth - kStep, kStep, kStep, 4, 1};
+  EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest, -9999.0), (std::vector<float>{kWarpNull, kWarpNull, 5, 5}));
+  EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest), (std::vector<float>{-9999, kWarpNull, 5, 5}));
+}
+
+TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
+  const double projected[6] = {500000, 10, 0, 6000000, 0, -10};
+  const double degrees[6] = {10, 0.1, 0, 50, 0, -0.1};
+  test::WriteSource(Path("plain.tif"), 0, nullptr, 4, 4, [](int, int) { return 1; });
+  test::WriteSource(Path("nocrs.tif"), 0, projected, 4, 4, [](int, int) { return 1; });
+  test::WriteSource(Path("degrees.tif"), 0, degrees, 4, 4, [](int, int) { return 1; });
+  {
+    std::FILE* text = std::fopen(Path("words.tif").c_str(), "w");
+    std::fputs("no raster here\n", text);
+    std::fclose(text);
+  }
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {{"plain.tif", "it is not georeferenced"},
+               {"nocrs.tif", "it has no coordinate system, and its coordinates are not longitudes and latitudes"},
+               {"words.tif", "Cannot read"},
+               {"missing.tif", "Cannot read"}};
+  for (const auto& c : cases) {
+    try {
+      DescribeRaster(Path(c.file));
+      ADD_FAILURE() << c.file << " was described";
+    } catch (const ERasterError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    }
+  }
+  // Corners that are degrees: taken as WGS 84.
+  const TRasterDescription assumed = DescribeRaster(Path("degrees.tif"));
+  EXPECT_EQ(assumed.CrsName, "WGS 84 (assumed)");
+  const TLonLatGrid grid{10.05, 49.65, 0.1, 0.1, 3, 3};
+  EXPECT_EQ(Warp("degrees.tif", grid, TResampling::Nearest), std::vector<float>(9, 1));
+}
+
+}  // namespace
+}  // namespace quorvan::rasters
