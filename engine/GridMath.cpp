@@ -38,6 +38,7 @@ struct TEngineState {
   QString TokenText;
   int TokenEnd = 0;
   bool Evaluating = false;
+  QString Problem;  // what made the equation invalid, where a syntax error is not all it says
 };
 
 TEngineState& State() {
@@ -98,8 +99,10 @@ class Parser {
     return word;
   }
 
-  // Digits and points, with an optional exponent (1e5, 2.5E-3), then the units text.
-  void ParseNumber(TVariable& value) {
+  // Digits and one point at most, with an optional exponent (1e5, 2.5E-3), then the units
+  // text. A literal that is malformed or beyond the range of doubles makes the equation
+  // invalid: read as 0, it would go on as a plausible wrong answer.
+  void ParseNumber(TVariable& value, TToken& token) {
     const QString& text = s_.EquationText;
     const int start = s_.EquationPos;
     while (!AtEnd() && (At() == '.' || IsDigit(At()))) Step();
@@ -112,10 +115,20 @@ class Parser {
         while (!AtEnd() && IsDigit(At())) Step();
       }
     }
-    QString number = text.mid(start, s_.EquationPos - start);
+    const QString literal = text.mid(start, s_.EquationPos - start);
+    QString number = literal;
     if (number.startsWith('.')) number.prepend('0');
     double x = 0;
-    if (!ParseDouble(number.toStdString(), x)) x = 0;
+    const bool wellFormed = literal.count('.') <= 1 && std::any_of(literal.begin(), literal.end(), IsDigit);
+    if (!wellFormed || !ParseDouble(number.toStdString(), x)) {
+      s_.Problem = QStringLiteral("\"%1\" at character %2 %3")
+                       .arg(literal)
+                       .arg(start + 1)
+                       .arg(wellFormed ? QStringLiteral("is beyond the range of numbers")
+                                       : QStringLiteral("is not a number"));
+      token = tkError;
+      return;
+    }
     value.Clear();
     value.FValue = x;
     value.FUnits.clear();
@@ -188,52 +201,46 @@ class Parser {
     value.FLabelValues.clear();
   }
 
-  void ParseSum(TVariable& value, TToken& token) {
-    ParseProduct(value, token);
-    if (token == tkError) return;
-    SkipBlanks();
-    while (At() == '+' || At() == '-') {
-      const TOperator op = At() == '+' ? opAdd : opSubtract;
-      Step();
-      if (AtEnd()) {
-        token = tkError;
-        return;
-      }
-      token = NextToken();
-      TVariable right;
-      ParseProduct(right, token);
-      if (token == tkError) return;
-      Apply(value, right, op);
-      SkipBlanks();
-    }
-  }
-
-  void ParseProduct(TVariable& value, TToken& token) {
-    ParseLogical(value, token);
-    if (token == tkError) return;
-    SkipBlanks();
-    while (At() == '*' || At() == '/') {
-      const TOperator op = At() == '*' ? opMultiply : opDivide;
-      Step();
-      if (AtEnd()) {
-        token = tkError;
-        return;
-      }
-      token = NextToken();
-      TVariable right;
-      ParseLogical(right, token);
-      if (token == tkError) return;
-      Apply(value, right, op);
-      SkipBlanks();
-    }
-    SkipBlanks();
-  }
-
   using Level = void (Parser::*)(TVariable&, TToken&);
+  struct SignOperator {
+    char sign;
+    TOperator op;
+  };
   struct WordOperator {
     const char* word;
     TOperator op;
   };
+
+  // Any number of sign operators between operands of the next level, applied left to right.
+  void ParseChainLevel(TVariable& value, TToken& token, Level next, std::initializer_list<SignOperator> signs) {
+    (this->*next)(value, token);
+    if (token == tkError) return;
+    SkipBlanks();
+    for (;;) {
+      const QChar c = At();
+      const auto match = std::find_if(signs.begin(), signs.end(), [c](const SignOperator& s) { return c == s.sign; });
+      if (match == signs.end()) return;
+      Step();
+      if (AtEnd()) {
+        token = tkError;
+        return;
+      }
+      token = NextToken();
+      TVariable right;
+      (this->*next)(right, token);
+      if (token == tkError) return;
+      Apply(value, right, match->op);
+      SkipBlanks();
+    }
+  }
+
+  void ParseSum(TVariable& value, TToken& token) {
+    ParseChainLevel(value, token, &Parser::ParseProduct, {{'+', opAdd}, {'-', opSubtract}});
+  }
+
+  void ParseProduct(TVariable& value, TToken& token) {
+    ParseChainLevel(value, token, &Parser::ParseLogical, {{'*', opMultiply}, {'/', opDivide}});
+  }
 
   // One word operator between two operands of the next level; the result is True/False.
   void ParseBooleanLevel(TVariable& value, TToken& token, Level next,
@@ -328,7 +335,7 @@ class Parser {
         s_.EquationPos = s_.TokenEnd;
         ResolveName(s_.TokenText, value);
         break;
-      case tkNumber: ParseNumber(value); break;
+      case tkNumber: ParseNumber(value, token); break;
       case tkFunction: ParseCall(value, token); break;
       default: break;  // an empty operand, such as an empty argument slot
     }
@@ -410,6 +417,7 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
 
   s.EquationText = equation;
   s.EquationPos = 0;
+  s.Problem.clear();
   Parser parser(s);
   TToken token = parser.NextToken();
   if (token != tkOther && token != tkSemicolon && token != tkError) {
@@ -420,7 +428,8 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
   }
   ok = token != tkError;
   if (!ok) {
-    host::Prompts().ShowInfo(QStringLiteral("Invalid Equation"));
+    host::Prompts().ShowInfo(s.Problem.isEmpty() ? QStringLiteral("Invalid Equation")
+                                                  : QStringLiteral("Invalid Equation\n") + s.Problem);
     return;
   }
   // A text (an operation's failure) is shown, never stored: it has no units to convert, and

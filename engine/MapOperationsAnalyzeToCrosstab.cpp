@@ -110,7 +110,10 @@ class TComputeUnits {
 
 void RunAnalyze(TOperationRun& op) {
   namespace ids = controls::analyze;
-  PrepareOperation(op, ids::kModule, QV_MEMBER(analyze, ForMap));
+  static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Number), ItemsSlot(true),
+                                    RuleSlot(TArgKind::RoundedNullValue), RuleSlot(TArgKind::OptionalMap),
+                                    RuleSlot(TArgKind::Keyword, AnalyzeKeywords)};
+  PrepareOperation(op, ids::kModule, QV_MEMBER(analyze, ForMap), {}, &signature);
   const QString first = op.WriteGrid(op.Arg(1), TempName(1));
   if (const auto weight = op.Number(2))
     op.Call(QV_MEMBER(analyze, AddWeightedMap), {TextArgument(first), Variant(static_cast<float>(*weight))});
@@ -147,7 +150,8 @@ void RunAnalyze(TOperationRun& op) {
 }
 
 void RunCluster(TOperationRun& op) {
-  PrepareOperation(op, controls::cluster::kModule, QV_MEMBER(cluster, ForMap));
+  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot(), RuleSlot(TArgKind::Number)};
+  PrepareOperation(op, controls::cluster::kModule, QV_MEMBER(cluster, ForMap), {}, &signature);
   op.Call(QV_MEMBER(cluster, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int p = AddMapList(op, 2, [&](const QString& file, const TVariable&) {
     op.Call(QV_MEMBER(cluster, AddMap), {TextArgument(file)});
@@ -182,6 +186,8 @@ void RunCompare(TOperationRun& op) {
       MapArg(1, QV_MEMBER(compare, Map1), "Temp1.v"),
       OptionalMapArg(2, QV_MEMBER(compare, Map2), "Temp2.v"),
       ReportFileArg(3, QV_MEMBER(compare, OutputFile))};
+  op.RequireMap(1);
+  RequireSecondMap(op, QStringLiteral("compare with"));
   PrepareOperation(op, controls::compare::kModule, std::nullopt, table);
   // Categories are reported by name.
   if (const QString names = ClassNamesText(op.Arg(1)); !names.isEmpty())
@@ -198,6 +204,7 @@ void RunCompute(TOperationRun& op) {
       {"SQRT", 6},   {"MAXIMUM", 7}, {"MINIMUM", 8}, {"EXP", 9},       {"LN", 10},      {"LOG10", 11},
       {"ALOG10", 12}, {"TAN", 13},   {"SIN", 14},    {"COS", 15},      {"ARCTAN", 16},  {"ARCSIN", 17},
       {"ARCCOS", 18}, {"ATAN2", 19}, {"AND", 20},    {"OR", 21}};
+  CheckCall(op, TSignature{{TCallSlotKind::Operands}});
   // The size comes from the map set's first layer, whatever the first argument is.
   TGridSet* set = op.GridSet();
   if (!set || set->LayerCount() == 0)
@@ -219,8 +226,12 @@ void RunCompute(TOperationRun& op) {
       op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(*code)));
       units.Operator(*code);
     } else {
-      const QString text = op.ValueText(p);
-      throw EMissingMap(QStringLiteral("Cannot find Map: ") + text + QStringLiteral(" in the open Map set."), text);
+      // A misspelt layer or a misspelt operator: the message offers both.
+      throw EOperationFailure(QStringLiteral("\"%1\" (argument %2) is neither a layer of the map set nor a word "
+                                             "COMPUTE takes: %3")
+                                  .arg(op.TypedText(p))
+                                  .arg(p)
+                                  .arg(KeywordWords(operations).join(QStringLiteral(", "))));
     }
   }
   if (RunAndReadOutput(op)) op.Result().FUnits = units.Units();
@@ -231,7 +242,10 @@ void RunConfigure(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(configure, ConfigureMap), "temp1.v"),
       KeywordArg(2, QV_MEMBER(configure, Mode), ConfigureKeywords)};
-  PrepareOperation(op, ids::kModule, std::nullopt, table);
+  static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Keyword, ConfigureKeywords),
+                                    RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                    RuleSlot(TArgKind::ReportFile)};
+  PrepareOperation(op, ids::kModule, std::nullopt, table, &signature);
   const QString output = op.Keyword(3);
   const bool mapOut = output == QLatin1String("MAPONLY") || output == QLatin1String("BOTH");
   const bool reportOut = output == QLatin1String("REPORTONLY") || output == QLatin1String("BOTH");
@@ -246,7 +260,9 @@ void RunConfigure(TOperationRun& op) {
 }
 
 void RunCorrelate(TOperationRun& op) {
-  PrepareOperation(op, controls::correlate::kModule, std::nullopt);
+  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot(), RuleSlot(TArgKind::OptionalMap),
+                                    RuleSlot(TArgKind::ReportFile)};
+  PrepareOperation(op, controls::correlate::kModule, std::nullopt, {}, &signature);
   op.Call(QV_MEMBER(correlate, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int p = AddMapList(op, 2, [&](const QString& file, const TVariable&) {
     op.Call(QV_MEMBER(correlate, AddMap), {TextArgument(file)});
@@ -260,7 +276,9 @@ void RunCorrelate(TOperationRun& op) {
 }
 
 void RunCover(TOperationRun& op) {
-  PrepareOperation(op, controls::cover::kModule, QV_MEMBER(cover, ForMap));
+  static const TSignature signature{RuleSlot(TArgKind::Map), {TCallSlotKind::MapOrNullValue},
+                                    {TCallSlotKind::MapOrNullValue}, RuleSlot(TArgKind::NullValue)};
+  PrepareOperation(op, controls::cover::kModule, QV_MEMBER(cover, ForMap), {}, &signature);
   op.Put(QV_MEMBER(cover, Ignoring), Variant(0.0f));
   op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int last = op.Count();
@@ -282,7 +300,7 @@ void RunCrosstab(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(crosstab, Map1), "Temp1.v"),
       OptionalMapArg(2, QV_MEMBER(crosstab, Map2), "Temp2.v"),
-      KeywordArg(3, QV_MEMBER(crosstab, Mode), {{"COMPLETELY", 1}}, 0),
+      KeywordArg(3, QV_MEMBER(crosstab, Mode), {{"SIMPLY", 0}, {"COMPLETELY", 1}}, 0),
       ReportFileArg(4, QV_MEMBER(crosstab, ToFile))};
   PrepareOperation(op, controls::crosstab::kModule, std::nullopt, table);
   // The maps travel as files; their names as labels.

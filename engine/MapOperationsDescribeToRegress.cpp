@@ -16,7 +16,10 @@
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "mapsets/options/Unicalc.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
+
+#include <unistd.h>
 
 namespace quorvan {
 
@@ -135,8 +138,10 @@ void RunDrain(TOperationRun& op) {
       MapArg(1, QV_MEMBER(drain, SourceMap), "Temp1.v"),
       OptionalMapArg(2, QV_MEMBER(drain, OverMap), "Temp2.v"),
       KeywordArg(3, QV_MEMBER(drain, Weight), {{"SIMPLY", 0}, {"WEIGHTED", 1}}, 0),
-      KeywordArg(4, QV_MEMBER(drain, Mode), {{"ABSOLUTELY", 1}, {"THINNED", 2}, {"ROUTED", 3}}, 0, 0)};
+      KeywordArg(4, QV_MEMBER(drain, Mode), {{"STEEPEST", 0}, {"ABSOLUTELY", 1}, {"THINNED", 2}, {"ROUTED", 3}}, 0)};
   PrepareOperation(op, controls::drain::kModule, QV_MEMBER(drain, ForMap), table);
+  // Without an over map the flow runs over the source map itself.
+  if (!op.IsGrid(2)) op.Put(QV_MEMBER(drain, OverMap), TextArgument(op.FilePath(QStringLiteral("Temp1.v"))));
   // The surface the flow runs over: the over map, else the source map itself.
   op.Put(QV_MEMBER(drain, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   RunAndReadOutput(op);
@@ -144,27 +149,31 @@ void RunDrain(TOperationRun& op) {
 
 void RunExport(TOperationRun& op) {
   namespace ids = controls::export_;
+  static const TArgumentTable table{
+      MapArg(1, QV_MEMBER(export_, ExportMap), "Temp1.v"),
+      TextArg(2, QV_MEMBER(export_, OutMapName)),
+      KeywordArg(3, QV_MEMBER(export_, Format), ExportFormatKeywords),
+      FlagArg(4, QV_MEMBER(export_, CSV), "WITHCOMMAS"),
+      FlagArg(5, QV_MEMBER(export_, Origin), "ORIGIN CARTESIAN", {}, {"ORIGIN MATRIX"}),
+      NullValueArg(6, QV_MEMBER(export_, NullValue)),
+      RoundedArg(7, QV_MEMBER(export_, ColumnsPerOutputLine)),
+      OutputFileArg(8, QV_MEMBER(export_, OutFile))};
   op.RequireMap(1);
+  CheckCall(op, SignatureOf(table));
   const QString format = op.Keyword(3);
   if (format == QLatin1String("MIG")) return ExportMapInfoGrid(op);
   if (format == QLatin1String("GEOTIFF") || format == QLatin1String("COG"))
     return ExportGeoTiff(op, format == QLatin1String("COG"));
-  static const TArgumentTable table{
-      KeywordArg(3, QV_MEMBER(export_, Format), {{"POINT", 0}, {"BARE", 1}, {"SURFER", 2}, {"GRID", 3}}),
-      FlagArg(4, QV_MEMBER(export_, CSV), "WITHCOMMAS"),
-      NullValueArg(6, QV_MEMBER(export_, NullValue)),
-      RoundedArg(7, QV_MEMBER(export_, ColumnsPerOutputLine))};
   op.Create(ids::kModule);
   op.SetSize(op.Arg(1), std::nullopt);
-  op.Put(QV_MEMBER(export_, ExportMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
-  op.Put(QV_MEMBER(export_, OutMapName), TextArgument(op.IsText(2) ? op.TypedText(2) : op.Arg(1).FName));
+  // The settings a call leaves out; the map keeps its own name unless the call gives one.
+  op.Put(QV_MEMBER(export_, OutMapName), TextArgument(op.Arg(1).FName));
   op.Put(QV_MEMBER(export_, ZeroRelative), Variant(false));
   op.Put(QV_MEMBER(export_, Header), Variant(false));
   op.Put(QV_MEMBER(export_, Origin), Variant(true));
   op.Put(QV_MEMBER(export_, CSV), Variant(false));
-  ApplyArguments(op, std::span(table).first(2));
-  if (op.Keyword(5) == QLatin1String("ORIGIN MATRIX")) op.Put(QV_MEMBER(export_, Origin), Variant(false));
-  ApplyArguments(op, std::span(table).subspan(2));
+  // The file last: a georeferenced one is staged with its siblings.
+  ApplyArguments(op, std::span(table).first(7));
   const bool georeferenced = format == QLatin1String("GRID") || format == QLatin1String("SURFER");
   if (format == QLatin1String("GRID") && op.Keyword(4) == QLatin1String("WITHCOMMAS"))
     throw EOperationFailure(EsriGridCommasRefusal());
@@ -188,12 +197,24 @@ void RunImport(TOperationRun& op) {
   } else {
     sizeTemplate.SetCells(TMatrixDouble(set->Columns() + 1, set->Rows() + 1));
   }
+  static const TSignature signature{RuleSlot(TArgKind::InputFile), RuleSlot(TArgKind::Keyword, ImportFormatKeywords),
+                                    RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}})};
+  CheckCall(op, signature);
   const QString fromFile = op.FileArgument(1);
   const bool mapInfo = op.Keyword(2) == QLatin1String("MIG");
   // The units of the values, as the step gives them (position 5), kept with the result.
   const QString units = op.IsText(5) ? op.TypedText(5).trimmed() : QString();
   if (!units.isEmpty() && !IsValidUnitsExpression(units))
     throw EOperationFailure(QStringLiteral("   The units \"%1\" are not known to the units calculator").arg(units));
+  // The file must be there to be read: the import control would only say that it failed. (The
+  // grid converter refuses MapInfo grids whatever the file.)
+  if (!mapInfo) {
+    std::string why;
+    const int fd = OpenRegularFile(QFile::encodeName(fromFile).toStdString(), 0, &why);
+    if (fd < 0)
+      throw EOperationFailure(QStringLiteral("The file \"%1\" cannot be imported: %2").arg(fromFile, QString::fromStdString(why)));
+    ::close(fd);
+  }
   if (mapInfo) {
     namespace ids = controls::vconvert;
     op.Create(ids::kModule);
@@ -211,11 +232,10 @@ void RunImport(TOperationRun& op) {
     op.Create(ids::kModule);
     op.SetSize(sizeTemplate, QV_MEMBER(import, ForMap));
     op.Put(QV_MEMBER(import, FromFile), TextArgument(fromFile));
-    static const TArgumentTable table{
-        KeywordArg(2, QV_MEMBER(import, Format), {{"BARE", 0}, {"GRIDASCII", 1}, {"SURFER", 2}}),
-        NullValueArg(3, QV_MEMBER(import, NullValue))};
+    static const TArgumentTable table{KeywordArg(2, QV_MEMBER(import, Format), ImportFormatKeywords),
+                                      NullValueArg(3, QV_MEMBER(import, NullValue)),
+                                      FlagArg(4, QV_MEMBER(import, Origin), "TRUE", {}, {"FALSE"})};
     ApplyArguments(op, table);
-    if (op.IsText(4)) op.Put(QV_MEMBER(import, Origin), Variant(op.Keyword(4) != QLatin1String("FALSE")));
     op.Put(QV_MEMBER(import, LLXCoordinate), FloatArgument(set->OriginLon()));
     op.Put(QV_MEMBER(import, LLYCoordinate), FloatArgument(set->OriginLat()));
     // Text grids state their cell size in degrees, as the map set's corners are; the height
@@ -246,9 +266,9 @@ void RunInterpolate(TOperationRun& op) {
       OptionalMapArg(2, QV_MEMBER(interpolate, AroundMap), "Temp2.v"),
       RoundedArg(3, QV_MEMBER(interpolate, Within)),
       RoundedArg(4, QV_MEMBER(interpolate, Using)),
-      FlagArg(5, QV_MEMBER(interpolate, Continuously), "CONTINUOUSLY"),
-      FlagArg(6, QV_MEMBER(interpolate, Maximum), "MAXIMUM"),
-      FlagArg(7, QV_MEMBER(interpolate, Substituting), "SUBSTITUTING"),
+      FlagArg(5, QV_MEMBER(interpolate, Continuously), "CONTINUOUSLY", {}, {"DISCRETELY"}),
+      FlagArg(6, QV_MEMBER(interpolate, Maximum), "MAXIMUM", {}, {"MINIMUM"}),
+      FlagArg(7, QV_MEMBER(interpolate, Substituting), "SUBSTITUTING", {}, {"RETAINING"}),
       RoundedNullValueArg(8, QV_MEMBER(interpolate, Ignoring), 0)};
   PrepareOperation(op, controls::interpolate::kModule, QV_MEMBER(interpolate, ForMap), table);
   // Estimates of the data map's values, in its units.
@@ -258,7 +278,18 @@ void RunInterpolate(TOperationRun& op) {
 void RunIntersect(TOperationRun& op) {
   static const TArgumentTable maps{MapArg(1, QV_MEMBER(intersect, IntersectMap), "Temp1.v"),
                                    OptionalMapArg(2, QV_MEMBER(intersect, WithMap), "Temp2.v")};
-  PrepareOperation(op, controls::intersect::kModule, QV_MEMBER(intersect, ForMap), maps);
+  // After the rows, counted from the first position after them.
+  static const TArgumentTable options{FlagArg(1, QV_MEMBER(intersect, Completely), "COMPLETELY"),
+                                      KeywordArg(2, QV_MEMBER(intersect, Fill), {{"ZEROFILL", 0}, {"OLDFILL", 1}})};
+  static const TSignature signature = [] {
+    TSignature s = SignatureOf(maps);
+    s.push_back(ItemsSlot());
+    for (const TCallSlot& slot : SignatureOf(options)) s.push_back(slot);
+    return s;
+  }();
+  op.RequireMap(1);
+  RequireSecondMap(op, QStringLiteral("intersect with"));
+  PrepareOperation(op, controls::intersect::kModule, QV_MEMBER(intersect, ForMap), maps, &signature);
   int p = 3;
   // Rows: new value, the first map's value and the second map's, in the order written.
   for (; op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {
@@ -269,8 +300,7 @@ void RunIntersect(TOperationRun& op) {
     op.Call(QV_MEMBER(intersect, AddCombination),
             {FloatArgument(FieldNumber(fields[0], row)), FloatArgument(FieldNumber(fields[1], row)), FloatArgument(FieldNumber(fields[2], row))});
   }
-  ApplyArguments(op, TArgumentTable{FlagArg(p, QV_MEMBER(intersect, Completely), "COMPLETELY")});
-  if (op.IsText(p + 1)) op.Put(QV_MEMBER(intersect, Fill), IntArgument(op.Keyword(p + 1) == QLatin1String("OLDFILL") ? 1 : 0));
+  ApplyArguments(op, options, p - 1);
   RunAndReadOutput(op);
 }
 
@@ -293,17 +323,29 @@ void RunProfile(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(profile, SurfaceMap), "temp1.v"),
       KeywordArg(2, QV_MEMBER(profile, Direction),
-                 {{"SOUTH", 1}, {"EAST", 2}, {"WEST", 3}, {"NORTHEAST", 4}, {"NORTHWEST", 5}, {"SOUTHEAST", 6},
-                  {"SOUTHWEST", 7}},
-                 0, 0)};
-  PrepareOperation(op, controls::profile::kModule, QV_MEMBER(profile, ForMap), table);
+                 {{"NORTH", 0}, {"SOUTH", 1}, {"EAST", 2}, {"WEST", 3}, {"NORTHEAST", 4}, {"NORTHWEST", 5},
+                  {"SOUTHEAST", 6}, {"SOUTHWEST", 7}},
+                 0)};
+  // The percentage is read below: a number, or one with its sign ("5.0%").
+  static const TSignature signature = [] {
+    TSignature s = SignatureOf(table);
+    s.push_back({TCallSlotKind::Unchecked});
+    return s;
+  }();
+  PrepareOperation(op, controls::profile::kModule, QV_MEMBER(profile, ForMap), table, &signature);
   // The dialog writes the percentage with its sign ("5.0%"); a plain number means the same.
   std::optional<double> at = op.Number(3);
   if (!at && op.IsText(3)) {
     QString text = op.TypedText(3).trimmed();
     if (text.endsWith(QLatin1Char('%'))) text.chop(1);
     double x = 0;
-    if (ParseDouble(text.trimmed().toStdString(), x)) at = x;
+    if (!ParseDouble(text.trimmed().toStdString(), x))
+      throw EOperationFailure(QStringLiteral("\"%1\" (argument 3) is not a percentage, which PROFILE takes there")
+                                  .arg(op.TypedText(3)));
+    at = x;
+  } else if (!at && op.IsGrid(3)) {
+    throw EOperationFailure(
+        QStringLiteral("\"%1\" (argument 3) is not a percentage, which PROFILE takes there").arg(op.Arg(3).FName));
   }
   if (at) op.Put(QV_MEMBER(profile, At), FloatArgument(*at));
   // At is a slope in percent: heights over distances in one unit.
@@ -322,8 +364,15 @@ void RunRadiate(TOperationRun& op) {
       NumberArg(4, QV_MEMBER(radiate, At)),
       OptionalMapArg(6, QV_MEMBER(radiate, ThruMap), "temp3.v"),
       OptionalMapArg(7, QV_MEMBER(radiate, OntoMap), "temp4.v"),
-      KeywordArg(8, QV_MEMBER(radiate, Mode), {{"COMPLETELY", 1}, {"WEIGHTED", 2}, {"DEGREES", 3}}, 0)};
-  PrepareOperation(op, controls::radiate::kModule, QV_MEMBER(radiate, ForMap));
+      KeywordArg(8, QV_MEMBER(radiate, Mode), {{"SIMPLY", 0}, {"COMPLETELY", 1}, {"WEIGHTED", 2}, {"DEGREES", 3}}, 0)};
+  // The viewers are handed over below, with their null marker at position 5.
+  static const TSignature signature = [] {
+    TSignature s = SignatureOf(table);
+    s[0] = RuleSlot(TArgKind::Map);
+    s[4] = RuleSlot(TArgKind::NullValue);
+    return s;
+  }();
+  PrepareOperation(op, controls::radiate::kModule, QV_MEMBER(radiate, ForMap), {}, &signature);
   // The viewers' null marker, also the value of the result's unseen cells; not a member.
   const float marker = NullMarker(op, 5);
   op.Put(QV_MEMBER(radiate, ViewersMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
@@ -335,7 +384,9 @@ void RunRadiate(TOperationRun& op) {
 }
 
 void RunRegress(TOperationRun& op) {
-  PrepareOperation(op, controls::regress::kModule, QV_MEMBER(regress, ForMap));
+  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot(), {TCallSlotKind::Nothing},
+                                    RuleSlot(TArgKind::ReportFile)};
+  PrepareOperation(op, controls::regress::kModule, QV_MEMBER(regress, ForMap), {}, &signature);
   op.Put(QV_MEMBER(regress, DependentMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   int p = 2;
   for (; p <= op.Count() && op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {

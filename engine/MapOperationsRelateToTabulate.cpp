@@ -41,7 +41,9 @@ std::optional<int> WholeNumber(const QString& text) {
 }  // namespace
 
 void RunRelate(TOperationRun& op) {
-  PrepareOperation(op, controls::relate::kModule, QV_MEMBER(relate, ForMap));
+  static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Number), RuleSlot(TArgKind::Number),
+                                    ItemsSlot()};
+  PrepareOperation(op, controls::relate::kModule, QV_MEMBER(relate, ForMap), {}, &signature);
   op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))),
                                       FloatArgument(op.Number(2).value_or(0)), FloatArgument(op.Number(3).value_or(0))});
   // Rows: layer name, weight and comparison value.
@@ -57,7 +59,8 @@ void RunRelate(TOperationRun& op) {
 }
 
 void RunRenumber(TOperationRun& op) {
-  PrepareOperation(op, controls::renumber::kModule, QV_MEMBER(renumber, ForMap));
+  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot()};
+  PrepareOperation(op, controls::renumber::kModule, QV_MEMBER(renumber, ForMap), {}, &signature);
   op.Put(QV_MEMBER(renumber, RenumberMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   // Rows as the dialog writes them: new value and old value, or new value and a range.
   for (int p = 2; IsRow(op, p); ++p) {
@@ -135,7 +138,13 @@ void RunSlope(TOperationRun& op) {
 void RunSpan(TOperationRun& op) {
   static const TArgumentTable table{RoundedArg(2, QV_MEMBER(span, Within), 3),
                                     FlagArg(3, QV_MEMBER(span, Precisely), "PRECISELY", 0)};
-  PrepareOperation(op, controls::span::kModule, QV_MEMBER(span, ForMap));
+  static const TSignature signature = [] {
+    TSignature s = SignatureOf(table);
+    s[0] = RuleSlot(TArgKind::Map);
+    s.push_back(RuleSlot(TArgKind::NullValue));  // the null marker, read below
+    return s;
+  }();
+  PrepareOperation(op, controls::span::kModule, QV_MEMBER(span, ForMap), {}, &signature);
   const float marker = NullMarker(op, 4);
   op.Put(QV_MEMBER(span, SpanMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
@@ -151,10 +160,16 @@ void RunSpread(TOperationRun& op) {
       RoundedArg(3, QV_MEMBER(spread, To)),
       OptionalMapArg(4, QV_MEMBER(spread, FrictionMap), "temp2.v"),
       OptionalMapArg(5, QV_MEMBER(spread, SurfaceMap), "temp3.v"),
-      KeywordArg(6, QV_MEMBER(spread, Hill), {{"DOWNHILL", 1}}),
-      KeywordArg(7, QV_MEMBER(spread, How), {{"ACROSS", 1}}),
-      KeywordArg(8, QV_MEMBER(spread, Mode), {{"EXPLICITLY", 1}, {"WEIGHTED", 2}})};
-  PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap));
+      KeywordArg(6, QV_MEMBER(spread, Hill), {{"UPHILL", 0}, {"DOWNHILL", 1}}),
+      KeywordArg(7, QV_MEMBER(spread, How), {{"ONLY", 0}, {"ACROSS", 1}}),
+      KeywordArg(8, QV_MEMBER(spread, Mode), {{"SIMPLY", 0}, {"EXPLICITLY", 1}, {"WEIGHTED", 2}})};
+  static const TSignature signature = [] {
+    TSignature s = SignatureOf(table);
+    s[0] = RuleSlot(TArgKind::Map);
+    s[1] = RuleSlot(TArgKind::NullValue);  // the starters' null marker, read below
+    return s;
+  }();
+  PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap), {}, &signature);
   // Cells of the starter map equal to the null marker (0 unless given) are no starters.
   const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(0));
   op.Put(QV_MEMBER(spread, StarterMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
@@ -166,8 +181,20 @@ void RunSpread(TOperationRun& op) {
 
 void RunStream(TOperationRun& op) {
   namespace ids = controls::stream;
+  static const TArgumentTable options{
+      OptionalMapArg(1, QV_MEMBER(stream, SurfaceMap), "temp2.v"),
+      KeywordArg(2, QV_MEMBER(stream, Type), {{"SIMPLY", 0}, {"INCREMENTALLY", 1}}),
+      KeywordArg(3, QV_MEMBER(stream, Mode), {{"STEEPEST", 0}, {"ABSOLUTELY", 1}, {"THINNED", 2}}),
+      KeywordArg(4, QV_MEMBER(stream, Hill), {{"UPHILL", 1}, {"DOWNHILL", 0}}),
+      KeywordArg(5, QV_MEMBER(stream, Across), {{"ACROSS", 1}, {"ONLY", 0}}),
+      KeywordArg(6, QV_MEMBER(stream, Completely), {{"COMPLETELY", 1}})};
   const bool cellList = !op.IsGrid(1) && op.IsText(1) && op.TypedText(1).startsWith(QLatin1Char('~'));
   if (!cellList) op.RequireMap(1);
+  {
+    TSignature signature{cellList ? ItemsSlot(true) : RuleSlot(TArgKind::Map)};
+    for (const TCallSlot& slot : SignatureOf(options)) signature.push_back(slot);
+    CheckCall(op, signature);
+  }
   TGridSet* set = op.GridSet();
   if (cellList) {
     if (!set || set->LayerCount() == 0)
@@ -203,30 +230,19 @@ void RunStream(TOperationRun& op) {
   } else {
     op.Put(QV_MEMBER(stream, StarterMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   }
+  // The over map: the control has no path without one, and a name that is no layer stops the
+  // operation as a missing map, its value the result.
+  if (p > op.Count() || op.IsEmpty(p))
+    throw EOperationFailure(QStringLiteral("STREAM needs a surface map (argument %1) to flow over").arg(p));
+  if (!op.IsGrid(p)) {
+    const QString value = op.ValueText(p);
+    throw EMissingMap(QStringLiteral("Cannot find Map: ") + value + QStringLiteral(" in the open Map set."), value);
+  }
   op.Put(QV_MEMBER(stream, Across), Variant(static_cast<std::int32_t>(0)));
   op.Put(QV_MEMBER(stream, Completely), Variant(static_cast<std::int32_t>(0)));
-  // Each later position is used up only by an argument of its kind; an empty slot ends them.
-  const auto keyword = [&](TMember member, const std::vector<TKeyword>& words) {
-    if (!op.IsText(p)) return false;
-    if (const auto value = FindKeyword(words, op.Keyword(p))) op.Put(member, Variant(static_cast<std::int32_t>(*value)));
-    ++p;
-    return true;
-  };
-  bool reading = p <= op.Count() && !op.IsEmpty(p);
-  if (reading) {
-    if (op.IsGrid(p)) {
-      op.Put(QV_MEMBER(stream, SurfaceMap), TextArgument(op.WriteGrid(op.Arg(p), QStringLiteral("temp2.v"))));
-      ++p;
-    } else {
-      const QString value = op.ValueText(p);
-      throw EMissingMap(QStringLiteral("Cannot find Map: ") + value + QStringLiteral(" in the open Map set."), value);
-    }
-  }
-  reading = reading && keyword(QV_MEMBER(stream, Type), {{"SIMPLY", 0}, {"INCREMENTALLY", 1}});
-  reading = reading && keyword(QV_MEMBER(stream, Mode), {{"STEEPEST", 0}, {"ABSOLUTELY", 1}, {"THINNED", 2}});
-  reading = reading && keyword(QV_MEMBER(stream, Hill), {{"UPHILL", 1}, {"DOWNHILL", 0}});
-  reading = reading && keyword(QV_MEMBER(stream, Across), {{"ACROSS", 1}});
-  reading = reading && keyword(QV_MEMBER(stream, Completely), {{"COMPLETELY", 1}});
+  // After the starters, counted from the first position after them; an empty slot leaves its
+  // setting as it is and the ones after it are still read.
+  ApplyArguments(op, options, p - 1);
   op.Put(QV_MEMBER(stream, Scale), FloatArgument(1));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::Null, 0, true);

@@ -16,6 +16,8 @@ const std::vector<TKeyword> AnalyzeKeywords{
 const std::vector<TKeyword> ConfigureKeywords{{"EDGES", 0},     {"SIDES", 1}, {"CONVEXITY", 3},
                                               {"FRAGMENTS", 4}, {"HOLES", 5}, {"EULER", 6}};
 const std::vector<TKeyword> SlopeKeywords{{"FITTED", 0}, {"MAXIMUM", 1}, {"MINIMUM", 2}, {"AVERAGE", 3}};
+const std::vector<TKeyword> ExportFormatKeywords{{"POINT", 0}, {"BARE", 1}, {"SURFER", 2}, {"GRID", 3}, {"MIG", -1}, {"GEOTIFF", -1}, {"COG", -1}};
+const std::vector<TKeyword> ImportFormatKeywords{{"BARE", 0}, {"GRIDASCII", 1}, {"SURFER", 2}, {"MIG", -1}};
 
 QStringList KeywordWords(const std::vector<TKeyword>& keywords) {
   QStringList words;
@@ -47,8 +49,8 @@ Variant DefaultVariant(const TArgumentRule& rule, double value) {
   return Variant(static_cast<float>(value));
 }
 
-void Apply(TOperationRun& op, const TArgumentRule& rule) {
-  const int p = rule.position;
+void Apply(TOperationRun& op, const TArgumentRule& rule, int offset) {
+  const int p = rule.position + offset;
   if (rule.defaultValue) op.Put(rule.member, DefaultVariant(rule, *rule.defaultValue));
   switch (rule.kind) {
     case TArgKind::Map:
@@ -73,7 +75,7 @@ void Apply(TOperationRun& op, const TArgumentRule& rule) {
       return;
     }
     case TArgKind::Flag:
-      if (op.IsText(p)) op.Put(rule.member, Variant(FindKeyword(rule.keywords, op.Keyword(p)).has_value()));
+      if (op.IsText(p)) op.Put(rule.member, Variant(FindKeyword(rule.keywords, op.Keyword(p)).value_or(0) != 0));
       return;
     case TArgKind::NullValue:
     case TArgKind::RoundedNullValue:
@@ -84,30 +86,142 @@ void Apply(TOperationRun& op, const TArgumentRule& rule) {
       if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.FileArgument(p).toStdString()));
       return;
     case TArgKind::ReportFile:
+    case TArgKind::OutputFile:
       if (p <= op.Count() && !op.IsEmpty(p))
-        op.Put(rule.member, Variant(op.StageFile(op.FileArgument(p), true).toStdString()));
+        op.Put(rule.member, Variant(op.StageFile(op.FileArgument(p), rule.kind == TArgKind::ReportFile).toStdString()));
+      return;
+    case TArgKind::Text:
+      if (p <= op.Count() && !op.IsEmpty(p)) op.Put(rule.member, Variant(op.TypedText(p).toStdString()));
       return;
   }
 }
 
 }  // namespace
 
-void ApplyArguments(TOperationRun& op, std::span<const TArgumentRule> table) {
-  for (const TArgumentRule& rule : table) Apply(op, rule);
+void ApplyArguments(TOperationRun& op, std::span<const TArgumentRule> table, int offset) {
+  for (const TArgumentRule& rule : table) Apply(op, rule, offset);
+}
+
+TSignature SignatureOf(std::span<const TArgumentRule> table, int first) {
+  TSignature signature;
+  for (const TArgumentRule& rule : table) {
+    const std::size_t index = std::size_t(rule.position - first);
+    if (signature.size() <= index) signature.resize(index + 1, TCallSlot{TCallSlotKind::Unchecked});
+    signature[index] = TCallSlot{TCallSlotKind::Rule, rule.kind, rule.keywords, rule.other.has_value()};
+  }
+  return signature;
+}
+
+namespace {
+
+QString Shown(const TOperationRun& op, int position) {
+  return QLatin1Char('"') + (op.IsGrid(position) ? op.Arg(position).FName : op.TypedText(position)) +
+         QStringLiteral("\" (argument %1)").arg(position);
+}
+
+// "A, B or C"
+QString WordList(const std::vector<TKeyword>& keywords) {
+  QStringList words = KeywordWords(keywords);
+  if (words.size() < 2) return words.join(QString());
+  const QString last = words.takeLast();
+  return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+[[noreturn]] void Refuse(const TOperationRun& op, int position, const QString& why) {
+  throw EOperationFailure(Shown(op, position) + QLatin1Char(' ') + why);
+}
+
+void CheckWord(const TOperationRun& op, int p, const TCallSlot& slot) {
+  if (op.IsText(p) && (slot.anyWord || FindKeyword(slot.keywords, op.Keyword(p)))) return;
+  Refuse(op, p, QStringLiteral("is not a word %1 takes there: %2").arg(op.Name().toUpper(), WordList(slot.keywords)));
+}
+
+bool IsNullValue(const TOperationRun& op, int p) {
+  if (op.IsGrid(p)) return false;
+  if (op.Number(p)) return true;
+  const QString word = op.Keyword(p);
+  return word == QLatin1String("KLYN_NULL") || word == QLatin1String("SURFER_NULL");
+}
+
+void CheckSlot(const TOperationRun& op, int p, const TCallSlot& slot) {
+  if (p > op.Count() || op.IsEmpty(p)) return;
+  const QString command = op.Name().toUpper();
+  switch (slot.kind) {
+    case TCallSlotKind::Unchecked:
+    case TCallSlotKind::Items:
+    case TCallSlotKind::Operands: return;
+    case TCallSlotKind::Nothing: Refuse(op, p, QStringLiteral("stands where %1 takes nothing").arg(command));
+    case TCallSlotKind::MapOrNullValue:
+      if (op.IsGrid(p) || IsNullValue(op, p)) return;
+      Refuse(op, p, QStringLiteral("is neither a layer of the map set nor a null value (a number, KLYN_NULL or "
+                                   "SURFER_NULL), which %1 takes there")
+                        .arg(command));
+    case TCallSlotKind::Rule: break;
+  }
+  switch (slot.arg) {
+    case TArgKind::Map:
+    case TArgKind::OptionalMap: return;  // the handlers name a missing layer
+    case TArgKind::Number:
+    case TArgKind::Rounded:
+      if (op.Number(p)) return;
+      Refuse(op, p, QStringLiteral("is not a number, which %1 takes there").arg(command));
+    case TArgKind::Keyword:
+    case TArgKind::Flag: CheckWord(op, p, slot); return;
+    case TArgKind::NullValue:
+    case TArgKind::RoundedNullValue:
+      if (IsNullValue(op, p)) return;
+      Refuse(op, p, QStringLiteral("is not a null value, which %1 takes there: a number, KLYN_NULL or SURFER_NULL")
+                        .arg(command));
+    case TArgKind::Text: return;
+    case TArgKind::InputFile:
+    case TArgKind::ReportFile:
+    case TArgKind::OutputFile:
+      if (!op.IsGrid(p)) return;
+      Refuse(op, p, QStringLiteral("names a layer of the map set, but %1 takes the name of a file there: name a "
+                                   "file that is no layer's name (give its folder or its extension)")
+                        .arg(command));
+  }
+}
+
+}  // namespace
+
+void CheckCall(const TOperationRun& op, const TSignature& signature) {
+  int p = 1;
+  for (const TCallSlot& slot : signature) {
+    if (slot.kind == TCallSlotKind::Items) {
+      while (p <= op.Count() && op.IsText(p) &&
+             (slot.leading ? op.TypedText(p).startsWith(QLatin1Char('~')) : op.TypedText(p).contains(QLatin1Char('~'))))
+        ++p;
+      continue;
+    }
+    if (slot.kind == TCallSlotKind::Operands) return;
+    CheckSlot(op, p, slot);
+    ++p;
+  }
+  for (; p <= op.Count(); ++p)
+    if (!op.IsEmpty(p)) Refuse(op, p, QStringLiteral("is more than %1 takes").arg(op.Name().toUpper()));
 }
 
 float NullMarker(const TOperationRun& op, int position) {
-  if (op.Count() >= position)
-    if (const auto x = op.Number(position)) return static_cast<float>(*x);
-  return static_cast<float>(NullCellValue);
+  return static_cast<float>(NullValueOf(op, position, false).value_or(NullCellValue));
 }
 
 void PrepareOperation(TOperationRun& op, const controls::ControlModuleIds& ids, std::optional<TMember> forMap,
-                      std::span<const TArgumentRule> table) {
+                      std::span<const TArgumentRule> table, const TSignature* signature) {
   op.RequireMap(1);
+  if (signature)
+    CheckCall(op, *signature);
+  else if (!table.empty())
+    CheckCall(op, SignatureOf(table));
   op.Create(ids);
   op.SetSize(op.Arg(1), forMap);
   ApplyArguments(op, table);
+}
+
+void RequireSecondMap(const TOperationRun& op, const QString& purpose) {
+  if (!op.IsEmpty(2)) return;
+  throw EOperationFailure(
+      QStringLiteral("%1 needs a second map (argument 2) to %2").arg(op.Name().toUpper(), purpose));
 }
 
 bool RunAndReadOutput(TOperationRun& op) {

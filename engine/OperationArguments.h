@@ -25,11 +25,13 @@ enum class TArgKind {
   Number,       // a number, unchanged (single precision)
   Rounded,      // a number, rounded to a whole number, halves to the even one
   Keyword,      // a word of the list (or, with `other`, any text) selects a value
-  Flag,         // a Boolean: True for the one word of the list, False for any other text
+  Flag,         // a Boolean: True for the first word of the list, False for the others
   NullValue,    // a number, or a null keyword ("KLYN_NULL", "SURFER_NULL", a number text)
   RoundedNullValue,  // the same, a number rounded
   InputFile,    // a text as typed: the name of a file to read (TOperationRun::FileArgument)
   ReportFile,   // a text as typed: the report to write (FileArgument, staged by StageFile)
+  OutputFile,   // the same for a file that is no report (an export)
+  Text,         // a text as typed, or the name of the layer it names
 };
 
 struct TArgumentRule {
@@ -58,9 +60,12 @@ inline TArgumentRule KeywordArg(int position, TMember member, std::vector<TKeywo
                                 std::optional<double> defaultValue = {}, std::optional<int> other = {}) {
   return {position, TArgKind::Keyword, member, nullptr, std::move(keywords), defaultValue, other};
 }
-inline TArgumentRule FlagArg(int position, TMember member, const char* word,
-                             std::optional<double> defaultValue = {}) {
-  return {position, TArgKind::Flag, member, nullptr, {{word, 1}}, defaultValue};
+// True for Word; False for the other words a dialog writes for the box unticked.
+inline TArgumentRule FlagArg(int position, TMember member, const char* word, std::optional<double> defaultValue = {},
+                             std::initializer_list<const char*> offWords = {}) {
+  TArgumentRule rule{position, TArgKind::Flag, member, nullptr, {{word, 1}}, defaultValue};
+  for (const char* off : offWords) rule.keywords.push_back({off, 0});
+  return rule;
 }
 inline TArgumentRule NullValueArg(int position, TMember member, std::optional<double> defaultValue = {}) {
   return {position, TArgKind::NullValue, member, nullptr, {}, defaultValue};
@@ -72,20 +77,57 @@ inline TArgumentRule InputFileArg(int position, TMember member) { return {positi
 inline TArgumentRule ReportFileArg(int position, TMember member) {
   return {position, TArgKind::ReportFile, member};
 }
+inline TArgumentRule OutputFileArg(int position, TMember member) { return {position, TArgKind::OutputFile, member}; }
+inline TArgumentRule TextArg(int position, TMember member) { return {position, TArgKind::Text, member}; }
 
 using TArgumentTable = std::vector<TArgumentRule>;
 
-// Applies the rules in order.
-void ApplyArguments(TOperationRun& op, std::span<const TArgumentRule> table);
+// Applies the rules in order, each at its position moved on by Offset (the arguments of a
+// list before them).
+void ApplyArguments(TOperationRun& op, std::span<const TArgumentRule> table, int offset = 0);
 
-// A map's null marker at Position: its number when the call reaches that far, else the null
-// value (single precision).
+// A call is checked whole before its operation runs: a word that a keyword position does not
+// know, a text where a number belongs, a layer where a file is written, or an argument beyond
+// the last the operation takes stops it with a message naming the argument and what its
+// position takes. Nothing falls back to a default unseen. The signature of an operation is
+// its positions in order: most are its argument table's (SignatureOf), so a keyword added to
+// the table is handed over and checked by that one line.
+enum class TCallSlotKind {
+  Rule,            // as an argument rule says: its kind and its words
+  Items,           // any number of texts holding "~" (the maps of a list, the rows of a table)
+  Operands,        // the rest of the call: layers, numbers and the words (COMPUTE)
+  MapOrNullValue,  // a layer, or a null value (COVER)
+  Nothing,         // always empty: the dialog's separator
+  Unchecked,       // read in code that checks it
+};
+struct TCallSlot {
+  TCallSlotKind kind;
+  TArgKind arg = TArgKind::Number;  // Rule
+  std::vector<TKeyword> keywords = {};
+  bool anyWord = false;  // a keyword position that takes any text as well
+  bool leading = false;  // Items: only texts that begin with "~"
+};
+using TSignature = std::vector<TCallSlot>;
+
+TSignature SignatureOf(std::span<const TArgumentRule> table, int first = 1);
+inline TCallSlot RuleSlot(TArgKind kind, std::vector<TKeyword> keywords = {}) { return {TCallSlotKind::Rule, kind, std::move(keywords)}; }
+inline TCallSlot ItemsSlot(bool leading = false) { return {TCallSlotKind::Items, TArgKind::Number, {}, false, leading}; }
+// Throws EOperationFailure for the first argument the signature does not take.
+void CheckCall(const TOperationRun& op, const TSignature& signature);
+
+// A map's null marker at Position: its number or null keyword when the call has one there,
+// else the null value (single precision).
 float NullMarker(const TOperationRun& op, int position);
 
-// How most operations begin: the first argument must be a layer; the control is made and
-// sized by it, its output member (when given) set to the output file; then the table.
+// How most operations begin: the first argument must be a layer; the call is checked against
+// Signature, or else against the table when it is given (a handler that passes neither checks
+// the call itself); the control is made and sized by the first argument, its output member
+// (when given) set to the output file; then the table.
 void PrepareOperation(TOperationRun& op, const controls::ControlModuleIds& ids, std::optional<TMember> forMap,
-                      std::span<const TArgumentRule> table = {});
+                      std::span<const TArgumentRule> table = {}, const TSignature* signature = nullptr);
+// Stops an operation of two maps called with one: "COMPARE needs a second map (argument 2) to
+// compare with".
+void RequireSecondMap(const TOperationRun& op, const QString& purpose);
 // Runs the control and reads its output map into the result; false when it failed.
 bool RunAndReadOutput(TOperationRun& op);
 
@@ -98,6 +140,8 @@ extern const std::vector<TKeyword> StatisticKeywords;  // SCAN and COMPOSITE
 extern const std::vector<TKeyword> AnalyzeKeywords;    // ANALYZE; ALLSTATS, which no dialog writes, last
 extern const std::vector<TKeyword> ConfigureKeywords;  // CONFIGURE's measures
 extern const std::vector<TKeyword> SlopeKeywords;      // SLOPE's modes
+extern const std::vector<TKeyword> ExportFormatKeywords;  // EXPORT's formats; MIG (-1) goes to the grid converter
+extern const std::vector<TKeyword> ImportFormatKeywords;  // IMPORT's formats; MIG (-1) likewise
 // The words of a list, in its order.
 QStringList KeywordWords(const std::vector<TKeyword>& keywords);
 

@@ -16,7 +16,8 @@
 //   opens it. The report operations and EXPORT leave the result as they received it (a copy
 //   of their first argument), as does CONFIGURE with REPORTONLY: only CONFIGURE with MAPONLY
 //   or BOTH and REGRESS make a new map besides their report.
-// - FMessage not empty (IMPORT): the remarks of an import that still produced its map.
+// - FMessage not empty: the remarks of an import that still produced its map, or the warnings
+//   of an operation that ran (cells stored as null after an illegal call). Show them.
 // An existing report or export file is replaced only when the operation succeeds.
 //
 // Failures of the program itself (no memory, a broken temporary folder) throw.

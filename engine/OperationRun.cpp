@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "mapsets/io/TempFiles.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
+#include "platform/files/SavedFile.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -97,13 +97,13 @@ std::optional<double> TOperationRun::Number(int position) const {
 }
 
 QString TOperationRun::Keyword(int position) const {
-  return IsText(position) ? std::get<QString>(Arg(position).FValue).toUpper() : QString();
+  return IsText(position) ? std::get<QString>(Arg(position).FValue).trimmed().toUpper() : QString();
 }
 
 QString TOperationRun::TypedText(int position) const {
   const TVariable& v = Arg(position);
-  if (!v.FName.isEmpty()) return v.FName;
-  return ScalarText(v);
+  if (!v.FName.isEmpty()) return v.FName.trimmed();
+  return ScalarText(v).trimmed();
 }
 
 QString TOperationRun::FileArgument(int position) const {
@@ -173,20 +173,24 @@ QString TOperationRun::StageFile(const QString& destination, bool report) {
   if (!target.absoluteDir().exists())
     throw EOperationFailure(QStringLiteral("Cannot write %1: its folder does not exist").arg(destination));
   if (target.isDir()) throw EOperationFailure(QStringLiteral("Cannot write %1: it is a folder").arg(destination));
-  QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral("~qvXXXXXX-") + target.fileName()));
-  file.setAutoRemove(false);
-  if (!file.open())
-    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, file.errorString()));
-  staged_.push_back({destination, file.fileName(), report});
-  return file.fileName();
+  // Beside the file it replaces, made as a new file is (0666 less the umask); the replaced
+  // file's permissions are put on it when it takes that file's place.
+  const std::string followed = FollowLinks(QFile::encodeName(target.absoluteFilePath()).toStdString());
+  unsigned mode = 0;
+  std::string failure = CheckReplaceable(followed, &mode);
+  const std::string staged = failure.empty() ? MakeSibling(followed, "~qv", &failure) : std::string();
+  if (staged.empty())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, QString::fromStdString(failure)));
+  const QString path = QFile::decodeName(staged.c_str());
+  staged_.push_back({destination, path, followed, mode, report});
+  return path;
 }
 
 void TOperationRun::CommitFiles() {
   for (auto it = staged_.begin(); it != staged_.end();) {
-    // rename() replaces the destination in one step; QFile::rename would refuse it.
-    if (std::rename(QFile::encodeName(it->path).constData(), QFile::encodeName(it->destination).constData()) != 0)
-      throw EOperationFailure(QStringLiteral("Cannot write %1: %2")
-                                  .arg(it->destination, QString::fromLocal8Bit(std::strerror(errno))));
+    std::string failure;
+    if (!ReplaceWithStaged(QFile::encodeName(it->path).toStdString(), it->target, it->mode, TSaveSync::None, &failure))
+      throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(it->destination, QString::fromStdString(failure)));
     if (it->report) result_.FReportFile = it->destination;
     it = staged_.erase(it);
   }
@@ -198,6 +202,10 @@ bool TOperationRun::Run() {
   const automation::SCODE code = RunForCode();
   if (code == 0) {
     CommitFiles();
+    // Warnings of a run that succeeded (cells stored as null after an illegal call) go with
+    // the result: the step shows them.
+    if (const QStringList warnings = DrainErrors(); !warnings.isEmpty())
+      warnings_ = warnings.join(QLatin1Char('\n'));
     return true;
   }
   QStringList records = DrainErrors();
@@ -228,6 +236,7 @@ void TOperationRun::ReadOutput(TNullRead nullRead, float replacement, bool keepU
     case TNullRead::HalfNullAs: ReadVFileToVariableHalfNullAs(result_, output, replacement); break;
   }
   if (!keepUnits) result_.FUnits.clear();
+  if (!warnings_.isEmpty()) result_.FMessage = warnings_;
   result_.FNumeric = IsContinuousOperation(name_);
   if (!keepLabels) {
     result_.FLabels.clear();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/OperationControl.h"
@@ -98,9 +99,10 @@ class TOperationRun {
   QString WriteGrid(const TVariable& value, const QString& name);
   QString WriteGridWithNull(const TVariable& value, const QString& name, float nullValue);
 
-  // Runs the control. True when it returned 0, and then the staged files are in place. False
-  // otherwise: the result is then the text of every record of its error stack, newest first,
-  // one a line.
+  // Runs the control. True when it returned 0, and then the staged files are in place (and
+  // the records of its error stack, warnings then, go into the result's FMessage when the
+  // output is read). False otherwise: the result is then the text of every record of its
+  // error stack, newest first, one a line.
   bool Run();
   // The control's result code and its records, for the operations that treat them apart.
   automation::SCODE RunForCode();
@@ -131,10 +133,13 @@ class TOperationRun {
   std::unique_ptr<QTemporaryDir> folder_;
   QStringList files_;
   std::unique_ptr<TOperationControl> control_;
+  QString warnings_;  // of a run that succeeded
   void CommitFiles();
 
   struct TStaged {
     QString destination, path;
+    std::string target;  // the file replaced: the destination, or what its links lead to
+    unsigned mode;       // its permissions; 0 when there is none
     bool report;
   };
   std::vector<TStaged> staged_;

@@ -85,11 +85,15 @@ void ClearModuleErrors() {
   module.warningFlag = 0;
 }
 
+// "Fatal Error: context (message (extension))", the empty parts and their parentheses left out.
 std::string FormatErrorRecord(const ErrorRecord& record) {
-  const std::array<PrintfArg, 4> args{
-      PrintfArg(record.fatal ? "Fatal Error:" : " Error     :"), PrintfArg(FieldText(record.context)),
-      PrintfArg(FieldText(record.message)), PrintfArg(FieldText(record.messageExt))};
-  return FormatPrintf("%s %s (%s (%s))", args);
+  std::string text = record.fatal ? "Fatal Error: " : " Error     : ";
+  std::string message(FieldText(record.message));
+  if (const std::string_view ext = FieldText(record.messageExt); !ext.empty())
+    message += " (" + std::string(ext) + ")";
+  if (const std::string_view context = FieldText(record.context); !context.empty())
+    return text + std::string(context) + " (" + message + ")";
+  return text + message;
 }
 
 void ImslErrorHandler(int type, int /*code: not kept*/, std::string_view routine,

@@ -27,10 +27,12 @@ inline bool NearlyEqual(double a, double b) {
   return NearlyEqualByExponents(a, b);
 }
 
-// NearlyEqual(value, NullCellValue), with a quick answer for the values far below it.
+// NearlyEqual(value, NullCellValue), with a quick answer for the values far below it; a value
+// below the most negative single-precision number is null too, as it is everywhere in the
+// program.
 inline bool IsNullCell(double value) {
   // Nothing below 2^127 shares the null value's binary exponent; NaN fails the comparison.
-  if (value < 1.7014118346046923e38) return false;
+  if (value < 1.7014118346046923e38) return value < -3.4028234663852886e38;
   return NearlyEqual(value, NullCellValue);
 }
 

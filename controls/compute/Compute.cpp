@@ -50,8 +50,24 @@ struct RaisedTo {
     return std::pow(a, b);
   }
 };
-struct Maximum { static double Apply(double a, double b, bool&) { return MaxIgnoringNull(a, b); } };
-struct Minimum { static double Apply(double a, double b, bool&) { return MinIgnoringNull(a, b); } };
+struct Maximum {
+  static constexpr bool kIgnoresNull = true;
+  static double Apply(double a, double b, bool&) { return MaxIgnoringNull(a, b); }
+};
+struct Minimum {
+  static constexpr bool kIgnoresNull = true;
+  static double Apply(double a, double b, bool&) { return MinIgnoringNull(a, b); }
+};
+
+// Whether an operator makes something of a null operand (the extremes pass the other one on);
+// every other operator gives null.
+template <class Op>
+constexpr bool IgnoresNull() {
+  if constexpr (requires { Op::kIgnoresNull; })
+    return Op::kIgnoresNull;
+  else
+    return false;
+}
 struct Atan2 { static double Apply(double a, double b, bool&) { return std::atan2(a, b); } };
 struct And { static double Apply(double a, double b, bool&) { return a != 0 && b != 0 ? 1 : 0; } };
 struct Or { static double Apply(double a, double b, bool&) { return a != 0 || b != 0 ? 1 : 0; } };
@@ -171,8 +187,9 @@ bool SweepUnary(const float* in, float* out, std::size_t cells) {
   return illegal;
 }
 
-// Map with map (side -1), or map with a constant used as given (no null test) on the left
-// (side 0) or on the right (side 1).
+// Map with map (side -1), or map with a constant on the left (side 0) or on the right (side 1).
+// A constant that is null (an illegal call made it so) makes every cell null: taken as the
+// number 3.4e38 it would fill the map with plausible nonsense.
 template <class Op, int ConstantSide>
 bool SweepBinarySide(const float* a, const float* b, double constant, float* out, std::size_t cells) {
   bool illegal = false;
@@ -187,6 +204,10 @@ bool SweepBinarySide(const float* a, const float* b, double constant, float* out
 
 template <class Op>
 bool SweepBinary(const float* a, const float* b, int constantSide, double constant, float* out, std::size_t cells) {
+  if (constantSide >= 0 && !IgnoresNull<Op>() && IsNullCell(constant)) {
+    std::fill(out, out + cells, Varray::kNullCell32);
+    return false;
+  }
   if (constantSide == 0) return SweepBinarySide<Op, 0>(a, b, constant, out, cells);
   if (constantSide == 1) return SweepBinarySide<Op, 1>(a, b, constant, out, cells);
   return SweepBinarySide<Op, -1>(a, b, constant, out, cells);
@@ -229,7 +250,8 @@ bool Compute::DoUnary(std::int32_t code) {
   }
   Value& a = stack_.back();
   if (!a.map) {
-    VisitUnary(code, [&](auto op) { a.constant = decltype(op)::Apply(a.constant, illegalCall_); });
+    if (!IsNullCell(a.constant))
+      VisitUnary(code, [&](auto op) { a.constant = decltype(op)::Apply(a.constant, illegalCall_); });
     return true;
   }
   program_.push_back({Step::Unary, code, -1, -1, 0.0});
@@ -250,7 +272,10 @@ bool Compute::DoBinary(std::int32_t code) {
   Value& a = stack_.back();
   if (!a.map && !b.map) {
     double result = kNull;
-    VisitBinary(code, [&](auto op) { result = decltype(op)::Apply(a.constant, b.constant, illegalCall_); });
+    VisitBinary(code, [&](auto op) {
+      if (IgnoresNull<decltype(op)>() || (!IsNullCell(a.constant) && !IsNullCell(b.constant)))
+        result = decltype(op)::Apply(a.constant, b.constant, illegalCall_);
+    });
     a.constant = result;
     return true;
   }

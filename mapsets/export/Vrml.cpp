@@ -1,5 +1,5 @@
 // The VRML 2.0 picture of a layer: an elevation grid of the cell values, coloured by a theme.
-#include <QSaveFile>
+#include <QFile>
 
 #include <cmath>
 
@@ -11,6 +11,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/InOutError.h"
 #include "mapsets/model/NullCell.h"
+#include "platform/files/SavedFile.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -80,14 +81,13 @@ void TGrid::SaveVrml(const QString& fileName, const TGridTheme& theme) const {
     return nearest->rgb;
   };
 
-  QSaveFile file(fileName + QStringLiteral(".wrl"));
-  auto fail = [&file] {
-    throw EInOutError("Cannot write \"" + file.fileName().toStdString() + "\": " + file.errorString().toStdString());
-  };
-  if (!file.open(QIODevice::WriteOnly)) fail();
+  const QString wrl = fileName + QStringLiteral(".wrl");
+  TSavedFile file(QFile::encodeName(wrl).toStdString());
+  auto fail = [&] { throw EInOutError("Cannot write \"" + wrl.toStdString() + "\": " + file.Failure()); };
+  if (!file.Ok()) fail();
   std::string out;
   auto flush = [&] {
-    if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) fail();
+    if (!file.Write(out)) fail();
     out.clear();
   };
   for (const char* line : {"#VRML V2.0 utf8", "", "Transform {", "  children",
@@ -128,7 +128,7 @@ void TGrid::SaveVrml(const QString& fileName, const TGridTheme& theme) const {
   }
   for (const char* line : {"          ] }", "      }", "    }", "  }"}) (out += line) += kLineEnd;
   flush();
-  if (!file.commit()) fail();
+  if (!file.Commit()) fail();
 }
 
 }  // namespace quorvan

@@ -6,6 +6,8 @@
 // have a full stop whatever the locale. Both routines report through the host's progress
 // window, whose Cancel they honour once per row of cells and once per window section.
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
 #include "mapsets/model/GridSet.h"
@@ -34,5 +36,26 @@ void LoadMapSet(TGridSet& set);
 // cancelled (the file on disk is as it was). A file that cannot be written throws
 // EInOutError naming it, and the file on disk is as it was.
 bool SaveMapSet(TGridSet& set);
+
+// How long a read-modify-save of a map set waits for another program's to end.
+inline constexpr std::chrono::milliseconds MapSetLockWait{10000};
+
+// The lock a read-modify-save of FileName holds from before it reads until after it saves
+// (TFileLock): another program doing the same waits, then reads what this one saved. Throws
+// EInOutError naming the file when the lock is not had within Wait.
+class TMapSetLock {
+ public:
+  explicit TMapSetLock(const QString& fileName, std::chrono::milliseconds wait = MapSetLockWait);
+
+ private:
+  TFileLock lock_;
+};
+
+// What to do with a set whose file another program changed since it was read here.
+enum class TChangedOnDisk { Overwrite, Reload, SaveAs, Cancel };
+// None when Set's file on disk is the one it was read from or last saved to (or Set was not
+// read from this file); else asks the user through the host's prompts whether to reload the
+// file (dropping the changes made here), overwrite it, or save the set under another name.
+std::optional<TChangedOnDisk> AskAboutChangedMapSet(const TGridSet& set);
 
 }  // namespace quorvan

@@ -23,6 +23,7 @@
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/io/WindowsLatin1.h"
+#include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
 #include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
@@ -181,8 +182,9 @@ class OgsReader {
       while (k < end_ && !IsBlank(buf_[k])) ++k;
       if (k < end_) break;
       const std::size_t offset = k - pos_;
-      if (!Refill()) break;
+      const bool more = Refill();  // moves the unread bytes to the front even at the end
       k = pos_ + offset;
+      if (!more) break;
     }
     const std::string_view token(buf_.data() + pos_, k - pos_);
     pos_ = k;
@@ -750,10 +752,15 @@ void LoadMapSet(TGridSet& set) {
   progress.Start(QStringLiteral("Loading Map Set..."), shortName);
   host::ProgressCloser closer(progress);
 
-  QFile file(set.FFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EMapSetFileError(
-        QStringLiteral("The map set file \"%1\" cannot be opened: %2").arg(set.FFileName, file.errorString()));
+  // Only a regular file: a FIFO would block the program and a device fill its memory.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(set.FFileName).toStdString(), 0, &why);
+  if (fd < 0)
+    throw EMapSetFileError(QStringLiteral("The map set file \"%1\" cannot be opened: %2")
+                               .arg(set.FFileName, QString::fromStdString(why)));
+  QFile file;
+  file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  const TFileStamp stamp = FileStampOf(QFile::encodeName(set.FFileName).toStdString());
   OgsReader in(file, shortName);
   StagedMapSet m;
   m.version = ReadVersion(in);
@@ -780,6 +787,7 @@ void LoadMapSet(TGridSet& set) {
 
   Commit(m, set);
   set.FModified = false;
+  set.FDiskStamp = stamp;
 
   progress.Start(QStringLiteral("Creating Maps/Graphs..."), shortName);
   const int count = int(m.sections.size());

@@ -1,6 +1,6 @@
 // SaveMapSet: the writing half of the map-set file.
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <algorithm>
 #include <charconv>
 #include <memory>
@@ -17,6 +17,8 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/parallel/Blocks.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "platform/files/SavedFile.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -207,10 +209,10 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
   return std::move(out.text);
 }
 
-void Write(QSaveFile& file, std::string_view text) {
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+void Write(TSavedFile& file, const QString& fileName, std::string_view text) {
+  if (!file.Write(text))
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
-                          .arg(file.fileName(), file.errorString())
+                          .arg(fileName, QString::fromStdString(file.Failure()))
                           .toStdString());
 }
 
@@ -284,7 +286,7 @@ void FormatCellRows(CellText& text, std::vector<double>& gathered, const std::ve
 }
 
 // False when the user cancelled.
-bool WriteCells(QSaveFile& file, const TGridSet& set, host::IProgress& progress) {
+bool WriteCells(TSavedFile& file, const TGridSet& set, host::IProgress& progress) {
   std::vector<CellLayer> layers;
   for (int i = 1; i <= set.LayerCount(); ++i) layers.push_back({&set.GetLayer(i).Cells(), set.GetLayer(i).FloatCells()});
   const int rows = set.Rows(), columns = set.Columns();
@@ -294,7 +296,7 @@ bool WriteCells(QSaveFile& file, const TGridSet& set, host::IProgress& progress)
     for (int c = 0; c < columns; ++c) row += "\r\n";
     for (int r = 1; r <= rows; ++r) {
       if (progress.Cancelled()) return false;
-      Write(file, row);
+      Write(file, set.FFileName, row);
     }
     return true;
   }
@@ -312,7 +314,7 @@ bool WriteCells(QSaveFile& file, const TGridSet& set, host::IProgress& progress)
                      int(end - begin));
     });
     for (int b = 0; first + b * kCellBlockRows <= last; ++b)
-      Write(file, std::string_view(texts[std::size_t(b)].data.get(), texts[std::size_t(b)].size));
+      Write(file, set.FFileName, std::string_view(texts[std::size_t(b)].data.get(), texts[std::size_t(b)].size));
   }
   return true;
 }
@@ -362,31 +364,61 @@ bool SaveMapSet(TGridSet& set) {
   progress.Start(QStringLiteral("Saving Map Set..."), QFileInfo(set.FFileName).fileName());
   host::ProgressCloser closer(progress);
 
-  QSaveFile file(set.FFileName);
-  if (!file.open(QIODevice::WriteOnly))
+  // Forced to the disk before and after the rename: a crash or a power cut leaves the old
+  // set or the new one.
+  TSavedFile file(QFile::encodeName(set.FFileName).toStdString(), TSaveSync::FileAndFolder);
+  if (!file.Ok())
     throw EInOutError(QStringLiteral("Cannot create the map set file \"%1\": %2")
-                          .arg(set.FFileName, file.errorString())
+                          .arg(set.FFileName, QString::fromStdString(file.Failure()))
                           .toStdString());
 
   LineWriter head;
   WriteHeaderAndLayers(head, set);
-  Write(file, head.text);
+  Write(file, set.FFileName, head.text);
 
   if (!WriteCells(file, set, progress)) {
-    file.cancelWriting();
+    file.Cancel();
     return false;
   }
 
   int count = 0;
   const std::string sections = WindowSections(set, windows, count);
-  Write(file, "\r\n" + FormatInt(count) + "\r\n");
-  Write(file, sections);
-  if (!file.commit())
+  Write(file, set.FFileName, "\r\n" + FormatInt(count) + "\r\n");
+  Write(file, set.FFileName, sections);
+  if (!file.Commit())
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
-                          .arg(set.FFileName, file.errorString())
+                          .arg(set.FFileName, QString::fromStdString(file.Failure()))
                           .toStdString());
   set.FModified = false;
+  set.FDiskStamp = FileStampOf(file.Destination());
   return true;
+}
+
+TMapSetLock::TMapSetLock(const QString& fileName, std::chrono::milliseconds wait)
+    : lock_(QFile::encodeName(fileName).toStdString(), wait) {
+  if (!lock_.Locked())
+    throw EInOutError(QStringLiteral("The map set file \"%1\" cannot be changed now: %2. Try again later.")
+                          .arg(fileName, QString::fromStdString(lock_.Failure()))
+                          .toStdString());
+}
+
+std::optional<TChangedOnDisk> AskAboutChangedMapSet(const TGridSet& set) {
+  const std::string path = QFile::encodeName(set.FFileName).toStdString();
+  if (!set.FDiskStamp.Exists() || set.FDiskStamp.path != path || FileStampOf(path) == set.FDiskStamp)
+    return std::nullopt;
+  static const QStringList choices{QStringLiteral("Reload"), QStringLiteral("Overwrite"), QStringLiteral("Save As")};
+  const int chosen = host::Prompts().Choose(
+      QStringLiteral("The map set file \"%1\" has been changed by another program since it was read here.\n\n"
+                     "Reload it (the changes made here are lost), overwrite it with this map set (the other "
+                     "program's changes are lost), or save this map set as another file?")
+          .arg(set.FFileName),
+      ProgramTitle, host::MessageIcon::Warning, choices);
+  switch (chosen) {
+    case 0: return TChangedOnDisk::Reload;
+    case 1: return TChangedOnDisk::Overwrite;
+    case 2: return TChangedOnDisk::SaveAs;
+    default: return TChangedOnDisk::Cancel;
+  }
 }
 
 }  // namespace quorvan

@@ -3,6 +3,10 @@
 // temporary folder with mode 0700, so no other user can read, replace or predict what is put
 // there, and removed with everything in it when the process exits. Fixed names ("temp1.v",
 // "outtemp.v") and unique names alike live inside it.
+//
+// A process that is killed cannot remove its folder. Each folder therefore records the process
+// that made it (its id and its start time, so a reused id is no owner), and the first use in
+// every process removes the folders of this user whose process is gone.
 
 #include <QString>
 
@@ -11,5 +15,10 @@ namespace quorvan {
 // The folder's path, without a trailing separator. Throws std::runtime_error when the folder
 // cannot be made; a later call tries again.
 QString PrivateTempFolder();
+
+// Removes the private folders in Folder (the system's temporary folder) that belong to this
+// user and whose process is no longer running. Folders without a record of their process, of
+// another user, or that are links, are left alone. Returns how many it removed.
+int SweepPrivateTempFolders(const QString& folder);
 
 }  // namespace quorvan

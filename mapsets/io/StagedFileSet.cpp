@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mapsets/io/InOutError.h"
+#include "platform/files/SavedFile.h"
 
 namespace quorvan {
 namespace {
@@ -43,9 +44,14 @@ void TStagedFileSet::Commit() {
   for (const QString& name : names) {
     const QString from = staged.filePath(name);
     const QString to = QDir(folder_).filePath(name);
-    // rename(2) replaces the old file in one step: there is never a moment without either.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-      throw EInOutError("Cannot write " + Quoted(to) + ": " + std::strerror(errno));
+    // rename(2) replaces the old file in one step: there is never a moment without either. A
+    // replaced file keeps its permissions; a new one has the umask's.
+    const std::string target = FollowLinks(QFile::encodeName(to).toStdString());
+    unsigned mode = 0;
+    std::string failure = CheckReplaceable(target, &mode);
+    if (!failure.empty() ||
+        !ReplaceWithStaged(QFile::encodeName(from).toStdString(), target, mode, TSaveSync::None, &failure))
+      throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
     if (BaseOf(name) == baseName_) extensions << name.mid(baseName_.size());
   }
   // The rest of the old set: a lower-case ".dbf" beside the new ".DBF", an index of the old table.

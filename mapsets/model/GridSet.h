@@ -17,6 +17,7 @@
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/VectorFileKind.h"
 #include "mapsets/model/XYZRecord.h"
+#include "platform/files/FileLock.h"
 
 namespace quorvan {
 
@@ -201,6 +202,9 @@ class TGridSet {
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
   bool FModified = false;
   bool FIsNew = false;  // never saved: Save acts as Save As
+  // FFileName as it was on disk when last read or saved here, so a save can tell whether
+  // another program has replaced it since; none for a set not read from a file.
+  TFileStamp FDiskStamp;
   // Working state of gridding (released at the end of a run).
   TRegionList FPolygons;
   QString FPolygonFile;

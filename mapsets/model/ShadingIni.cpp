@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "platform/files/SavedFile.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -184,7 +184,6 @@ QString UserShadingIniFileName(const QString& shippedFileName, QString* error) {
   if (QFile::exists(path) || !QFile::exists(shippedFileName)) return path;
 
   QFile shipped(shippedFileName);
-  QSaveFile copy(path);
   if (!QDir().mkpath(folder)) {
     if (error) *error = QStringLiteral("Cannot create the folder \"%1\".").arg(folder);
     return QString();
@@ -194,8 +193,9 @@ QString UserShadingIniFileName(const QString& shippedFileName, QString* error) {
     return QString();
   }
   const QByteArray bytes = shipped.readAll();
-  if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
-    if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, copy.errorString());
+  TSavedFile copy(QFile::encodeName(path).toStdString());
+  if (!copy.Write(bytes.constData(), std::size_t(bytes.size())) || !copy.Commit()) {
+    if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, QString::fromStdString(copy.Failure()));
     return QString();
   }
   return path;

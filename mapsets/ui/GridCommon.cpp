@@ -6,7 +6,10 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "mapsets/options/CustomColors.h"
 #include "mapsets/options/FontText.h"
@@ -144,6 +147,17 @@ void TGridCommon::SetCustomColors(const QStringList& pairs) {
 Answer TGridCommon::Message(const QString& text, const QString& caption, MessageIcon icon, Buttons buttons) {
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, buttons, ParentOr(FOwner));
   return AnswerOf(box->exec());
+}
+
+int TGridCommon::Choose(const QString& text, const QString& caption, MessageIcon icon, const QStringList& choices) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, Buttons::Ok, ParentOr(FOwner));
+  box->setStandardButtons(QMessageBox::Cancel);
+  std::vector<QAbstractButton*> buttons;
+  for (const QString& choice : choices) buttons.push_back(box->addButton(choice, QMessageBox::AcceptRole));
+  box->setDefaultButton(QMessageBox::Cancel);
+  box->exec();
+  const auto chosen = std::find(buttons.begin(), buttons.end(), box->clickedButton());
+  return chosen == buttons.end() ? -1 : int(chosen - buttons.begin());
 }
 
 std::optional<host::FileDialogResult> TGridCommon::RunFileDialog(const host::FileDialogRequest& request, bool save) {

@@ -37,6 +37,7 @@ class TGridCommon final : public host::IPrompts {
   std::optional<QString> PickFont(const QString& initialFontText) override;
   std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                    const QString& initial) override;
+  int Choose(const QString& text, const QString& caption, host::MessageIcon icon, const QStringList& choices) override;
 
   // The colour dialog's custom colours as the store keeps them: "ColorA=FFFFFF" to "ColorP=..",
   // each value the colour integer ($00BBGGRR) in six hexadecimal digits.

@@ -1,11 +1,20 @@
 #include "platform/automation/ClassLoader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include <map>
 #include <mutex>
 
 #include "platform/automation/Module.h"
+#include "platform/files/RegularFile.h"
 
 namespace quorvan::automation {
 namespace {
@@ -25,6 +34,52 @@ LoadedModules& Modules() {
 SCODE Fail(SCODE code, std::string why) {
   lastError = std::move(why);
   return code;
+}
+
+// A path as a message shows it: a hostile one may be megabytes long.
+std::string Shown(const std::string& path) { return path.size() <= 200 ? path : path.substr(0, 200) + "..."; }
+
+// Why the file a registry entry names cannot be a module, checked before the dynamic loader
+// maps it: a file cut short faults inside the loader (SIGBUS) when it touches the missing
+// pages, a FIFO blocks it, a path beyond the system's limit overruns it. Empty when it may be.
+std::string ModuleProblem(const std::string& path) {
+  if (path.size() >= PATH_MAX) return "the module's path is longer than the system allows";
+  if (path.front() != '/') return "the module's path is not absolute";
+  std::string why;
+  const int fd = OpenRegularFile(path, 0, &why);
+  if (fd < 0) return why;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::strerror(errno);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  Elf64_Ehdr header{};
+  if (::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+    return "it is not a module (no ELF header)";
+  if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_type != ET_DYN)
+    return "it is not a shared library of this system";
+#if defined(__x86_64__)
+  if (header.e_machine != EM_X86_64) return "it is built for another processor";
+#elif defined(__aarch64__)
+  if (header.e_machine != EM_AARCH64) return "it is built for another processor";
+#endif
+  const std::string cut = "it is cut short (" + std::to_string(size) + " bytes)";
+  if (header.e_phentsize != sizeof(Elf64_Phdr) ||
+      header.e_phoff + std::uint64_t(header.e_phnum) * sizeof(Elf64_Phdr) > size)
+    return cut;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    if (::pread(fd, &segment, sizeof segment, off_t(header.e_phoff + std::uint64_t(i) * sizeof segment)) !=
+        static_cast<ssize_t>(sizeof segment))
+      return cut;
+    if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
+      return cut;
+  }
+  if (header.e_shoff != 0 && header.e_shoff + std::uint64_t(header.e_shnum) * header.e_shentsize > size) return cut;
+  return {};
 }
 
 }  // namespace
@@ -68,6 +123,8 @@ SCODE CreateInstance(const Guid& clsid, const Guid& iid, void** out) {
     std::lock_guard lock(modules.mutex);
     auto it = modules.handles.find(entry->modulePath);
     if (it == modules.handles.end()) {
+      if (const std::string problem = ModuleProblem(entry->modulePath); !problem.empty())
+        return Fail(kModuleNotFound, Shown(entry->modulePath) + ": " + problem);
       handle = dlopen(entry->modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (!handle) {
         const char* why = dlerror();

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "platform/automation/AsciiCase.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
 namespace fs = std::filesystem;
@@ -68,9 +70,19 @@ bool WriteFields(const fs::path& file, const Fields& fields, std::string* error)
   return SetError(error, "cannot write " + file.string() + ": " + std::strerror(savedErrno));
 }
 
+// An entry is a few lines; a FIFO or a device under its name is no entry and is not read, nor
+// is anything beyond a size no entry comes near (a damaged one is read and its module refused).
+constexpr std::uint64_t kMaxEntryBytes = 1 << 24;
+
 std::optional<std::map<std::string, std::string>> ReadFields(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
+  const int fd = OpenRegularFile(file.string(), kMaxEntryBytes, nullptr);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxEntryBytes;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  std::istringstream in(text);
   std::map<std::string, std::string> fields;
   std::string line;
   while (std::getline(in, line)) {

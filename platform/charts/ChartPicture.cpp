@@ -2,8 +2,11 @@
 
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 #include <QSvgGenerator>
+
+#include "platform/files/SavedFile.h"
 
 namespace quorvan::charts {
 namespace {
@@ -19,9 +22,11 @@ bool SaveChartPicture(const QString& fileName, PictureFormat format, const QSize
                       const ChartPainter& paint, QString* error) {
   const QSize pictureSize = size.isValid() && !size.isEmpty() ? size : QSize(640, 480);
   const QRectF bounds(QPointF(0, 0), pictureSize);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+  TSavedFile saved(QFile::encodeName(fileName).toStdString());
+  if (!saved.Ok())
+    return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, QString::fromStdString(saved.Failure())));
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
 
   if (format == PictureFormat::Metafile || format == PictureFormat::EnhancedMetafile) {
     QSvgGenerator svg;
@@ -46,7 +51,9 @@ bool SaveChartPicture(const QString& fileName, PictureFormat format, const QSize
     if (!writer.write(image))
       return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, writer.errorString()));
   }
-  if (!file.commit()) return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+  const QByteArray& bytes = file.data();
+  if (!saved.Write(bytes.constData(), std::size_t(bytes.size())) || !saved.Commit())
+    return Fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, QString::fromStdString(saved.Failure())));
   return true;
 }
 

@@ -50,6 +50,13 @@ class IPrompts {
   virtual std::optional<QString> PickFont(const QString& initialFontText) = 0;
   virtual std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                            const QString& initial) = 0;
+  // A question whose answers are the buttons Choices (with Cancel beside them): the index of
+  // the one chosen, or -1 for Cancel. Without a window it is shown and answered with Cancel.
+  virtual int Choose(const QString& text, const QString& caption, MessageIcon icon, const QStringList& choices) {
+    (void)choices;
+    Message(text, caption, icon, Buttons::Ok);
+    return -1;
+  }
 
   void ShowError(const QString& text, const QString& caption = QString()) {
     Message(text, caption, MessageIcon::Error, Buttons::Ok);

@@ -1,13 +1,16 @@
 #include "platform/settings/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/files/RegularFile.h"
+#include "platform/files/SavedFile.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
 namespace {
+
+constexpr std::uint64_t kMaxIniFileBytes = 16 << 20;
 
 bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -51,12 +54,17 @@ bool ParseIntegerText(const QString& raw, int& out) {
 }  // namespace
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
-  QFile f(fileName_);
-  if (!f.exists()) return;
-  if (!f.open(QIODevice::ReadOnly)) {
-    loadError_ = QStringLiteral("Cannot read \"%1\": %2").arg(fileName_, f.errorString());
+  if (!QFile::exists(fileName_)) return;
+  // Only a regular file of a size an INI file has: a FIFO would block the program, a device
+  // fill its memory.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(fileName_).toStdString(), kMaxIniFileBytes, &why);
+  if (fd < 0) {
+    loadError_ = QStringLiteral("Cannot read \"%1\": %2").arg(fileName_, QString::fromStdString(why));
     return;
   }
+  QFile f;
+  f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   const QString text = DecodeText(f.readAll());
   crlf_ = text.contains(QLatin1String("\r\n"));
   Parse(text);
@@ -223,12 +231,10 @@ bool IniFile::UpdateFile(QString* error) const {
     for (const Line& l : s.lines)
       text += (l.key.isEmpty() ? l.raw : l.key + QLatin1Char('=') + l.value) + eol;
   }
-  QSaveFile f(fileName_);
-  if (f.open(QIODevice::WriteOnly)) {
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) == bytes.size() && f.commit()) return true;
-  }
-  if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName_, f.errorString());
+  TSavedFile f(QFile::encodeName(fileName_).toStdString());
+  const QByteArray bytes = text.toUtf8();
+  if (f.Write(bytes.constData(), std::size_t(bytes.size())) && f.Commit()) return true;
+  if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName_, QString::fromStdString(f.Failure()));
   return false;
 }
 

@@ -27,8 +27,8 @@ void ParseEquation(QString& equation, QString& output, QString& command, QString
   if (open < 0) return;
   const qsizetype last = std::max(equation.lastIndexOf(QLatin1Char(',')), open);
   const qsizetype close = equation.indexOf(QLatin1Char(')'));
-  if (close > last) output = equation.mid(last + 1, close - last - 1);
-  command = equation.left(open);
+  if (close > last) output = equation.mid(last + 1, close - last - 1).trimmed();
+  command = equation.left(open).trimmed();
 
   QString working;
   if (IsFileCommand(command) && close > open)
@@ -36,7 +36,9 @@ void ParseEquation(QString& equation, QString& output, QString& command, QString
   else
     working = equation.left(std::max(last, open + 1)) + QLatin1Char(')');
 
-  const QStringList arguments = working.mid(open + 1, working.size() - open - 2).split(QLatin1Char(','));
+  // Blanks around an argument are no part of it: " FITTED" is the keyword FITTED.
+  QStringList arguments = working.mid(open + 1, working.size() - open - 2).split(QLatin1Char(','));
+  for (QString& argument : arguments) argument = argument.trimmed();
   QString rewritten = command + QLatin1Char('(');
   for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
     const QString& argument = arguments[i];

@@ -21,7 +21,8 @@ namespace quorvan {
 //   with output NewMap and command SPREAD.
 // An argument other than the last is quoted unless it holds only "-", "." and digits; the last
 // one is quoted unless it holds only "." and digits, so a negative number there is sent as
-// text ('-10'). Empty arguments stay empty slots. A call of one argument takes it as the
+// text ('-10'). Blanks around an argument, the command word and the output are dropped.
+// Empty arguments stay empty slots. A call of one argument takes it as the
 // output. Text without "(" is no call: it stays as it is and every output is empty.
 void ParseEquation(QString& equation, QString& output, QString& command, QString& fileName);
 

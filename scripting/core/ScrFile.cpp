@@ -2,20 +2,24 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <string_view>
 
 #include "mapsets/io/WindowsLatin1.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SavedFile.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
 namespace {
 
 constexpr int kColumns = 5;
+// Far beyond any script a user writes by hand or by dialog.
+constexpr std::uint64_t kMaxScriptFileBytes = 64 << 20;
 const std::array<QString, 4> kHeaders{QStringLiteral("Operation"), QStringLiteral("Operation Detail"),
                                       QStringLiteral("Display"), QStringLiteral("Clean Up")};
 
@@ -191,8 +195,16 @@ TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
 }
 
 TScript ReadScriptFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw EScriptFileError(QStringLiteral("File ") + fileName + " not found");
+  // Only a regular file: a FIFO would block the program and a device fill its memory.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), kMaxScriptFileBytes, &why);
+  if (fd < 0) {
+    if (!QFileInfo::exists(fileName)) throw EScriptFileError(QStringLiteral("File ") + fileName + " not found");
+    throw EScriptFileError(
+        QStringLiteral("The script file %1 could not be read: %2").arg(fileName, QString::fromStdString(why)));
+  }
+  QFile file;
+  file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EScriptFileError(QStringLiteral("The script file %1 could not be read: %2").arg(fileName, file.errorString()));
@@ -225,13 +237,10 @@ QByteArray FormatScriptText(const TScript& script) {
 
 void WriteScriptFile(const QString& fileName, const TScript& script) {
   const QByteArray bytes = FormatScriptText(script);
-  QSaveFile file(fileName);
-  // Unbuffered: a buffered QSaveFile flushes in commit() and renames even when that flush
-  // fails (a full disk), which would replace the old script by a cut one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-      !file.commit())
-    throw EScriptFileError(
-        QStringLiteral("The script could not be saved to %1: %2").arg(fileName, file.errorString()));
+  TSavedFile file(QFile::encodeName(fileName).toStdString());
+  if (!file.Write(bytes.constData(), std::size_t(bytes.size())) || !file.Commit())
+    throw EScriptFileError(QStringLiteral("The script could not be saved to %1: %2")
+                               .arg(fileName, QString::fromStdString(file.Failure())));
 }
 
 }  // namespace quorvan

@@ -168,13 +168,15 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
 void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool inRun) {
   StoreVariableAsLayer(*FGridSet, result, step.Output, step.Lines, step.Row.Display,
                        LastLayerNamed(*FGridSet, step.Output));
-  if (!inRun && !result.FMessage.isEmpty()) {
-    // Import's remarks warn about the data; other operations' messages say how they read it.
-    const bool imported = step.Command == QLatin1String("IMPORT");
-    Ask(step.Command + QLatin1Char(':') + result.FMessage + (imported ? kImportWarning : QString()),
-        imported ? host::MessageIcon::Warning : host::MessageIcon::Information, host::Buttons::Ok);
-    result.FMessage.clear();
-  }
+  if (result.FMessage.isEmpty()) return;
+  // An import's remarks only for a single step; an operation's warnings (cells it could not
+  // compute) in a run too, or its wrong cells would go unseen. Import's remarks warn about the
+  // data; other operations' messages say how they read it.
+  const bool import = step.Command.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) == 0;
+  if (!import || !inRun)
+    Ask(step.Command + QLatin1Char(':') + result.FMessage + (import ? kImportWarning : QString()),
+        import ? host::MessageIcon::Warning : host::MessageIcon::Information, host::Buttons::Ok);
+  result.FMessage.clear();
 }
 
 TRunEnd TScriptRunner::ExecuteScript() {

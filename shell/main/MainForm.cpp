@@ -42,6 +42,11 @@ bool SurferInstalled = false;
 bool CheckSurfer() { return false; }
 
 QString MapSetNotFoundMessage(const QString& fileName) {
+  // A folder, a FIFO or a device is there to be found: say what it is.
+  const QFileInfo info(fileName);
+  if (info.isDir()) return QStringLiteral("The map set file \"%1\" cannot be opened: it is a folder.").arg(fileName);
+  if (info.exists() && !info.isFile())
+    return QStringLiteral("The map set file \"%1\" cannot be opened: it is not a regular file.").arg(fileName);
   return QStringLiteral("The map set file \"%1\" cannot be found.").arg(fileName);
 }
 
@@ -912,12 +917,25 @@ void TMainForm::SetTool(TChartTool tool) {
 
 bool TMainForm::WriteMapSet() {
   FSaveChangesAnswer = 0;  // a save starts the questions of the windows afresh
+  const QString name = FGridSet->FFileName;
   try {
-    return quorvan::SaveMapSet(*FGridSet);
+    // Locked from the check to the rename: another program's save lands before it or after.
+    const TMapSetLock lock(name);
+    switch (AskAboutChangedMapSet(*FGridSet).value_or(TChangedOnDisk::Overwrite)) {
+      case TChangedOnDisk::Overwrite: return quorvan::SaveMapSet(*FGridSet);
+      case TChangedOnDisk::Cancel: return false;
+      case TChangedOnDisk::SaveAs: break;
+      case TChangedOnDisk::Reload:
+        // After this save's callers are done with the set: reading replaces it.
+        FGridSet->FModified = false;
+        QTimer::singleShot(0, this, [this, name] { OpenMapSet(name); });
+        return false;
+    }
   } catch (const std::exception& e) {
     ShowCommandError(e);
     return false;
   }
+  return SaveMapSetAs();
 }
 
 bool TMainForm::SaveMapSet() {

@@ -223,7 +223,7 @@ class TMainForm final : public QMainWindow {
 extern bool SurferInstalled;
 bool CheckSurfer();
 
-// The message for a map-set file that is not there.
+// The message for a map-set file that is not there, or is a folder, a FIFO or a device.
 QString MapSetNotFoundMessage(const QString& fileName);
 
 }  // namespace quorvan

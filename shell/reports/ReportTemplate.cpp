@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 #include <algorithm>
 
+#include "platform/files/SavedFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/ProgramOptions.h"
@@ -301,11 +303,14 @@ void TReportTemplateForm::PaintWindow(QPainter& p, const QRectF& band, const TRe
 }
 
 bool TReportTemplateForm::WritePdf(const QString& fileName, QString* error) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
+  TSavedFile saved(QFile::encodeName(fileName).toStdString());
+  auto failed = [&] {
+    if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, QString::fromStdString(saved.Failure()));
     return false;
-  }
+  };
+  if (!saved.Ok()) return failed();
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&file);
     writer.setPageLayout(FPrinter->pageLayout());
@@ -313,14 +318,12 @@ bool TReportTemplateForm::WritePdf(const QString& fileName, QString* error) cons
     writer.setCreator(QStringLiteral("Quorvan"));
     writer.setTitle(FTitle);
     if (!Paint(writer, error)) {
-      file.cancelWriting();
+      saved.Cancel();
       return false;
     }
   }
-  if (!file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
-    return false;
-  }
+  const QByteArray& bytes = file.data();
+  if (!saved.Write(bytes.constData(), std::size_t(bytes.size())) || !saved.Commit()) return failed();
   return true;
 }
 

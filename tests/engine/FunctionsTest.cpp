@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <variant>
 
@@ -179,6 +180,30 @@ TEST_F(EngineTest, StatisticsReduceAValueToAScalar) {
   set.SetCellSize(10);
   set.GetLayer(4).Cells()[3][2] = 1;
   EXPECT_EQ(std::get<double>(Eval("Area('Soil')").value.FValue), 600);
+}
+
+// Out of the single-precision range is null to the statistics as it is to the operations: a
+// value of -1e300 (the square of which overflows) neither zeroes the moments nor counts.
+TEST_F(EngineTest, StatisticsLeaveValuesBeyondTheFloatRangeOut) {
+  AddLayer("Huge", "", {1, 2, -1e300, 3, -3.4e38, -std::numeric_limits<double>::infinity()});
+  struct Case {
+    const char* equation;
+    double value;
+  };
+  const Case cases[] = {
+      {"Sum('Huge')", 6 - 3.4e38},
+      {"Mean('Huge')", (6 - 3.4e38) / 4},
+      {"Min('Huge')", -3.4e38},
+      {"Max('Huge')", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.equation);
+    EvalResult r = Eval(c.equation);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(std::get<double>(r.value.FValue), c.value, 1e-12 * std::fabs(c.value));
+  }
+  EXPECT_EQ(std::get<int>(Eval("Count('Huge')").value.FValue), 4);
+  EXPECT_GT(std::get<double>(Eval("Variance('Huge')").value.FValue), 1e76);
 }
 
 // Restores the dispatch the test replaced.

@@ -44,7 +44,6 @@ TEST_F(EngineTest, ScalarEquationsFollowTheGrammar) {
       {"1 xor 0", 1, ""},
       {".5", 0.5, ""},
       {"1.", 1, ""},
-      {"1.2.3", 0, ""},
       {"1e5", 1e5, ""},
       {"2.5E-3", 0.0025, ""},
       {"1e+2 * 2", 200, ""},
@@ -104,6 +103,27 @@ TEST_F(EngineTest, InvalidEquationsSayInvalidEquation) {
   EvalResult r = Eval(twenty);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(ScalarOf(r.value), 0);  // the sum of a scalar
+}
+
+TEST_F(EngineTest, NumberLiteralsThatMakeNoNumberAreRefusedWithTheirPlace) {
+  struct Case {
+    const char* equation;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"1e400+1", "\"1e400\" at character 1 is beyond the range of numbers"},
+      {"1.2.3+1", "\"1.2.3\" at character 1 is not a number"},
+      {"1..5", "\"1..5\" at character 1 is not a number"},
+      {"2 * .", "\".\" at character 5 is not a number"},
+      {"Sqrt(4, 1E-400)", "\"1E-400\" at character 9 is beyond the range of numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.equation);
+    host.prompts.messages.clear();
+    EXPECT_FALSE(Eval(c.equation).ok);
+    ASSERT_EQ(host.prompts.messages.size(), 1);
+    EXPECT_EQ(host.prompts.messages[0].text, QStringLiteral("Invalid Equation\n") + c.problem);
+  }
 }
 
 TEST_F(EngineTest, EquationsStartingWithAnotherCharacterAreNotParsed) {

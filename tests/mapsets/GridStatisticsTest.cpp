@@ -22,9 +22,11 @@ TEST(NullCell, Threshold) {
     bool null;
   } const cases[] = {
       {NullCellValue, true}, {3.39e38, true},   {NaN, true},  {Inf, true},
-      {3.3e38, false},       {-3.4e38, false},  {-Inf, false}, {0, false},
+      {3.3e38, false},       {-3.4e38, false},  {-Inf, true}, {0, false},
       {NullCellThreshold, false},  // strictly greater
       {std::nextafter(NullCellThreshold, Inf), true},
+      // Below the single-precision range: null, as the analysis modules see it.
+      {LowestCellValue, false}, {std::nextafter(LowestCellValue, -Inf), true}, {-1e300, true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNullCellValue(c.x), c.null) << c.x;
   EXPECT_DOUBLE_EQ(NullCellThreshold, 3.366e38);
@@ -93,13 +95,15 @@ TEST_F(LayerFixture, StatisticsTable) {
   }
 }
 
-// Extremes start from the first value, so a layer of values all below -9e99 keeps its maximum.
+// Extremes start from the first value, so a layer of values all far below zero keeps its
+// maximum; values below the single-precision range are null and take no part.
 TEST_F(LayerFixture, ExtremesOfHugeNegativeValues) {
-  Fill({-1e100, -2e100});
-  EXPECT_EQ(layer->Statistics().Minimum, -2e100);
-  EXPECT_EQ(layer->Statistics().Maximum, -1e100);
-  EXPECT_DOUBLE_EQ(layer->Statistics().Mean, -1.5e100);
-  EXPECT_DOUBLE_EQ(layer->Median(), -1.5e100);
+  Fill({-1e38, -2e38, -1e100});
+  EXPECT_EQ(layer->Statistics().Count, 2);
+  EXPECT_EQ(layer->Statistics().Minimum, -2e38);
+  EXPECT_EQ(layer->Statistics().Maximum, -1e38);
+  EXPECT_DOUBLE_EQ(layer->Statistics().Mean, -1.5e38);
+  EXPECT_DOUBLE_EQ(layer->Median(), -1.5e38);
 }
 
 TEST_F(LayerFixture, SortedValuesHoldOnlyValuesAscending) {

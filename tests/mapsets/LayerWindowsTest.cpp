@@ -170,8 +170,8 @@ TEST_F(LayerWindowsTest, NullCellsBecomeTheNullValueInTheResultToo) {
   EXPECT_EQ(value.GetCell(1, 2), NullCellValue);
   EXPECT_EQ(layer.Cells()[1][1], NullCellValue);
   EXPECT_EQ(layer.Cells()[1][2], NullCellValue);
-  EXPECT_EQ(layer.Cells()[1][3], -1e300);
-  EXPECT_EQ(layer.Statistics().Count, kColumns * kRows / 2);
+  EXPECT_EQ(layer.Cells()[1][3], NullCellValue);  // below the single-precision range
+  EXPECT_EQ(layer.Statistics().Count, kColumns * kRows / 4);
 }
 
 // The window captioned with the layer shows the result again, resized for profiles and

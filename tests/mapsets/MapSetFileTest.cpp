@@ -391,6 +391,18 @@ TEST_F(MapSetFileTest, TruncatedFilesAreRefused) {
   }
 }
 
+// The last number of a file without a final line break is read whole, not from what the
+// buffer held before its last refill.
+TEST_F(MapSetFileTest, AFileWithoutAFinalLineBreakReads) {
+  const QByteArray text = kGolden.left(kGolden.indexOf("\r\n3\r\nSurface")) + "\r\n0";
+  WriteAll(Path("open.ogs"), text);
+  TGridSet set;
+  set.FFileName = Path("open.ogs");
+  LoadMapSet(set);
+  EXPECT_EQ(set.LayerCount(), 2);
+  EXPECT_TRUE(windows.charts.empty());
+}
+
 TEST_F(MapSetFileTest, AMissingFileIsReported) {
   TGridSet set;
   set.FFileName = Path("none.ogs");

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <stdexcept>
 
 #include "mapsets/io/PrivateTempFolder.h"
@@ -49,6 +52,52 @@ TEST(PrivateTempFolder, RemovedWithItsContentsAtExit) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the folder was not below TMPDIR, 4: no file in it, 127: no program";
   EXPECT_TRUE(std::filesystem::is_empty(parent.Path()));
+}
+
+// The start time of this process as /proc gives it (field 22 of its stat line).
+std::string OwnStartTime() {
+  std::ifstream in("/proc/self/stat");
+  std::string line((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 0; i <= 19; ++i) fields >> field;
+  return field;
+}
+
+TEST(PrivateTempFolder, FoldersOfProcessesThatAreGoneAreSwept) {
+  namespace fs = std::filesystem;
+  test::TempFolder tmp;
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string self = std::to_string(getpid());
+  struct Case {
+    const char* name;
+    std::string owner;  // empty: no record
+    bool swept;
+  };
+  const Case cases[] = {
+      {"quorvan-dead01", std::to_string(dead) + " 12345\n", true},
+      {"quorvan-reused", self + " 1\n", true},  // this process's id, another start: a reused id
+      {"quorvan-alive1", self + " " + OwnStartTime() + "\n", false},
+      {"quorvan-norecd", "", false},
+      {"quorvan-badrec", "not a record\n", false},
+      {"other-dead0001", std::to_string(dead) + " 12345\n", false},  // not a private folder's name
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(tmp / c.name / "op-x");
+    Touch(tmp / c.name / "op-x" / "temp1.v");
+    if (!c.owner.empty()) std::ofstream(tmp / c.name / "owner") << c.owner;
+  }
+  // A link to a dead process's folder is not followed.
+  fs::create_directories(tmp / "elsewhere");
+  std::ofstream(tmp / "elsewhere" / "owner") << std::to_string(dead) << " 12345\n";
+  fs::create_directory_symlink(tmp / "elsewhere", tmp / "quorvan-link01");
+
+  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 2);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(tmp / c.name), !c.swept) << c.name;
+  EXPECT_TRUE(fs::exists(tmp / "elsewhere" / "owner"));
 }
 
 TEST(GetUniqueTempFileName, ReservesANameInThePrivateFolder) {

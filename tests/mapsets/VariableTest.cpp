@@ -92,15 +92,16 @@ TEST(VariableStatistics, ScalarHasNoCells) {
   EXPECT_EQ(std::get<double>(v.FValue), 12.5);
 }
 
-TEST(VariableStatistics, OverflowKeepsCountAndExtremes) {
-  // Large negative values are not null; their squares overflow. The grid still has its values.
-  const TVariable v = Grid({-1e200, -2e200, 5, N, N, N});
+TEST(VariableStatistics, ValuesBeyondTheFloatRangeAreNullAndZeroNoMoment) {
+  // Below the single-precision range a value is null, as the operations see it: one such cell
+  // once overflowed the squares and zeroed every moment of the others.
+  const TVariable v = Grid({-1e200, -2e200, 5, 7, N, -3e38});
   EXPECT_EQ(v.GetCount(), 3);
-  EXPECT_EQ(v.GetMinimum(), -2e200);
-  EXPECT_EQ(v.GetMaximum(), 5);
-  for (double moment : {v.GetSum(), v.GetSumSquares(), v.GetMean(), v.GetSumDev(), v.GetMeanAbsDev(),
-                        v.GetVariance(), v.GetStdDev(), v.GetSkewness(), v.GetKurtosis()})
-    EXPECT_EQ(moment, 0);
+  EXPECT_EQ(v.GetMinimum(), -3e38);
+  EXPECT_EQ(v.GetMaximum(), 7);
+  EXPECT_DOUBLE_EQ(v.GetSum(), 12 - 3e38);
+  EXPECT_DOUBLE_EQ(v.GetMean(), (12 - 3e38) / 3);
+  EXPECT_GT(v.GetVariance(), 1e76);
 }
 
 TEST(VariableStatistics, SetCellInvalidatesAndTheNextGetterRecomputes) {

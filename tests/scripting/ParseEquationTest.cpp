@@ -41,6 +41,10 @@ TEST(ParseEquation, DropsTheOutputAndQuotesEveryArgumentThatIsNoPlainNumber) {
       // Map items and table rows travel as one quoted argument.
       {"ANALYZE(Yield1,,~Yield2,~Yield3~2,KLYN_NULL,,MEAN,NewMap)",
        "ANALYZE('Yield1',,'~Yield2','~Yield3~2','KLYN_NULL',,'MEAN')", "NewMap", "ANALYZE", "MEAN"},
+      // Blanks around arguments are dropped: " FITTED" is the keyword, " ~Yield" a list item.
+      {"SLOPE(Plane, FITTED , New Map )", "SLOPE('Plane','FITTED')", "New Map", "SLOPE", "FITTED"},
+      {" ANALYZE (Yield1,, ~Yield2 ,,, MEAN,Mean)", "ANALYZE('Yield1',,'~Yield2',,,'MEAN')", "Mean", "ANALYZE",
+       "MEAN"},
       // A call of one argument: it is the output.
       {"SIZE(Zones)", "SIZE()", "Zones", "SIZE", ""},
       // The lines of a cell as the runner joins them.

@@ -4,6 +4,7 @@
 #include "shell/main/MainForm.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
@@ -255,6 +256,22 @@ TEST_F(MainFormTest, AFileThatIsNotThereLeavesTheOpenSetAlone) {
   EXPECT_EQ(host.prompts.LastMessage(), MapSetNotFoundMessage(Path("Elsewhere.ogs")));
   ASSERT_NE(form->GridSet(), nullptr);
   EXPECT_EQ(form->GridSet()->FFileName, file);
+}
+
+TEST(MapSetNotFoundMessage, SaysWhatStandsWhereTheFileWasNamed) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("pipe.ogs");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const struct {
+    QString name;
+    const char* ending;
+  } cases[] = {
+      {dir.filePath("none.ogs"), "cannot be found."},
+      {dir.path(), "cannot be opened: it is a folder."},
+      {fifo, "cannot be opened: it is not a regular file."},
+      {"/dev/zero", "cannot be opened: it is not a regular file."},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(MapSetNotFoundMessage(c.name).endsWith(c.ending)) << c.name.toStdString();
 }
 
 TEST_F(MainFormTest, AnUnreadableFileLeavesNoSetOpen) {

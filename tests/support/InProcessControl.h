@@ -66,7 +66,7 @@ class InProcessControl : public ::testing::Test {
     } cases[] = {
         {"missing input", missing,
          "Fatal Error: Varray::OpenVFile (Failed to open file " + missing + " (No such file or directory))"},
-        {"size mismatch", other, "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"},
+        {"size mismatch", other, "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);

@@ -4,13 +4,15 @@
 // every argument that is not a plain number quoted; EXPORT, CROSSTAB, COMPARE, CORRELATE and
 // DESCRIBE keep theirs, a file name), evaluated, and a map result is stored as the layer of
 // the output name (replacing the last layer of that name) before the set is saved in place.
-// A report operation writes its file; EXPORT writes its file and stores nothing.
+// A report operation writes its file; EXPORT writes its file and stores nothing. The set is
+// locked from the read to the save (TMapSetLock), so runs on one set at once lose nothing.
 //   qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'
 // Prints what was stored or written on standard output; a failed step prints its text on
 // standard error. Exit status: 0 done, 1 the step failed, 2 bad arguments or an unreadable
 // or unwritable map set.
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -28,13 +30,30 @@
 namespace quorvan {
 namespace {
 
+// A step as the script window holds it: a command word, then its arguments in parentheses.
+QString StepProblem(const QString& equation, const QString& command) {
+  const QString text = equation.trimmed();
+  const bool word = !command.isEmpty() && std::all_of(command.begin(), command.end(), [](QChar c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  if (!word || !text.endsWith(QLatin1Char(')')))
+    return QStringLiteral("\"%1\" is not a step: a step is a command and its arguments, such as "
+                          "SLOPE(Elevation,FITTED,NewMap)")
+        .arg(equation);
+  return {};
+}
+
 int Run(const QString& fileName, const QString& equation) {
   // Notices when the map-set reader gives up on the file (a wrong version, a cancel).
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
   set.FFileName = fileName;
+  // Held from the read to the save: a second run on the same set waits, then reads this
+  // one's layer, so neither is lost.
+  std::optional<TMapSetLock> lock;
   try {
+    lock.emplace(fileName);
     LoadMapSet(set);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
@@ -50,6 +69,16 @@ int Run(const QString& fileName, const QString& equation) {
   } step;
   step.equation = equation;
   ParseEquation(step.equation, step.output, step.command, step.fileName);
+  static const QStringList fileCommands{"EXPORT", "CROSSTAB", "DESCRIBE", "CORRELATE", "COMPARE", "REGRESS", "CONFIGURE"};
+  QString problem = StepProblem(equation, step.command);
+  // A map result needs a name: the five file commands and REGRESS and CONFIGURE may write a
+  // file instead.
+  if (problem.isEmpty() && step.output.isEmpty() && !fileCommands.contains(step.command))
+    problem = QStringLiteral("\"%1\" names no layer for its result").arg(equation);
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "qv-eval: %s\n", qPrintable(problem));
+    return 2;
+  }
   SetCurrentGridSet(&set);
   TVariable result;
   bool ok = false;
@@ -71,7 +100,6 @@ int Run(const QString& fileName, const QString& equation) {
     return 0;
   }
   if (!result.FReportFile.isEmpty()) std::printf("Report written to %s\n", qPrintable(result.FReportFile));
-  static const QStringList fileCommands{"EXPORT", "CROSSTAB", "DESCRIBE", "CORRELATE", "COMPARE", "REGRESS", "CONFIGURE"};
   if (step.command == QLatin1String("EXPORT")) {
     std::printf("%s Exported.\n", qPrintable(step.fileName));
     return 0;
@@ -80,6 +108,10 @@ int Run(const QString& fileName, const QString& equation) {
   if (fileCommands.contains(step.command) && !step.fileName.isEmpty() && !(keepsLayer && !step.output.isEmpty()))
     return 0;
 
+  if (step.output.isEmpty()) {
+    std::fprintf(stderr, "qv-eval: \"%s\" names no layer for its result\n", qPrintable(equation));
+    return 2;
+  }
   const int index = LastLayerNamed(set, step.output);
   try {
     StoreVariableAsLayer(set, result, step.output, {equation}, QStringLiteral("None"), index);

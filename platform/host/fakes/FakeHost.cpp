@@ -20,6 +20,11 @@ Answer FakePrompts::Message(const QString& text, const QString& caption, Message
   return Next(answers, buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel);
 }
 
+int FakePrompts::Choose(const QString& text, const QString& caption, MessageIcon icon, const QStringList& choices) {
+  messages.append({text, caption, icon, Buttons::Ok, choices});
+  return Next(this->choices, -1);
+}
+
 std::optional<FileDialogResult> FakePrompts::OpenFile(const FileDialogRequest& request) {
   fileDialogs.append(request);
   return Next<std::optional<FileDialogResult>>(fileResults, std::nullopt);

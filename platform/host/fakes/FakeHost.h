@@ -17,12 +17,14 @@ class FakePrompts final : public IPrompts {
     QString caption;
     MessageIcon icon;
     Buttons buttons;
+    QStringList choices = {};  // the buttons of a Choose question
   };
 
   std::deque<Answer> answers;
   std::deque<std::optional<FileDialogResult>> fileResults;
   std::deque<std::optional<QString>> texts;  // folders, fonts and input texts
   std::deque<std::optional<quint32>> colors;
+  std::deque<int> choices;  // Choose's answers; -1 (Cancel) when none is queued
 
   QList<Shown> messages;
   QList<FileDialogRequest> fileDialogs;
@@ -35,6 +37,7 @@ class FakePrompts final : public IPrompts {
   std::optional<QString> PickFont(const QString& initialFontText) override;
   std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                    const QString& initial) override;
+  int Choose(const QString& text, const QString& caption, MessageIcon icon, const QStringList& choices) override;
 
   QString LastMessage() const { return messages.isEmpty() ? QString() : messages.back().text; }
 };

@@ -132,7 +132,7 @@ TEST_F(AnalyzeControl, ResultCodes) {
   Prepare();
   EXPECT_EQ(AddWeightedMap("A.v", -2), 0x8004000Au);
   EXPECT_EQ(Records(), std::vector<std::string>{
-                           "Fatal Error: Analyze::AddMap (Weight must be a number not below 0, not -2 ())"});
+                           "Fatal Error: Analyze::AddMap (Weight must be a number not below 0, not -2)"});
   EXPECT_EQ(Run(), 0x80040007u);  // the refused map was not kept
 
   EXPECT_EQ(AddMap("A.v"), 0u);
@@ -143,7 +143,7 @@ TEST_F(AnalyzeControl, ResultCodes) {
 
   EXPECT_EQ(Run(), 0x80040004u);  // the run used the list up
   EXPECT_EQ(Records(), std::vector<std::string>{"Fatal Error: Analyze::ExecuteAnalyze (The map list holds 0 of the 2 "
-                                                "maps added; reset it and add them again ())"});
+                                                "maps added; reset it and add them again)"});
   EXPECT_EQ(ResetMapList(), 0u);
   EXPECT_EQ(Run(), 0x80040007u);  // an empty list is no map added
 

@@ -107,7 +107,7 @@ TEST_F(ClumpControl, FailuresLeaveRecordsAndNoResult) {
   SetUp();
   Prepare(4, 4);
   ExpectExecutionFailure(
-      "Fatal Error: Clump::ExecuteClump (OldMap File and ForMap File must be set before calling ExecuteClump ())");
+      "Fatal Error: Clump::ExecuteClump (OldMap File and ForMap File must be set before calling ExecuteClump)");
 }
 
 TEST_F(ClumpControl, ResultMayReplaceItsInput) {

@@ -154,17 +154,17 @@ TEST_F(ClusterControl, MembersAndFailures) {
   const std::vector<ControlCase> cases{
       {"no clusters", [](DispatchDriver& c) { c.Put(ids::NumberOfClusters, Variant(0.4f)); },
        kInitFailure,
-       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 0.4 ())"},
+       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 0.4)"},
        inputs},
       {"too many clusters", [](DispatchDriver& c) { c.Put(ids::NumberOfClusters, Variant(255.5f)); },
        kInitFailure,
-       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 255.5 ())"},
+       {"Fatal Error: Cluster::SetNumberOfClusters (The number of clusters must be from 1 to 255, not 255.5)"},
        inputs},
       {"no result map", [](DispatchDriver& c) { c.Put(ids::ForMap, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Cluster::SetForMap (Result map not identified ())"}, inputs},
+       {"Fatal Error: Cluster::SetForMap (Result map not identified)"}, inputs},
       {"one point for two clusters", [](DispatchDriver&) {}, kExecFailure,
        {"Fatal Error: Cluster::ExecuteCluster (Fewer distinct cells have values in every map than the 2 clusters "
-        "asked for ())"},
+        "asked for)"},
        inputs},
   };
   test::RunControlCases<CClusterXCtrl>(
@@ -182,7 +182,7 @@ TEST_F(ClusterControl, MembersAndFailures) {
   none.Put(ids::ForMap, Variant(Path("out.v")));
   EXPECT_EQ(none.Call(ids::Cluster).ToInt32(), kInitFailure);
   test::ExpectRecords(test::PopErrors(none, ids::ErrorStack),
-                      {"Fatal Error: Cluster::SetMaps (No map to cluster was added ())"});
+                      {"Fatal Error: Cluster::SetMaps (No map to cluster was added)"});
 }
 
 TEST(ClusterModule, RunsThroughInvoke) {

@@ -76,7 +76,7 @@ TEST_F(ErrorReporting, BaseTableTextsAsWritten) {
 
 TEST_F(ErrorReporting, RecordTextForms) {
   ReportLibraryError(13, "Varray::OpenVFile", 1, "", "C:\\a.v");
-  EXPECT_EQ(PopText(), "Fatal Error: Varray::OpenVFile (Failed to open file C:\\a.v ())");
+  EXPECT_EQ(PopText(), "Fatal Error: Varray::OpenVFile (Failed to open file C:\\a.v)");
   ReportLibraryError(3, "Varray::OpenVFile", 0, "Assuming V_OPEN", "OpenOption", "opt");
   EXPECT_EQ(PopText(),
             " Error     : Varray::OpenVFile (Function received a bad value for argument OpenOption opt "
@@ -86,19 +86,19 @@ TEST_F(ErrorReporting, RecordTextForms) {
 TEST_F(ErrorReporting, UnknownCodeAndTheOperationChain) {
   SampleOperation op;
   op.ReportError(99, "Sample::Run", 1, "dropped extension");
-  EXPECT_EQ(PopText(), "Fatal Error: Sample::Run (Unknown Error ())");
+  EXPECT_EQ(PopText(), "Fatal Error: Sample::Run (Unknown Error)");
   op.ReportError(22, "Sample::Run", 1, "");  // beyond the table's end marker
-  EXPECT_EQ(PopText(), "Fatal Error: Sample::Run (Unknown Error ())");
+  EXPECT_EQ(PopText(), "Fatal Error: Sample::Run (Unknown Error)");
   op.ReportError(20, "Point::ReadPoints", 1, "", 3, 4, 2.5);
   EXPECT_EQ(PopText(), "Fatal Error: Point::ReadPoints (Point at row/column 3/4 (value = 2.500000) lies "
-                       "outside the map ())");
+                       "outside the map)");
   op.ReportError(21, "Import::DoBare", 0, "", 30.0, 25.5);
-  EXPECT_EQ(PopText(), " Error     : Import::DoBare (Cell sizes do not match (30.000000, 25.500000) ())");
+  EXPECT_EQ(PopText(), " Error     : Import::DoBare (Cell sizes do not match (30.000000, 25.500000))");
   op.ReportError(13, "Sample::Open", 1, "", "in.v");  // found in the parent table
-  EXPECT_EQ(PopText(), "Fatal Error: Sample::Open (Failed to open file in.v ())");
+  EXPECT_EQ(PopText(), "Fatal Error: Sample::Open (Failed to open file in.v)");
   // A plain Command knows only the base table.
   Command().ReportError(20, "Plain", 1, "");
-  EXPECT_EQ(PopText(), "Fatal Error: Plain (Unknown Error ())");
+  EXPECT_EQ(PopText(), "Fatal Error: Plain (Unknown Error)");
 }
 
 TEST_F(ErrorReporting, FieldsAreCutToTheirSizes) {

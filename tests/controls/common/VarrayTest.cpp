@@ -406,7 +406,7 @@ TEST_F(VarrayTest, OpeningFailuresAreReported) {
   }
   const Bytes before = ReadBytes(other);
   EXPECT_FALSE(grid.OpenVFile(other, V_OPEN));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)");
   EXPECT_EQ(ReadBytes(other), before);  // nothing written to it
 
   // An unknown option is a warning-level error, and the file is opened as V_OPEN.
@@ -425,10 +425,10 @@ TEST_F(VarrayTest, OpeningFailuresAreReported) {
   EXPECT_FALSE(tooMany.OpenVFile(File("big.v"), V_CREATE));
   EXPECT_FALSE(fs::exists(File("big.v")));
   Varray none(0, 5);
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::Varray (Rows and Columns must be greater than zero ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::Varray (Rows and Columns must be greater than zero)");
   EXPECT_EQ(none.GetCell(0, 0), Varray::kNullCell32);
   EXPECT_EQ(PopMessage(),
-            "Fatal Error: Varray::GetCell (Function received a bad value for argument file not open ())");
+            "Fatal Error: Varray::GetCell (Function received a bad value for argument file not open)");
   EXPECT_EQ(PopMessage(), "<empty>");
 }
 
@@ -448,12 +448,12 @@ TEST_F(VarrayTest, ShortFilesReadAsNulls) {
   EXPECT_TRUE(grid.IsNull(125, 0));       // the rest is not
   EXPECT_TRUE(grid.IsNull(199, 0));
   grid.CloseVFile();
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::ReadTile (Did not read whole tile ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::ReadTile (Did not read whole tile)");
   EXPECT_EQ(PopMessage(), "<empty>");  // reported once per file
 
   fs::resize_file(path, 200 + 2000 + 1999);  // the second tile is short: the open fails
   EXPECT_FALSE(grid.OpenVFile(path, V_OPEN));
-  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::ReadTile (Did not read whole tile ())");
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::ReadTile (Did not read whole tile)");
   fs::resize_file(path, 150);
   EXPECT_FALSE(grid.OpenVFile(path, V_OPEN));
   EXPECT_EQ(PopMessage(), "Fatal Error: Varray::OpenVFile (Failed reading from file " + path + " (the file ends early))");
@@ -485,7 +485,7 @@ TEST_F(VarrayTest, OutOfMapAccessIsRefused) {
   Varray grid(5, 5);
   EXPECT_EQ(grid.GetCell(0, 0), Varray::kNullCell32);  // nothing open
   EXPECT_EQ(PopMessage(),
-            "Fatal Error: Varray::GetCell (Function received a bad value for argument file not open ())");
+            "Fatal Error: Varray::GetCell (Function received a bad value for argument file not open)");
   ASSERT_TRUE(grid.OpenVFile(File("bounds.v"), V_CREATE));
   EXPECT_TRUE(grid.InBounds(4, 4));
   EXPECT_FALSE(grid.InBounds(5, 0));
@@ -495,7 +495,7 @@ TEST_F(VarrayTest, OutOfMapAccessIsRefused) {
   EXPECT_EQ(grid.SetCell(1, 0, 5), Varray::kNullCell32);  // would be the next row's cell
   EXPECT_EQ(grid.GetCell(-1, 0), Varray::kNullCell32);
   EXPECT_EQ(PopMessage(),
-            "Fatal Error: Varray::SetCell (Function received a bad value for argument row/column 5/0 ())");
+            "Fatal Error: Varray::SetCell (Function received a bad value for argument row/column 5/0)");
   EXPECT_EQ(PopMessage(), "<empty>");
   EXPECT_EQ(grid.GetCell(1, 0), 0.0f);
 }

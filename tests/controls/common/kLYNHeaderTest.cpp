@@ -78,7 +78,7 @@ TEST_F(HeaderTest, AnyOtherFirstTokenIsReported) {
     EXPECT_FALSE(header.DetectHeader(in.get())) << text;
     EXPECT_EQ(in.NextToken(), "7") << "the stream stays after the first line";
     EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{
-                            "Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be first name of kLYN header ())"})
+                            "Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be first name of kLYN header)"})
         << text;
   }
 }
@@ -156,8 +156,9 @@ TEST_F(HeaderTest, UnexpectedTokensStopTheReadingWithTheTokenNamed) {
     kLYNHeader header;
     ASSERT_TRUE(header.DetectHeader(in.get())) << c.to;
     EXPECT_FALSE(header.ReadHeader(in.get())) << c.to;
+    const std::string extension = c.extension.empty() ? "" : " (" + c.extension + ")";
     EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{" Error     : kLYNHeader::ReadHeader (Token read from import file "
-                                                 "header not expected (" + c.extension + "))"})
+                                                 "header not expected" + extension + ")"})
         << c.to;
   }
 

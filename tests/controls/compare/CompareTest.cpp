@@ -137,11 +137,11 @@ TEST_F(CompareControl, MembersAndFailures) {
   const std::vector<std::string> inputs{"a.v", "b.v"};
   const std::vector<ControlCase> cases{
       {"no second map", [](DispatchDriver& c) { c.Put(ids::Map2, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Compare::SetMap2 (Second map not identified ())"}, inputs},
+       {"Fatal Error: Compare::SetMap2 (Second map not identified)"}, inputs},
       {"no first map", [](DispatchDriver& c) { c.Put(ids::Map1, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Compare::SetMap1 (First map not identified ())"}, inputs},
+       {"Fatal Error: Compare::SetMap1 (First map not identified)"}, inputs},
       {"no output file", [](DispatchDriver& c) { c.Put(ids::OutputFile, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Compare::SetOutputFile (Output file not identified ())"}, inputs},
+       {"Fatal Error: Compare::SetOutputFile (Output file not identified)"}, inputs},
       {"maps of other sizes", [](DispatchDriver&) {}, kExecFailure,
        {"*Dimensions in file header don't match VArray"}, inputs},
   };

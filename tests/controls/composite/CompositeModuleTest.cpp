@@ -72,7 +72,7 @@ TEST_F(CompositeModule, RunsThroughInvoke) {
   const auto failed = Invoke({"DataMap=", "Composite"});
   EXPECT_EQ(failed.out,
             "Composite -> 0x80040004\n"
-            "Fatal Error: Composite::ExecuteComposite (Path cannot be Null value ())\n");
+            "Fatal Error: Composite::ExecuteComposite (Path cannot be Null value)\n");
   ExpectCells(ReadMap(Result(), 2, 4), {1, 1, 1, 3, 3, 3, N, N}, "kept");
 }
 

@@ -241,7 +241,7 @@ TEST_F(CompositeRun, Labels) {
   EXPECT_FALSE(op.GetLabel(0));
   EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{
                           "Fatal Error: Composite::GetLabel (Must call \"ExecuteComposite\" before calling "
-                          "\"GetLabel\" ())"});
+                          "\"GetLabel\")"});
 
   const char* labels[] = {"Average Value",   "Standard Deviation", "Coeff of Variation", "Total Value",
                           "Maximum Value",   "Minimum Value",      "Median Value",       "Majority Value",
@@ -266,7 +266,7 @@ TEST_F(CompositeRun, Refusals) {
     Composite op(0, 4);
     EXPECT_EQ(test::PopModuleErrors(),
               std::vector<std::string>{
-                  "Fatal Error: Composite::Composite (Rows and Columns must be greater than zero ())"});
+                  "Fatal Error: Composite::Composite (Rows and Columns must be greater than zero)"});
   }
   const struct {
     const char* name;
@@ -277,24 +277,24 @@ TEST_F(CompositeRun, Refusals) {
     std::vector<std::string> records;
   } cases[] = {
       {"no template", Path("result.v"), "", "data.v", 0, true,
-       {"Fatal Error: Composite::ExecuteComposite (The source map is not open ())"}},
+       {"Fatal Error: Composite::ExecuteComposite (The source map is not open)"}},
       {"no result", "", Path("template.v"), "data.v", 0, true,
-       {"Fatal Error: Composite::ExecuteComposite (The result map is not open ())"}},
+       {"Fatal Error: Composite::ExecuteComposite (The result map is not open)"}},
       {"no data map", Path("result.v"), Path("template.v"), nullptr, 0, true,
-       {"Fatal Error: Composite::ExecuteComposite (Path cannot be Null value ())"}},
+       {"Fatal Error: Composite::ExecuteComposite (Path cannot be Null value)"}},
       {"a missing template", Path("result.v"), Path("none.v"), "data.v", 0, true,
        {"Fatal Error: Varray::CopyVFile (Failed to open file " + Path("none.v").string() + " (No such file or directory))"}},
       {"a template of other dimensions", Path("result.v"), Path("small.v"), "data.v", 0, true,
-       {"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"}},
+       {"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)"}},
       {"the template as result", Path("template.v"), Path("template.v"), "data.v", 0, true,
        {"Fatal Error: Composite::ExecuteComposite (Failed to create file " + Path("template.v").string() +
-        " ())"}},
+        ")"}},
       {"a missing data map", Path("result.v"), Path("template.v"), "none.v", 0, false,
        {"Fatal Error: Varray::OpenVFile (Failed to open file " + Path("none.v").string() + " (No such file or directory))"}},
       {"a data map of other dimensions", Path("result.v"), Path("template.v"), "small.v", 0, false,
-       {"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"}},
+       {"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)"}},
       {"a command outside the enumeration", Path("result.v"), Path("template.v"), "data.v", 12, false,
-       {"Fatal Error: Composite::SetCommand (Function received a bad value for argument command 12 ())"}},
+       {"Fatal Error: Composite::SetCommand (Function received a bad value for argument command 12)"}},
   };
   WriteMap(Path("result.v"), 2, 4, std::vector<double>(8, 42));
   const std::string template_ = FileBytes(Path("template.v"));

@@ -124,7 +124,7 @@ TEST_F(CompositeControl, RunCodesAndTheKeptOperation) {
   control_.Put(ids::DataMap, Variant(std::string()));
   EXPECT_EQ(Run(), 0x80040004u);
   EXPECT_EQ(Records(), std::vector<std::string>{
-                           "Fatal Error: Composite::ExecuteComposite (Path cannot be Null value ())"});
+                           "Fatal Error: Composite::ExecuteComposite (Path cannot be Null value)"});
   EXPECT_FALSE(object_->HoldsOperation());
 
   control_.Put(ids::DataMap, Variant((root_ / "data.v").string()));

@@ -62,20 +62,20 @@ TEST_F(ComputeModule, RunsThroughInvoke) {
   const auto warned = Invoke({Map("A.v"), "Operation=10", "Compute"});  // LN
   EXPECT_EQ(warned.out,
             "Compute -> 0x00000000\n"
-            " Error     : Compute (An illegal function call occured and the value was stored as Null ())\n");
+            " Error     : Compute (An illegal function call occured and the value was stored as Null)\n");
   ExpectCells(ReadMap(Result(), 3, 2), {0, std::log(2.0), N, N, std::log(9.0), N}, "LN A");
 
   const auto failed = Invoke({Map("A.v"), "Operation=0", "Compute"});
   EXPECT_EQ(failed.out,
             "Compute -> 0x80040004\n"
-            "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator ())\n");
+            "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)\n");
   ExpectCells(ReadMap(Result(), 3, 2), {0, std::log(2.0), N, N, std::log(9.0), N}, "kept");
 
   const auto twoLeft = Invoke({Map("A.v"), Map("B.v"), "Compute"});
   EXPECT_EQ(twoLeft.out,
             "Compute -> 0x80040004\n"
             "Fatal Error: Compute::ExecuteCompute (The list left 2 values where one was expected; an "
-            "operator is missing ())\n");
+            "operator is missing)\n");
   EXPECT_TRUE(FolderEntries(folder_ / "work").empty());
   EXPECT_EQ(FolderEntries(folder_.Path()).size(), 4u);  // A.v, B.v, result.v, work
 }

@@ -22,7 +22,7 @@ using namespace quorvan::testing;
 
 constexpr double kPi = std::numbers::pi;
 const std::string kIllegalWarning =
-    " Error     : Compute (An illegal function call occured and the value was stored as Null ())";
+    " Error     : Compute (An illegal function call occured and the value was stored as Null)";
 
 // Every record on the module's stack, newest first; the stack is empty afterwards.
 std::vector<std::string> PopAll() {
@@ -176,7 +176,12 @@ TEST_F(ComputeRun, ConstantsAndMixedPrograms) {
       {"-4 SQRT", all(N), true},
       {"0 LN A PLUS", all(N), true},  // an illegal constant is null, and so is what it meets
       {"4 SQRT A TIMES", {2, 4, -8, 0, 18, N}, false},
-      {"3.4e38 A MINIMUM", {1, 2, -4, 0, 9, N}, false},  // a constant is not tested for null
+      {"3.4e38 A MINIMUM", {1, 2, -4, 0, 9, N}, false},  // the extremes pass the other operand on
+      // A constant that makes no value makes no cell: not -3.4e38 or 1e-36 in every cell.
+      {"A 1 0 DIVIDEDBY MINUS", all(N), true},
+      {"A -4 SQRT MINUS", all(N), true},
+      {"A 0 LN DIVIDEDBY", all(N), true},
+      {"0 LN 2 TIMES A PLUS", all(N), true},
       {"A", {1, 2, -4, 0, 9, N}, false},                  // a lone map is copied
       // A lone MAXIMUM or MINIMUM keeps the running value; the next one takes its map.
       {"A MAXIMUM", {1, 2, -4, 0, 9, N}, false},
@@ -207,19 +212,19 @@ TEST_F(ComputeRun, FailuresReportTheirRecordAndLeaveNothing) {
   const Case cases[] = {
       // The message is cut to the record's 79 characters.
       {"", "Fatal Error: Compute::ExecuteCompute (Must have one argument and ForMap must be "
-           "initialized before calling ExecuteCom ())"},
-      {"SQRT", "Fatal Error: Compute::DoUnary (Illegal number of arguments for Unary Operator ())"},
-      {"A PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator ())"},
-      {"MAXIMUM", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator ())"},
-      {"PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator ())"},
+           "initialized before calling ExecuteCom)"},
+      {"SQRT", "Fatal Error: Compute::DoUnary (Illegal number of arguments for Unary Operator)"},
+      {"A PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
+      {"MAXIMUM", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
+      {"PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
       {"A SQR B", "Fatal Error: Compute::ExecuteCompute (The list left 2 values where one was "
-                   "expected; an operator is missing ())"},
+                   "expected; an operator is missing)"},
       {"A B 1", "Fatal Error: Compute::ExecuteCompute (The list left 3 values where one was "
-                "expected; an operator is missing ())"},
-      {"A #22", "Fatal Error: Compute::ExecuteCompute (Unknown operator code 22 ())"},
-      {"A #-1", "Fatal Error: Compute::ExecuteCompute (Unknown operator code -1 ())"},
+                "expected; an operator is missing)"},
+      {"A #22", "Fatal Error: Compute::ExecuteCompute (Unknown operator code 22)"},
+      {"A #-1", "Fatal Error: Compute::ExecuteCompute (Unknown operator code -1)"},
       {"A M PLUS", "Fatal Error: Varray::OpenVFile (Failed to open file " + map + " (No such file or directory))"},
-      {"A W PLUS", "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"},
+      {"A W PLUS", "Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -240,7 +245,7 @@ TEST_F(ComputeRun, HandOverChecks) {
     EXPECT_TRUE(HasErrors());
   }
   EXPECT_EQ(PopAll(), std::vector<std::string>{
-                          "Fatal Error: Compute::Compute (Rows and Columns must be greater than zero ())"});
+                          "Fatal Error: Compute::Compute (Rows and Columns must be greater than zero)"});
 
   // A map handed over as a null text fails when its turn comes.
   Compute compute(kRows, kColumns);
@@ -248,7 +253,7 @@ TEST_F(ComputeRun, HandOverChecks) {
   ASSERT_TRUE(compute.SetForMap(Result().string()));
   ASSERT_TRUE(compute.PushItem(ComputeInput::OperandMap(std::nullopt)));
   EXPECT_FALSE(compute.ExecuteCompute());
-  EXPECT_EQ(PopAll(), std::vector<std::string>{"Fatal Error:  (Path was NULL, cannot open ())"});
+  EXPECT_EQ(PopAll(), std::vector<std::string>{"Fatal Error: Path was NULL, cannot open"});
 
   // Items but no result path.
   Compute noResult(kRows, kColumns);

@@ -106,7 +106,7 @@ TEST_F(ComputeControl, RunCodes) {
   PushOperation(ComputePLUS);
   EXPECT_EQ(static_cast<std::uint32_t>(Run()), 0x80040004u);
   EXPECT_EQ(Records(), std::vector<std::string>{
-                           "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator ())"});
+                           "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"});
 
   // A warning alone is a clean run.
   control_.Call(ids::ResetOperationStack);
@@ -116,7 +116,7 @@ TEST_F(ComputeControl, RunCodes) {
   EXPECT_EQ(Run(), 0);
   ExpectCells(ReadMap(Result(), 3, 2), {1.0 / 3, N, -2, 0, -9, N}, "A / B");
   EXPECT_EQ(Records(), std::vector<std::string>{
-                           " Error     : Compute (An illegal function call occured and the value was stored as Null ())"});
+                           " Error     : Compute (An illegal function call occured and the value was stored as Null)"});
 
   // The list survives the run: a second call computes it again.
   fs::remove(Result());

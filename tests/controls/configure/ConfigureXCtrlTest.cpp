@@ -132,12 +132,12 @@ TEST_F(ConfigureControl, ResultCodes) {
          c.Put(ids::ForMap, Variant(std::string()));
        },
        static_cast<std::int32_t>(0x80040004),
-       {"Fatal Error: ExecuteConfigure (ConfigureMap and, unless only a report is made, ForMap must be set ())"},
+       {"Fatal Error: ExecuteConfigure (ConfigureMap and, unless only a report is made, ForMap must be set)"},
        {"in.v"}},
       {"report only with a result map",
        [](DispatchDriver& c) { c.Put(ids::ReportMode, Variant(std::int32_t{ConfigureREPORTONLY})); },
        static_cast<std::int32_t>(0x80040004),
-       {"Fatal Error: ExecuteConfigure (Cannot call REPORT ONLY and FOR (filename) ())"}, {"in.v"}},
+       {"Fatal Error: ExecuteConfigure (Cannot call REPORT ONLY and FOR (filename))"}, {"in.v"}},
       {"report only",
        [](DispatchDriver& c) {
          c.Put(ids::ReportMode, Variant(std::int32_t{ConfigureREPORTONLY}));

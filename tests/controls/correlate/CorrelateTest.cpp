@@ -107,9 +107,9 @@ TEST_F(CorrelateControl, MembersAndFailures) {
   const std::vector<std::string> inputs{"a.v", "b.v", "c.v", "e.v"};
   const std::vector<ControlCase> cases{
       {"one map", [](DispatchDriver& c) { c.Put(ids::DependentMap, Variant(std::string())); }, kExecFailure,
-       {"Fatal Error: Correlate::ExecuteCorrelate (At least two maps are needed for a correlation ())"}, inputs},
+       {"Fatal Error: Correlate::ExecuteCorrelate (At least two maps are needed for a correlation)"}, inputs},
       {"no report file", [](DispatchDriver& c) { c.Put(ids::ToFile, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Correlate::SetToFile (Report file not identified ())"}, inputs},
+       {"Fatal Error: Correlate::SetToFile (Report file not identified)"}, inputs},
       {"missing map", [this](DispatchDriver& c) { c.Call(ids::AddMap, {Variant(Path("none.v"))}); }, kExecFailure,
        {"*Failed to open file"}, inputs},
   };

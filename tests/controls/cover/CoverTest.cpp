@@ -62,7 +62,7 @@ TEST_F(CoverControl, FailuresLeaveRecordsAndNoResult) {
   SetUp();
   Prepare(2, 3);
   ExpectExecutionFailure(
-      "Fatal Error: Cover::ExecuteCover (A map must be added and the ForMap File set before calling ExecuteCover ())");
+      "Fatal Error: Cover::ExecuteCover (A map must be added and the ForMap File set before calling ExecuteCover)");
 }
 
 TEST(CoverWriteFailure, TheEarlierResultSurvives) {

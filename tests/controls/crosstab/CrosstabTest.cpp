@@ -151,9 +151,9 @@ TEST_F(CrosstabControl, Failures) {
   const std::vector<std::string> inputs{"many.v", "soils.v", "yield.v"};
   const std::vector<ControlCase> cases{
       {"no first map", [](DispatchDriver& c) { c.Put(ids::Map1, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Crosstab::SetMap1 (Map to tabulate not identified ())"}, inputs},
+       {"Fatal Error: Crosstab::SetMap1 (Map to tabulate not identified)"}, inputs},
       {"no report file", [](DispatchDriver& c) { c.Put(ids::ToFile, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Crosstab::SetToFile (Report file not identified ())"}, inputs},
+       {"Fatal Error: Crosstab::SetToFile (Report file not identified)"}, inputs},
       {"report in a missing folder", [this](DispatchDriver& c) { c.Put(ids::ToFile, Variant(Path("no/t.txt"))); },
        kInitFailure, {"*Failed to create file"}, inputs},
       {"missing second map", [this](DispatchDriver& c) { c.Put(ids::Map2, Variant(Path("none.v"))); }, kExecFailure,

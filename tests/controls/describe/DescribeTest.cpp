@@ -150,9 +150,9 @@ TEST_F(DescribeControl, Failures) {
   };
   const std::vector<ControlCase> cases{
       {"no map", [](DispatchDriver& c) { c.Put(ids::DescribeMap, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Describe::SetDescribeMap (Map to describe not identified ())"}, {"in.v", "report.txt", "small.v"}},
+       {"Fatal Error: Describe::SetDescribeMap (Map to describe not identified)"}, {"in.v", "report.txt", "small.v"}},
       {"no report file", [](DispatchDriver& c) { c.Put(ids::ReportFile, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Describe::SetReportFile (Report file not identified ())"}, {"in.v", "report.txt", "small.v"}},
+       {"Fatal Error: Describe::SetReportFile (Report file not identified)"}, {"in.v", "report.txt", "small.v"}},
       {"report over a folder", [this](DispatchDriver& c) { c.Put(ids::ReportFile, Variant(Path(""))); }, kInitFailure,
        {"*Failed to create file"}, {"in.v", "report.txt", "small.v"}},
       {"missing map", [this](DispatchDriver& c) { c.Put(ids::DescribeMap, Variant(Path("missing.v"))); },
@@ -187,7 +187,7 @@ TEST(DescribeModule, RunsThroughInvoke) {
                                     {"Rows=2", "Columns=2", "ReportFile=" + report, "Describe"});
   EXPECT_EQ(failed.out,
             "Describe -> 0x80040003\n"
-            "Fatal Error: Describe::SetDescribeMap (Map to describe not identified ())\n");
+            "Fatal Error: Describe::SetDescribeMap (Map to describe not identified)\n");
 }
 
 }  // namespace

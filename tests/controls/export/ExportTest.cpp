@@ -312,9 +312,9 @@ TEST_F(ExportControl, FailuresKeepAnEarlierFile) {
   const std::vector<std::string> files{"elev.v", "out.txt"};
   const std::vector<ControlCase> cases{
       {"no map", [](DispatchDriver& c) { c.Put(ids::ExportMap, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Export::SetExportMap (Map to export not identified ())"}, files},
+       {"Fatal Error: Export::SetExportMap (Map to export not identified)"}, files},
       {"no file", [](DispatchDriver& c) { c.Put(ids::OutFile, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Export::SetOutFile (Output file not identified ())"}, files},
+       {"Fatal Error: Export::SetOutFile (Output file not identified)"}, files},
       {"file over a folder", [this](DispatchDriver& c) { c.Put(ids::OutFile, Variant(Path(""))); }, kInitFailure,
        {"*Failed to create file"}, files},
       {"missing map", [this](DispatchDriver& c) { c.Put(ids::ExportMap, Variant(Path("none.v"))); }, kExecFailure,

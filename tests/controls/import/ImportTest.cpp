@@ -167,7 +167,7 @@ TEST_F(ImportTest, AnEmptyHugeGridCostsNothing) {
     std::string findings;
     if (Run(text, ImportGRID) != static_cast<SCODE>(0x80040004)) findings += "the run did not fail\n";
     const auto records = test::PopModuleErrors();
-    if (records != std::vector<std::string>{"Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file ())"})
+    if (records != std::vector<std::string>{"Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file)"})
       findings += "records: " + ::testing::PrintToString(records) + "\n";
     return findings;
   });
@@ -397,17 +397,17 @@ TEST_F(ImportTest, MalformedFilesGiveOneClearRecordAndNoResult) {
        "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/2 (12abc))"},
       {ImportBARE, "1 - 3", grid1x3,
        "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/1 (-))"},
-      {ImportBARE, "1 2\n", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file ())"},
-      {ImportBARE, "", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file ())"},
+      {ImportBARE, "1 2\n", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file)"},
+      {ImportBARE, "", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file)"},
       {ImportBARE, "1 " + huge, grid1x3,
        "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/1 (" +
            huge.substr(0, 511) + ")"},
       {ImportBARE, "mapname x\n1 2 3\n", grid1x3,
-       "Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be first name of kLYN header ())"},
+       "Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be first name of kLYN header)"},
       {ImportBARE, "MAPNAME x\nNCOLS 3\n", grid1x3,
-       " Error     : kLYNHeader::ReadHeader (Token read from import file header not expected ())"},
+       " Error     : kLYNHeader::ReadHeader (Token read from import file header not expected)"},
       {ImportBARE, "1 2 3", {},
-       "Fatal Error: Import::ExecuteImport (Rows and Columns must be greater than zero ())"},
+       "Fatal Error: Import::ExecuteImport (Rows and Columns must be greater than zero)"},
       {ImportGRID, "ncols 3\nnrow 2\n", {},
        "Fatal Error: Import::DoGridASCII (Import file doesn't conform to Grid format (NROWS expected))"},
       {ImportGRID, "ncols 3\nnrows 2\nyllcorner 0\n", {},
@@ -418,20 +418,20 @@ TEST_F(ImportTest, MalformedFilesGiveOneClearRecordAndNoResult) {
        "Fatal Error: Import::DoGridASCII (Import file doesn't conform to Grid format (NCOLS value out of range))"},
       {ImportGRID, "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize\n", {},
        "Fatal Error: Import::DoGridASCII (Import file doesn't conform to Grid format (CELLSIZE value expected))"},
-      {ImportGRID, "ncols 3\nnrows 2\n", {}, "Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file ())"},
-      {ImportGRID, "", {}, "Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file ())"},
+      {ImportGRID, "ncols 3\nnrows 2\n", {}, "Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file)"},
+      {ImportGRID, "", {}, "Fatal Error: Import::DoGridASCII (Forced to stop by end-of-file)"},
       {ImportGRID, kEsri + "1 2 3\n4 5 x6\n", {},
        "Fatal Error: Import::DoGridASCII (Uninterpretable data in the import file at row/column 1/2 (x6))"},
       {ImportGRID, "ncols 0\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n", {},
-       "Fatal Error: Import::ExecuteImport (Rows and Columns must be greater than zero ())"},
+       "Fatal Error: Import::ExecuteImport (Rows and Columns must be greater than zero)"},
       {ImportSURFER, "DSAA\n-3 2\n", {},
        "Fatal Error: Import::DoSurfer (Uninterpretable data in the import file at row/column -1/-1 (-3))"},
       {ImportSURFER, "DSAA\n3\n", {},
-       "Fatal Error: Import::DoSurfer (Uninterpretable data in the import file at row/column -1/-1 ())"},
+       "Fatal Error: Import::DoSurfer (Uninterpretable data in the import file at row/column -1/-1)"},
       {ImportSURFER, "DSAA\n3 2\n0 .5\n", {},
        "Fatal Error: Import::DoSurfer (Uninterpretable data in the import file at row/column -1/-1 (.5))"},
       {ImportSURFER, "DSAA\n3 2\n0 1\n0 1\n0 9\n1 2 3 4 5\n", {},
-       "Fatal Error: Import::DoSurfer (Forced to stop by end-of-file ())"},
+       "Fatal Error: Import::DoSurfer (Forced to stop by end-of-file)"},
       {ImportSURFER, "DSAA\n3 2\n0 1\n0 1\n0 9\n1 2 3 4 + 5\n", {},
        "Fatal Error: Import::DoSurfer (Uninterpretable data in the import file at row/column 0/1 (+))"},
   };
@@ -473,7 +473,7 @@ TEST_F(ImportTest, SourceFileAndPropertyRefusals) {
   control.Put("FromFile", Variant(Write("in.txt", "1").string()));
   control.Put("ForMap", Variant(std::string()));
   EXPECT_EQ(control.Call("Import").ToInt32(), controls::scode_ExecutionFailure);
-  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Result map not identified ())"});
+  EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Result map not identified)"});
 
   control.Put("ForMap", Variant((folder / "no" / "out.v").string()));
   control.Put("Rows", Variant(std::int16_t{1}));
@@ -526,7 +526,7 @@ TEST(ImportOperationTest, UnknownFormatMissingStreamAndTheHeadersName) {
     Import op;
     op.SetForMap(out.string());
     EXPECT_FALSE(op.ExecuteImport());
-    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Source file not identified ())"});
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::ExecuteImport (Source file not identified)"});
   }
   std::ofstream(folder / "in.txt") << WithOrientation("MATRIX") << "1 2 3 4 5 6\n";
   for (std::int32_t format : {3, -1}) {
@@ -536,7 +536,7 @@ TEST(ImportOperationTest, UnknownFormatMissingStreamAndTheHeadersName) {
     op.SetFile(file);
     op.SetFormat(format);
     EXPECT_FALSE(op.ExecuteImport());
-    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::Import (An unknown format keyword was set ())"});
+    EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{"Fatal Error: Import::Import (An unknown format keyword was set)"});
     std::fclose(file);
   }
   // No name handed over: the header's name becomes the title.

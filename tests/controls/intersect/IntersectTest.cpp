@@ -70,7 +70,7 @@ TEST_F(IntersectControl, FailuresLeaveRecordsAndNoResult) {
   control_.Put(ids::IntersectMap, Variant(soil));
   ExpectExecutionFailure(
       "Fatal Error: Intersect::ExecuteIntersect (IntersectMap, WithMap and ForMap must be set before calling "
-      "ExecuteIntersect ())");
+      "ExecuteIntersect)");
 }
 
 TEST(IntersectWriteFailure, TheEarlierResultSurvives) {

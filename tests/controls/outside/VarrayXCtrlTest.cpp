@@ -126,7 +126,7 @@ TEST_F(VarrayControl, RefusesAFileOfAnotherSize) {
   Size(3, 3, "map.v");
   EXPECT_EQ(Do(varray_ids::OpenMap), 0x80040004u);
   EXPECT_EQ(test::PopErrors(control_, varray_ids::ErrorStack),
-            std::vector<std::string>{"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"});
+            std::vector<std::string>{"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)"});
   EXPECT_EQ(Refusal(varray_ids::Cell, kInvokePropertyGet, {Variant(std::int16_t(0)), Variant(std::int16_t(0))}),
             kInvalidPropertyValue);  // nothing is open
 

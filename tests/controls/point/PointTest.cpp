@@ -197,18 +197,18 @@ TEST_F(PointOperation, APointOutsideTheMapFailsAndKeepsTheOldResult) {
     const char* record;
   } cases[] = {
       {"0 0 1\n5 0 1.5\n0 1 1\n", 0,
-       " Error     : Point::DoPoint (Point at row/column 0/5 (value = 1.500000) lies outside the map ())"},
+       " Error     : Point::DoPoint (Point at row/column 0/5 (value = 1.500000) lies outside the map)"},
       {"40000 2 1\n", 0,
-       " Error     : Point::DoPoint (Point at row/column 2/40000 (value = 1.000000) lies outside the map ())"},
+       " Error     : Point::DoPoint (Point at row/column 2/40000 (value = 1.000000) lies outside the map)"},
       {"0 9 1\n", 1,
-       " Error     : Point::DoPoint (Point at row/column 10/0 (value = 1.000000) lies outside the map ())"},
+       " Error     : Point::DoPoint (Point at row/column 10/0 (value = 1.000000) lies outside the map)"},
       {"0 0 1\n", -1,
-       " Error     : Point::DoPoint (Point at row/column -1/0 (value = 1.000000) lies outside the map ())"},
+       " Error     : Point::DoPoint (Point at row/column -1/0 (value = 1.000000) lies outside the map)"},
       // Far beyond 32 bits, and with an offset added: outside, never a wrapped-round cell.
       {"99999999999 0 1\n", 0,
-       " Error     : Point::DoPoint (Point at row/column 0/99999999999 (value = 1.000000) lies outside the map ())"},
+       " Error     : Point::DoPoint (Point at row/column 0/99999999999 (value = 1.000000) lies outside the map)"},
       {"0 2147483647 1\n", 32767,
-       " Error     : Point::DoPoint (Point at row/column 2147516414/0 (value = 1.000000) lies outside the map ())"},
+       " Error     : Point::DoPoint (Point at row/column 2147516414/0 (value = 1.000000) lies outside the map)"},
   };
   for (const auto& c : cases) {
     s.rowOffset = c.rowOffset;
@@ -265,7 +265,7 @@ TEST_F(PointOperation, MalformedLinesAreRefusedWithTheirPlace) {
   for (const auto& c : cases) {
     EXPECT_FALSE(RunFile(c.text)) << c.text;
     const std::string want = "Fatal Error: Point::ReadPointRecord (Uninterpretable data in the points file at row/column " +
-                             std::string(c.where) + " (" + c.token + "))";
+                             std::string(c.where) + (c.token.empty() ? "" : " (" + std::string(c.token) + ")") + ")";
     EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{want}) << c.text;
     ExpectCells(Cells(), std::vector<double>(50, 8), c.text);
   }
@@ -304,7 +304,7 @@ TEST_F(PointOperation, AFailingStreamIsAReadError) {
   ASSERT_TRUE(file);
   EXPECT_FALSE(Make(Settings{}, file.get())->ExecutePoint());
   EXPECT_EQ(PopModuleErrors(),
-            std::vector<std::string>{"Fatal Error: Point::ReadPointRecord (Error reading the points file ())"});
+            std::vector<std::string>{"Fatal Error: Point::ReadPointRecord (Error reading the points file)"});
   EXPECT_FALSE(fs::exists(Result()));
 }
 
@@ -378,7 +378,7 @@ TEST_F(PointOperation, ABadHeaderEndsTheRun) {
 
   EXPECT_FALSE(RunFile("mapname x\n0 0 1\n"));
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be "
-                                                   "first name of kLYN header ())"});
+                                                   "first name of kLYN header)"});
   EXPECT_FALSE(fs::exists(Result()));
 }
 
@@ -390,7 +390,7 @@ TEST_F(PointOperation, PointListIsTakenNewestFirst) {
   ASSERT_TRUE(op->PushPoint(-32768, 0, 5)) << "no row value is planial";
   EXPECT_FALSE(op->ExecutePoint());
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column -32768/0 (value = "
-                                                   "5.000000) lies outside the map ())"});
+                                                   "5.000000) lies outside the map)"});
 
   op = Make(s, nullptr);
   ASSERT_TRUE(op->PushPoint(2, 2, 1));
@@ -420,7 +420,7 @@ TEST_F(PointOperation, OntoAnExistingMap) {
   ASSERT_TRUE(RunFile("1 1 0\n1 1 0\n", s));
   ExpectCells(Cells(s), {1, 2, N, 6, 5, 6}, "counting");
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::ExecutePoint (Caller should confirm that "
-                                                   "COUNTING is compatible with the \"On\" map ())"});
+                                                   "COUNTING is compatible with the \"On\" map)"});
   ExpectCells(ReadMap(on, 3, 2), {1, 2, N, 4, 5, 6}, "the on map is read only");
 }
 
@@ -444,7 +444,7 @@ TEST_F(PointOperation, AnOnMapOfOtherDimensionsFails) {
   s.onMap = on.string();
   EXPECT_FALSE(RunFile("0 0 1\n", s));
   EXPECT_EQ(PopModuleErrors(),
-            std::vector<std::string>{"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray ())"});
+            std::vector<std::string>{"Fatal Error: Varray::OpenVFile (Dimensions in file header don't match VArray)"});
   ExpectCells(Cells(), std::vector<double>(50, 8), "kept");
 
   s.onMap = (folder_ / "missing.v").string();
@@ -460,7 +460,7 @@ TEST_F(PointOperation, SourcesAndDimensions) {
   op->SetColumns(5);
   EXPECT_FALSE(op->ExecutePoint());
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Caller must identify a "
-                                                   "\"Points\" file, or push points into the map ())"});
+                                                   "\"Points\" file, or push points into the map)"});
   EXPECT_FALSE(fs::exists(Result()));
 
   // NumberOfRows and NumberOfColumns left at 0 make no map at all.
@@ -469,17 +469,17 @@ TEST_F(PointOperation, SourcesAndDimensions) {
   empty.columns = 0;
   EXPECT_FALSE(RunFile("0 0 1\n", empty));
   EXPECT_EQ(PopModuleErrors(),
-            std::vector<std::string>{"Fatal Error: Varray::Varray (Rows and Columns must be greater than zero ())"});
+            std::vector<std::string>{"Fatal Error: Varray::Varray (Rows and Columns must be greater than zero)"});
 
   op = std::make_unique<Point>(10, 5);
   EXPECT_FALSE(op->SetMethod(4));
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::SetMethod (Function received a bad value "
-                                                   "for argument Method 4 ())"});
+                                                   "for argument Method 4)"});
   ASSERT_TRUE(op->MakePointList());
   op->SetRows(2);
   op->SetColumns(2);
   EXPECT_FALSE(op->ExecutePoint()) << "no ForMap";
-  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Failed to create file  ())"});
+  EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: Point::ExecutePoint (Failed to create file )"});
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(PointControl, FileErrorsGiveTheirCodes) {
     control_.Put(ids::FromFile, Variant(c.path));
     EXPECT_EQ(Run(), c.code) << c.path;
     EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{"Fatal Error: CPointXCtrl::Point (Failed to open file " +
-                                                     c.path + " ())"});
+                                                     c.path + ")"});
   }
   EXPECT_FALSE(fs::exists(Result()));
 }
@@ -188,7 +188,7 @@ TEST_F(PointControl, AddPointMakesTheOperation) {
   EXPECT_EQ(Add(4, 0, 1), 0);
   EXPECT_EQ(Run(), controls::scode_ExecutionFailure);
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::DoPoint (Point at row/column 4/0 (value = "
-                                                   "1.000000) lies outside the map ())"});
+                                                   "1.000000) lies outside the map)"});
 }
 
 TEST_F(PointControl, AWarningAloneStillSucceeds) {
@@ -200,7 +200,7 @@ TEST_F(PointControl, AWarningAloneStillSucceeds) {
   EXPECT_EQ(Run(), 0);
   ExpectCells(ReadMap(Result(), 4, 3), {2, 2, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2}, "counted onto the map");
   EXPECT_EQ(PopModuleErrors(), std::vector<std::string>{" Error     : Point::ExecutePoint (Caller should confirm that "
-                                                   "COUNTING is compatible with the \"On\" map ())"});
+                                                   "COUNTING is compatible with the \"On\" map)"});
 
   control_.Put(ids::NumberOfRows, Variant(std::int16_t{5}));
   EXPECT_EQ(Run(), controls::scode_ExecutionFailure);

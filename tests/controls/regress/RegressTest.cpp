@@ -128,17 +128,17 @@ TEST_F(RegressControl, MembersAndFailures) {
   const std::vector<ControlCase> cases{
       {"ran", [](DispatchDriver&) {}, 0, {}, {"fit.v", "x.v", "x2.v", "xn.v", "y.v"}},
       {"no dependent map", [](DispatchDriver& c) { c.Put(ids::DependentMap, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Regress::SetDependentMap (Dependent map not identified ())"}, inputs},
+       {"Fatal Error: Regress::SetDependentMap (Dependent map not identified)"}, inputs},
       {"no output", [](DispatchDriver& c) { c.Put(ids::ForMap, Variant(std::string())); }, kExecFailure,
-       {"Fatal Error: Regress::ExecuteRegress (Neither a result map nor a report file was named ())"}, inputs},
+       {"Fatal Error: Regress::ExecuteRegress (Neither a result map nor a report file was named)"}, inputs},
       {"collinear maps", [this](DispatchDriver& c) { c.Call(ids::AddIndependentMap, {Variant(Path("x2.v")), Variant("")}); },
        kExecFailure,
        {"Fatal Error: Regress::ExecuteRegress (The independent maps are collinear (or one is constant): no unique "
-        "fit ())"},
+        "fit)"},
        inputs},
       {"too few cells", [this](DispatchDriver& c) { c.Call(ids::AddIndependentMap, {Variant(Path("xn.v")), Variant("")}); },
        kExecFailure,
-       {"Fatal Error: Regress::ExecuteRegress (Too few cells with values in every map (1) for 3 coefficients ())"},
+       {"Fatal Error: Regress::ExecuteRegress (Too few cells with values in every map (1) for 3 coefficients)"},
        inputs},
       {"result over a folder", [this](DispatchDriver& c) { c.Put(ids::ForMap, Variant(Path(""))); }, kInitFailure,
        {"*Failed to create file"}, inputs},
@@ -160,7 +160,7 @@ TEST_F(RegressControl, MembersAndFailures) {
   none.Put(ids::DependentMap, Variant(Path("y.v")));
   EXPECT_EQ(none.Call(ids::Regress).ToInt32(), kInitFailure);
   test::ExpectRecords(test::PopErrors(none, ids::ErrorStack),
-                      {"Fatal Error: Regress::SetIndependentMaps (No independent map was added ())"});
+                      {"Fatal Error: Regress::SetIndependentMaps (No independent map was added)"});
 }
 
 TEST(RegressModule, RunsThroughInvoke) {

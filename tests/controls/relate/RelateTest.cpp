@@ -64,14 +64,14 @@ TEST_F(RelateControl, MembersAndFailures) {
     c.Call(ids::AddMap, {Variant(Path(map)), Variant(1.0f), Variant(1.0f)});
   };
   const std::vector<ControlCase> cases{
-      {"no map", [](DispatchDriver&) {}, kInitFailure, {"Fatal Error: Relate::SetMaps (No map to relate was added ())"},
+      {"no map", [](DispatchDriver&) {}, kInitFailure, {"Fatal Error: Relate::SetMaps (No map to relate was added)"},
        inputs},
       {"no result map",
        [&](DispatchDriver& c) {
          add(c, "a.v");
          c.Put(ids::ForMap, Variant(std::string()));
        },
-       kInitFailure, {"Fatal Error: Relate::SetForMap (Result map not identified ())"}, inputs},
+       kInitFailure, {"Fatal Error: Relate::SetForMap (Result map not identified)"}, inputs},
       {"missing map", [&](DispatchDriver& c) { add(c, "none.v"); }, kExecFailure, {"*Failed to open file"}, inputs},
       {"other dimensions",
        [&](DispatchDriver& c) {

@@ -76,7 +76,7 @@ TEST_F(RenumberControl, FailuresLeaveRecordsAndNoResult) {
   Prepare(3, 3);
   ExpectExecutionFailure(
       "Fatal Error: Renumber::ExecuteRenumber (RenumberMap File and ForMap File must be set before calling "
-      "ExecuteRenumber ())");
+      "ExecuteRenumber)");
 }
 
 TEST(RenumberWriteFailure, TheEarlierResultSurvives) {

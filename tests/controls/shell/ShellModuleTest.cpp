@@ -85,7 +85,7 @@ TEST_F(ShellModuleTest, EachModuleKeepsItsOwnErrorStack) {
   EXPECT_EQ(b.Call("Test").ToInt32(), 1);
   EXPECT_EQ(StackOf(a).Call("PopError").ToInt32(), 1);
   EXPECT_EQ(StackOf(b).Call("PopError", {Variant::Ref(&text)}).ToInt32(), 0);
-  EXPECT_EQ(text.ToText(), " Error     : TestOperation::ExecuteTest (Test noticed something ())");
+  EXPECT_EQ(text.ToText(), " Error     : TestOperation::ExecuteTest (Test noticed something)");
 }
 
 TEST_F(ShellModuleTest, InvokePutsCallsAndPrintsCodesAndRecords) {

@@ -51,7 +51,7 @@ TEST_F(SizeControl, FailuresLeaveRecordsAndNoResult) {
   SetUp();
   Prepare(3, 3);
   ExpectExecutionFailure(
-      "Fatal Error: Size::ExecuteSize (OldMap File and ForMap File must be set before calling ExecuteSize ())");
+      "Fatal Error: Size::ExecuteSize (OldMap File and ForMap File must be set before calling ExecuteSize)");
 }
 
 TEST(SizeWriteFailure, TheEarlierResultSurvives) {

@@ -74,12 +74,12 @@ TEST_F(SliceControl, FailuresLeaveRecordsAndNoResult) {
   SetUp();
   Prepare(2, 5);
   ExpectExecutionFailure(
-      "Fatal Error: Slice::ExecuteSlice (SliceMap File and ForMap File must be set before calling ExecuteSlice ())");
+      "Fatal Error: Slice::ExecuteSlice (SliceMap File and ForMap File must be set before calling ExecuteSlice)");
   SetUp();
   Prepare(2, 5);
   control_.Put(ids::SliceMap, Variant(Map("ramp.v", 2, 5, kRamp)));
   control_.Put(ids::LowValue, Variant(9.0f));  // above the map's largest value, 8
-  ExpectExecutionFailure("Fatal Error: Slice::ExecuteSlice (LowValue 9 is greater than HighValue 8 ())");
+  ExpectExecutionFailure("Fatal Error: Slice::ExecuteSlice (LowValue 9 is greater than HighValue 8)");
 }
 
 TEST(SliceWriteFailure, TheEarlierResultSurvives) {

@@ -105,9 +105,9 @@ TEST_F(TabulateControl, MembersAndFailures) {
   const std::vector<std::string> inputs{"in.v"};
   const std::vector<ControlCase> cases{
       {"no map", [](DispatchDriver& c) { c.Put(ids::TabulateMap, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Tabulate::SetTabulateMap (Map to tabulate not identified ())"}, inputs},
+       {"Fatal Error: Tabulate::SetTabulateMap (Map to tabulate not identified)"}, inputs},
       {"no output", [](DispatchDriver& c) { c.Put(ids::OutputFile, Variant(std::string())); }, kInitFailure,
-       {"Fatal Error: Tabulate::SetOutputFile (Output map not identified ())"}, inputs},
+       {"Fatal Error: Tabulate::SetOutputFile (Output map not identified)"}, inputs},
       {"missing map", [this](DispatchDriver& c) { c.Put(ids::TabulateMap, Variant(Path("none.v"))); }, kExecFailure,
        {"*Failed to open file"}, inputs},
   };

@@ -1,5 +1,7 @@
 // COMPUTE and SCAN run by qv-eval through the real controls, and two processes at once.
 
+#include <sys/stat.h>
+
 #include <future>
 
 #include "tests/engine/dispatch/EndToEndFixture.h"
@@ -89,6 +91,98 @@ TEST_F(EndToEnd, TwoProcessesAtOnceKeepTheirOwnFiles) {
     }
   EXPECT_NEAR(top.Cells()[20][15], highest, 1e-4);
   EXPECT_NEAR(low.Cells()[20][15], lowest, 1e-4);
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// Runs on one map set at once, each adding a layer: each waits for the other's save and reads
+// it, so every layer is there afterwards (the last save used to win, silently).
+TEST_F(EndToEnd, RunsOnOneSetAtOnceLoseNoLayer) {
+  const char* steps[] = {"COMPUTE(Elevation,2,TIMES,Twice)", "COMPUTE(Yield,1,PLUS,More)",
+                         "COMPUTE(Elevation,3,TIMES,Thrice)", "COMPUTE(Yield,2,MINUS,Less)"};
+  std::vector<std::future<test::ProcessResult>> runs;
+  for (const char* step : steps) runs.push_back(std::async(std::launch::async, [&, step] { return Eval(step); }));
+  for (auto& run : runs) {
+    const auto r = run.get();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+  TGridSet set;
+  Load(set);
+  EXPECT_EQ(set.LayerCount(), 8);
+  for (const char* name : {"Twice", "More", "Thrice", "Less"}) EXPECT_NO_THROW(LayerNamed(set, name)) << name;
+}
+
+TEST_F(EndToEnd, WhatIsNoStepOrNoMapSetIsRefusedAtOnce) {
+  const auto fifo = folder / "pipe.ogs";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string set, equation, message;
+  };
+  const Case cases[] = {
+      {SetPath(), "(", "is not a step"},
+      {SetPath(), "()", "is not a step"},
+      {SetPath(), "~", "is not a step"},
+      {SetPath(), "'Elevation' * 2", "is not a step"},
+      {SetPath(), "SIZE()", "names no layer for its result"},
+      {fifo.string(), "SIZE(Soil Type,Sizes)", "cannot be opened: it is not a regular file"},
+      {folder.Path().string(), "SIZE(Soil Type,Sizes)", "cannot be opened: it is a folder"},
+  };
+  for (const Case& c : cases) {
+    const auto r = Eval(c.equation, c.set);
+    EXPECT_EQ(r.exitCode, 2) << c.equation;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.equation << ": " << r.err;
+  }
+  TGridSet set;
+  Load(set);
+  EXPECT_EQ(set.LayerCount(), 4);
+}
+
+// Reports and exports are made as new files are (the user's umask), and a replaced one keeps
+// its permissions: they were always 0600.
+TEST_F(EndToEnd, ReportsAndExportsTakeTheUsersPermissions) {
+  const mode_t old = ::umask(022);
+  const auto mode = [](const std::filesystem::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+  };
+  const std::string report = (folder / "describe.txt").string(), grid = (folder / "Elevation.asc").string();
+  for (const std::string& step : {"DESCRIBE(Elevation," + report + ")",
+                                  "EXPORT(Elevation,,GRID,,,-9999,10," + grid + ")"}) {
+    const std::string& file = step.front() == 'D' ? report : grid;
+    auto r = Eval(step);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(mode(file), 0644u) << step;
+    ::chmod(file.c_str(), 0640);
+    r = Eval(step);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(mode(file), 0640u) << step;
+  }
+  ::umask(old);
+}
+
+TEST_F(EndToEnd, CellsAnIllegalCallMakesAreNullAndTheStepSaysWhy) {
+  const auto r = Eval("COMPUTE(Elevation,1,0,DIVIDEDBY,MINUS,Bad)");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("COMPUTE: Error     : Compute (An illegal function call occured and the value was stored as Null)"),
+            std::string::npos)
+      << r.err;
+  TGridSet set;
+  Load(set);
+  const TGrid& bad = LayerNamed(set, "Bad");
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int row = 1; row <= set.Rows(); ++row) EXPECT_TRUE(IsNullCellValue(bad.Cells()[c][row])) << c << "," << row;
+}
+
+TEST_F(EndToEnd, AnImportOfAFileThatIsNotThereNamesIt) {
+  const std::string missing = (folder / "none.asc").string();
+  const auto r = Eval("IMPORT(" + missing + ",GRIDASCII,,,In)");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("The file \"" + missing + "\" cannot be imported: No such file or directory"), std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -16,6 +16,14 @@ using automation::Variant;
 
 class OperationRules : public DispatchTest {
  protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    // The files IMPORT reads must be there: a missing one is named before any control runs.
+    for (const char* name : {"/In.asc", "/In.grd"}) {
+      QFile file(Dir() + name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+  }
   // The equation's result text and the message box it showed, if any.
   std::pair<QString, QString> Stopped(const QString& equation) {
     host.prompts.messages.clear();
@@ -44,13 +52,58 @@ TEST_F(OperationRules, MissingMapsSayWhich) {
   EXPECT_EQ(Stopped("ANALYZE('Elev',,'~Nothere')"), Pair("Elev", "Could not find Map: Nothere in the open Map Set."));
   EXPECT_EQ(Stopped("ANALYZE('Elev',,'~B',,'Nomask','MEAN')"), Pair("Elev", "Cannot find Map: NOMASK in the open Map set"));
   EXPECT_EQ(Stopped("CLUSTER('Elev','~Nothere')"), Pair("Elev", "Cannot find Map: Nothere in the open Map set."));
-  EXPECT_EQ(Stopped("COMPUTE('Elev','FOO')"), Pair("FOO", "Cannot find Map: FOO in the open Map set."));
   EXPECT_EQ(Stopped("DRAIN('Elev','Over')"), Pair("Elev", "Cannot find Map: OVER in the open Map set."));
   EXPECT_EQ(Stopped("RELATE('Elev',1,1,'Gone~1~2')"), Pair("Elev", "Cannot find Map: Gone in the open Map set."));
   EXPECT_EQ(Stopped("REGRESS('Elev','~Gone')"), Pair("Elev", "Cannot find Map: Gone in the open Map set."));
   EXPECT_EQ(Stopped("STREAM('Elev','SIMPLY')"), Pair("SIMPLY", "Cannot find Map: SIMPLY in the open Map set."));
   EXPECT_EQ(Stopped("STREAM(5)"), Pair("5", "Cannot find Map: 5 in the open Map set."));
   EXPECT_EQ(Stopped("SPREAD('Roads')"), Pair("ROADS", "Cannot find Map: ROADS in the open Map set."));
+  EXPECT_TRUE(OperationFolders().isEmpty());
+}
+
+// A call is checked whole before anything runs: an unknown word, a text or a map where a
+// number belongs, a layer where a file is written, or an argument past the last is refused,
+// naming it and what its position takes, instead of falling back to a default unseen.
+TEST_F(OperationRules, ArgumentsAnOperationDoesNotTakeAreRefused) {
+  struct Case {
+    const char* equation;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SLOPE('Elev','AVG')", "\"AVG\" (argument 2) is not a word SLOPE takes there: FITTED, MAXIMUM, MINIMUM or AVERAGE"},
+      {"SLOPE('Elev','FITTED','Elev')", "\"Elev\" (argument 3) is more than SLOPE takes"},
+      {"EXPORT('Elev',,'ARCINFO')",
+       "\"ARCINFO\" (argument 3) is not a word EXPORT takes there: POINT, BARE, SURFER, GRID, MIG, GEOTIFF or COG"},
+      {"CLUSTER('Elev','B',3)", "\"B\" (argument 2) is not a number, which CLUSTER takes there"},
+      {"CLUSTER('Elev','~B','three')", "\"three\" (argument 3) is not a number, which CLUSTER takes there"},
+      {"ANALYZE('Elev',,'~B',,,'AVERAGE')",
+       "\"AVERAGE\" (argument 6) is not a word ANALYZE takes there: MEAN, VARIANCE, STDDEV, SKEW, KURTOSIS, "
+       "MINIMUM, MAXIMUM, RANGE, COEFFVAR, MEDIAN, AVGDEV, MEDDEV, MAJORITY, MINORITY, VARIETY or ALLSTATS"},
+      {"COMPUTE('Elev',2,'DIVIDE')",
+       "\"DIVIDE\" (argument 3) is neither a layer of the map set nor a word COMPUTE takes: PLUS, MINUS, TIMES, "
+       "DIVIDEDBY, RAISEDTO, SQR, SQRT, MAXIMUM, MINIMUM, EXP, LN, LOG10, ALOG10, TAN, SIN, COS, ARCTAN, ARCSIN, "
+       "ARCCOS, ATAN2, AND, OR"},
+      {"SCAN('Elev','AVERAGE','NONE')",
+       "\"NONE\" (argument 3) is not a null value, which SCAN takes there: a number, KLYN_NULL or SURFER_NULL"},
+      {"DESCRIBE('Elev','B')",
+       "\"B\" (argument 2) names a layer of the map set, but DESCRIBE takes the name of a file there: name a file "
+       "that is no layer's name (give its folder or its extension)"},
+      {"REGRESS('Elev','~B','X')", "\"X\" (argument 3) stands where REGRESS takes nothing"},
+      {"STREAM('Elev',,'UPHILL')", "\"UPHILL\" (argument 3) is not a word STREAM takes there: SIMPLY or INCREMENTALLY"},
+      {"COVER('Elev','B','C',5)", "\"C\" (argument 3) is neither a layer of the map set nor a null value (a number, "
+                                  "KLYN_NULL or SURFER_NULL), which COVER takes there"},
+      {"PROFILE('Elev','NORTH','steep')", "\"steep\" (argument 3) is not a percentage, which PROFILE takes there"},
+      {"COMPARE('Elev',,'x.txt')", "COMPARE needs a second map (argument 2) to compare with"},
+      {"INTERSECT('Elev',,'1~2~3')", "INTERSECT needs a second map (argument 2) to intersect with"},
+      // The control would open a file of no name.
+      {"STREAM('Elev',,'SIMPLY')", "STREAM needs a surface map (argument 2) to flow over"},
+      {"STREAM('~1~1~1','~2~2~1')", "STREAM needs a surface map (argument 3) to flow over"},
+  };
+  for (const Case& c : cases) {
+    const auto [text, message] = Stopped(QString::fromLatin1(c.equation));
+    EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.equation;
+    EXPECT_EQ(message, QString()) << c.equation;
+  }
   EXPECT_TRUE(OperationFolders().isEmpty());
 }
 
@@ -154,7 +207,7 @@ TEST_F(OperationRules, ReportsReplaceTheirFilesOnlyOnSuccess) {
   EXPECT_EQ(Text(r.value), "no report");
   EXPECT_TRUE(r.value.FReportFile.isEmpty());
   EXPECT_EQ(Read(report), "old");
-  EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Describe.txt"});  // no staged file left
+  EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList({"Describe.txt", "In.asc", "In.grd"}));  // no staged file left
 
   recorder.Call("Clear");
   r = Eval("DESCRIBE('Elev','" + report + "')");

@@ -136,10 +136,10 @@ TEST_F(DispatchTest, AControlThatRanGivesItsMap) {
 
 TEST_F(DispatchTest, RemarksAndFailuresGiveTheRecordsNewestFirst) {
   recorder.Put("Answer", automation::Variant(std::int32_t(1)));
-  recorder.Call("AddRecord", {automation::Variant("Fatal Error: Scan::SetWithin (Within must be 1 or more ())")});
+  recorder.Call("AddRecord", {automation::Variant("Fatal Error: Scan::SetWithin (Within must be 1 or more)")});
   EvalResult r = Eval("Scan('Elev')");
   EXPECT_FALSE(r.value.IsGrid());
-  EXPECT_EQ(Text(r.value), "Fatal Error: Scan::SetWithin (Within must be 1 or more ())");
+  EXPECT_EQ(Text(r.value), "Fatal Error: Scan::SetWithin (Within must be 1 or more)");
 
   recorder.Call("Clear");
   recorder.Put("Answer", automation::Variant(std::int32_t(controls::scode_ExecutionFailure)));

@@ -2,6 +2,12 @@
 // id through the loader, each module with its own state and only four exported symbols.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "platform/automation/ClassLoader.h"
@@ -163,4 +169,52 @@ TEST_F(ModuleTest, IdleModulesAreUnloadedOnRequest) {
   a = DispatchDriver();
   FreeUnusedModules();
   EXPECT_EQ(LoadedModuleCount(), loaded - 2);
+}
+
+// A damaged class registry: every entry is checked before the dynamic loader sees it, so a
+// module cut short, a path of megabytes, a FIFO or a file that is no module reports "module
+// could not be loaded" with the reason, instead of a crash or a hang.
+TEST_F(ModuleTest, DamagedEntriesReportWhyTheModuleCannotBeLoaded) {
+  namespace fs = std::filesystem;
+  const fs::path dir = registry.Path() / "modules";
+  fs::create_directories(dir);
+  // The test module cut in half: the loader would fault (SIGBUS) on the pages it lacks.
+  const std::string whole = [] {
+    std::ifstream in(QV_TEST_MODULE_A, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  std::ofstream(dir / "cut.so", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  std::ofstream(dir / "text.so") << "not a module\n";
+  ASSERT_EQ(::mkfifo((dir / "fifo.so").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {(dir / "cut.so").string(), "it is cut short"},
+      {std::string(10 << 20, 'm') + ".so", "the module's path is longer than the system allows"},
+      {"relative/module.so", "the module's path is not absolute"},
+      {(dir / "fifo.so").string(), "it is not a regular file"},
+      {(dir / "text.so").string(), "it is not a module (no ELF header)"},
+      {(dir / "none.so").string(), "No such file or directory"},
+  };
+  const ClassRegistry classes(registry.Path());
+  int n = 0;
+  for (const Case& c : cases) {
+    const Guid clsid = *Guid::Parse("{5EC0" + std::to_string(1000 + n++) + "-0000-4000-8000-000000000001}");
+    fs::create_directories(registry.Path() / "CLSID");
+    std::ofstream(registry.Path() / "CLSID" / clsid.ToString()) << "CLSID=" << clsid.ToString()
+                                                                  << "\nInprocServer=" << c.path << "\n";
+    SCODE s = kOk;
+    EXPECT_FALSE(CreateInstance<IDispatch>(clsid, &s));
+    EXPECT_EQ(s, kModuleNotFound) << c.reason;
+    EXPECT_NE(LastLoadError().find(c.reason), std::string::npos) << LastLoadError().substr(0, 300);
+    EXPECT_LE(LastLoadError().size(), 400u);
+  }
+  // An entry that is a FIFO is no entry: reading it would block.
+  const Guid fifoEntry = *Guid::Parse("{5EC02000-0000-4000-8000-000000000001}");
+  ASSERT_EQ(::mkfifo((registry.Path() / "CLSID" / fifoEntry.ToString()).c_str(), 0600), 0);
+  SCODE s = kOk;
+  EXPECT_FALSE(CreateInstance<IDispatch>(fifoEntry, &s));
+  EXPECT_EQ(s, kClassNotRegistered);
 }

@@ -1,0 +1,115 @@
+// The lock of a read-modify-save, between two processes.
+#include "platform/files/FileLock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "platform/files/SavedFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WriteFailure.h"
+
+namespace quorvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::write_failure::FileBytes;
+using test::write_failure::WriteBytes;
+
+// A second process that holds the lock of File until told to go on: it writes "held" to
+// Ready once it has it, and on Go saves Saved (when not empty) over File, then lets go.
+class Holder {
+ public:
+  Holder(const fs::path& file, std::string saved) {
+    if (::pipe(ready_) != 0 || ::pipe(go_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    TFileLock lock(file.string(), 1s);
+    const char answer = lock.Locked() ? 'h' : 'n';
+    (void)!::write(ready_[1], &answer, 1);
+    char go = 0;
+    (void)!::read(go_[0], &go, 1);
+    if (!saved.empty()) {
+      TSavedFile save(file.string());
+      save.Write(saved);
+      save.Commit();
+    }
+    ::_exit(0);
+  }
+  bool Holds() {
+    char answer = 0;
+    return pid_ > 0 && ::read(ready_[0], &answer, 1) == 1 && answer == 'h';
+  }
+  void Go() {
+    if (pid_ <= 0) return;
+    (void)!::write(go_[1], "g", 1);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  ~Holder() { Go(); }
+
+ private:
+  int ready_[2] = {-1, -1}, go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+TEST(FileLock, AnotherProcessWaitsABoundedTimeThenFails) {
+  test::TempFolder dir;
+  WriteBytes(dir / "set.ogs", "old");
+  Holder holder(dir / "set.ogs", "");
+  ASSERT_TRUE(holder.Holds());
+  TFileLock lock((dir / "set.ogs").string(), 200ms);
+  EXPECT_FALSE(lock.Locked());
+  EXPECT_EQ(lock.Failure(), "another program is saving it");
+  EXPECT_EQ(FileBytes(dir / "set.ogs"), "old");
+}
+
+// The waiting process gets the lock once the other has saved, on the file that save put in
+// place, and so reads what the other wrote: neither change is lost.
+TEST(FileLock, AWaitingProcessReadsWhatTheOtherSaved) {
+  test::TempFolder dir;
+  WriteBytes(dir / "set.ogs", "old");
+  Holder holder(dir / "set.ogs", "saved by the other");
+  ASSERT_TRUE(holder.Holds());
+  auto waiting = std::async(std::launch::async, [&] {
+    return test::InChild([&] {
+      TFileLock lock((dir / "set.ogs").string(), 10s);
+      return lock.Locked() ? FileBytes(dir / "set.ogs") : lock.Failure();
+    });
+  });
+  // Most likely the child waits on the old file by now; whenever it comes, it must read the new.
+  ::usleep(100000);
+  holder.Go();
+  EXPECT_EQ(waiting.get(), "saved by the other");
+}
+
+TEST(FileLock, AFileThatIsNotThereHasNothingToLock) {
+  test::TempFolder dir;
+  TFileLock lock((dir / "new.ogs").string(), 0ms);
+  EXPECT_TRUE(lock.Locked());
+}
+
+TEST(FileStamp, ChangesWhenTheFileIsReplacedOrWritten) {
+  test::TempFolder dir;
+  const std::string file = (dir / "set.ogs").string();
+  EXPECT_FALSE(FileStampOf(file).Exists());
+  WriteBytes(file, "one");
+  const TFileStamp first = FileStampOf(file);
+  EXPECT_TRUE(first.Exists());
+  EXPECT_EQ(FileStampOf(file), first);
+  TSavedFile save(file);
+  save.Write("two");
+  ASSERT_TRUE(save.Commit());
+  EXPECT_NE(FileStampOf(file), first);
+}
+
+}  // namespace
+}  // namespace quorvan

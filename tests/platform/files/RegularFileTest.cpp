@@ -1,0 +1,48 @@
+// Files named from outside are read only when they are regular files of a size their format has.
+#include "platform/files/RegularFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/WriteFailure.h"
+
+namespace quorvan {
+namespace {
+
+TEST(OpenRegularFile, RefusesWhatWouldBlockOrNeverEnd) {
+  test::TempFolder dir;
+  test::write_failure::WriteBytes(dir / "small.txt", "12345");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::uint64_t limit;
+    const char* failure;  // empty: opened
+  };
+  const Case cases[] = {
+      {(dir / "small.txt").string(), 0, ""},
+      {(dir / "small.txt").string(), 5, ""},
+      {(dir / "small.txt").string(), 4, "it is larger than 4 bytes"},
+      {(dir / "pipe").string(), 0, "it is not a regular file"},  // opening it would block
+      {"/dev/zero", 0, "it is not a regular file"},                // reading it would never end
+      {dir.Path().string(), 0, "it is a folder"},
+      {(dir / "none").string(), 0, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const int fd = OpenRegularFile(c.path, c.limit, &why);
+    EXPECT_EQ(why, c.failure) << c.path;
+    EXPECT_EQ(fd >= 0, std::string(c.failure).empty()) << c.path;
+    if (fd < 0) continue;
+    char bytes[8] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 5);  // blocking reads again
+    ::close(fd);
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
