@@ -198,7 +198,8 @@ void RunImport(TOperationRun& op) {
     sizeTemplate.SetCells(TMatrixDouble(set->Columns() + 1, set->Rows() + 1));
   }
   static const TSignature signature{RuleSlot(TArgKind::InputFile), RuleSlot(TArgKind::Keyword, ImportFormatKeywords),
-                                    RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}})};
+                                    RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}}),
+                                    RuleSlot(TArgKind::Text)};
   CheckCall(op, signature);
   const QString fromFile = op.FileArgument(1);
   const bool mapInfo = op.Keyword(2) == QLatin1String("MIG");

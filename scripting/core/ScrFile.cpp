@@ -53,6 +53,9 @@ QString Unescape(const QString& text) {
       ++i;
     } else if (c == QChar(8)) {
       out += QChar(10);
+    } else if (c == QChar(13) && (i + 1 >= text.size() || text[i + 1] != QChar(10))) {
+      // A lone CR is written back as a line break: read it as one, or a save changes the cell.
+      out += QStringLiteral("\r\n");
     } else {
       out += c;
     }

@@ -276,6 +276,8 @@ TEST_F(SourceFilesTest, CoordinatesInAnySystemAreReadAsLongitudeAndLatitude) {
   // Without a system, projected coordinates are refused, saying what to do; a system OGR cannot
   // read is refused too.
   const QString bare = WriteProjected(QStringLiteral("bare"), rd, {});
+  // The writer puts a WGS 84 .prj beside every shapefile: this one has none.
+  QFile::remove(bare.left(bare.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".prj"));
   try {
     set.AddFile(bare, TMapFile::kShapefile);
     ADD_FAILURE() << "projected coordinates without a system were taken as degrees";

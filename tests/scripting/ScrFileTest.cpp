@@ -202,6 +202,10 @@ TEST(ScrFile, ReadsAByteOrderMarkAndKeepsTabsOfNotes) {
     EXPECT_EQ(back.Row(1).Sentence, expected);
     EXPECT_EQ(back.Row(1).Sentence.count('\t'), text.count('\t'));
   }
+  // A CR alone inside a cell reads as a line break, so what is read is what a save writes back.
+  const TScript lone = ParseScriptText("5,2\r\n0,1,NOTE\r\n1,1,a\rb\r\n4,1,NOTE(0,a)\r\n", "cr.scr");
+  EXPECT_EQ(lone.Row(1).Sentence, "a\r\nb");
+  EXPECT_EQ(ParseScriptText(FormatScriptText(lone), "cr.scr").Rows(), lone.Rows());
 }
 
 TEST(ScrFile, RefusesFilesThatDoNotParseNamingTheProblem) {

@@ -166,7 +166,7 @@ TEST_F(CategoriesAndUnits, OrientAndProfileNameTheirClassesByCode) {
   });
   Run("ORIENT(Peak,OCTANTS,Octants)", path);
   Run("ORIENT(Peak,PRECISELY,Aspect)", path);
-  Run("ORIENT(Ramp,PRECISELY,North)", path);
+  Run("ORIENT(Ramp,PRECISELY,RampAspect)", path);
   Run("COMPUTE(Aspect,1,PLUS,Turned)", path);
   Run("PROFILE(Ramp,NORTH,4.0%,Steep)", path);
   Run("PROFILE(Ramp,NORTH,6.0%,Gentle)", path);
@@ -194,7 +194,7 @@ TEST_F(CategoriesAndUnits, OrientAndProfileNameTheirClassesByCode) {
     for (int row = 2; row <= 5; ++row)
       EXPECT_NEAR(turned.Cells()[col][row], aspect.Cells()[col][row] + 1, 1e-3) << col << "," << row;
   // The ramp falls due north: 0, not -0.
-  const TGrid& north = LayerNamed(set, "North");
+  const TGrid& north = LayerNamed(set, "RampAspect");
   ExpectInside(north, 0, "north");
   EXPECT_FALSE(std::signbit(north.Cells()[4][3]));
 
