@@ -181,16 +181,19 @@ TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
   // script.
   if (lastNamedRow < rows - 1 && !(rows == 2 && lastNamedRow == 0))
     throw cutShort(QStringLiteral("its first line counts %1 steps, the file holds %2").arg(rows - 1).arg(lastNamedRow));
-  // The equation is a step's last cell: a last step with a command but none lost its tail.
-  if (usedColumns == kColumns && lastNamedRow > 0) {
-    const TScriptRow& last = cells[lastNamedRow];
-    if (!last.Command.isEmpty() && last.Equation.isEmpty())
-      throw cutShort(QStringLiteral("its last step has no equation"));
-  }
-
   // Trailing rows that hold nothing (empty cells, a clear box) are not written back: reading
   // them as rows would make a save change the script.
   while (!cells.empty() && cells.rbegin()->second == BlankRow()) cells.erase(std::prev(cells.end()));
+  // The equation is a step's last cell: in a script of equations, a last step with a command but
+  // none lost its tail. (The last step written back: rows of nothing after it are not. A script
+  // without any equation, as one of fewer columns, reads and saves as it is.)
+  const bool hasEquations =
+      std::any_of(cells.begin(), cells.end(), [](const auto& row) { return !row.second.Equation.isEmpty(); });
+  if (hasEquations && !cells.empty()) {
+    const TScriptRow& last = cells.rbegin()->second;
+    if (!last.Command.isEmpty() && last.Equation.isEmpty())
+      throw cutShort(QStringLiteral("its last step has no equation"));
+  }
   std::vector<TScriptRow> list(cells.empty() ? 0 : std::size_t(cells.rbegin()->first), BlankRow());
   for (auto& [row, cellsOfRow] : cells) list[std::size_t(row - 1)] = std::move(cellsOfRow);
   script.SetRows(std::move(list));
