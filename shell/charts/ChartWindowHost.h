@@ -1,9 +1,9 @@
 #pragma once
 // The main window as a layer chart window sees it: the commands it offers in its pop-up menu
-// and asks to follow its view, the status bar, the data-inspection window, the other chart
+// and asks to follow its view, the status bar, the cell-data window, the other chart
 // windows and the answer that windows closing together share. The main window installs its
 // own; until it does, a stand-in offers no command, drops status texts, has no
-// data-inspection window, lists the chart windows that exist, newest first, and keeps an
+// cell-data window, lists the chart windows that exist, newest first, and keeps an
 // answer of its own.
 
 #include <QString>
@@ -42,7 +42,7 @@ enum class TChartCommand {
 };
 inline constexpr int ChartCommandCount = int(TChartCommand::CloseMap) + 1;
 
-// The data-inspection window, as chart windows fill it: a caption over rows of a caption, a
+// The cell-data window, as chart windows fill it: a caption over rows of a caption, a
 // value and units.
 class IDataInspection {
  public:
@@ -66,7 +66,7 @@ class IChartWindowHost {
   // The main window recomputes its commands' states (the active window's view among them).
   virtual void UpdateActions() = 0;
   virtual void SetStatusText(const QString& text) = 0;
-  // Null when there is no data-inspection window.
+  // Null when there is no cell-data window.
   virtual IDataInspection* DataInspection() = 0;
   // The open chart windows, front first.
   virtual std::vector<TSurfaceChartForm*> ChartWindows() const = 0;

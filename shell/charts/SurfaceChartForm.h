@@ -1,7 +1,7 @@
 #pragma once
 // The layer chart window: one layer of the open map set as a 3-D or flat chart shaded by the
 // window's theme, optionally with a second layer draped over it (an overlay). It shows the
-// value under the mouse (hint, status bar, data-inspection window), carries the view tools,
+// value under the mouse (hint, status bar, cell-data window), carries the view tools,
 // saves pictures, switches a layer between numeric and categorical, and keeps its view
 // settings, which the map-set file stores.
 //
@@ -92,7 +92,7 @@ class TSurfaceChartForm : public QWidget {
   TGrid* CurrentLayer() const;
   TGrid* OverlayLayer() const;  // null without an overlay
   QString CurrentLayerName() const;
-  // Fills the data-inspection window with every layer's value at the cell (Column -1: no cell)
+  // Fills the cell-data window with every layer's value at the cell (Column -1: no cell)
   // and shows it.
   void ShowCellData(int column, int row, double longitude, double latitude);
   // The data cell under a chart point; nothing off the data or before ShowChart.

@@ -1,5 +1,5 @@
 #pragma once
-// The data-inspection window: for the cell under the mouse in a layer chart, its latitude and
+// The cell-data window: for the cell under the mouse in a layer chart, its latitude and
 // longitude and the value of every layer of the map set there. A small tool window above the
 // main window, made hidden with it; chart windows fill it (TSurfaceChartForm::ShowCellData)
 // through the IDataInspection the main window hands them.

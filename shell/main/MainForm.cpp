@@ -203,7 +203,7 @@ class TMainForm::TWindowHostAdapter final : public host::IWindowHost {
   TMainForm& FForm;
 };
 
-// The chart windows' view of the main window: its commands, status bar, data-inspection
+// The chart windows' view of the main window: its commands, status bar, cell-data
 // window and chart windows.
 class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
  public:

@@ -43,7 +43,7 @@ class TMainForm final : public QMainWindow {
   Q_OBJECT
 
  public:
-  // FormCreate: the units kit, the data-inspection and progress windows, the options from the
+  // FormCreate: the units kit, the cell-data and progress windows, the options from the
   // settings store, the tool-bar images. StartUpOK() tells whether all of it succeeded.
   explicit TMainForm(TWindowFactories factories, QWidget* parent = nullptr);
   ~TMainForm() override;

@@ -15,7 +15,7 @@
 //
 // No window reaches the main window through a global. Chart windows reach it through the
 // IChartWindowHost it installs (shell/charts/ChartWindowHost.h: its commands, status bar,
-// data-inspection window, chart windows and the shared save-changes answer), graph windows
+// cell-data window, chart windows and the shared save-changes answer), graph windows
 // through the IGraphWindowHost (shell/graphs/GraphWindowHost.h: their pop-up commands and the
 // enabling of its commands), the report dialog through the TReportHost it is given, the layer
 // manager and the options dialog through the TDisplayWindows they are given; ToolCursor(n)

@@ -1,4 +1,4 @@
-// The data-inspection window as chart windows fill it: its rows and the texts of numeric,
+// The cell-data window as chart windows fill it: its rows and the texts of numeric,
 // categorical and null cells.
 #include "shell/main/DrillDownForm.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A main window for chart windows under test: one checkable action per command (triggers
-// counted), the requests to recompute its commands (counted), the status bar text, a data-inspection list and the chart windows it is told of.
+// counted), the requests to recompute its commands (counted), the status bar text, a cell-data list and the chart windows it is told of.
 
 #include <QAction>
 #include <QStringList>

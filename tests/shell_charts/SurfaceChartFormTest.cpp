@@ -1,5 +1,5 @@
 // The layer chart window: binding, themes on the chart, the view switches, picking cells,
-// the data-inspection window, pictures, the data type, overlays and closing.
+// the cell-data window, pictures, the data type, overlays and closing.
 #include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>

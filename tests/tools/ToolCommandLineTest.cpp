@@ -9,7 +9,7 @@
 namespace quorvan::tools {
 namespace {
 
-const TToolSpec kSpec{QStringLiteral("qv-test"),
+const TToolDescription kTool{QStringLiteral("qv-test"),
                       QStringLiteral("<in> [out]"),
                       QStringLiteral("A tool."),
                       {{QStringLiteral("size"), QStringLiteral("N"), QStringLiteral("5"), QStringLiteral("a size")},
@@ -40,7 +40,7 @@ TEST(ToolCommandLine, ReadsOptionsAndArgumentsOrNamesTheFault) {
       {{"--options=/nonexistent/job.txt", "in"}, "cannot read the options file /nonexistent/job.txt", {}, {}, false},
   };
   for (const Case& c : cases) {
-    const TCommandLine line = TCommandLine::Parse(kSpec, c.args);
+    const TCommandLine line = TCommandLine::Parse(kTool, c.args);
     SCOPED_TRACE(c.args.join(' ').toStdString());
     if (!c.error.isEmpty()) {
       EXPECT_TRUE(line.Error().contains(c.error)) << line.Error().toStdString();
@@ -61,26 +61,26 @@ TEST(ToolCommandLine, AnOptionsFileStandsInItsPlace) {
   file.write("# the field job\n\n  --size=8  \nin file\n--quiet\n");
   file.close();
   // Arguments after the file override it; before it, the file overrides them.
-  TCommandLine line = TCommandLine::Parse(kSpec, {"--options=" + job, "--size=3"});
+  TCommandLine line = TCommandLine::Parse(kTool, {"--options=" + job, "--size=3"});
   ASSERT_TRUE(line.Error().isEmpty()) << line.Error().toStdString();
   EXPECT_EQ(line.Arguments(), QStringList{"in file"}) << "a line is one argument, spaces and all";
   EXPECT_EQ(line.Value("size"), "3");
   EXPECT_TRUE(line.Has("quiet"));
-  EXPECT_EQ(TCommandLine::Parse(kSpec, {"--size=3", "--options=" + job}).Value("size"), "8");
+  EXPECT_EQ(TCommandLine::Parse(kTool, {"--size=3", "--options=" + job}).Value("size"), "8");
 
   // A file naming a file could name itself.
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(("--options=" + job + "\n").toUtf8());
   file.close();
-  EXPECT_TRUE(TCommandLine::Parse(kSpec, {"--options=" + job}).Error().contains("names another options file"));
+  EXPECT_TRUE(TCommandLine::Parse(kTool, {"--options=" + job}).Error().contains("names another options file"));
 }
 
 TEST(ToolCommandLine, HelpListsEveryOptionWithItsDefaultAndAnExample) {
-  const QString help = HelpText(kSpec);
+  const QString help = HelpText(kTool);
   for (const char* part : {"usage: qv-test [options] <in> [out]", "--size=N", "(default: 5)", "--quiet", "--options=FILE",
                            "--help", "exit status: 0 done, 1", "qv-test in"})
     EXPECT_TRUE(help.contains(part)) << part;
-  EXPECT_TRUE(TCommandLine::Parse(kSpec, {"--help"}).HelpAsked()) << "help needs no arguments";
+  EXPECT_TRUE(TCommandLine::Parse(kTool, {"--help"}).HelpAsked()) << "help needs no arguments";
 }
 
 }  // namespace

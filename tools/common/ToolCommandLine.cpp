@@ -9,8 +9,8 @@ namespace {
 const QString kOptionsFile = QStringLiteral("options");
 const QString kHelp = QStringLiteral("help");
 
-const TOptionSpec* FindOption(const TToolSpec& spec, const QString& name) {
-  for (const TOptionSpec& option : spec.Options)
+const TOptionDescription* FindOption(const TToolDescription& tool, const QString& name) {
+  for (const TOptionDescription& option : tool.Options)
     if (option.Name == name) return &option;
   return nullptr;
 }
@@ -37,9 +37,9 @@ std::optional<QStringList> ReadOptionsFile(const QString& fileName, QString& err
 
 }  // namespace
 
-TCommandLine TCommandLine::Parse(const TToolSpec& spec, const QStringList& given) {
+TCommandLine TCommandLine::Parse(const TToolDescription& tool, const QStringList& given) {
   TCommandLine line;
-  line.FSpec = &spec;
+  line.FTool = &tool;
   QStringList pending = given;
   bool optionsEnded = false;
   while (!pending.isEmpty()) {
@@ -69,7 +69,7 @@ TCommandLine TCommandLine::Parse(const TToolSpec& spec, const QStringList& given
       pending = *read + pending;
       continue;
     }
-    const TOptionSpec* option = FindOption(spec, name);
+    const TOptionDescription* option = FindOption(tool, name);
     if (!option) {
       line.FError = QStringLiteral("unknown option --%1").arg(name);
       return line;
@@ -85,14 +85,14 @@ TCommandLine TCommandLine::Parse(const TToolSpec& spec, const QStringList& given
     line.FValues[name] = value.value_or(QString());
   }
   if (line.FHelp) return line;
-  if (line.FArguments.size() < spec.MinArguments || line.FArguments.size() > spec.MaxArguments)
-    line.FError = QStringLiteral("expected %1, got %2 argument(s)").arg(spec.Usage).arg(line.FArguments.size());
+  if (line.FArguments.size() < tool.MinArguments || line.FArguments.size() > tool.MaxArguments)
+    line.FError = QStringLiteral("expected %1, got %2 argument(s)").arg(tool.Usage).arg(line.FArguments.size());
   return line;
 }
 
 QString TCommandLine::Value(const QString& name) const {
   if (const auto it = FValues.find(name); it != FValues.end()) return it->second;
-  const TOptionSpec* option = FSpec ? FindOption(*FSpec, name) : nullptr;
+  const TOptionDescription* option = FTool ? FindOption(*FTool, name) : nullptr;
   return option ? option->Default : QString();
 }
 
@@ -105,23 +105,23 @@ std::optional<int> TCommandLine::IntValue(const QString& name, QString& error) c
   return std::nullopt;
 }
 
-QString HelpText(const TToolSpec& spec) {
-  QString text = QStringLiteral("usage: %1 [options] %2\n\n%3\n\noptions:\n").arg(spec.Program, spec.Usage, spec.Summary);
-  std::vector<TOptionSpec> options = spec.Options;
+QString HelpText(const TToolDescription& tool) {
+  QString text = QStringLiteral("usage: %1 [options] %2\n\n%3\n\noptions:\n").arg(tool.Program, tool.Usage, tool.Summary);
+  std::vector<TOptionDescription> options = tool.Options;
   options.push_back({kOptionsFile, QStringLiteral("FILE"), {},
                      QStringLiteral("read further arguments from FILE, one a line as typed (no shell quoting); "
                                     "blank lines and lines starting with # are ignored; a later value wins")});
   options.push_back({kHelp, {}, {}, QStringLiteral("print this help and exit")});
-  for (const TOptionSpec& option : options) {
+  for (const TOptionDescription& option : options) {
     const QString head = QStringLiteral("  --") + option.Name + (option.Value.isEmpty() ? QString() : QLatin1Char('=') + option.Value);
     text += head.leftJustified(22) + QLatin1Char(' ') + option.Help;
     if (!option.Default.isEmpty()) text += QStringLiteral(" (default: %1)").arg(option.Default);
     text += QLatin1Char('\n');
   }
   text += QStringLiteral("\nexit status: 0 done, 1 a step or job failed, 2 bad arguments or unreadable input\n");
-  if (!spec.Examples.isEmpty()) {
-    text += QStringLiteral("\nexample%1:\n").arg(spec.Examples.size() > 1 ? QStringLiteral("s") : QString());
-    for (const QString& example : spec.Examples) text += QStringLiteral("  ") + example + QLatin1Char('\n');
+  if (!tool.Examples.isEmpty()) {
+    text += QStringLiteral("\nexample%1:\n").arg(tool.Examples.size() > 1 ? QStringLiteral("s") : QString());
+    for (const QString& example : tool.Examples) text += QStringLiteral("  ") + example + QLatin1Char('\n');
   }
   return text;
 }
@@ -131,17 +131,17 @@ void Message(const QString& program, const QString& text) {
   std::fflush(stderr);
 }
 
-std::optional<int> ParseOrExit(const TToolSpec& spec, int argc, char** argv, TCommandLine& line) {
+std::optional<int> ParseOrExit(const TToolDescription& tool, int argc, char** argv, TCommandLine& line) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  line = TCommandLine::Parse(spec, arguments);
+  line = TCommandLine::Parse(tool, arguments);
   if (line.HelpAsked() && line.Error().isEmpty()) {
-    std::fputs(qUtf8Printable(HelpText(spec)), stdout);
+    std::fputs(qUtf8Printable(HelpText(tool)), stdout);
     return ExitDone;
   }
   if (!line.Error().isEmpty()) {
-    Message(spec.Program, line.Error());
-    Message(spec.Program, QStringLiteral("try '%1 --help'").arg(spec.Program));
+    Message(tool.Program, line.Error());
+    Message(tool.Program, QStringLiteral("try '%1 --help'").arg(tool.Program));
     return ExitBadInput;
   }
   return std::nullopt;

@@ -16,18 +16,18 @@ namespace quorvan::tools {
 
 enum ExitCode : int { ExitDone = 0, ExitFailed = 1, ExitBadInput = 2 };
 
-struct TOptionSpec {
+struct TOptionDescription {
   QString Name;     // without the dashes
   QString Value;    // the value's placeholder in --help ("N", "FILE"); empty for a switch
   QString Default;  // shown in --help; empty: no default
   QString Help;
 };
 
-struct TToolSpec {
+struct TToolDescription {
   QString Program;  // "qv-run"
   QString Usage;    // the positional arguments: "<map set.ogs> <script.scr>"
   QString Summary;  // what the tool does, a few lines
-  std::vector<TOptionSpec> Options;  // --help and --options are added by the parser
+  std::vector<TOptionDescription> Options;  // --help and --options are added by the parser
   int MinArguments = 0;
   int MaxArguments = 0;
   QStringList Examples;
@@ -35,8 +35,8 @@ struct TToolSpec {
 
 class TCommandLine {
  public:
-  // Empty Error() when Arguments (without the program's name) fit Spec.
-  static TCommandLine Parse(const TToolSpec& spec, const QStringList& arguments);
+  // Empty Error() when Arguments (without the program's name) fit Tool.
+  static TCommandLine Parse(const TToolDescription& tool, const QStringList& arguments);
 
   QString Error() const { return FError; }
   bool HelpAsked() const { return FHelp; }
@@ -48,7 +48,7 @@ class TCommandLine {
   std::optional<int> IntValue(const QString& name, QString& error) const;
 
  private:
-  const TToolSpec* FSpec = nullptr;
+  const TToolDescription* FTool = nullptr;
   QString FError;
   bool FHelp = false;
   QStringList FArguments;
@@ -56,13 +56,13 @@ class TCommandLine {
 };
 
 // Usage, summary, every option with its default, the options file and the examples.
-QString HelpText(const TToolSpec& spec);
+QString HelpText(const TToolDescription& tool);
 
 // "program: text" on standard error.
 void Message(const QString& program, const QString& text);
 
 // Parses the process's arguments into Line. ExitDone after printing --help, ExitBadInput after
 // a message for bad arguments, nullopt when the tool goes on.
-std::optional<int> ParseOrExit(const TToolSpec& spec, int argc, char** argv, TCommandLine& line);
+std::optional<int> ParseOrExit(const TToolDescription& tool, int argc, char** argv, TCommandLine& line);
 
 }  // namespace quorvan::tools

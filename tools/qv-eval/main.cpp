@@ -134,8 +134,8 @@ int Run(const QString& fileName, const QString& equation) {
 
 namespace {
 
-const quorvan::tools::TToolSpec& EvalSpec() {
-  static const quorvan::tools::TToolSpec spec{
+const quorvan::tools::TToolDescription& EvalDescription() {
+  static const quorvan::tools::TToolDescription tool{
       QStringLiteral("qv-eval"),
       QStringLiteral("<map set.ogs> <equation>"),
       QStringLiteral("Runs one script step on a map set as the script window runs it: a map result is stored as the\n"
@@ -146,7 +146,7 @@ const quorvan::tools::TToolSpec& EvalSpec() {
       2,
       {QStringLiteral("qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'")},
   };
-  return spec;
+  return tool;
 }
 
 }  // namespace
@@ -154,6 +154,6 @@ const quorvan::tools::TToolSpec& EvalSpec() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   quorvan::tools::TCommandLine line;
-  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalSpec(), argc, argv, line)) return *exit;
+  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
   return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1));
 }

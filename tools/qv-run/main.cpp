@@ -35,8 +35,8 @@ using tools::ExitFailed;
 
 const QString kProgram = QStringLiteral("qv-run");
 
-const tools::TToolSpec& Spec() {
-  static const tools::TToolSpec spec{
+const tools::TToolDescription& Description() {
+  static const tools::TToolDescription tool{
       kProgram,
       QStringLiteral("<map set.ogs> <script.scr>"),
       QStringLiteral("Runs the steps of a script on a map set as the script window's Run Script does and saves the set.\n"
@@ -55,7 +55,7 @@ const tools::TToolSpec& Spec() {
       {QStringLiteral("qv-run Field.ogs analysis.scr"), QStringLiteral("qv-run --from=3 --to=5 Field.ogs analysis.scr"),
        QStringLiteral("qv-run --options=job.txt Field.ogs analysis.scr")},
   };
-  return spec;
+  return tool;
 }
 
 // The windows around a run, none of them shown: a report is named on standard error.
@@ -207,6 +207,6 @@ int Run(const tools::TCommandLine& line) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   quorvan::tools::TCommandLine line;
-  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Spec(), argc, argv, line)) return *exit;
+  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);
 }
