@@ -8,6 +8,7 @@
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
+#include "mapsets/model/UndoHistory.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
 
@@ -82,6 +83,9 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
             .arg(set.Columns())
             .arg(set.Rows())
             .toStdString());
+  // Storing the result undoes as one step; a layer written over is kept for it.
+  TUndoGroup undo(set.History(), QStringLiteral("Store Result %1").arg(name));
+  if (index >= 1) set.RecordLayerChange(set.LayerIdAt(index), QString());
   TGrid& layer = index < 1 ? set.AddLayer(std::make_unique<TGrid>(set)) : set.GetLayer(index);
 
   layer.History() = equation;

@@ -591,11 +591,15 @@ void TCreateGridWizard::AddFileButtonClick() {
                                ? ReadRegistryString(QString(), kDataPath, QString())
                                : Folder(FGridSet->GetFile(FGridSet->FileCount()).FFileName);
   if (!dialog.Execute()) return;
-  if (dialog.Files.size() + FGridSet->FileCount() > MaxSourceFiles) {
+  AddDataFiles(dialog.Files);
+}
+
+void TCreateGridWizard::AddDataFiles(const QStringList& files) {
+  if (files.size() + FGridSet->FileCount() > MaxSourceFiles) {
     host::Prompts().ShowInfo(QStringLiteral("Maximum of %1 files allowed.").arg(MaxSourceFiles), windowTitle());
     return;
   }
-  for (const QString& name : dialog.Files) {
+  for (const QString& name : files) {
     const QString suffix = QFileInfo(name).suffix().toLower();
     const bool text = IsDelimitedTextName(name);
     if (suffix != QLatin1String("shp") && suffix != QLatin1String("tab") && !text) continue;

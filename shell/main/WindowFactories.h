@@ -41,6 +41,7 @@ namespace quorvan {
 
 class TGridSet;
 class TSurfaceChartForm;
+class TUndoHistory;
 struct TVariogramModel;
 
 // A layer chart window as the main window drives it.
@@ -165,6 +166,10 @@ struct TWindowFactories {
   // The "Map Analysis" window, owned by Owner and bound to Set, not yet shown. It calls
   // OnTerminate once it has closed; the main window then frees it.
   std::function<QWidget*(QWidget* owner, TGridSet& set, std::function<void()> onTerminate)> ScriptWindow;
+  // Opens the script file in the script window (as its Open does); false when not read.
+  std::function<bool(QWidget* scriptWindow, const QString& fileName)> OpenScriptFile;
+  // The history of the script window's grid (Edit > Undo while the grid has the focus).
+  std::function<TUndoHistory*(QWidget* scriptWindow)> ScriptHistory;
   // The script window's next Save asks for a file name.
   std::function<void()> MarkScriptUntitled;
   // Forgets the rows kept from the last closed script window (a new or another map set).
