@@ -18,6 +18,7 @@
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/model/UndoHistory.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/ui/CreateGridWizard.h"
 #include "shell/main/LayerPanel.h"
@@ -302,6 +303,43 @@ TEST_F(DesktopHabitsTest, TheLayerPanelListsTheLayersAndFollowsTheSet) {
   const QList<QMdiSubWindow*> reopened = form->LayerChartWindows(form->GridSet()->LayerIdAt(2));
   ASSERT_EQ(reopened.size(), 1);
   EXPECT_TRUE(reopened.front()->isMinimized());
+}
+
+// --- Undo ---
+
+TEST_F(DesktopHabitsTest, EditUndoTakesBackChangesOfTheSetOrOfTheFocusedScript) {
+  TWindowFactories factories = Factories();
+  TUndoHistory scriptHistory;
+  factories.ScriptHistory = [&](QWidget*) { return &scriptHistory; };
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  form->UpdateActions();
+  EXPECT_FALSE(form->Action(A::EditUndo)->isEnabled());  // opening is no change
+  TGridSet& set = *form->GridSet();
+  const TLayerId clay = set.LayerIdAt(2);
+  set.DeleteLayer(2);
+  for (QMdiSubWindow* sub : form->LayerChartWindows(clay)) sub->close();  // as a real chart does
+  QCoreApplication::processEvents();
+  form->UpdateActions();
+  ASSERT_TRUE(form->Action(A::EditUndo)->isEnabled());
+  EXPECT_EQ(form->Action(A::EditUndo)->text(), "&Undo Remove Layer Clay");
+  form->Execute(A::EditUndo);
+  ASSERT_EQ(set.LayerCount(), 3);
+  EXPECT_EQ(set.LayerIdAt(2), clay);
+  EXPECT_EQ(form->LayerChartWindows(clay).size(), 1);  // its chart is back
+  EXPECT_EQ(form->Action(A::EditRedo)->text(), "&Redo Remove Layer Clay");
+  form->Execute(A::EditRedo);
+  EXPECT_EQ(set.LayerCount(), 2);
+  EXPECT_EQ(form->LayerPanel()->topLevelItemCount(), 2);
+
+  // The script grid's history while it has the focus.
+  form->Execute(A::LayerMath);
+  form->activateWindow();
+  form->ScriptingForm()->setFocusPolicy(Qt::StrongFocus);
+  form->ScriptingForm()->setFocus();
+  QCoreApplication::processEvents();
+  if (QApplication::focusWidget() != form->ScriptingForm()) GTEST_SKIP() << "no focus offscreen";
+  EXPECT_EQ(form->ActiveHistory(), &scriptHistory);
 }
 
 // --- Drag and drop ---
