@@ -136,7 +136,7 @@ std::unique_ptr<TGrid> TGridSet::TakeLayer(int i) {
   if (i < 1 || i > LayerCount()) ThrowListIndexError(i);
   std::unique_ptr<TGrid> layer = std::move(FLayers[std::size_t(i - 1)]);
   FLayers.erase(FLayers.begin() + (i - 1));
-  FModified = true;
+  MarkModified();
   emit FEvents->LayerRemoved(layer->Id());
   return layer;
 }
@@ -149,7 +149,7 @@ TGrid& TGridSet::PutLayer(int i, std::unique_ptr<TGrid> layer) {
     throw std::invalid_argument("The layer put back was not taken out of this map set.");
   layer->SetGridSet(*this);
   TGrid& put = **FLayers.insert(FLayers.begin() + (i - 1), std::move(layer));
-  FModified = true;
+  MarkModified();
   emit FEvents->LayerAdded(put.Id());
   return put;
 }
@@ -162,10 +162,16 @@ void TGridSet::RecordLayerChange(TLayerId id, const QString& what) {
   FHistory->Push(LayerContentStep(*this, id, std::move(before), what));
 }
 
-void TGridSet::DeleteAllLayers() {
-  const bool modified = FModified;
-  while (LayerCount() > 0) TakeLayer(LayerCount());
+void TGridSet::SetModified(bool modified) {
+  if (FModified == modified) return;
   FModified = modified;
+  emit FEvents->ModifiedChanged(modified);
+}
+
+void TGridSet::DeleteAllLayers() {
+  const bool modified = Modified();
+  while (LayerCount() > 0) TakeLayer(LayerCount());
+  SetModified(modified);
   FHistory->Clear();
 }
 

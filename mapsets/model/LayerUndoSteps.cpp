@@ -78,7 +78,7 @@ class TLayerContentStep final : public TUndoStep {
     const QString oldName = layer->Name();
     layer->Assign(*FOther);  // sends LayerDataChanged
     FOther = std::move(now);
-    FSet.FModified = true;
+    FSet.MarkModified();
     if (layer->Name() != oldName) emit FSet.Events().LayerRenamed(FId, oldName);
   }
 

@@ -680,7 +680,7 @@ void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
 }
 
 void TMainForm::MarkModified() {
-  if (FGridSet) FGridSet->FModified = true;
+  if (FGridSet) FGridSet->MarkModified();
 }
 
 void TMainForm::ClearChartChanges() {
@@ -822,10 +822,10 @@ void TMainForm::UndoRedo(bool undo) {
   QSet<TLayerId> before;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i) before.insert(FGridSet->LayerIdAt(i));
   undo ? history->Undo() : history->Redo();
-  FGridSet->FModified = true;
+  FGridSet->MarkModified();
   for (int i = 1; i <= FGridSet->LayerCount(); ++i)
     if (const TLayerId id = FGridSet->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
-      OpenLayerWindow(*FGridSet, i);
+      OpenLayerWindow(*FGridSet, id);
 }
 
 void TMainForm::CopyActiveWindow() {
@@ -862,8 +862,7 @@ void TMainForm::OpenLayerChart(TLayerId id) {
   if (!FGridSet || FBusy) return;
   const QList<QMdiSubWindow*> windows = LayerChartWindows(id);
   if (windows.isEmpty()) {
-    const int index = FGridSet->IndexOf(id);
-    if (index > 0) OpenLayerWindow(*FGridSet, index);
+    if (FGridSet->FindLayer(id)) OpenLayerWindow(*FGridSet, id);
   } else {
     QMdiSubWindow* sub = windows.front();
     sub->setProperty(kHiddenByPanel, false);
@@ -977,7 +976,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::GraphRegressionLine:
         if (IGraphWindow* graph = ActiveGraph()) {
           graph->Options().ShowRegression = Action(id)->isChecked();
-          if (TGridSet* set = graph->GridSet()) set->FModified = true;
+          if (TGridSet* set = graph->GridSet()) set->MarkModified();
           graph->RefreshGraph();
         }
         break;
@@ -1076,7 +1075,7 @@ bool TMainForm::WriteMapSet() {
       case TChangedOnDisk::SaveAs: break;
       case TChangedOnDisk::Reload:
         // After this save's callers are done with the set: reading replaces it.
-        FGridSet->FModified = false;
+        FGridSet->SetModified(false);
         QTimer::singleShot(0, this, [this, name] { OpenMapSet(name); });
         return false;
     }
@@ -1145,7 +1144,7 @@ bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
 bool TMainForm::CloseMapSet(bool force) {
   if (!FGridSet) return true;
   bool result = true;
-  if (!force && FGridSet->FModified) AskToSave(true, result);
+  if (!force && FGridSet->Modified()) AskToSave(true, result);
   FreeScriptingForm();
   DeleteTemporaryFiles();
   FSaveChangesAnswer = 0;
@@ -1159,7 +1158,7 @@ bool TMainForm::CloseMapSet(bool force) {
 }
 
 bool TMainForm::QuerySaveChanges() {
-  if (!FGridSet || !FGridSet->FModified) return true;
+  if (!FGridSet || !FGridSet->Modified()) return true;
   bool proceed = true;
   AskToSave(false, proceed);
   return proceed;
@@ -1211,7 +1210,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
     if (bound && wizard.exec() == QDialog::Accepted) {
       if (wizard.EmptyGridSet()) {
         // A configured empty set has no layers to grid; it is new work, never saved.
-        FGridSet->FModified = true;
+        FGridSet->MarkModified();
         keep = true;
       } else if (FGridSet->CreateMaps()) {
         OpenAllLayerWindows(*FGridSet);
@@ -1276,7 +1275,7 @@ void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (!pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
   if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
 
-  FGridSet->FModified = true;
+  FGridSet->MarkModified();
   host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(FGridSet->FFileName));
   const int count = added.LayerCount();
   for (int f = 1; f <= count; ++f) {
@@ -1285,7 +1284,7 @@ void TMainForm::AddNewLayers(const QStringList& pointFiles) {
     auto layer = std::make_unique<TGrid>(*FGridSet);
     layer->Assign(added.GetLayer(f));
     FGridSet->AddLayer(std::move(layer));
-    OpenLayerWindow(*FGridSet, FGridSet->LayerCount());
+    OpenLayerWindow(*FGridSet, FGridSet->LayerIdAt(FGridSet->LayerCount()));
   }
 }
 
@@ -1487,7 +1486,7 @@ void TMainForm::GraphData(TGraphKind kind) {
   state.Layer = chosen.X;
   state.SecondLayer = chosen.Y;
   OpenGraph(*FGridSet, state, false);
-  FGridSet->FModified = true;
+  FGridSet->MarkModified();
 }
 
 // --- Script window ---

@@ -151,12 +151,12 @@ TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
       {"result as a new layer", "Store Result Gain",
        [](MapSetUndoTest& t) {
          TVariable v = t.Result(7);
-         StoreVariableAsLayer(t.set, v, "Gain", {"Yield - Clay"}, "None", 0);
+         StoreVariableAsLayer(t.set, v, "Gain", {"Yield - Clay"}, "None");
        }},
       {"result over a layer", "Store Result Clay",
        [](MapSetUndoTest& t) {
          TVariable v = t.Result(9);
-         StoreVariableAsLayer(t.set, v, "Clay", {"Clay * 2"}, "None", 2);
+         StoreVariableAsLayer(t.set, v, "Clay", {"Clay * 2"}, "None", t.set.LayerIdAt(2));
        }},
       {"units", "Change Units of Elevation",
        [](MapSetUndoTest& t) {
@@ -175,10 +175,10 @@ TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
     ASSERT_NE(after, before);
     EXPECT_EQ(set.History().UndoCount(), 1);
     EXPECT_EQ(set.History().UndoText(), c.undoText);
-    set.FModified = false;
+    set.SetModified(false);
     ASSERT_TRUE(set.History().Undo());
     EXPECT_EQ(Fingerprint(set), before);  // ids too: windows find their layers again
-    EXPECT_TRUE(set.FModified);
+    EXPECT_TRUE(set.Modified());
     ASSERT_TRUE(set.History().Redo());
     EXPECT_EQ(Fingerprint(set), after);
     ASSERT_TRUE(set.History().Undo());
