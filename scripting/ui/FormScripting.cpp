@@ -125,10 +125,7 @@ class TFormScripting::TRunHost final : public IScriptRunHost {
   }
   // Repaints only: a click now could start another command on the map set the step uses.
   void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-  // A window of its own would cover the charts the script draws; docked it does not.
-  void HideScriptWindow() override {
-    if (form_.isWindow()) form_.hide();
-  }
+  void HideScriptWindow() override { form_.hide(); }
   void OpenDocument(const QString& fileName) override {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
       host::Prompts().ShowError(QStringLiteral("No program is set to open %1.").arg(fileName));
@@ -470,7 +467,10 @@ void TFormScripting::PauseActionExecute() {
 
 TFormTutorial* TFormScripting::GetTutorialForm() {
   if (!TutorialForm()) {
-    auto* form = new TFormTutorial(parentWidget());
+    // Owned by the program's window, above any dock this window sits in: it outlives this one.
+    QWidget* owner = parentWidget();
+    while (owner && owner->parentWidget()) owner = owner->parentWidget();
+    auto* form = new TFormTutorial(owner);
     form->OnContinue = [] {
       if (TFormScripting* script = ProvidedForm()) script->ExecuteScript();
     };

@@ -106,7 +106,7 @@ QStringList Fingerprint(const TGridSet& set) {
 }
 
 class MapSetUndoTest : public ::testing::Test {
- protected:
+ public:  // the cases' changes reach the set
   MapSetUndoTest() {
     set.SetGeometry(0, 0, kColumns, kRows, set.CellSize());
     for (const char* name : {"Elevation", "Clay", "Yield"}) {
@@ -199,7 +199,7 @@ TEST_F(MapSetUndoTest, ARemovedLayersCellsAreHeldWithinTheBudget) {
   EXPECT_LE(set.History().Bytes(), 2 * layerBytes);
   while (set.History().Undo()) {
   }
-  EXPECT_EQ(Fingerprint(set), QStringList({"2 Clay [m] 24", "3 Yield [m] 36"}));
+  EXPECT_EQ(Fingerprint(set), QStringList({"2 Clay [m] 40", "3 Yield [m] 60"}));  // 5 x 4 cells with margins
 
   // Signals tell the views: the layer is back under its own id.
   QList<int> added;
