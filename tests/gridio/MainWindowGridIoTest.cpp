@@ -93,7 +93,7 @@ TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
   EXPECT_FALSE(types.contains("mig", Qt::CaseInsensitive)) << types.toStdString();
   EXPECT_TRUE(types.startsWith("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|Point (*.txt)|*.txt|"));
   EXPECT_TRUE(host.prompts.messages.isEmpty()) << "cancelled: nothing is complete";
-  form->GridSet()->FModified = false;
+  form->GridSet()->SetModified(false);
   EXPECT_TRUE(form->close());
 }
 
