@@ -550,6 +550,10 @@ IGraphWindow* TMainForm::ActiveGraph() const { return GraphOf(ActiveChild()); }
 QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::optional<TWindowPlacement>& placement) {
   QMdiSubWindow* sub = FMdiArea->addSubWindow(widget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The frame keeps the window's own least size: no tiling, cascade or saved size squeezes
+  // the chart inside below it (the window would clip it).
+  if (!widget->minimumSize().isEmpty() && sub->sizeHint().isValid() && widget->sizeHint().isValid())
+    sub->setMinimumSize(widget->minimumSize() + (sub->sizeHint() - widget->sizeHint()));
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });

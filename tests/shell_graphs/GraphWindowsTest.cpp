@@ -171,7 +171,7 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
 // A graph window opens at its graph's size and never gets smaller than a usable one: not by a
 // cascade, not from a tiny size saved in a map set.
 TEST_F(GraphWindowsTest, GraphWindowsKeepAUsableSize) {
-  form->resize(1000, 700);
+  form->resize(760, 520);  // tiles of two windows would be too low
   test::WhenShown<TGetGraphParamsDlg>([](TGetGraphParamsDlg& dialog) { dialog.accept(); });
   form->Execute(A::Histogram);
   test::WhenShown<TGetGraphParamsDlg>([](TGetGraphParamsDlg& dialog) { dialog.accept(); });
@@ -181,13 +181,16 @@ TEST_F(GraphWindowsTest, GraphWindowsKeepAUsableSize) {
     EXPECT_GE(sub->widget()->width(), TGraphForm::GraphSize.width()) << sub->windowTitle().toStdString();
     EXPECT_GE(sub->widget()->height(), TGraphForm::GraphSize.height()) << sub->windowTitle().toStdString();
   }
+  // The window itself, not only the graph inside it (which it would clip).
   auto usable = [](const QMdiSubWindow* sub) {
-    return sub->widget()->width() >= TGraphForm::MinimumGraphSize.width() &&
-           sub->widget()->height() >= TGraphForm::MinimumGraphSize.height();
+    return sub->contentsRect().width() >= TGraphForm::MinimumGraphSize.width() &&
+           sub->height() >= TGraphForm::MinimumGraphSize.height() + 20;
   };
-  form->Execute(A::Cascade);
-  QCoreApplication::processEvents();
-  for (QMdiSubWindow* sub : form->ChildWindows()) EXPECT_TRUE(usable(sub)) << sub->width() << "x" << sub->height();
+  for (A arrange : {A::Cascade, A::TileVertically, A::TileHorizontally}) {
+    form->Execute(arrange);
+    QCoreApplication::processEvents();
+    for (QMdiSubWindow* sub : form->ChildWindows()) EXPECT_TRUE(usable(sub)) << sub->width() << "x" << sub->height();
+  }
 
   TGraphWindowState saved;
   saved.Kind = 1;
