@@ -30,7 +30,7 @@
 namespace quorvan {
 namespace {
 
-const std::string kSampleSet = QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs";
+const std::string kExportedSet = QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs";
 
 class QvExport : public ::testing::Test {
  protected:
@@ -46,7 +46,7 @@ class QvExport : public ::testing::Test {
 
   // The sample map set as the main window holds it after Open.
   void Load(TGridSet& set) {
-    set.FFileName = QString::fromStdString(kSampleSet);
+    set.FFileName = QString::fromStdString(kExportedSet);
     LoadMapSet(set);
   }
 
@@ -163,7 +163,7 @@ TEST_F(QvExport, EachExportWritesTheBytesOfTheWindowsRoute) {
     std::filesystem::create_directories(folder / "cli");
     std::filesystem::create_directories(folder / "window");
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {kSampleSet, Path("cli/" + c.file)});
+    args.insert(args.end(), {kExportedSet, Path("cli/" + c.file)});
     const test::ProcessResult r = Run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     {
@@ -186,7 +186,7 @@ TEST_F(QvExport, EachExportWritesTheBytesOfTheWindowsRoute) {
 }
 
 TEST_F(QvExport, VrmlIsTheLayerUnderItsOwnTheme) {
-  const test::ProcessResult r = Run({"--layer=Elevation", kSampleSet, Path("field.wrl")});
+  const test::ProcessResult r = Run({"--layer=Elevation", kExportedSet, Path("field.wrl")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
@@ -212,19 +212,19 @@ TEST_F(QvExport, RefusalsExitTwoAndWriteNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--layer=Elevation", kSampleSet, existing}, "old.tif exists; --overwrite replaces it"},
-      {{"--layer=Elevation", kSampleSet, shp}, "old.dbf exists; --overwrite replaces it"},
-      {{"--layer=Elevation", kSampleSet, Path("a.txt")}, "the format of"},
-      {{"--format=Nope", kSampleSet, Path("a")}, "--format=Nope is not a format"},
-      {{"--format=MIG", "--layer=Elevation", kSampleSet, Path("a")}, "MapInfo grid files (.mig) are not supported"},
-      {{"--layer=Elevation", "--null=-1", kSampleSet, Path("a.tif")}, "--null is not an option of the GeoTIFF format"},
-      {{"--layer=Elevation", "--null=abc", kSampleSet, Path("a.asc")}, "Invalid floating point number."},
-      {{"--layer=Elevation", "--with-commas", kSampleSet, Path("a.asc")}, "separates its values with blanks"},
-      {{kSampleSet, Path("a.tif")}, "the GeoTIFF format takes one layer: give it with --layer=NAME"},
-      {{"--layer=Height", kSampleSet, Path("a.tif")}, "has no layer \"Height\"; its layers: Elevation, Soil Type"},
-      {{"--as=regions", kSampleSet, Path("a.csv")}, "--as is an option of the MapInfo, Shapefile and MIF formats only"},
-      {{"--null=1", kSampleSet, Path("a.csv")}, "--null is an option of the raster formats only"},
-      {{kSampleSet, Path("missing.ogs"), "x"}, "expected <map set.ogs> <output file>"},
+      {{"--layer=Elevation", kExportedSet, existing}, "old.tif exists; --overwrite replaces it"},
+      {{"--layer=Elevation", kExportedSet, shp}, "old.dbf exists; --overwrite replaces it"},
+      {{"--layer=Elevation", kExportedSet, Path("a.txt")}, "the format of"},
+      {{"--format=Nope", kExportedSet, Path("a")}, "--format=Nope is not a format"},
+      {{"--format=MIG", "--layer=Elevation", kExportedSet, Path("a")}, "MapInfo grid files (.mig) are not supported"},
+      {{"--layer=Elevation", "--null=-1", kExportedSet, Path("a.tif")}, "--null is not an option of the GeoTIFF format"},
+      {{"--layer=Elevation", "--null=abc", kExportedSet, Path("a.asc")}, "Invalid floating point number."},
+      {{"--layer=Elevation", "--with-commas", kExportedSet, Path("a.asc")}, "separates its values with blanks"},
+      {{kExportedSet, Path("a.tif")}, "the GeoTIFF format takes one layer: give it with --layer=NAME"},
+      {{"--layer=Height", kExportedSet, Path("a.tif")}, "has no layer \"Height\"; its layers: Elevation, Soil Type"},
+      {{"--as=regions", kExportedSet, Path("a.csv")}, "--as is an option of the MapInfo, Shapefile and MIF formats only"},
+      {{"--null=1", kExportedSet, Path("a.csv")}, "--null is an option of the raster formats only"},
+      {{kExportedSet, Path("missing.ogs"), "x"}, "expected <map set.ogs> <output file>"},
       {{Path("missing.ogs"), Path("a.csv")}, "missing.ogs"},
   };
   for (const Case& c : cases) {
@@ -237,7 +237,7 @@ TEST_F(QvExport, RefusalsExitTwoAndWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(Path(made))) << made;
 
   // --overwrite replaces it.
-  const test::ProcessResult r = Run({"--overwrite", "--layer=Elevation", kSampleSet, existing});
+  const test::ProcessResult r = Run({"--overwrite", "--layer=Elevation", kExportedSet, existing});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(RasterSize(existing), std::make_pair(40, 30));
 
