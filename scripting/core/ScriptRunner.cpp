@@ -124,7 +124,7 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   std::optional<TComputeSplit> split;
   if (FGridSet && step.Command.compare(QLatin1String("COMPUTE"), Qt::CaseInsensitive) == 0) {
     const TGridSet& set = *FGridSet;
-    auto isLayer = [&set](const QString& name) { return LastLayerNamed(set, name) > 0; };
+    auto isLayer = [&set](const QString& name) { return LastLayerNamed(set, name) != TLayerId::None; };
     split = SplitComputeEquation(step.Lines.join(QLatin1Char(' ')), isLayer, isLayer);
   }
   if (!split) return RunOneStep(step, inRun);

@@ -1,14 +1,10 @@
 # Installs the build into a private temporary prefix, moves the tree, and runs it from there.
 # In: BUILD_DIR, BINDIR, DATADIR, REGISTRYDIR, DESKTOP_FILE_VALIDATE and XMLLINT (may be empty).
-function(check condition message)
-  if(NOT ${condition})
-    message(FATAL_ERROR "${message}")
-  endif()
-endfunction()
-
 execute_process(COMMAND mktemp -d /tmp/qv-install-XXXXXX OUTPUT_VARIABLE tmp OUTPUT_STRIP_TRAILING_WHITESPACE
   RESULT_VARIABLE failed)
-check("NOT failed" "mktemp failed")
+if(failed OR NOT IS_DIRECTORY "${tmp}")
+  message(FATAL_ERROR "mktemp failed")
+endif()
 set(staged "${tmp}/staged")
 set(prefix "${tmp}/moved")
 

@@ -453,7 +453,7 @@ TEST_F(ScriptRunnerTest, ALongComputeRunsAsAChainAndItsTemporaryAlwaysGoes) {
     int calls = 0;
     replies["COMPUTE"] = [&](bool&, TVariable& result) {
       if (++calls == failAt) throw std::runtime_error("Compute failed");
-      EXPECT_EQ(LastLayerNamed(set, "ComputePart1") > 0, calls == 2) << "the temporary is there for the second call";
+      EXPECT_EQ(LastLayerNamed(set, "ComputePart1") != TLayerId::None, calls == 2) << "the temporary is there for the second call";
       TMatrixDouble cells(set.Columns() + 1, set.Rows() + 1);
       for (int c = 1; c <= set.Columns(); ++c)
         for (int r = 1; r <= set.Rows(); ++r) cells[c][r] = 10 * calls;
