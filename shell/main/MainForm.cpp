@@ -31,6 +31,7 @@
 #include "mapsets/ui/ProgressForm.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/app/SplashScreen.h"
+#include "shell/charts/ChartPictureFiles.h"
 #include "shell/charts/SurfaceChartForm.h"
 #include "shell/main/DrillDownForm.h"
 #include "shell/main/ToolbarImages.h"
@@ -549,6 +550,10 @@ IGraphWindow* TMainForm::ActiveGraph() const { return GraphOf(ActiveChild()); }
 QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::optional<TWindowPlacement>& placement) {
   QMdiSubWindow* sub = FMdiArea->addSubWindow(widget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The frame keeps the window's own least size: no tiling, cascade or saved size squeezes
+  // the chart inside below it (the window would clip it).
+  if (!widget->minimumSize().isEmpty() && sub->sizeHint().isValid() && widget->sizeHint().isValid())
+    sub->setMinimumSize(widget->minimumSize() + (sub->sizeHint() - widget->sizeHint()));
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
@@ -1158,7 +1163,8 @@ void TMainForm::ImportGrid() {
 static QString ExportFilter(TExportKind kind) {
   switch (kind) {
     case TExportKind::Raster:
-      return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
+      // No MapInfo grid: the format cannot be written here (see RasterFormatOfEntry).
+      return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|"
                             "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
                             "Cloud-Optimized GeoTIFF (*.tif)|*.tif");
     case TExportKind::Points:
@@ -1167,9 +1173,8 @@ static QString ExportFilter(TExportKind kind) {
     case TExportKind::Contours: return QStringLiteral("Mapinfo (*.tab)|*.tab");
     case TExportKind::Data: return QStringLiteral("DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv");
     case TExportKind::Picture:
-      return QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
-                            "Metafile (*.wmf)|*.wmf|Enhanced Metafile (*.emf)|*.emf|"
-                            "Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
+      // What each entry writes, at the places the chart windows' own picture dialog gives them.
+      return ChartPictureFilter + QStringLiteral("|Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
     case TExportKind::Prescription: return QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt");
     case TExportKind::SendToMapInfo:
     case TExportKind::SendToSurfer:
@@ -1177,6 +1182,10 @@ static QString ExportFilter(TExportKind kind) {
   }
   return {};
 }
+
+// The raster export format (1 Surfer, 2 ESRI, 3 MapInfo grid, 4 points, 5 bare, 6 GeoTIFF, 7
+// Cloud-Optimized GeoTIFF) of an entry of the raster filter, which leaves the MapInfo grid out.
+static int RasterFormatOfEntry(int entry) { return entry >= 3 ? entry + 1 : entry; }
 
 void TMainForm::ExportLayers(TExportKind kind) {
   if (!FGridSet) return;
@@ -1239,7 +1248,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
   bool finished = false;
   switch (kind) {
     case TExportKind::Raster:
-      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), filterIndex, fileName);
+      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), RasterFormatOfEntry(filterIndex), fileName);
       break;
     case TExportKind::Points:
     case TExportKind::Regions: {
@@ -1250,10 +1259,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
       break;
     }
     case TExportKind::Contours:
-      if (FFactories.ExportContours) {
-        FFactories.ExportContours(this, *FGridSet, names, fileName);
-        finished = true;
-      }
+      if (FFactories.ExportContours) finished = FFactories.ExportContours(this, *FGridSet, names, fileName);
       break;
     case TExportKind::Data:
       finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? kCommaSeparated : kDBase, names, ProgramTitle,
@@ -1262,8 +1268,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
     case TExportKind::Picture:
       for (QMdiSubWindow* sub : ChildWindows())
         if (IChartWindow* chart = ChartOf(sub); chart && chart->State().Title == names.front())
-          chart->SavePicture(fileName, filterIndex);
-      finished = true;
+          finished = chart->SavePicture(fileName, filterIndex);
       break;
     case TExportKind::Prescription:
       finished = FGridSet->ExportToMapFile(fileName, kAgLeaderTarget, names, ProgramTitle, &*prescription, false);

@@ -72,9 +72,10 @@ class IChartWindow {
   // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move.
   virtual TChartTool Tool() const = 0;
   virtual void SetTool(TChartTool tool) = 0;
-  // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 metafile, 5 enhanced
-  // metafile, 6 VRML. An empty file name or format 0 asks for both.
-  virtual void SavePicture(const QString& fileName, int format) = 0;
+  // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 and 5 SVG (the metafile
+  // entries), 6 VRML. An empty file name or format 0 asks for both. False, the error shown,
+  // when nothing was written.
+  virtual bool SavePicture(const QString& fileName, int format) = 0;
   // Fills Menu (emptied first) with "&None" and one entry per other layer of the set, the
   // shown overlay checked.
   virtual void BuildOverlayMenu(QMenu* menu) = 0;
@@ -204,8 +205,8 @@ struct TWindowFactories {
   // 4 points, 5 bare, 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF). True when the export ran.
   std::function<bool(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName)>
       RasterExport;
-  // Contours of Layers as the MapInfo table FileName.
-  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName)>
+  // Contours of Layers as the MapInfo table FileName; false (the error shown) when not written.
+  std::function<bool(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName)>
       ExportContours;
   // Send to MapInfo; send to Surfer as maps of View.
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToMapInfo;
