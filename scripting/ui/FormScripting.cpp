@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -15,7 +14,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "mapsets/model/MapSetEvents.h"
@@ -30,6 +28,7 @@
 #include "scripting/core/TutorialSteps.h"
 #include "scripting/ui/CommandDialogs.h"
 #include "scripting/ui/FormTutorial.h"
+#include "scripting/ui/ReportTextWindow.h"
 #include "scripting/ui/ScriptTableModel.h"
 
 namespace quorvan {
@@ -126,10 +125,8 @@ class TFormScripting::TRunHost final : public IScriptRunHost {
   // Repaints only: a click now could start another command on the map set the step uses.
   void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
   void HideScriptWindow() override { form_.hide(); }
-  void OpenDocument(const QString& fileName) override {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
-      host::Prompts().ShowError(QStringLiteral("No program is set to open %1.").arg(fileName));
-  }
+  // A step's report opens in a window of the program, not in whatever the desktop offers.
+  void OpenDocument(const QString& fileName) override { TReportTextWindow::Show(fileName, form_.parentWidget()); }
   ITutorialOutput& TutorialOutput() override { return *form_.GetTutorialForm(); }
 
  private:
