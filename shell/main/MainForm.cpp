@@ -344,6 +344,10 @@ TMainForm::~TMainForm() {
   for (const QPointer<QMdiSubWindow>& sub : children) delete sub.data();
   delete FScriptingForm.data();
   delete FScriptDock.data();
+  // The dock would tell this half-destroyed window that it was hidden.
+  delete FLayerDock;
+  FLayerDock = nullptr;
+  FLayerPanel = nullptr;
   delete FDrillDown;
   FDrillDown = nullptr;
   FGridSet.reset();
