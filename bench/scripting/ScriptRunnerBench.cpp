@@ -84,8 +84,8 @@ void BM_StoreResultAsLayer(benchmark::State& state) {
   set.SetGeometry(0, 0, side, side, set.CellSize());
   TVariable result = MapOfSide(side);
   const QStringList history{QStringLiteral("SCAN(Elevation,AVERAGE,0.0,1,CIRCLE,,Map)")};
-  StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"), 0);
-  for (auto _ : state) StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"), 1);
+  StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"));
+  for (auto _ : state) StoreVariableAsLayer(set, result, QStringLiteral("Map"), history, QStringLiteral("None"), set.LayerIdAt(1));
 }
 BENCHMARK(BM_StoreResultAsLayer)->Arg(40)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 

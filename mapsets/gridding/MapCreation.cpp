@@ -229,7 +229,7 @@ bool TGridSet::CreateMaps() {
   ApplyFieldBoundary();
   if (progress.Cancelled()) return false;
 
-  FModified = true;
+  MarkModified();
   for (int i = 1; i <= LayerCount(); ++i) {
     if (progress.Cancelled()) return false;
     TGrid& layer = GetLayer(i);

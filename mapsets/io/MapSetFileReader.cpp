@@ -786,7 +786,7 @@ void LoadMapSet(TGridSet& set) {
     set.LoadBoundary(m.boundaryFile, m.boundary, true);  // keeping the set's bounds changes nothing
 
   Commit(m, set);
-  set.FModified = false;
+  set.SetModified(false);
   set.FDiskStamp = stamp;
 
   progress.Start(QStringLiteral("Creating Maps/Graphs..."), shortName);
@@ -800,7 +800,7 @@ void LoadMapSet(TGridSet& set) {
     }
     ApplySection(set, m.sections[std::size_t(k)], m.codings);
   }
-  set.FModified = false;
+  set.SetModified(false);
 }
 
 }  // namespace quorvan

@@ -389,7 +389,7 @@ bool SaveMapSet(TGridSet& set) {
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
                           .arg(set.FFileName, QString::fromStdString(file.Failure()))
                           .toStdString());
-  set.FModified = false;
+  set.SetModified(false);
   set.FDiskStamp = FileStampOf(file.Destination());
   return true;
 }

@@ -124,7 +124,7 @@ int TGrid::PointValueIndex() const {
 void TGrid::SetName(const QString& name) {
   const QString oldName = FName;
   FName = name;
-  FGridSet->FModified = true;
+  FGridSet->MarkModified();
   if (name != oldName) FGridSet->LayerRenamed(*this, oldName);
 }
 

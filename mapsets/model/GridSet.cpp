@@ -125,14 +125,20 @@ void TGridSet::DeleteLayer(int i) {
   if (i < 1 || i > LayerCount()) ThrowListIndexError(i);
   const TLayerId id = FLayers[std::size_t(i - 1)]->Id();
   FLayers.erase(FLayers.begin() + (i - 1));
-  FModified = true;
+  MarkModified();
   emit FEvents->LayerRemoved(id);
 }
 
-void TGridSet::DeleteAllLayers() {
-  const bool modified = FModified;
-  while (LayerCount() > 0) DeleteLayer(LayerCount());
+void TGridSet::SetModified(bool modified) {
+  if (FModified == modified) return;
   FModified = modified;
+  emit FEvents->ModifiedChanged(modified);
+}
+
+void TGridSet::DeleteAllLayers() {
+  const bool modified = Modified();
+  while (LayerCount() > 0) DeleteLayer(LayerCount());
+  SetModified(modified);
 }
 
 void TGridSet::LayerRenamed(const TGrid& layer, const QString& oldName) {

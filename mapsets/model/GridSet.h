@@ -80,6 +80,13 @@ class TGridSet {
   // Frees layer i; later layers move down by one. Marks the set modified; sends LayerRemoved.
   void DeleteLayer(int i);
 
+  // Whether the set differs from its file (a new set: from nothing). Views that change what
+  // the file stores (a window's place, a layer's units) mark it; a read or a save clears it.
+  // ModifiedChanged is sent when the flag turns.
+  bool Modified() const { return FModified; }
+  void MarkModified() { SetModified(true); }
+  void SetModified(bool modified);
+
   // The signals of every change of the set's layers and geometry. The set owns the object;
   // it goes with the set.
   TMapSetEvents& Events() const { return *FEvents; }
@@ -200,7 +207,6 @@ class TGridSet {
   QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
   TRegionList FBoundary;
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
-  bool FModified = false;
   bool FIsNew = false;  // never saved: Save acts as Save As
   // FFileName as it was on disk when last read or saved here, so a save can tell whether
   // another program has replaced it since; none for a set not read from a file.
@@ -211,6 +217,7 @@ class TGridSet {
 
  private:
   friend class TGrid;
+  bool FModified = false;
   // The one place the geometry changes.
   void ApplyGeometry(const TGridGeometry& geometry);
   // G with LonScale, CellHeightDeg and CellWidthDeg derived from its origin and cell edge.

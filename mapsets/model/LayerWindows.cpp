@@ -55,7 +55,7 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
       view.Height = 400;
     }
     if (first.contains(QLatin1String("RADIATE("), Qt::CaseInsensitive)) view.Width = 500;
-    set.FModified = true;
+    set.MarkModified();
     windows.ShowResult(found->Handle, set, view);
     return;
   }
@@ -66,14 +66,14 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
   if (meshOff) SwitchMeshOff(state.ChartOptions);
   state.ChartOptions.Disp3d = disp3d;
   windows.SetChart3dChecked(disp3d);
-  set.FModified = true;
+  set.MarkModified();
   windows.OpenChartWindow(set, state, true);
 }
 
 }  // namespace
 
-void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
-                          const QString& display, int index) {
+TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
+                              const QString& display, TLayerId target) {
   if (!value.IsGrid() || value.ColCount() != set.Columns() || value.RowCount() != set.Rows())
     throw std::invalid_argument(
         QStringLiteral("The result \"%1\" is not a map of %2 columns and %3 rows, so it cannot be stored as a "
@@ -82,7 +82,12 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
             .arg(set.Columns())
             .arg(set.Rows())
             .toStdString());
-  TGrid& layer = index < 1 ? set.AddLayer(std::make_unique<TGrid>(set)) : set.GetLayer(index);
+  TGrid* existing = nullptr;
+  if (target != TLayerId::None) {
+    existing = set.FindLayer(target);
+    if (!existing) throw std::out_of_range("the layer to store the result in is no longer in the map set");
+  }
+  TGrid& layer = existing ? *existing : set.AddLayer(std::make_unique<TGrid>(set));
 
   layer.History() = equation;
   layer.SetUnits(value.FUnits);
@@ -113,11 +118,14 @@ void StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, 
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
     ShowStoredLayer(set, layer, name, display);
-  set.FModified = true;
+  set.MarkModified();
+  return layer.Id();
 }
 
-void OpenLayerWindow(TGridSet& set, int layerIndex) {
-  const TGrid& layer = set.GetLayer(layerIndex);
+void OpenLayerWindow(TGridSet& set, TLayerId id) {
+  const TGrid* found = set.FindLayer(id);
+  if (!found) throw std::out_of_range("the layer to show is no longer in the map set");
+  const TGrid& layer = *found;
   TChartWindowState state;
   state.Layer = layer.Id();
   if (layer.Theme().GetRangeCount() > 0) {
@@ -137,7 +145,7 @@ void OpenAllLayerWindows(TGridSet& set) {
   for (int i = 1; i <= count; ++i) {
     progress.SetPosition((i - 1) * 100 / count);
     progress.ProcessEvents();
-    OpenLayerWindow(set, i);
+    OpenLayerWindow(set, set.LayerIdAt(i));
   }
 }
 

@@ -26,6 +26,7 @@ class TMapSetEvents final : public QObject {
   void LayerRenamed(quorvan::TLayerId id, const QString& oldName);
   void LayerDataChanged(quorvan::TLayerId id);
   void GeometryChanged();
+  void ModifiedChanged(bool modified);
 };
 
 }  // namespace quorvan

@@ -350,10 +350,10 @@ void TCreateGridWizard::RestoreOriginalSet() {
   for (const TFileInfo* file : o.files)
     for (auto& t : taken)
       if (t.get() == file) set.AppendFile(std::move(t));
-  const bool modified = set.FModified;
+  const bool modified = set.Modified();
   while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
   for (auto& layer : o.layers) set.AddLayer(std::move(layer));
-  set.FModified = modified;
+  set.SetModified(modified);
   set.FPoints = std::move(o.points);
   FOriginal.reset();
 }

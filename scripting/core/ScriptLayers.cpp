@@ -16,10 +16,10 @@ QStringList LayerNamesOf(const TGridSet* set) {
   return names;
 }
 
-int LastLayerNamed(const TGridSet& set, const QString& name) {
+TLayerId LastLayerNamed(const TGridSet& set, const QString& name) {
   for (int i = set.LayerCount(); i >= 1; --i)
-    if (set.GetLayer(i).Name().compare(name, Qt::CaseInsensitive) == 0) return i;
-  return 0;
+    if (set.GetLayer(i).Name().compare(name, Qt::CaseInsensitive) == 0) return set.LayerIdAt(i);
+  return TLayerId::None;
 }
 
 int DeleteLayersNamed(TGridSet& set, const QString& name) {

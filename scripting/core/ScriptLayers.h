@@ -14,8 +14,8 @@ namespace quorvan {
 // a set.
 QStringList LayerNamesOf(const TGridSet* set);
 
-// The last layer whose name equals Name ignoring case; 0 when none.
-int LastLayerNamed(const TGridSet& set, const QString& name);
+// The id of the last layer whose name equals Name ignoring case; None when none.
+TLayerId LastLayerNamed(const TGridSet& set, const QString& name);
 
 // Deletes every layer named Name (ignoring case), last first. Returns how many were deleted.
 int DeleteLayersNamed(TGridSet& set, const QString& name);

@@ -9,7 +9,7 @@ namespace quorvan {
 namespace {
 
 void MarkSetModified(TSurfaceChartForm& window) {
-  if (window.GridSet()) window.GridSet()->FModified = true;
+  if (window.GridSet()) window.GridSet()->MarkModified();
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void ShowResultInChartWindow(TSurfaceChartForm& window, TGridSet& set, const TRe
   window.SetGridSet(&set);
   window.ShowLayer(view.Layer);
   options.Disp3d = view.Disp3d;
-  set.FModified = true;
+  set.MarkModified();
   window.SetTitle(view.Title);
   window.RefreshChart();
   if (view.Width > 0 || view.Height > 0) {

@@ -177,7 +177,7 @@ QString TSurfaceChartForm::CurrentLayerName() const {
 }
 
 void TSurfaceChartForm::MarkModified() {
-  if (FGridSet) FGridSet->FModified = true;
+  if (FGridSet) FGridSet->MarkModified();
 }
 
 void TSurfaceChartForm::SetWindowOpenFlags(bool open) {

@@ -576,11 +576,11 @@ void TImportGridDlg::OKBtnClick() {
     return refuse(QStringLiteral("The units \"%1\" are not known. Enter units such as m, ft or %, or leave them "
                                  "empty.").arg(units),
                   mapUnits);
-  int target = 0;
+  TLayerId target = TLayerId::None;
   if (!FNewGridSet) {
     for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-      if (FGridSet->GetLayer(i).Name() == name) target = i;
-    if (target > 0 && !host::Prompts().AskYesNo(
+      if (FGridSet->GetLayer(i).Name() == name) target = FGridSet->LayerIdAt(i);
+    if (target != TLayerId::None && !host::Prompts().AskYesNo(
                           QStringLiteral("A map with the same name exists. Do you want to overwrite it?"), kImportCaption)) {
       mapName->setFocus();
       return;
@@ -620,7 +620,7 @@ void TImportGridDlg::OKBtnClick() {
   accept();
 }
 
-void TImportGridDlg::StoreRaster(const QString& name, int target, double cellMetres) {
+void TImportGridDlg::StoreRaster(const QString& name, TLayerId target, double cellMetres) {
   auto refuse = [](const QString& text, QWidget* focus = nullptr) {
     ShowErrorBox(text, kImportCaption);
     if (focus) focus->setFocus();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <optional>
 
+#include "mapsets/model/LayerId.h"
 #include "platform/rasters/RasterReader.h"
 
 class QCheckBox;
@@ -127,7 +128,7 @@ class TImportGridDlg : public QDialog {
  private:
   bool Convert(const TOperationControl& control);
   bool ReadRaster();
-  void StoreRaster(const QString& name, int target, double cellMetres);
+  void StoreRaster(const QString& name, TLayerId target, double cellMetres);
   void ShowHeader(double headerCellSize);
   void RemoveTempFile();
 

@@ -644,7 +644,7 @@ void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
 }
 
 void TMainForm::MarkModified() {
-  if (FGridSet) FGridSet->FModified = true;
+  if (FGridSet) FGridSet->MarkModified();
 }
 
 void TMainForm::ClearChartChanges() {
@@ -828,7 +828,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::GraphRegressionLine:
         if (IGraphWindow* graph = ActiveGraph()) {
           graph->Options().ShowRegression = Action(id)->isChecked();
-          if (TGridSet* set = graph->GridSet()) set->FModified = true;
+          if (TGridSet* set = graph->GridSet()) set->MarkModified();
           graph->RefreshGraph();
         }
         break;
@@ -927,7 +927,7 @@ bool TMainForm::WriteMapSet() {
       case TChangedOnDisk::SaveAs: break;
       case TChangedOnDisk::Reload:
         // After this save's callers are done with the set: reading replaces it.
-        FGridSet->FModified = false;
+        FGridSet->SetModified(false);
         QTimer::singleShot(0, this, [this, name] { OpenMapSet(name); });
         return false;
     }
@@ -996,7 +996,7 @@ bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
 bool TMainForm::CloseMapSet(bool force) {
   if (!FGridSet) return true;
   bool result = true;
-  if (!force && FGridSet->FModified) AskToSave(true, result);
+  if (!force && FGridSet->Modified()) AskToSave(true, result);
   FreeScriptingForm();
   DeleteTemporaryFiles();
   FSaveChangesAnswer = 0;
@@ -1010,7 +1010,7 @@ bool TMainForm::CloseMapSet(bool force) {
 }
 
 bool TMainForm::QuerySaveChanges() {
-  if (!FGridSet || !FGridSet->FModified) return true;
+  if (!FGridSet || !FGridSet->Modified()) return true;
   bool proceed = true;
   AskToSave(false, proceed);
   return proceed;
@@ -1060,7 +1060,7 @@ void TMainForm::NewMapSet() {
     if (wizard.InitForGridSet(*FGridSet) && wizard.exec() == QDialog::Accepted) {
       if (wizard.EmptyGridSet()) {
         // A configured empty set has no layers to grid; it is new work, never saved.
-        FGridSet->FModified = true;
+        FGridSet->MarkModified();
         keep = true;
       } else if (FGridSet->CreateMaps()) {
         OpenAllLayerWindows(*FGridSet);
@@ -1122,7 +1122,7 @@ void TMainForm::AddNewLayers() {
   if (!wizard.InitForGridSet(added)) return;
   if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
 
-  FGridSet->FModified = true;
+  FGridSet->MarkModified();
   host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(FGridSet->FFileName));
   const int count = added.LayerCount();
   for (int f = 1; f <= count; ++f) {
@@ -1131,7 +1131,7 @@ void TMainForm::AddNewLayers() {
     auto layer = std::make_unique<TGrid>(*FGridSet);
     layer->Assign(added.GetLayer(f));
     FGridSet->AddLayer(std::move(layer));
-    OpenLayerWindow(*FGridSet, FGridSet->LayerCount());
+    OpenLayerWindow(*FGridSet, FGridSet->LayerIdAt(FGridSet->LayerCount()));
   }
 }
 
@@ -1327,7 +1327,7 @@ void TMainForm::GraphData(TGraphKind kind) {
   state.Layer = chosen.X;
   state.SecondLayer = chosen.Y;
   OpenGraph(*FGridSet, state, false);
-  FGridSet->FModified = true;
+  FGridSet->MarkModified();
 }
 
 // --- Script window ---

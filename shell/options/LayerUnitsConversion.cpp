@@ -61,7 +61,7 @@ void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const 
   }
   layer.SetUnits(units);
   layer.CalculateStatistics();
-  layer.GridSet().FModified = true;
+  layer.GridSet().MarkModified();
   layer.DataChanged();
 }
 

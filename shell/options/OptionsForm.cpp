@@ -875,7 +875,7 @@ bool TOptionsForm::CheckEdits(bool units) {
 }
 
 void TOptionsForm::ApplyToChart(TSurfaceChartForm& window, bool withZRange, double zMin, double zMax) {
-  if (TGridSet* set = window.GridSet()) set->FModified = true;
+  if (TGridSet* set = window.GridSet()) set->MarkModified();
   if (withZRange) {
     window.SetZDefaultScale(ZDefScaleCheckBox->isChecked());
     if (!ZDefScaleCheckBox->isChecked()) {
@@ -901,7 +901,7 @@ void TOptionsForm::ApplyEdits() {
       break;
     }
     case TMode::Graph:
-      if (TGridSet* set = FGraph->GridSet()) set->FModified = true;
+      if (TGridSet* set = FGraph->GridSet()) set->MarkModified();
       FGraph->SetHeaderText(GraphTitleEdit->text());
       FGraph->SetFooterText(GraphFooterEdit->text());
       FGraph->Options().Assign(&FOptions->Graph());
@@ -943,7 +943,7 @@ void TOptionsForm::ApplyToGraphsButtonClick() {
   if (!FWindows.Graphs) return;
   ControlsToOptions();
   for (IGraphWindow* graph : FWindows.Graphs()) {
-    if (TGridSet* set = graph->GridSet()) set->FModified = true;
+    if (TGridSet* set = graph->GridSet()) set->MarkModified();
     graph->Options().Assign(&FOptions->Graph());
     const TGraphWindowState state = graph->State();
     if (state.Kind == int(TGraphKind::Histogram)) graph->BuildHistogram(state.Layer);

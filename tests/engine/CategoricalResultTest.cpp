@@ -18,7 +18,7 @@ TEST_F(EngineTest, AStoredCategoricalResultReadsAsItsValues) {
     for (int r = 1; r <= set.Rows(); ++r) cells[c][r] = values[k++];
   result.SetCells(std::move(cells));
   result.FNumeric = false;
-  StoreVariableAsLayer(set, result, "Zones", {"CLUMP(Soil,Zones)"}, "None", 0);
+  StoreVariableAsLayer(set, result, "Zones", {"CLUMP(Soil,Zones)"}, "None");
 
   const EvalResult equal = Eval("'Zones' = 2");
   ASSERT_TRUE(equal.ok);

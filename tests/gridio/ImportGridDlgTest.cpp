@@ -152,7 +152,7 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   for (int c = 1; c <= 4; ++c)
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(layer.Cells()[c][r], NearestOfEsri(set, c, r)) << c << ", " << r;
   EXPECT_EQ(layer.History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999,NEAREST,NewMap)"});
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_TRUE(TempGrids().isEmpty()) << "the temporary grid goes once the layer is stored";
 }
 

@@ -90,7 +90,7 @@ TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
   form->Execute(A::ExportRaster);
   EXPECT_EQ(host.prompts.LastMessage(), MapInfoGridRefusal());
   EXPECT_EQ(host.prompts.messages.size(), 1);
-  form->GridSet()->FModified = false;
+  form->GridSet()->SetModified(false);
   EXPECT_TRUE(form->close());
 }
 

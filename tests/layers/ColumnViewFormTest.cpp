@@ -54,7 +54,7 @@ class ColumnViewFormTest : public ::testing::Test {
   }
 
   TSurfaceChartForm* Chart(int layer) {
-    OpenLayerWindow(*form->GridSet(), layer);
+    OpenLayerWindow(*form->GridSet(), form->GridSet()->LayerIdAt(layer));
     return qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
   }
 
@@ -157,7 +157,7 @@ TEST_F(ColumnViewFormTest, DeletingALayerClosesItsWindowsAndRenumbersTheOthers) 
   manager->DeleteButtonClick();
   Settle();
   EXPECT_EQ(set.LayerCount(), 4);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_EQ(Listed(*manager), (QStringList{"A", "B", "D", "E"}));
   ASSERT_EQ(Charts().size(), 2u) << "the window of C closed";
   EXPECT_EQ(IndexOf(draped->LayerId()), 1);
@@ -223,7 +223,7 @@ TEST_F(ColumnViewFormTest, ACloneTakesTheViewOfItsLayersWindow) {
   source->ChartOptions().ShowLegend = false;
   source->Theme().SetRangeColor(0, 0x123456);
   source->RefreshChart();
-  ASSERT_FALSE(set.FModified);
+  ASSERT_FALSE(set.Modified());
 
   auto manager = Manager({"Elev"});
   manager->CloneViewButtonClick();
@@ -231,7 +231,7 @@ TEST_F(ColumnViewFormTest, ACloneTakesTheViewOfItsLayersWindow) {
   const TGrid& copy = set.GetLayer(3);
   EXPECT_EQ(copy.Name(), "Copy of Elev(1)");
   EXPECT_EQ(copy.Statistics().Mean, set.GetLayer(1).Statistics().Mean);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   auto* window = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(IndexOf(window->LayerId()), 3);
@@ -253,7 +253,7 @@ TEST_F(ColumnViewFormTest, RenameAsksForEachNameAndItsWindowsFollow) {
   EXPECT_EQ(draped->Title(), "Elev over Yield");
   TGraphForm* scatter = Graph(0, 1, 3);
   EXPECT_EQ(scatter->Chart()->GetModel().header.text, "Graph of Clay vs Elev");
-  set.FModified = false;
+  set.SetModified(false);
 
   // The list is sorted: Clay, Elev, Yield.
   host.prompts.texts = {QString("Soil"), QString("yield"), QString("Height"), std::nullopt};
@@ -265,7 +265,7 @@ TEST_F(ColumnViewFormTest, RenameAsksForEachNameAndItsWindowsFollow) {
   EXPECT_EQ(set.GetLayer(1).Name(), "Height");
   EXPECT_EQ(set.GetLayer(2).Name(), "Yield") << "cancelled";
   EXPECT_EQ(set.GetLayer(3).Name(), "Soil");
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_EQ(elev->windowTitle(), "Layer : Height");
   EXPECT_EQ(elev->Title(), "Height");
   EXPECT_EQ(elev->Chart()->GetModel().header.text, "Height");

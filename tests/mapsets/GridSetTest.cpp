@@ -45,11 +45,11 @@ TEST(GridSet, DeleteLayerRenumbersAndMarksModified) {
   TGrid& a = AddNamedLayer(set, "a");
   TGrid& b = AddNamedLayer(set, "b");
   AddNamedLayer(set, "c");
-  set.FModified = false;
+  set.SetModified(false);
 
   EXPECT_EQ(b.LayerIndex(), 2);
   set.DeleteLayer(1);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   ASSERT_EQ(set.LayerCount(), 2);
   EXPECT_EQ(&set.GetLayer(1), &b);
   EXPECT_EQ(b.LayerIndex(), 1);
@@ -65,9 +65,9 @@ TEST(GridSet, DeleteLayerRenumbersAndMarksModified) {
 TEST(GridSet, SetNameMarksTheSetModified) {
   TGridSet set;
   TGrid& layer = AddNamedLayer(set, "x");
-  set.FModified = false;
+  set.SetModified(false);
   layer.SetName("y");
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST(GridSet, The128thLayerIsRefused) {
@@ -172,6 +172,22 @@ TEST(GridSet, ChangesAreSignalledAfterTheyAreMade) {
   EXPECT_EQ(log.entries, (std::vector<std::string>{n("added", ia), n("renamed", ia) + " from ", n("added", ib),
                                                    n("renamed", ib) + " from ", n("renamed", ib) + " from B",
                                                    n("data", ia), n("data", ib), n("data", ia), n("removed", ia)}));
+}
+
+// A title bar's mark and the undo state follow the flag: they hear of it only when it turns.
+TEST(GridSet, ModifiedIsToldWhenItTurns) {
+  TGridSet set;
+  std::vector<bool> told;
+  QObject context;
+  QObject::connect(&set.Events(), &TMapSetEvents::ModifiedChanged, &context, [&](bool m) { told.push_back(m); });
+  set.SetGeometry(0, 0, 2, 1, 10);
+  AddNamedLayer(set, "A");
+  set.MarkModified();
+  set.DeleteLayer(1);
+  set.SetModified(false);
+  set.SetModified(false);
+  EXPECT_FALSE(set.Modified());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 TEST(GridSet, GeometryChangesOnlyThroughItsCheckedSetters) {

@@ -47,7 +47,7 @@ class LayerWindowsTest : public ::testing::Test {
   TGrid& AddLayer(const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    set.FModified = false;
+    set.SetModified(false);
     return layer;
   }
 
@@ -65,7 +65,7 @@ TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {
     TGridSet fresh;
     fresh.SetGeometry(0, 0, kColumns, kRows, fresh.CellSize());
     TVariable value = GridValue(Sequence(c.distinct), false);
-    StoreVariableAsLayer(fresh, value, "Zones", {"CLUMP(Soil,Zones)"}, "2D", 0);
+    StoreVariableAsLayer(fresh, value, "Zones", {"CLUMP(Soil,Zones)"}, "2D");
     const TGrid& layer = fresh.GetLayer(1);
     EXPECT_EQ(layer.Numeric(), c.numeric) << c.distinct;
     // Past thirty classes the result is numeric, without labels made from its values.
@@ -79,7 +79,7 @@ TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {
 TEST_F(LayerWindowsTest, ACategoricalResultKeepsItsValuesAndIsNamedByThem) {
   const std::vector<double> values{5, 1, NullCellValue, 2, 1};
   TVariable value = GridValue(values, false);
-  StoreVariableAsLayer(set, value, "Zones", {}, "None", 0);
+  StoreVariableAsLayer(set, value, "Zones", {}, "None");
   const TGrid& layer = set.GetLayer(1);
   ASSERT_FALSE(layer.Numeric());
   ASSERT_EQ(layer.Labels(), (QStringList{"1", "2", "5"}));
@@ -97,7 +97,7 @@ TEST_F(LayerWindowsTest, ACategoricalResultKeepsItsValuesAndIsNamedByThem) {
   // Names the result carries stay its own: here names of the codes 0, 1, 2.
   TVariable named = GridValue({2, 1}, false);
   named.FLabels = {"Flat", "North", "East"};
-  StoreVariableAsLayer(set, named, "Octants", {}, "None", 0);
+  StoreVariableAsLayer(set, named, "Octants", {}, "None");
   const TGrid& octants = set.GetLayer(2);
   EXPECT_EQ(octants.Labels(), (QStringList{"Flat", "North", "East"}));
   EXPECT_TRUE(octants.LabelValues().empty());
@@ -108,7 +108,7 @@ TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {
   TVariable value = GridValue({0, 1, 2}, false);
   value.FSubtitle = "by zone";
   value.FAltLabels = {"north", "middle", "south"};
-  StoreVariableAsLayer(set, value, "Zones", {"CLUMP(Soil,Zones)", "second line"}, "3D", 0);
+  StoreVariableAsLayer(set, value, "Zones", {"CLUMP(Soil,Zones)", "second line"}, "3D");
 
   ASSERT_EQ(set.LayerCount(), 1);
   const TGrid& layer = set.GetLayer(1);
@@ -121,7 +121,7 @@ TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {
   EXPECT_TRUE(layer.SourceFileName().isEmpty());
   EXPECT_EQ(layer.Cells()[2][1], 1);
   EXPECT_EQ(layer.Statistics().Count, kColumns * kRows);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 
   ASSERT_EQ(windows.charts.size(), 1u);
   const auto& opened = windows.charts[0];
@@ -140,31 +140,31 @@ TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {
 
 TEST_F(LayerWindowsTest, TheDisplayModeDecidesTheView) {
   TVariable flat = GridValue({1.5, 2.5});
-  StoreVariableAsLayer(set, flat, "Flat", {"SLOPE(Elev,Flat)"}, "2D", 0);
+  StoreVariableAsLayer(set, flat, "Flat", {"SLOPE(Elev,Flat)"}, "2D");
   ASSERT_EQ(windows.charts.size(), 1u);
   EXPECT_FALSE(windows.charts[0].state.ChartOptions.Disp3d);
   EXPECT_TRUE(windows.charts[0].state.ChartOptions.IsMeshed);  // numeric: the mesh stays
   EXPECT_EQ(windows.chart3dChecks, std::vector<bool>{false});
 
-  set.FModified = false;
+  set.SetModified(false);
   TVariable hidden = GridValue({1.5, 2.5});
-  StoreVariableAsLayer(set, hidden, "Hidden", {"SLOPE(Elev,Hidden)"}, "None", 0);
+  StoreVariableAsLayer(set, hidden, "Hidden", {"SLOPE(Elev,Hidden)"}, "None");
   EXPECT_EQ(set.LayerCount(), 2);
   EXPECT_EQ(windows.charts.size(), 1u);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST_F(LayerWindowsTest, LabelsThatTheValueCarriesAreKept) {
   TVariable value = GridValue(Sequence(40), false);
   value.FLabels = {"low", "high"};
-  StoreVariableAsLayer(set, value, "Classes", {}, "None", 0);
+  StoreVariableAsLayer(set, value, "Classes", {}, "None");
   EXPECT_FALSE(set.GetLayer(1).Numeric());
   EXPECT_EQ(set.GetLayer(1).Labels(), (QStringList{"low", "high"}));
 }
 
 TEST_F(LayerWindowsTest, NullCellsBecomeTheNullValueInTheResultToo) {
   TVariable value = GridValue({std::numeric_limits<double>::quiet_NaN(), 3.39e38, -1e300, 4});
-  StoreVariableAsLayer(set, value, "Gaps", {}, "None", 0);
+  StoreVariableAsLayer(set, value, "Gaps", {}, "None");
   const TGrid& layer = set.GetLayer(1);
   EXPECT_EQ(value.GetCell(1, 1), NullCellValue);
   EXPECT_EQ(value.GetCell(1, 2), NullCellValue);
@@ -194,9 +194,9 @@ TEST_F(LayerWindowsTest, AnOpenWindowOfTheLayerShowsTheResultAgain) {
   windows.AddChart(shown, "Layer : Slope");
   for (const Case& c : cases) {
     windows.results.clear();
-    set.FModified = false;
+    set.SetModified(false);
     TVariable value = GridValue({0, 1}, false);
-    StoreVariableAsLayer(set, value, "Slope", {c.equation}, "2D", 2);
+    StoreVariableAsLayer(set, value, "Slope", {c.equation}, "2D", set.LayerIdAt(2));
     EXPECT_EQ(set.LayerCount(), 2);
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].handle, front);
@@ -207,7 +207,7 @@ TEST_F(LayerWindowsTest, AnOpenWindowOfTheLayerShowsTheResultAgain) {
     EXPECT_TRUE(view.MeshOff);
     EXPECT_EQ(view.Width, c.width) << c.equation;
     EXPECT_EQ(view.Height, c.height) << c.equation;
-    EXPECT_TRUE(set.FModified);
+    EXPECT_TRUE(set.Modified());
   }
   EXPECT_TRUE(windows.charts.empty());
   EXPECT_TRUE(windows.chart3dChecks.empty());  // the main window's action is left alone
@@ -216,12 +216,12 @@ TEST_F(LayerWindowsTest, AnOpenWindowOfTheLayerShowsTheResultAgain) {
 TEST_F(LayerWindowsTest, WithAWorkSpaceResultsGoToIt) {
   MainOptions().Analysis().UseWorkspace = true;
   TVariable first = GridValue({1, 2});
-  StoreVariableAsLayer(set, first, "A", {}, "3D", 0);
+  StoreVariableAsLayer(set, first, "A", {}, "3D");
   ASSERT_EQ(windows.charts.size(), 1u);
   EXPECT_TRUE(windows.charts[0].state.WorkSpace);
 
   TVariable second = GridValue({1, 2});
-  StoreVariableAsLayer(set, second, "B", {}, "3D", 0);
+  StoreVariableAsLayer(set, second, "B", {}, "3D");
   EXPECT_EQ(windows.charts.size(), 1u);
   ASSERT_EQ(windows.results.size(), 1u);
   EXPECT_EQ(windows.results[0].handle, windows.windows.front().Handle);
@@ -232,22 +232,22 @@ TEST_F(LayerWindowsTest, ResultsThatCannotBeStoredChangeNothing) {
   AddLayer("Elev");
   TVariable wrongSize;
   wrongSize.SetCells(TMatrixDouble(kColumns, kRows + 1));
-  EXPECT_THROW(StoreVariableAsLayer(set, wrongSize, "X", {}, "2D", 0), std::invalid_argument);
+  EXPECT_THROW(StoreVariableAsLayer(set, wrongSize, "X", {}, "2D"), std::invalid_argument);
   TVariable scalar;
   scalar.FValue = 2.0;
-  EXPECT_THROW(StoreVariableAsLayer(set, scalar, "X", {}, "2D", 0), std::invalid_argument);
+  EXPECT_THROW(StoreVariableAsLayer(set, scalar, "X", {}, "2D"), std::invalid_argument);
   TVariable value = GridValue({1});
-  EXPECT_THROW(StoreVariableAsLayer(set, value, "X", {}, "2D", 2), std::out_of_range);
+  EXPECT_THROW(StoreVariableAsLayer(set, value, "X", {}, "2D", TLayerId{999}), std::out_of_range);
   for (int i = 2; i <= MaxLayerCount; ++i) AddLayer(QStringLiteral("L%1").arg(i));
   try {
-    StoreVariableAsLayer(set, value, "X", {}, "2D", 0);
+    StoreVariableAsLayer(set, value, "X", {}, "2D");
     FAIL() << "a 128th layer was stored";
   } catch (const std::length_error& e) {
     EXPECT_STREQ(e.what(), "A map set holds at most 127 layers: no layer can be added to it.");
   }
   EXPECT_EQ(set.LayerCount(), MaxLayerCount);
   EXPECT_EQ(set.GetLayer(1).Name(), "Elev");
-  EXPECT_FALSE(set.FModified);
+  EXPECT_FALSE(set.Modified());
   EXPECT_TRUE(windows.charts.empty());
 }
 
@@ -281,7 +281,7 @@ TEST_F(LayerWindowsTest, ALayerWindowTakesTheLayersThemeWhenItHasOne) {
   EXPECT_EQ(host.progress.positions, (QList<int>{0, 33, 66}));
   EXPECT_EQ(host.progress.closes, 1);
 
-  EXPECT_THROW(OpenLayerWindow(set, 4), std::out_of_range);
+  EXPECT_THROW(OpenLayerWindow(set, TLayerId{999}), std::out_of_range);
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST(InverseDistance, LayersOfOneFileKeepTheirValues) {
   EXPECT_EQ(set.GetLayer(2).Statistics().Count, 25);
   EXPECT_NEAR(set.GetLayer(2).Statistics().Maximum, 101, 1e-9);
   EXPECT_TRUE(set.FPoints.empty()) << "the points are released";
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST(InverseDistance, ReportsProgressPerColumnAndStopsWhenCancelled) {

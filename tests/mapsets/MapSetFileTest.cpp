@@ -181,12 +181,12 @@ class MapSetFileTest : public ::testing::Test {
   void ExpectGoldenWritten() {
     TGridSet set;
     BuildSmallSet(set, Path("golden.ogs"));
-    set.FModified = true;
+    set.MarkModified();
     windows.AddGraph(HistogramWindow(set));
     windows.AddChart(YieldWindow(set), "Layer : Yield");
     ASSERT_TRUE(SaveMapSet(set));
     EXPECT_EQ(ReadAll(set.FFileName), kGolden);
-    EXPECT_FALSE(set.FModified);
+    EXPECT_FALSE(set.Modified());
     // The chart window handed its settings to its layer and is no longer marked changed.
     EXPECT_EQ(set.GetLayer(1).Theme().GetRangeCount(), 2);
     EXPECT_EQ(set.GetLayer(1).ChartOptions().Xrot3d, 45.5);
@@ -233,7 +233,7 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_DOUBLE_EQ(set.LonScale(), std::cos(41.25 * M_PI / 180));
   EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 15.24 / 111120);
   EXPECT_DOUBLE_EQ(set.CellWidthDeg(), set.CellHeightDeg() / set.LonScale());
-  EXPECT_FALSE(set.FModified);
+  EXPECT_FALSE(set.Modified());
   EXPECT_TRUE(set.FIsNew);
 
   TGridSet expected;
@@ -344,7 +344,7 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     set.FFileName = Path("damaged.ogs");
     set.SetGeometry(0, 0, 5, 4, set.CellSize());
     set.AddLayer(std::make_unique<TGrid>(set)).SetName("Existing");
-    set.FModified = true;
+    set.MarkModified();
     try {
       LoadMapSet(set);
       ADD_FAILURE() << "no error for " << c.to;
@@ -355,7 +355,7 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     EXPECT_EQ(set.LayerCount(), 1);
     EXPECT_EQ(set.GetLayer(1).Name(), "Existing");
     EXPECT_EQ(set.Columns(), 5);
-    EXPECT_TRUE(set.FModified);
+    EXPECT_TRUE(set.Modified());
     EXPECT_TRUE(windows.charts.empty());
     EXPECT_TRUE(windows.closes.empty());
     EXPECT_EQ(host.progress.closes, host.progress.starts);
@@ -725,11 +725,11 @@ TEST_F(MapSetFileTest, CancellingASaveKeepsThePreviousFile) {
   TGridSet set;
   BuildSmallSet(set, Path("kept.ogs"));
   WriteAll(set.FFileName, "previous");
-  set.FModified = true;
+  set.MarkModified();
   host.progress.cancelAfterSteps = 1;
   EXPECT_FALSE(SaveMapSet(set));
   EXPECT_EQ(ReadAll(set.FFileName), "previous");
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.ogs"});
   EXPECT_EQ(host.progress.closes, 1);
 }
@@ -737,14 +737,14 @@ TEST_F(MapSetFileTest, CancellingASaveKeepsThePreviousFile) {
 TEST_F(MapSetFileTest, AFileThatCannotBeWrittenIsReported) {
   TGridSet set;
   BuildSmallSet(set, Path("no such folder/x.ogs"));
-  set.FModified = true;
+  set.MarkModified();
   try {
     SaveMapSet(set);
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find("no such folder/x.ogs"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_EQ(host.progress.closes, 1);
 }
 
@@ -775,7 +775,7 @@ TEST_F(MapSetFileTest, ASetThatCouldNotBeReadBackIsNotSaved) {
     BuildSmallSet(set, Path("kept.ogs"));
     WriteAll(set.FFileName, "previous");
     c.change(set);
-    set.FModified = true;
+    set.MarkModified();
     try {
       SaveMapSet(set);
       ADD_FAILURE() << "saved";
@@ -783,7 +783,7 @@ TEST_F(MapSetFileTest, ASetThatCouldNotBeReadBackIsNotSaved) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     EXPECT_EQ(ReadAll(set.FFileName), "previous");
-    EXPECT_TRUE(set.FModified);
+    EXPECT_TRUE(set.Modified());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.ogs"});
   }
 }

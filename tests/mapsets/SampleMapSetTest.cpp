@@ -43,7 +43,7 @@ TEST(SampleMapSet, ReadsWithItsLayersAndWindows) {
     EXPECT_EQ(windows.charts[std::size_t(i)].state.Title, names[i]);
     EXPECT_EQ(windows.charts[std::size_t(i)].state.Placement.Width, 480);
   }
-  EXPECT_FALSE(set.FModified);
+  EXPECT_FALSE(set.Modified());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(LayerPagesTest, ConvertingALayerLeavesItsNullCellsNull) {
   EXPECT_EQ(layer.Units(), "m");
   EXPECT_EQ(layer.Statistics().Count, 4);
   EXPECT_DOUBLE_EQ(layer.Statistics().Minimum, -1.524);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 
   // A value driven past the range of cells becomes null rather than a bogus value.
   ConvertLayerValues(layer, {10, 0}, "dm");
@@ -158,7 +158,7 @@ TEST_F(LayerPagesTest, TheUnitsPageConvertsTheWindowsLayer) {
   EXPECT_TRUE(window->ZDefaultScale());
   EXPECT_TRUE(form.ZDefScaleCheckBox->isChecked());
   EXPECT_DOUBLE_EQ(window->Chart()->GetModel().elevation.At(0, 0), 11 * 0.3048);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST_F(LayerPagesTest, TheLogoShowsNoneWhenThereIsNoPicture) {

@@ -56,7 +56,7 @@ class OptionsFixture : public ::testing::Test {
     for (int c = 1; c <= set.Columns(); ++c)
       for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value(c, r);
     layer.CalculateStatistics();
-    set.FModified = false;
+    set.SetModified(false);
     return layer;
   }
 
@@ -68,7 +68,7 @@ class OptionsFixture : public ::testing::Test {
     window->ShowLayer(set.LayerIdAt(index));
     window->RefreshChart();
     window->ShowChart();
-    set.FModified = false;
+    set.SetModified(false);
     return window;
   }
 

@@ -318,7 +318,7 @@ TEST_F(OptionsFormTest, ForAChartWindowItEditsThatWindow) {
   EXPECT_EQ(window->ChartOptions().Disp3d, disp3d);
   EXPECT_TRUE(window->ZDefaultScale());
   EXPECT_EQ(window->ZMin(), zMin);
-  EXPECT_FALSE(set.FModified);
+  EXPECT_FALSE(set.Modified());
 
   form.ZMinEdit->setText("-10");
   form.ZMaxEdit->setText("1e3");
@@ -332,7 +332,7 @@ TEST_F(OptionsFormTest, ForAChartWindowItEditsThatWindow) {
   EXPECT_EQ(window->ZMax(), 1000);
   EXPECT_EQ(window->Title(), "Yield over soils");
   EXPECT_EQ(window->Chart()->GetModel().header.text, "Yield over soils");
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST_F(OptionsFormTest, ApplyToOpenMapsGivesTheZRangeOnlyToTheSameLayer) {
@@ -354,7 +354,7 @@ TEST_F(OptionsFormTest, ApplyToOpenMapsGivesTheZRangeOnlyToTheSameLayer) {
   for (TSurfaceChartForm* w : {own.get(), same.get(), other.get()}) EXPECT_EQ(w->ChartOptions().ZSize, 150);
   EXPECT_EQ(same->ZMax(), 100);
   EXPECT_TRUE(other->ZDefaultScale());
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST_F(OptionsFormTest, ForAGraphWindowItEditsThatGraph) {
@@ -389,7 +389,7 @@ TEST_F(OptionsFormTest, ForAGraphWindowItEditsThatGraph) {
   EXPECT_FALSE(graph.Options().ShowRegression);
   EXPECT_FALSE(graph.Options().TitleDefault);
   EXPECT_EQ(graph.refreshes, 1);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 
   state.Kind = 1;
   test::FakeGraph histogram(set, state);

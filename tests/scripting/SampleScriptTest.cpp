@@ -34,9 +34,9 @@ class SampleScriptTest : public ::testing::Test {
   void TearDown() override { SetCurrentGridSet(nullptr); }
 
   const TGrid& Layer(const QString& name) const {
-    const int i = LastLayerNamed(set, name);
-    if (i == 0) throw std::runtime_error("no layer " + name.toStdString());
-    return set.GetLayer(i);
+    const TGrid* layer = set.FindLayer(LastLayerNamed(set, name));
+    if (!layer) throw std::runtime_error("no layer " + name.toStdString());
+    return *layer;
   }
 
   QStringList LayerNames() const {

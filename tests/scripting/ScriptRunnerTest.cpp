@@ -75,7 +75,7 @@ class ScriptRunnerTest : public ::testing::Test {
     for (int i = 1; i <= set.LayerCount(); ++i) names << set.GetLayer(i).Name();
     return names;
   }
-  double Cell(const QString& name) const { return set.GetLayer(LastLayerNamed(set, name)).Cells()[1][1]; }
+  double Cell(const QString& name) const { return set.FindLayer(LastLayerNamed(set, name))->Cells()[1][1]; }
   QStringList Messages() const {
     QStringList texts;
     for (const auto& m : host.prompts.messages) texts << m.text;

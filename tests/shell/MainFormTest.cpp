@@ -203,7 +203,7 @@ TEST_F(MainFormTest, OpeningReadsTheSetWithItsWindows) {
   form->OpenMapSet(kSample);
   ASSERT_NE(form->GridSet(), nullptr);
   EXPECT_EQ(form->GridSet()->LayerCount(), 4);
-  EXPECT_FALSE(form->GridSet()->FModified);
+  EXPECT_FALSE(form->GridSet()->Modified());
   EXPECT_EQ(form->windowTitle(), "Quorvan - Sample.ogs");
   const QList<QMdiSubWindow*> windows = form->ChildWindows();
   ASSERT_EQ(windows.size(), 4);
@@ -237,7 +237,7 @@ TEST_F(MainFormTest, TheSampleOpensInRealChartWindows) {
   const bool was3d = active->ChartOptions().Disp3d;
   form->Execute(A::Chart3d);
   EXPECT_EQ(active->ChartOptions().Disp3d, !was3d);
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
 
   // The windows' state goes into the file and comes back.
   host.prompts.answers.push_back(Answer::Yes);  // the chart's own question
@@ -319,7 +319,7 @@ TEST_F(MainFormTest, ANeverSavedSetIsSavedAsWhenTheAnswerIsYes) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->FIsNew = true;
-  form->GridSet()->FModified = true;
+  form->GridSet()->MarkModified();
 
   // Save As cancelled: the set stays open and the program keeps running.
   host.prompts.answers.push_back(Answer::Yes);
@@ -350,7 +350,7 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   EXPECT_TRUE(host.prompts.LastMessage().contains("no such folder")) << host.prompts.LastMessage().toStdString();
   EXPECT_EQ(form->GridSet()->FFileName, file);
   EXPECT_FALSE(form->GridSet()->FIsNew);
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->RecentFiles().Files().front(), file);
   EXPECT_EQ(test::ReadAll(file), before);
 
@@ -359,7 +359,7 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   host.prompts.answers.push_back(Answer::Yes);
   EXPECT_FALSE(form->CloseMapSet(false));
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->ChildWindows().size(), 3);
   EXPECT_FALSE(form->close());  // the program too keeps running
   EXPECT_NE(form->GridSet(), nullptr);
@@ -390,7 +390,7 @@ TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
 TEST_F(MainFormTest, ClosingTheProgramAlwaysAsksAboutUnsavedChanges) {
   auto form = Shown();
   OpenSmallSet(*form);
-  form->GridSet()->FModified = true;
+  form->GridSet()->MarkModified();
   ChartWindowHost().SaveChangesAnswer() = 2;
   form->MdiArea()->setActiveSubWindow(nullptr);
   host.prompts.answers.push_back(Answer::Cancel);
@@ -408,7 +408,7 @@ TEST_F(MainFormTest, ClosingTheProgramAlwaysAsksAboutUnsavedChanges) {
 TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
   auto form = Shown();
   OpenSmallSet(*form);
-  form->GridSet()->FModified = true;
+  form->GridSet()->MarkModified();
   ChartWindowHost().SaveChangesAnswer() = 2;
   host.prompts.answers.push_back(Answer::Cancel);
   form->OpenMapSet(kSample);
@@ -474,7 +474,7 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   EXPECT_EQ(form->GridSet()->Rows(), 100);
   EXPECT_EQ(form->GridSet()->LayerCount(), 0);
   EXPECT_TRUE(form->GridSet()->FIsNew);
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
 
   // The wizard cancelled: no set.
@@ -493,7 +493,7 @@ TEST_F(MainFormTest, ChartSwitchesWriteTheActiveChartsOptions) {
   FillWindowFactories(factories);
   auto form = Shown(factories);
   OpenSmallSet(*form);
-  OpenLayerWindow(*form->GridSet(), 1);
+  OpenLayerWindow(*form->GridSet(), form->GridSet()->LayerIdAt(1));
   auto* chart = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(chart->ChartOptions().ShowLegend);
@@ -518,7 +518,7 @@ TEST_F(MainFormTest, ChartSwitchesWriteTheActiveChartsOptions) {
   EXPECT_FALSE(form->Action(A::LayerContoured)->isEnabled()) << "a categorical layer has no contours";
 
   EXPECT_TRUE(chart->Changed());  // its title names a layer
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
 }
 
 // A reopened window keeps the title its map-set file gives it, although the stored defaults
@@ -530,7 +530,7 @@ TEST_F(MainFormTest, AReopenedChartKeepsItsOwnTitle) {
   FillWindowFactories(factories);
   auto form = Shown(factories);
   OpenSmallSet(*form);
-  OpenLayerWindow(*form->GridSet(), 2);
+  OpenLayerWindow(*form->GridSet(), form->GridSet()->LayerIdAt(2));
   auto* chart = qobject_cast<TSurfaceChartForm*>(form->ActiveChild()->widget());
   ASSERT_NE(chart, nullptr);
   chart->ChartOptions().TitleLayer = false;
@@ -571,7 +571,7 @@ TEST_F(MainFormTest, GraphsNeedLayersWithContinuousData) {
   TGridSet& set = *form->GridSet();
   set.GetLayer(1).SetNumeric(false);
   set.GetLayer(2).SetNumeric(false);
-  set.FModified = false;
+  set.SetModified(false);
 
   // The only numeric layer is the third: the histogram is drawn without a dialog.
   form->Execute(A::Histogram);
@@ -581,7 +581,7 @@ TEST_F(MainFormTest, GraphsNeedLayersWithContinuousData) {
   EXPECT_EQ(graph->State().Kind, 1);
   EXPECT_EQ(graph->State().Layer, form->GridSet()->LayerIdAt(3));
   EXPECT_EQ(dialogs, 0);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_TRUE(form->Action(A::GraphCloseGraph)->isEnabled());
   EXPECT_FALSE(form->Action(A::Rotate)->isEnabled());
 
@@ -602,13 +602,13 @@ TEST_F(MainFormTest, WindowCommandsArrangeAndCloseTheChildren) {
   auto form = Shown();
   OpenSmallSet(*form);
   OpenAllLayerWindows(*form->GridSet());
-  form->GridSet()->FModified = false;
+  form->GridSet()->SetModified(false);
   form->Execute(A::TileVertically);
   QList<QMdiSubWindow*> windows = form->MdiArea()->subWindowList(QMdiArea::CreationOrder);
   ASSERT_EQ(windows.size(), 3);
   EXPECT_EQ(windows[0]->y(), windows[1]->y());
   EXPECT_LT(windows[0]->x(), windows[1]->x());
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
   form->Execute(A::TileHorizontally);
   EXPECT_EQ(windows[0]->x(), windows[1]->x());
   EXPECT_LT(windows[0]->y(), windows[1]->y());

@@ -160,12 +160,12 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
 
   for (const auto& l : layers) {
     SCOPED_TRACE(l.layer.toStdString());
-    const int index = LastLayerNamed(set, l.layer);
-    ASSERT_GT(index, 0);
-    const TGrid& layer = set.GetLayer(index);
+    const TGrid* found = set.FindLayer(LastLayerNamed(set, l.layer));
+    ASSERT_NE(found, nullptr);
+    const TGrid& layer = *found;
     ASSERT_FALSE(layer.Numeric());
     // The legend: one band and one colour per class.
-    const auto window = OpenMap(index);
+    const auto window = OpenMap(set.IndexOf(layer.Id()));
     const std::map<double, QRgb> drawn = ExpectEachClassDrawnInItsBand(*window, layer);
     std::set<QRgb> colours;
     for (const auto& [value, colour] : drawn) colours.insert(colour);

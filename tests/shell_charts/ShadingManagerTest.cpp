@@ -75,7 +75,7 @@ TEST_F(ShadingManagerTest, TheChartCommandShadesTheOverlayAndMarksTheWindowChang
   RunShadingManager(window, QString(), nullptr);
   EXPECT_EQ(shownKind, "quorvan::TIndShadingDlg") << "the overlay is categorical";
   EXPECT_EQ(set.GetLayer(2).Labels()[2], "Hill");
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_FALSE(window.Changed()) << "the title \"Zones over Depth\" names no layer";
   EXPECT_EQ(window.Chart()->GetModel().legend.texts.at(3), "3 Hill ");
 }

@@ -139,7 +139,7 @@ TEST_F(SurfaceChartFormTest, TheThreeDSwitchTurnsTheChartIntoAMapAndBack) {
   EXPECT_TRUE(m.IsFlatView());
   EXPECT_FALSE(m.xAxisShown);
   EXPECT_FALSE(m.floorZoned);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   EXPECT_TRUE(window->Changed()) << "its title names a layer";
   EXPECT_GT(chartHost.updates, updates) << "the main window's commands follow the view";
   ApplyChartSwitch(*window, TChartCommand::Chart3d, true);
@@ -388,7 +388,7 @@ TEST_F(SurfaceChartFormTest, OverlayTakesTheThemeOfTheWindowShowingItAndNoneRest
   EXPECT_FALSE(window->Chart()->GetModel().contour.IsEmpty());
   EXPECT_EQ(window->Chart()->GetModel().legend.mode, charts::LegendMode::Bands);
   EXPECT_EQ(window->OverlayLayer(), &set.GetLayer(2));
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   items = menu.actions();
@@ -428,7 +428,7 @@ TEST_F(SurfaceChartFormTest, RotateToolKeepsTheTiltBetweenZeroAndNinetyAndTheMap
   EXPECT_EQ(change.yRotation, 0);
   EXPECT_EQ(window->ChartOptions().Xrot3d, 90);
   EXPECT_EQ(window->ChartOptions().Zrot3d, 40);
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
   charts::ViewChange below{-20, 0, 10};
   emit window->Chart()->view3DModify(&below);
   EXPECT_EQ(below.xRotation, 0);
@@ -548,7 +548,7 @@ TEST_F(ChartWindowBindingTest, StateReadFromAFileComesBackFromTheWindow) {
 TEST_F(ChartWindowBindingTest, AStoredResultIsShownInItsOpenWindow) {
   ThreeLayers();
   const auto window = Open(1);
-  set.FModified = false;
+  set.SetModified(false);
   TResultView view;
   view.Layer = set.LayerIdAt(2);
   view.Title = QStringLiteral("Soil");
@@ -562,7 +562,7 @@ TEST_F(ChartWindowBindingTest, AStoredResultIsShownInItsOpenWindow) {
   EXPECT_FALSE(window->ChartOptions().IsMeshed);
   EXPECT_TRUE(window->Chart()->GetModel().IsFlatView());
   EXPECT_EQ(window->size(), QSize(700, 400));
-  EXPECT_TRUE(set.FModified);
+  EXPECT_TRUE(set.Modified());
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
   EXPECT_EQ(graph->SecondLayer(), form->GridSet()->LayerIdAt(2)) << "Y keeps Clay, still offered";
   EXPECT_EQ(form->ActiveChild()->windowTitle(), "Graph : Clay vs Yield");
   EXPECT_TRUE(graph->ChartShown());
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_TRUE(form->Action(A::GraphRegressionLine)->isEnabled());
   EXPECT_TRUE(form->Action(A::GraphRegressionLine)->isChecked());
   EXPECT_FALSE(form->Action(A::Chart3d)->isEnabled());

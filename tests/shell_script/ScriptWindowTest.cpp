@@ -115,7 +115,7 @@ TEST_F(ScriptWindowTest, StepsBecomeLayersWithTheirChartWindows) {
   EXPECT_EQ(Charts().toStdString(),
             "Layer : Elevation: 1/0 3D; Layer : Organic Matter: 3/0 2D; Layer : Relief: 5/0 2D; "
             "Layer : ReliefClasses: 6/0 3D; Layer : Soil Type: 2/0 2D; Layer : Yield: 4/0 2D");
-  EXPECT_TRUE(form->GridSet()->FModified);
+  EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_TRUE(script->LayerNames().contains("ReliefClasses"));
 
   // Run again as one step: the layer of that name is replaced and its window refreshed.

@@ -112,9 +112,9 @@ int Run(const QString& fileName, const QString& equation) {
     std::fprintf(stderr, "qv-eval: \"%s\" names no layer for its result\n", qPrintable(equation));
     return 2;
   }
-  const int index = LastLayerNamed(set, step.output);
+  const TLayerId target = LastLayerNamed(set, step.output);
   try {
-    StoreVariableAsLayer(set, result, step.output, {equation}, QStringLiteral("None"), index);
+    StoreVariableAsLayer(set, result, step.output, {equation}, QStringLiteral("None"), target);
     SaveMapSet(set);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
