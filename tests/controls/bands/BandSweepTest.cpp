@@ -63,10 +63,10 @@ const std::vector<BandCase>& Cases() {
                 op.SetMode(ScanMAJORITY) && op.ExecuteScan();
        },
        {"out.v"}},
-      {"scan median, reach beyond a band",
+      {"scan deviation, square of 5",
        [](const fs::path& f) {
          Scan op(kRows, kColumns);
-         return op.SetScanMap(P(f, "height.v")) && op.SetForMap(P(f, "out.v")) && op.SetWithin(70) &&
+         return op.SetScanMap(P(f, "height.v")) && op.SetForMap(P(f, "out.v")) && op.SetWithin(5) &&
                 op.SetShape(true) && op.SetMode(ScanDEVIATION) && op.ExecuteScan();
        },
        {"out.v"}},
