@@ -168,7 +168,12 @@ QString TOperationRun::WriteGridWithNull(const TVariable& value, const QString& 
   return path;
 }
 
-QString TOperationRun::StageFile(const QString& destination, bool report) {
+QString TOperationRun::StageFile(const QString& requested, bool report) {
+  // A report named without a folder ("NewTextFile.txt") goes beside the map set, where the
+  // user finds it, rather than wherever the program was started from.
+  QString destination = requested;
+  if (report && QFileInfo(requested).isRelative() && set_ && !set_->FFileName.isEmpty())
+    destination = QFileInfo(set_->FFileName).absoluteDir().filePath(requested);
   const QFileInfo target(destination);
   if (!target.absoluteDir().exists())
     throw EOperationFailure(QStringLiteral("Cannot write %1: its folder does not exist").arg(destination));

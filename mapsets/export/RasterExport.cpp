@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "mapsets/io/TextHelpers.h"
+
 namespace quorvan {
 namespace {
 
@@ -42,6 +44,35 @@ std::optional<QString> QuotedFileSlot(const QString& fileName) {
   if (!fileName.contains(QLatin1Char('\''))) return QLatin1Char('\'') + fileName + QLatin1Char('\'');
   if (!fileName.contains(QLatin1Char('"'))) return QLatin1Char('"') + fileName + QLatin1Char('"');
   return std::nullopt;
+}
+
+TRasterExportChoices RasterExportChoices(int format) {
+  switch (format) {
+    case 1: return {false, false, false, true};
+    case 2: return {true, false, true, true};
+    case 4:
+    case 5: return {true, true, true, true};
+    default: return {};  // a MapInfo grid and a GeoTIFF carry the program's null and their own layout
+  }
+}
+
+TRasterExportOptions RasterExportDefaults(int format, int columns) {
+  TRasterExportOptions options;
+  options.Origin = format == 1;
+  options.NullText = format == 1 ? QStringLiteral("SURFER_NULL") : format == 2 ? QStringLiteral("-9999") : QStringLiteral("KLYN_NULL");
+  options.ColumnsText = QString::number(columns);
+  return options;
+}
+
+QString RasterExportOptionsProblem(int format, const TRasterExportOptions& options) {
+  const TRasterExportChoices open = RasterExportChoices(format);
+  const QString null = options.NullText.trimmed();
+  if (open.NullText && null != QLatin1String("KLYN_NULL") && null != QLatin1String("SURFER_NULL") && !IsFloat(null))
+    return QStringLiteral("Invalid floating point number.");
+  const QString columns = options.ColumnsText.trimmed();
+  if (open.ColumnsText && !columns.isEmpty() && !IsFloat(columns)) return QStringLiteral("Please enter a numeric value");
+  if (format == 2 && options.WithCommas) return EsriGridCommasRefusal();
+  return {};
 }
 
 QString RasterExportEquation(const QString& layer, const TRasterFormat& format, const TRasterExportOptions& options,

@@ -40,6 +40,22 @@ struct TRasterExportOptions {
   QString ColumnsText;  // values per output line, or empty
 };
 
+// Which options of the dialog a format leaves to the user; the others hold the format's own.
+struct TRasterExportChoices {
+  bool WithCommas = false, Origin = false, NullText = false, ColumnsText = false;
+};
+TRasterExportChoices RasterExportChoices(int format);
+
+// The options the dialog opens with for Format on a map set of Columns columns: a Surfer grid
+// has its lower-left origin and SURFER_NULL, an ESRI grid -9999, the others KLYN_NULL; the
+// values per line are the set's columns.
+TRasterExportOptions RasterExportDefaults(int format, int columns);
+
+// Why Options cannot be exported in Format (the dialog's own message), or empty: a null that
+// is neither KLYN_NULL, SURFER_NULL nor a number, values per line that are not a number, an
+// ESRI grid with commas. Only the options the format leaves to the user are checked.
+QString RasterExportOptionsProblem(int format, const TRasterExportOptions& options);
+
 // EXPORT('<layer>',,'<keyword>',<commas>,<origin>,<null>,<columns>,<file>): commas
 // 'WITHCOMMAS' or empty; origin 'Origin Cartesian' or 'Origin Matrix'; the null text quoted
 // unless it is a plain number (digits, "." and "-"); the file quoted by QuotedFileSlot, which

@@ -179,15 +179,17 @@ QString WindowOpenFlag(const TGridSet& set, const QString& title) {
 }
 
 // The windows' sections, back to front, then one for every layer that has a theme and no
-// chart window of its name.
+// chart window showing it (by name or, for a window given its own title, by the layer shown).
 std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>& windows, int& count) {
   LineWriter out;
   count = 0;
   QStringList chartTitles;
+  std::vector<TLayerId> chartLayers;
   for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
     if (const TChartWindowState* chart = w->Chart()) {
       WriteSurfaceSection(out, set, *chart, WindowOpenFlag(set, chart->Title));
       chartTitles << chart->Title;
+      chartLayers.push_back(chart->Overlay != TLayerId::None ? chart->Overlay : chart->Layer);
       ++count;
     } else if (const TGraphWindowState* graph = w->Graph()) {
       WriteGraphSection(out, set, *graph);
@@ -196,7 +198,9 @@ std::string WindowSections(const TGridSet& set, const std::vector<TMapSetWindow>
   }
   for (int i = 1; i <= set.LayerCount(); ++i) {
     const TGrid& layer = set.GetLayer(i);
-    if (layer.Theme().GetRangeCount() == 0 || chartTitles.contains(layer.Name())) continue;
+    if (layer.Theme().GetRangeCount() == 0 || chartTitles.contains(layer.Name()) ||
+        std::find(chartLayers.begin(), chartLayers.end(), layer.Id()) != chartLayers.end())
+      continue;
     TChartWindowState s;
     s.Layer = layer.Id();
     s.Title = layer.Name();

@@ -5,14 +5,19 @@
 #include <stdexcept>
 
 #include "mapsets/model/Distances.h"
+#include "mapsets/model/LayerUndoSteps.h"
 #include "mapsets/model/ListIndex.h"
 #include "mapsets/model/MapSetEvents.h"
+#include "mapsets/model/UndoHistory.h"
 
 namespace quorvan {
 
-TGridSet::TGridSet() : FFileName(QStringLiteral("(Untitled)")), FEvents(std::make_unique<TMapSetEvents>()) {}
+TGridSet::TGridSet()
+    : FFileName(QStringLiteral("(Untitled)")),
+      FEvents(std::make_unique<TMapSetEvents>()),
+      FHistory(std::make_unique<TUndoHistory>()) {}
 
-TGridSet::~TGridSet() = default;
+TGridSet::~TGridSet() { FHistory.reset(); }
 
 QString GridGeometryProblem(double originLat, double originLon, int columns, int rows, double cellSize) {
   if (!(originLat > -90 && originLat < 90))
@@ -118,15 +123,43 @@ TGrid& TGridSet::AddLayer(std::unique_ptr<TGrid> layer) {
   layer->FId = TLayerId(++FLastLayerId);
   TGrid& added = *FLayers.emplace_back(std::move(layer));
   emit FEvents->LayerAdded(added.Id());
+  FHistory->Push(AddLayerStep(*this, added.Id()));
   return added;
 }
 
 void TGridSet::DeleteLayer(int i) {
+  std::unique_ptr<TGrid> layer = TakeLayer(i);
+  if (!FHistory->Replaying()) FHistory->Push(RemoveLayerStep(*this, i, std::move(layer)));
+}
+
+std::unique_ptr<TGrid> TGridSet::TakeLayer(int i) {
   if (i < 1 || i > LayerCount()) ThrowListIndexError(i);
-  const TLayerId id = FLayers[std::size_t(i - 1)]->Id();
+  std::unique_ptr<TGrid> layer = std::move(FLayers[std::size_t(i - 1)]);
   FLayers.erase(FLayers.begin() + (i - 1));
   MarkModified();
-  emit FEvents->LayerRemoved(id);
+  emit FEvents->LayerRemoved(layer->Id());
+  return layer;
+}
+
+TGrid& TGridSet::PutLayer(int i, std::unique_ptr<TGrid> layer) {
+  if (i < 1 || i > LayerCount() + 1) ThrowListIndexError(i);
+  if (LayerCount() >= MaxLayerCount)
+    throw std::length_error("A map set holds at most 127 layers: no layer can be added to it.");
+  if (layer->Id() == TLayerId::None || int(layer->Id()) > FLastLayerId || FindLayer(layer->Id()))
+    throw std::invalid_argument("The layer put back was not taken out of this map set.");
+  layer->SetGridSet(*this);
+  TGrid& put = **FLayers.insert(FLayers.begin() + (i - 1), std::move(layer));
+  MarkModified();
+  emit FEvents->LayerAdded(put.Id());
+  return put;
+}
+
+void TGridSet::RecordLayerChange(TLayerId id, const QString& what) {
+  const TGrid* layer = FindLayer(id);
+  if (!layer || FHistory->Replaying()) return;
+  auto before = std::make_unique<TGrid>(*this);
+  before->Assign(*layer);
+  FHistory->Push(LayerContentStep(*this, id, std::move(before), what));
 }
 
 void TGridSet::SetModified(bool modified) {
@@ -137,12 +170,15 @@ void TGridSet::SetModified(bool modified) {
 
 void TGridSet::DeleteAllLayers() {
   const bool modified = Modified();
-  while (LayerCount() > 0) DeleteLayer(LayerCount());
+  while (LayerCount() > 0) TakeLayer(LayerCount());
   SetModified(modified);
+  FHistory->Clear();
 }
 
 void TGridSet::LayerRenamed(const TGrid& layer, const QString& oldName) {
-  if (FindLayer(layer.Id()) == &layer) emit FEvents->LayerRenamed(layer.Id(), oldName);
+  if (FindLayer(layer.Id()) != &layer) return;
+  emit FEvents->LayerRenamed(layer.Id(), oldName);
+  FHistory->Push(RenameLayerStep(*this, layer.Id(), oldName, layer.Name()));
 }
 
 void TGridSet::LayerDataChanged(const TGrid& layer) {

@@ -23,6 +23,7 @@ namespace quorvan {
 
 struct TExportRecord;
 class TMapSetEvents;
+class TUndoHistory;
 
 // A map set holds at most this many layers and this many source data files; adding more is
 // refused with std::length_error.
@@ -78,7 +79,21 @@ class TGridSet {
   // set's life) and returns it; refuses the 128th. Sends LayerAdded.
   TGrid& AddLayer(std::unique_ptr<TGrid> layer);
   // Frees layer i; later layers move down by one. Marks the set modified; sends LayerRemoved.
+  // The history keeps the layer, so that removing it can be undone.
   void DeleteLayer(int i);
+  // Takes layer i out of the set, unrecorded; later layers move down by one. Marks the set
+  // modified; sends LayerRemoved.
+  std::unique_ptr<TGrid> TakeLayer(int i);
+  // Puts a layer taken out of this set back at position i (from 1) with its own id,
+  // unrecorded. Marks the set modified; sends LayerAdded.
+  TGrid& PutLayer(int i, std::unique_ptr<TGrid> layer);
+
+  // What the set's changes can be undone from (Edit > Undo): layers added (a clone, a stored
+  // result, an import), removed and renamed, and layer contents announced by RecordLayerChange.
+  TUndoHistory& History() const { return *FHistory; }
+  // Before the cells, units or kind of layer Id change: the layer as it is now is kept, so
+  // that the change (named What) can be undone.
+  void RecordLayerChange(TLayerId id, const QString& what);
 
   // Whether the set differs from its file (a new set: from nothing). Views that change what
   // the file stores (a window's place, a layer's units) mark it; a read or a save clears it.
@@ -234,6 +249,8 @@ class TGridSet {
   int FLastLayerId = 0;
   std::vector<std::unique_ptr<TGrid>> FLayers;
   std::vector<std::unique_ptr<TFileInfo>> FFiles;
+  // Last: its steps, which may hold layers of this set, go first.
+  std::unique_ptr<TUndoHistory> FHistory;
 };
 
 }  // namespace quorvan

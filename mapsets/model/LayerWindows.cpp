@@ -8,6 +8,7 @@
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
+#include "mapsets/model/UndoHistory.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
 
@@ -87,6 +88,9 @@ TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& na
     existing = set.FindLayer(target);
     if (!existing) throw std::out_of_range("the layer to store the result in is no longer in the map set");
   }
+  // Storing the result undoes as one step; a layer written over is kept for it.
+  TUndoGroup undo(set.History(), QStringLiteral("Store Result %1").arg(name));
+  if (existing) set.RecordLayerChange(target, QString());
   TGrid& layer = existing ? *existing : set.AddLayer(std::make_unique<TGrid>(set));
 
   layer.History() = equation;

@@ -23,7 +23,8 @@ QString DataFilePath(const QString& name) {
   if (!fromEnvironment.isEmpty()) folders << fromEnvironment;
   const QString executable = ExecutableFolder();
   if (!executable.isEmpty())
-    folders << executable + QStringLiteral("/../data") << executable + QStringLiteral("/data");
+    folders << executable + QStringLiteral("/../data") << executable + QStringLiteral("/data")
+            << executable + QStringLiteral("/" QUORVAN_INSTALLED_DATA_DIR);
   folders << QStringLiteral(QUORVAN_SOURCE_DATA_DIR);
   for (const QString& folder : folders) {
     const QFileInfo file(QDir(folder), name);

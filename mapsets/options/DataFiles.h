@@ -8,7 +8,8 @@ namespace quorvan {
 
 // The path of Name, relative to the data folder ("units/unicalc.unc"), in the first of these
 // folders that holds it: $QUORVAN_DATA_DIR, <executable's folder>/../data,
-// <executable's folder>/data, the source tree's data/. Empty when none holds it.
+// <executable's folder>/data, the installed data folder (share/quorvan beside bin/), the
+// source tree's data/. Empty when none holds it.
 QString DataFilePath(const QString& name);
 
 // Where the user's own file Name lives ("user.unc", changed templates): the folder of the

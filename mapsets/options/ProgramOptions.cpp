@@ -369,8 +369,15 @@ void TProgramOptions::SetDefaults() {
   FGraph.SetDefaults();
   FReport.SetDefaults();
   FAnalysis.SetDefaults();
-  SetDistUnits(QStringLiteral("ft"));
-  SetAreaUnits(QStringLiteral("acres"));
+  const TStartUnits units = StartUnitsFor(QLocale());
+  SetDistUnits(units.Distance);
+  SetAreaUnits(units.Area);
+}
+
+TStartUnits StartUnitsFor(const QLocale& locale) {
+  if (locale.language() != QLocale::C && locale.measurementSystem() == QLocale::MetricSystem)
+    return {QStringLiteral("m"), QStringLiteral("ha")};
+  return {QStringLiteral("ft"), QStringLiteral("acres")};
 }
 
 void TProgramOptions::LoadFromRegistry() {

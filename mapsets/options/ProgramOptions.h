@@ -9,6 +9,7 @@
 // another class throws std::invalid_argument "You cannot assign a X to a Y."; a null source
 // is ignored). The options dialog writes them back with SaveToRegistry.
 
+#include <QLocale>
 #include <QString>
 
 #include "mapsets/options/Color.h"
@@ -177,12 +178,20 @@ class TGraphOptions final : public TOptionsBase {
   TFont AxisFont;
 };
 
+// The distance and area units a user starts with, before any are saved: metres and hectares
+// in a metric locale, feet and acres in an imperial one and in the C locale.
+struct TStartUnits {
+  QString Distance;
+  QString Area;
+};
+TStartUnits StartUnitsFor(const QLocale& locale);
+
 class TProgramOptions final : public TOptionsBase {
  public:
   TProgramOptions();
   const char* ClassName() const override { return "TProgramOptions"; }
   void Assign(const TOptionsBase* source) override;
-  void SetDefaults() override;  // every group's, then "ft" and "acres"
+  void SetDefaults() override;  // every group's, then the units of StartUnitsFor(QLocale())
   void LoadFromRegistry() override;
   void SaveToRegistry() const override;
 

@@ -83,8 +83,7 @@ TSharedFileDialogs::TSharedFileDialogs()
                              QString())),
       ImportFileDialog(TKind::Open,
                        Request("Import Grid",
-                            "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
-                            "Bare (*.txt)|*.txt|"
+                            "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|Bare (*.txt)|*.txt|"
                             "Rasters GDAL reads (*.tif *.tiff *.img *.nc *.vrt *.hgt *.dem *.jp2 *.asc *.grd)|"
                             "*.tif;*.tiff;*.img;*.nc;*.vrt;*.hgt;*.dem;*.jp2;*.asc;*.grd|All Files (*.*)|*.*",
                             QString())),

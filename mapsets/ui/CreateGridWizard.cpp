@@ -23,6 +23,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/gridding/Kriging.h"
 #include "mapsets/gridding/MapCreation.h"
 #include "mapsets/gridding/VariogramFit.h"
@@ -45,8 +46,6 @@
 namespace quorvan {
 namespace {
 
-constexpr int MaxSelectedColumns = 100;
-constexpr int MaxSourceFiles = 20;
 constexpr double MetresPerDegree = 111120;
 const QString kDataPath = QStringLiteral("DataPath");
 
@@ -591,22 +590,22 @@ void TCreateGridWizard::AddFileButtonClick() {
                                ? ReadRegistryString(QString(), kDataPath, QString())
                                : Folder(FGridSet->GetFile(FGridSet->FileCount()).FFileName);
   if (!dialog.Execute()) return;
-  if (dialog.Files.size() + FGridSet->FileCount() > MaxSourceFiles) {
+  AddDataFiles(dialog.Files);
+}
+
+void TCreateGridWizard::AddDataFiles(const QStringList& files) {
+  if (files.size() + FGridSet->FileCount() > MaxSourceFiles) {
     host::Prompts().ShowInfo(QStringLiteral("Maximum of %1 files allowed.").arg(MaxSourceFiles), windowTitle());
     return;
   }
-  for (const QString& name : dialog.Files) {
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    const bool text = IsDelimitedTextName(name);
-    if (suffix != QLatin1String("shp") && suffix != QLatin1String("tab") && !text) continue;
+  for (const QString& name : files) {
+    const std::optional<std::uint8_t> kind = GriddingFileKind(name);
+    if (!kind) continue;
     int added = 0;
     try {
       TFormatSettings settings;
-      if (text && !AskPointColumns(name, settings)) continue;
-      const std::uint8_t kind = text                           ? TMapFile::kDelimitedText
-                                : suffix == QLatin1String("shp") ? TMapFile::kShapefile
-                                                                 : TMapFile::kMapInfoTable;
-      added = FGridSet->AddFile(name, kind, settings);
+      if (*kind == TMapFile::kDelimitedText && !AskPointColumns(name, settings)) continue;
+      added = FGridSet->AddFile(name, *kind, settings);
     } catch (const std::exception& e) {
       ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
       continue;
@@ -621,8 +620,7 @@ void TCreateGridWizard::AddFileButtonClick() {
 }
 
 bool TCreateGridWizard::IsDelimitedTextName(const QString& name) {
-  const QString suffix = QFileInfo(name).suffix().toLower();
-  return suffix == QLatin1String("csv") || suffix == QLatin1String("txt") || suffix == QLatin1String("tsv");
+  return GriddingFileKind(name) == TMapFile::kDelimitedText;
 }
 
 bool TCreateGridWizard::AskPointColumns(const QString& name, TFormatSettings& settings) {
@@ -869,22 +867,7 @@ void TCreateGridWizard::FitModelButtonClick() {
   const int row = ColumnListBox->currentRow();
   if (row < 0 || row >= FGridSet->LayerCount()) return;
   try {
-    TGriddingPoints points = LayerPoints(*FGridSet, FGridSet->GetLayer(row + 1), false);
-    // Every pair of at most this many points (evenly taken from the file): a second's work.
-    constexpr int kFitPoints = 4000;
-    if (points.Count() > kFitPoints) {
-      TGriddingPoints some;
-      for (int k = 0; k < kFitPoints; ++k) {
-        const std::size_t i = std::size_t(double(k) * points.Count() / kFitPoints);
-        some.positions.push_back(points.positions[i]);
-        some.values.push_back(points.values[i]);
-      }
-      points = std::move(some);
-    }
-    // The lags of the variogram window: 25 up to half the diagonal of the data.
-    const double half = GeodesicDistance(FGridSet->MinLon(), FGridSet->MinLat(), FGridSet->MaxLon(), FGridSet->MaxLat()) / 2;
-    const TVariogramModel fit =
-        FitVariogram(ExperimentalVariogram(points, half, 25), std::max(0, ModelTypeComboBox->currentIndex()));
+    const TVariogramModel fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
     c0Edit->setText(General(fit.nugget, 4));
     c1Edit->setText(General(fit.sill, 4));
     aEdit->setText(General(fit.range, 4));
@@ -902,19 +885,10 @@ void TCreateGridWizard::BtnEmptyGridClick() {
       if (dialog.exec() != QDialog::Accepted) return;
       FGridSet->SetGeometry(dialog.Latitude(), dialog.Longitude(), dialog.Cols(), dialog.Rows(), dialog.CellSize());
     }
-    // An empty set starts clean: layers and points loaded on the way here (Next, then Back)
-    // were made for the grid of that moment.
-    while (FGridSet->LayerCount() > 0) FGridSet->DeleteLayer(FGridSet->LayerCount());
-    FGridSet->FPoints.clear();
+    ClearForEmptyGridSet(*FGridSet);
     FEmptyGridSet = true;
     accept();
-    host::Prompts().ShowInfo(QStringLiteral("Map Set \"%1\" has been configured to a %2 X %3 grid with a cell size "
-                                            "of %4.\nUse the 'Add New Layers' or 'Import' option to add layers")
-                                 .arg(FGridSet->FFileName)
-                                 .arg(FGridSet->Columns())
-                                 .arg(FGridSet->Rows())
-                                 .arg(DistanceText(FGridSet->CellSize(), 4)),
-                             windowTitle());
+    host::Prompts().ShowInfo(EmptyGridSetMessage(*FGridSet), windowTitle());
   } catch (const std::exception&) {
     ShowErrorBox(QStringLiteral("Error Creating Grid"), windowTitle());
   }

@@ -61,6 +61,9 @@ class TCreateGridWizard : public QDialog {
   bool InitForGridSet(TGridSet& set);
   // True when the wizard ended by configuring an empty map set (the result is then OK).
   bool EmptyGridSet() const { return FEmptyGridSet; }
+  // Adds the point files (shapefile, MapInfo table, delimited text, whose columns are asked
+  // for) to the set's source files as the data page's Add does; others are passed over.
+  void AddDataFiles(const QStringList& files);
   int CurrentPage() const;
 
   QStackedWidget* Pages;

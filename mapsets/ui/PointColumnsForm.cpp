@@ -9,19 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/io/SourceFile.h"
 
 namespace quorvan {
-namespace {
-
-int GuessColumn(const QStringList& names, std::initializer_list<const char*> candidates, int fallback) {
-  for (const char* candidate : candidates)
-    for (int i = 0; i < names.size(); ++i)
-      if (names[i].trimmed().compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0) return i;
-  return std::min(fallback, int(names.size()) - 1);
-}
-
-}  // namespace
 
 TPointColumnsForm::TPointColumnsForm(const QString& fileName, const QStringList& names, QWidget* parent)
     : QDialog(parent) {
@@ -31,8 +22,8 @@ TPointColumnsForm::TPointColumnsForm(const QString& fileName, const QStringList&
   YColumnBox = new QComboBox(this);
   XColumnBox->addItems(names);
   YColumnBox->addItems(names);
-  XColumnBox->setCurrentIndex(GuessColumn(names, {"x", "lon", "long", "longitude", "easting", "east"}, 0));
-  YColumnBox->setCurrentIndex(GuessColumn(names, {"y", "lat", "latitude", "northing", "north"}, 1));
+  XColumnBox->setCurrentIndex(GuessXColumn(names));
+  YColumnBox->setCurrentIndex(GuessYColumn(names));
   CoordinateSystemEdit = new QLineEdit(this);
   CoordinateSystemEdit->setPlaceholderText(QStringLiteral("empty: longitude and latitude (WGS 84)"));
   CoordinateSystemEdit->setToolTip(QStringLiteral("An EPSG code such as EPSG:32631 or EPSG:28992, WKT as in a .prj "

@@ -1,5 +1,6 @@
 #include "mapsets/ui/ProgressForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ TProgressForm::~TProgressForm() = default;
 void TProgressForm::Start(const QString& caption, const QString& message) {
   FStartTime = FClock();
   FTickCount = 0;
+  FModalAtStart = QApplication::activeModalWidget() == this ? nullptr : QApplication::activeModalWidget();
   setWindowTitle(caption);
   ProgressLabel->setText(message);
   CancelButton->setEnabled(true);
@@ -89,6 +91,10 @@ void TProgressForm::Close() {
 void TProgressForm::CancelButtonClick() { SetCancelled(true); }
 
 void TProgressForm::ProgressTimerTimer() {
+  // A box the job opened is in front: showing now would cover it and block its buttons.
+  QWidget* modal = QApplication::activeModalWidget();
+  const bool boxInFront = modal && modal != this && modal != FModalAtStart.data();
+  if (boxInFront) return;
   if (ProgressBar->value() < kShowBelowPercent || FClock() - FStartTime > kShowAfter) show();
   ++FTickCount;
   if (FTickCount >= kMaxTicks || isVisible()) ProgressTimer->stop();

@@ -2,9 +2,11 @@
 // The progress window of every long job, the real form of the host's progress service. Start
 // does not show it: a timer does, 200 ms at a time, when the job is still below 35 % or has
 // run for more than a second; it stops looking after 8 ticks or once the window is up. So a
-// quick job never flashes a window. Owned by the main window, so it stays above it.
+// quick job never flashes a window. Owned by the main window, so it stays above it. It never
+// comes up over a message or dialog opened after Start (the user could no longer answer it).
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 #include "platform/host/Progress.h"
@@ -56,6 +58,7 @@ class TProgressForm final : public QDialog, public host::IProgress {
  private:
   TClock FClock;
   qint64 FStartTime = 0;
+  QPointer<QWidget> FModalAtStart;  // the window the job was started from
   int FTickCount = 0;
   bool FCancelled = false;
 };

@@ -127,6 +127,15 @@ fs::path ClassRegistry::DefaultFolder() {
     if (exe == tree || exe.starts_with(tree + "/")) return fs::path(QV_BUILD_CLASS_REGISTRY);
   }
 #endif
+#if defined(QV_INSTALLED_CLASS_REGISTRY)
+  // An installed program: the registry `cmake --install` wrote, found from the executable so
+  // the installed tree can move as a whole.
+  std::error_code installedError;
+  if (!fs::is_directory(beside, installedError)) {
+    const fs::path installed = (exeFolder / QV_INSTALLED_CLASS_REGISTRY).lexically_normal();
+    if (fs::is_directory(installed, installedError)) return installed;
+  }
+#endif
   return beside;
 }
 
@@ -139,6 +148,11 @@ bool ClassRegistry::IsValidProgId(std::string_view progId) {
     if (!ok) return false;
   }
   return true;
+}
+
+std::string ClassRegistry::ModuleFile(const std::string& recorded) const {
+  if (recorded.empty() || fs::path(recorded).is_absolute()) return recorded;
+  return (folder_ / recorded).lexically_normal().string();
 }
 
 fs::path ClassRegistry::ClassFile(const Guid& clsid) const { return folder_ / "CLSID" / clsid.ToString(); }
@@ -183,7 +197,7 @@ std::optional<ClassEntry> ClassRegistry::FindClass(const Guid& clsid) const {
   e.clsid = clsid;
   e.progId = Field(*fields, "ProgID");
   e.typeName = Field(*fields, "Name");
-  e.modulePath = Field(*fields, "InprocServer");
+  e.modulePath = ModuleFile(Field(*fields, "InprocServer"));
   e.threadingModel = Field(*fields, "ThreadingModel");
   e.control = Field(*fields, "Control") == "1";
   long long number = 0;
@@ -226,7 +240,7 @@ std::optional<TypeLibEntry> ClassRegistry::FindTypeLib(const Guid& id) const {
   e.description = Field(*fields, "Description");
   e.version = Field(*fields, "Version");
   e.helpFile = Field(*fields, "HelpFile");
-  e.modulePath = Field(*fields, "Module");
+  e.modulePath = ModuleFile(Field(*fields, "Module"));
   return e;
 }
 

@@ -43,7 +43,8 @@ class ClassRegistry {
   explicit ClassRegistry(std::filesystem::path folder);
 
   // QUORVAN_CLASS_REGISTRY when set; else the folder "classes" beside the executable; a
-  // program run from inside the build tree, with no such folder, uses the one the build fills.
+  // program run from inside the build tree, with no such folder, uses the one the build fills;
+  // an installed one the registry of its installation (lib/quorvan/classes from bin/).
   static std::filesystem::path DefaultFolder();
 
   const std::filesystem::path& Folder() const { return folder_; }
@@ -51,6 +52,8 @@ class ClassRegistry {
   // Letters, digits, '.' and '_', at most 39 characters, not starting with a digit.
   static bool IsValidProgId(std::string_view progId);
 
+  // A module path recorded relative (an installed registry) is read as relative to the
+  // registry's folder, so the entries found name the module's file wherever the tree lies.
   // False with *error on a refused entry or a failed write.
   bool WriteClass(const ClassEntry& entry, std::string* error = nullptr);
   // Removes the class and its ProgID (unless that now names another class). A missing
@@ -64,6 +67,7 @@ class ClassRegistry {
   std::optional<TypeLibEntry> FindTypeLib(const Guid& id) const;
 
  private:
+  std::string ModuleFile(const std::string& recorded) const;
   std::filesystem::path ClassFile(const Guid& clsid) const;
   std::filesystem::path ProgIdFile(std::string_view progId) const;
   std::filesystem::path TypeLibFile(const Guid& id) const;

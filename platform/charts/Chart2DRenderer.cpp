@@ -156,6 +156,25 @@ QPointF Chart2DLayout::ToData(const QPointF& pixel) const {
           yLo + (plot.bottom() - pixel.y()) / plot.height() * (yHi - yLo)};
 }
 
+// Points drawn at the ends of an automatic range would be cut in half by the plot's edge: the
+// range grows by the largest symbol's half size (and a pixel) on each automatic end.
+static void PadForSymbols(const Chart2DModel& m, Chart2DLayout& l) {
+  double half = 0;
+  for (const ChartGroup2D& g : m.groups)
+    if (g.type == ChartType2D::Plot)
+      for (const Series2D& s : g.series)
+        if (s.visible && s.symbolShape != 1 && !s.y.empty()) half = std::max(half, std::max(2, s.symbolSize) / 2.0 + 1);
+  if (half == 0) return;
+  auto pad = [half](double& lo, double& hi, double pixels, bool autoLo, bool autoHi) {
+    if (pixels <= 4 * half) return;
+    const double step = (hi - lo) * half / (pixels - 2 * half);
+    if (autoLo) lo -= step;
+    if (autoHi) hi += step;
+  };
+  pad(l.xLo, l.xHi, l.plot.width(), m.xAxis.autoMin, m.xAxis.autoMax);
+  pad(l.yLo, l.yHi, l.plot.height(), m.yAxis.autoMin, m.yAxis.autoMax);
+}
+
 Chart2DLayout LayoutChart2D(const Chart2DModel& m, const QRectF& bounds, const QPaintDevice* device) {
   Chart2DLayout l;
   l.bounds = bounds;
@@ -180,6 +199,7 @@ Chart2DLayout LayoutChart2D(const Chart2DModel& m, const QRectF& bounds, const Q
   l.plot = rest.adjusted(left, top, -right, -bottom);
   if (l.plot.width() < 1) l.plot.setWidth(1);
   if (l.plot.height() < 1) l.plot.setHeight(1);
+  PadForSymbols(m, l);
   return l;
 }
 

@@ -696,9 +696,9 @@ Chart3DLayout LayoutChart3D(const Chart3DModel& m, const QRectF& bounds, const Q
   const QRect plot(QPoint(int(std::ceil(rest.left())), int(std::ceil(rest.top()))),
                    QPoint(int(std::floor(rest.right())) - 1, int(std::floor(rest.bottom())) - 1));
   l.plot = plot.isValid() ? QRectF(plot) : QRectF(rest.topLeft(), QSizeF(0, 0));
-  // The axes' room stays a small share of a small plot (a narrow window, a report cell at
-  // printer resolution), so the cube keeps most of it.
-  l.axisMargin = std::min(AxisMargin(m, device), std::min(l.plot.width(), l.plot.height()) / 4);
+  // The axes' room stays a small share of a small plot (a narrow tiled window, a report cell
+  // at printer resolution): the cube keeps three quarters of the plot's narrow side.
+  l.axisMargin = std::min(AxisMargin(m, device), std::min(l.plot.width(), l.plot.height()) / 8);
   return l;
 }
 
@@ -821,6 +821,21 @@ bool CastRay(const Chart3DModel& m, const ViewProjection& v, const QPointF& poin
   return false;
 }
 
+// A cell without data draws nothing: the line of sight finds it where it meets the floor.
+bool FloorHole(const Chart3DModel& m, const ViewProjection& v, const QPointF& point, double& hitX, double& hitY) {
+  const GridView& g = m.elevation;
+  const ViewProjection::Ray ray = v.Unproject(point);
+  if (std::abs(ray.direction.z) < 1e-12) return false;
+  const double t = (v.ZLow() - ray.origin.z) / ray.direction.z;
+  if (t < ray.minT) return false;
+  const Vec3 p = ray.origin + ray.direction * t;
+  if (p.x < -0.5 || p.y < -0.5 || p.x >= g.columns - 0.5 || p.y >= g.rows - 0.5) return false;
+  if (!g.IsHole(g.At(int(p.x + 0.5), int(p.y + 0.5)))) return false;
+  hitX = p.x;
+  hitY = p.y;
+  return true;
+}
+
 }  // namespace
 
 PickResult PickChart3D(const Chart3DModel& m, const QRectF& bounds, const QPaintDevice* device, const QPointF& point) {
@@ -841,11 +856,10 @@ PickResult PickChart3D(const Chart3DModel& m, const QRectF& bounds, const QPaint
     if (m.IsFlatView()) {
       const QPointF p = v.UnprojectPlan(point);
       if (p.x() < -0.5 || p.y() < -0.5 || p.x() >= g.columns - 0.5 || p.y() >= g.rows - 0.5) return result;
-      const int c = int(p.x() + 0.5), r = int(p.y() + 0.5);
-      if (g.IsHole(g.At(c, r))) return result;
+      // A cell without data is still a cell: it is picked as any other.
       x = p.x();
       y = p.y();
-    } else if (!CastRay(m, v, point, x, y)) {
+    } else if (!CastRay(m, v, point, x, y) && !FloorHole(m, v, point, x, y)) {
       return result;
     }
     result = {RegionDataPoint, x, y};

@@ -46,8 +46,9 @@ ViewProjection PlotProjection(const Chart3DModel& model, const Chart3DLayout& la
 void RenderChart3D(QPainter& painter, const QRectF& bounds, const Chart3DModel& model,
                    RenderQuality quality = RenderQuality::Full);
 
-// What lies under Point of a chart drawn into Bounds on Device: the data (a cell that is not a
-// hole, with its fractional position), the legend, header, footer, the plot off the data, or
+// What lies under Point of a chart drawn into Bounds on Device: the data (a cell with its
+// fractional position; a hole, which draws nothing, where the line of sight meets the floor
+// in a turned view), the legend, header, footer, the plot off the data, or
 // nothing. Works on the data, not on drawn pixels, at full resolution.
 PickResult PickChart3D(const Chart3DModel& model, const QRectF& bounds, const QPaintDevice* device,
                        const QPointF& point);

@@ -94,8 +94,9 @@ TComputeStep DecodeComputeEquation(const QString& equation) {
 
 QString StepLengthProblem(const QString& equation) {
   const qsizetype arguments = equation.count(QLatin1Char(','));  // all but the output
-  if (arguments <= MaxStepArguments) return {};
-  return QStringLiteral("This step would hand %1 items to the Compute operation, and a step holds at most %2. "
+  if (arguments <= MaxStepArguments || SplitComputeEquation(equation, nullptr, nullptr)) return {};
+  return QStringLiteral("This step would hand %1 items to the Compute operation, and a step holds at most %2; "
+                        "it cannot be run as a chain of shorter steps, since its items do not compute one value. "
                         "Split it into several steps: each step's result is a layer the next step can use.")
       .arg(arguments)
       .arg(MaxStepArguments);

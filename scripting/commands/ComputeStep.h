@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "scripting/core/ComputeSplit.h"
+
 namespace quorvan {
 
 struct TCommandPlan;
@@ -47,11 +49,9 @@ TComputeStep DecodeComputeEquation(const QString& equation);
 // operand); else the message that asks for the first map.
 QString FirstValueProblem(const TComputeStep& step);
 
-// The engine reads at most this many arguments in one call (the output name, which the
-// script window takes off, is not among them): a longer COMPUTE step cannot run.
-inline constexpr int MaxStepArguments = 20;
-// Empty when a COMPUTE equation's arguments before its output fit one call; else the
-// message that refuses the step.
+// Empty when a COMPUTE equation's arguments before its output fit one call, or the script
+// runner can cut it into a chain of calls that do (ComputeSplit.h); else the message that
+// refuses the step.
 QString StepLengthProblem(const QString& equation);
 
 // The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentance)

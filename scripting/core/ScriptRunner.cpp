@@ -6,6 +6,7 @@
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/Services.h"
 #include "scripting/core/CommandHelp.h"
+#include "scripting/core/ComputeSplit.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
 #include "scripting/core/TutorialSteps.h"
@@ -119,6 +120,37 @@ void TScriptRunner::ExecuteStep(int row) {
 }
 
 TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
+  FStepFailed = false;
+  std::optional<TComputeSplit> split;
+  if (FGridSet && step.Command.compare(QLatin1String("COMPUTE"), Qt::CaseInsensitive) == 0) {
+    const TGridSet& set = *FGridSet;
+    auto isLayer = [&set](const QString& name) { return LastLayerNamed(set, name) != TLayerId::None; };
+    split = SplitComputeEquation(step.Lines.join(QLatin1Char(' ')), isLayer, isLayer);
+  }
+  if (!split) return RunOneStep(step, inRun);
+  // The temporaries go whatever happens to the chain; the last part stores the step's own
+  // output with the step's equation as its history.
+  struct TTemporaries {
+    TGridSet& set;
+    const QStringList& names;
+    ~TTemporaries() {
+      for (const QString& name : names) DeleteLayersNamed(set, name);
+    }
+  } temporaries{*FGridSet, split->Temporaries};
+  for (qsizetype i = 0; i < split->Equations.size(); ++i) {
+    const bool last = i + 1 == split->Equations.size();
+    TScriptRow row = step.Row;
+    row.Equation = split->Equations[i];
+    if (!last) row.Display = QStringLiteral("None");
+    TStep part(row);
+    part.Lines = step.Lines;
+    const TOutcome outcome = RunOneStep(part, inRun);
+    if (FStepFailed || last) return outcome;
+  }
+  return TOutcome::Done;
+}
+
+TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun) {
   TVariable result;
   bool ok = false;
   FStepFailed = false;

@@ -124,7 +124,9 @@ class TScriptRunner {
   struct TStep;
   class TBusy;
   enum class TOutcome { Done, Failed };
+  // A COMPUTE step too long for one call runs as the chain ComputeSplit.h makes.
   TOutcome RunStep(const TStep& step, bool inRun);
+  TOutcome RunOneStep(const TStep& step, bool inRun);
   void HandleGridResult(const TStep& step, TVariable& result, bool inRun);
   host::Answer Ask(const QString& text, host::MessageIcon icon, host::Buttons buttons);
   bool AskAbort(const QString& text);

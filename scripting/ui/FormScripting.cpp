@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -12,11 +11,12 @@
 #include <QMenuBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include "mapsets/model/MapSetEvents.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/ui/FormSettings.h"
@@ -28,6 +28,7 @@
 #include "scripting/core/TutorialSteps.h"
 #include "scripting/ui/CommandDialogs.h"
 #include "scripting/ui/FormTutorial.h"
+#include "scripting/ui/ReportTextWindow.h"
 #include "scripting/ui/ScriptTableModel.h"
 
 namespace quorvan {
@@ -124,10 +125,8 @@ class TFormScripting::TRunHost final : public IScriptRunHost {
   // Repaints only: a click now could start another command on the map set the step uses.
   void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
   void HideScriptWindow() override { form_.hide(); }
-  void OpenDocument(const QString& fileName) override {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
-      host::Prompts().ShowError(QStringLiteral("No program is set to open %1.").arg(fileName));
-  }
+  // A step's report opens in a window of the program, not in whatever the desktop offers.
+  void OpenDocument(const QString& fileName) override { TReportTextWindow::Show(fileName, form_.parentWidget()); }
   ITutorialOutput& TutorialOutput() override { return *form_.GetTutorialForm(); }
 
  private:
@@ -195,18 +194,80 @@ TFormScripting::TFormScripting(QWidget* parent, std::shared_ptr<TScriptMemory> m
     SetCurrentRow(newVisual + 1);
   });
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FCurrentRow = 0; });
+  // One change of the grid sends several signals: they are looked at together, once.
+  const auto changed = [this] {
+    if (FSnapshotPending) return;
+    FSnapshotPending = true;
+    QTimer::singleShot(0, this, [this] { TakeSnapshot(); });
+  };
+  connect(FModel, &QAbstractItemModel::dataChanged, this, changed);
+  connect(FModel, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(FModel, &QAbstractItemModel::rowsRemoved, this, changed);
+  connect(FModel, &QAbstractItemModel::rowsMoved, this, changed);
+  connect(FModel, &QAbstractItemModel::modelReset, this, changed);
 
   if (TScript kept; FMemory->Restore(kept)) {
     FModel->Reset(std::move(kept));
     NameLabel->setText(FScript.Name);
     FRunner->SetStartRow(FMemory->StartRow);
   }
+  ForgetHistory();
   ApplyColumnWidths();
   LiveForm() = this;
   UpdateActions();
 }
 
 TFormScripting::~TFormScripting() = default;
+
+namespace {
+
+class TScriptRowsStep final : public TUndoStep {
+ public:
+  using TApply = std::function<void(const std::vector<TScriptRow>&)>;
+  TScriptRowsStep(std::vector<TScriptRow> before, std::vector<TScriptRow> after, TApply apply)
+      : FBefore(std::move(before)), FAfter(std::move(after)), FApply(std::move(apply)) {}
+  QString Text() const override { return QStringLiteral("Script Edit"); }
+  void Undo() override { FApply(FBefore); }
+  void Redo() override { FApply(FAfter); }
+  std::size_t Bytes() const override {
+    std::size_t n = 0;
+    for (const auto* rows : {&FBefore, &FAfter})
+      for (const TScriptRow& r : *rows)
+        n += sizeof(TScriptRow) + 2 * std::size_t(r.Command.size() + r.Sentence.size() + r.Equation.size());
+    return n;
+  }
+
+ private:
+  std::vector<TScriptRow> FBefore, FAfter;
+  TApply FApply;
+};
+
+}  // namespace
+
+void TFormScripting::TakeSnapshot() {
+  FSnapshotPending = false;
+  if (FScript.Rows() == FSnapshot) return;
+  std::vector<TScriptRow> now = FScript.Rows();
+  FHistory.Push(std::make_unique<TScriptRowsStep>(FSnapshot, now, [this](const std::vector<TScriptRow>& rows) {
+    ApplyRows(rows);
+  }));
+  FSnapshot = std::move(now);
+}
+
+void TFormScripting::ForgetHistory() {
+  FSnapshot = FScript.Rows();
+  FHistory.Clear();
+}
+
+void TFormScripting::ApplyRows(const std::vector<TScriptRow>& rows) {
+  TScript script = FScript;
+  script.SetRows(rows);
+  const int row = FCurrentRow;
+  FModel->Reset(std::move(script));
+  FSnapshot = FScript.Rows();
+  SetCurrentRow(std::min(std::max(row, 1), FScript.RowCount()));
+  UpdateActions();
+}
 
 void TFormScripting::BuildMenus() {
   auto action = [this](const QString& text, void (TFormScripting::*handler)()) {
@@ -286,9 +347,16 @@ void TFormScripting::BuildToolBar() {
 }
 
 void TFormScripting::BindGridSet(TGridSet* gridSet) {
+  if (FGridSet && FGridSet != gridSet) disconnect(&FGridSet->Events(), nullptr, this, nullptr);
   FGridSet = gridSet;
   FRunner->SetGridSet(gridSet);
   RefreshLayerNames();
+  // Docked, the window is not activated again when layers come and go: it follows the set.
+  if (!gridSet) return;
+  const TMapSetEvents* events = &gridSet->Events();
+  connect(events, &TMapSetEvents::LayerAdded, this, [this] { RefreshLayerNames(); });
+  connect(events, &TMapSetEvents::LayerRemoved, this, [this] { RefreshLayerNames(); });
+  connect(events, &TMapSetEvents::LayerRenamed, this, [this] { RefreshLayerNames(); });
 }
 
 void TFormScripting::RefreshLayerNames() { FLayerNames = LayerNamesOf(FGridSet); }
@@ -396,7 +464,10 @@ void TFormScripting::PauseActionExecute() {
 
 TFormTutorial* TFormScripting::GetTutorialForm() {
   if (!TutorialForm()) {
-    auto* form = new TFormTutorial(parentWidget());
+    // Owned by the program's window, above any dock this window sits in: it outlives this one.
+    QWidget* owner = parentWidget();
+    while (owner && owner->parentWidget()) owner = owner->parentWidget();
+    auto* form = new TFormTutorial(owner);
     form->OnContinue = [] {
       if (TFormScripting* script = ProvidedForm()) script->ExecuteScript();
     };
@@ -443,6 +514,7 @@ void TFormScripting::New() {
   TScript empty;
   empty.ColumnWidths = FScript.ColumnWidths;
   FModel->Reset(std::move(empty));
+  ForgetHistory();
   NameLabel->setText(FScript.Name);
   FMemory->Forget();
   FMemory->Untitled = true;
@@ -461,16 +533,22 @@ void TFormScripting::OpenScriptClick() {
   request.mustExist = true;
   const auto chosen = host::Prompts().OpenFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
+  OpenScript(chosen->files.first());
+}
+
+bool TFormScripting::OpenScript(const QString& fileName) {
   try {
-    FModel->Reset(ReadScriptFile(chosen->files.first()));
+    FModel->Reset(ReadScriptFile(fileName));
   } catch (const std::exception& e) {
     host::Prompts().ShowError(QString::fromStdString(e.what()));
-    return;
+    return false;
   }
+  ForgetHistory();
   NameLabel->setText(FScript.Name);
   ApplyColumnWidths();
   FRunner->SetStartRow(1);
   UpdateActions();
+  return true;
 }
 
 bool TFormScripting::SaveTo(const QString& fileName) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/UndoHistory.h"
 #include "scripting/core/Script.h"
 #include "scripting/core/ScriptMemory.h"
 #include "scripting/core/ScriptRunner.h"
@@ -93,6 +94,10 @@ class TFormScripting final : public QMainWindow {
   TFormTutorial* GetTutorialForm();
 
   const TScript& Script() const { return FScript; }
+  // The history of the script's rows: every change of the grid (a cell edited, a step
+  // written, rows cut, pasted, deleted or moved) undoes as one step. A new or opened script
+  // starts a new history.
+  TUndoHistory& History() { return FHistory; }
   TScriptTableModel* Model() const { return FModel; }
 
   // Fired when the window closes (the main window then frees it).
@@ -101,6 +106,9 @@ class TFormScripting final : public QMainWindow {
   // Menu and pop-up handlers.
   void New();
   void OpenScriptClick();
+  // Reads the ".scr" file in place of the script; a file that does not read is shown and the
+  // script stays. False then.
+  bool OpenScript(const QString& fileName);
   void Close1Click();
   void Save1Click();
   void SaveAs1Click();
@@ -150,6 +158,10 @@ class TFormScripting final : public QMainWindow {
 
  private:
   class TRunHost;
+  // The rows as they are now against the last ones seen: a change becomes a step.
+  void TakeSnapshot();
+  void ForgetHistory();
+  void ApplyRows(const std::vector<TScriptRow>& rows);
   void BuildMenus();
   void BuildToolBar();
   void ApplyColumnWidths();
@@ -166,6 +178,9 @@ class TFormScripting final : public QMainWindow {
   int FCurrentRow = 0;
   QStringList FLayerNames;
   TGridSet* FGridSet = nullptr;
+  TUndoHistory FHistory;
+  std::vector<TScriptRow> FSnapshot;
+  bool FSnapshotPending = false;
   QStringList FRowClipboard;
 };
 

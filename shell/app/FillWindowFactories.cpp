@@ -27,7 +27,7 @@ void FillWindowFactories(TWindowFactories& factories) {
   factories.ExportLayerChoice = ChooseExportLayers;
   factories.RasterExport = ExportRasterLayer;
   factories.ExportContours = [](QWidget* o, TGridSet& s, const QStringList& l, const QString& f) {
-    ExportLayerContours(o, s, l, f, DefaultThemeForLayer);
+    return ExportLayerContours(o, s, l, f, DefaultThemeForLayer);
   };
   factories.SendToMapInfo = [](QWidget* o, TGridSet& s, const QStringList& l) {
     SendLayersToMapInfo(o, s, l, DefaultThemeForLayer);

@@ -65,6 +65,17 @@ int MakeClasses(const TGrid& layer, THistogramItems& items, int ranges) {
 
 }  // namespace
 
+QString HiddenValuesNote(const TGrid& layer) {
+  const TUnivariateStatistics& s = layer.Statistics();
+  const std::vector<double>& values = layer.SortedValues();
+  const double low = s.Mean - 3.1 * s.StdDev, high = s.Mean + 3.1 * s.StdDev;
+  const auto hidden = (std::lower_bound(values.begin(), values.end(), low) - values.begin()) +
+                      (values.end() - std::upper_bound(values.begin(), values.end(), high));
+  if (hidden <= 0) return {};
+  return (hidden == 1 ? QStringLiteral("1 cell") : QStringLiteral("%1 cells").arg(hidden)) +
+         QStringLiteral(" beyond mean \u00B1 3.1 \u03C3 not shown");
+}
+
 int GenerateHistogramData(const TGrid* layer, THistogramItems* items, int ranges) {
   if (!layer || !items) return 0;
   items->clear();
@@ -117,6 +128,7 @@ int DrawHistogram(const TGrid* layer, charts::Chart2D* chart, const TGraphOption
   m.xAxis.autoMax = false;
   m.xAxis.min = s.Minimum >= low ? s.Minimum : low;
   m.xAxis.max = s.Maximum > high ? high : s.Maximum;
+  m.note = HiddenValuesNote(*layer);
   ApplyGraphOptions(options, m);
   chart->SetBatched(wasBatched);
   return n;

@@ -3,6 +3,7 @@
 // the number of cells and the area they cover. The graph window, the map report, the shading
 // manager and the options dialog draw theirs with DrawHistogram.
 
+#include <QString>
 #include <vector>
 
 #include "mapsets/model/Grid.h"
@@ -33,8 +34,13 @@ using THistogramItems = std::vector<THistogramItem>;
 // after an error, which is shown in an error box beginning "GenerateHistogramData: ".
 int GenerateHistogramData(const TGrid* layer, THistogramItems* items, int ranges);
 
+// What the histogram leaves out, for the chart's note: "<n> cells beyond mean ± 3.1 σ not
+// shown" ("1 cell ..."), or nothing when every value is within that range.
+QString HiddenValuesNote(const TGrid& layer);
+
 // Shows the histogram of a numeric layer on Chart as bars (or an area) of each class's area
-// at its upper bound, with the options' number of classes and styles, and returns the number
+// at its upper bound (values beyond mean ± 3.1 σ off the axis, and the note saying how many),
+// with the options' number of classes and styles, and returns the number
 // of classes. Nothing happens, and 0 is returned, without a chart or for a categorical layer;
 // with no class the chart is hidden. The chart's batch ends on every path.
 int DrawHistogram(const TGrid* layer, charts::Chart2D* chart, const TGraphOptions& options);

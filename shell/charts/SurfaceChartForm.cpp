@@ -83,6 +83,8 @@ TSurfaceChartForm::TSurfaceChartForm(QWidget* parent) : QWidget(parent) {
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
+  // Below this a tiled window's chart shrinks to a dot.
+  setMinimumSize(200, 160);
   resize(409, 275);
   FAwaitingLayer = true;
   FChartShown = false;
@@ -697,7 +699,7 @@ void TSurfaceChartForm::GridChartMouseMove(QMouseEvent* event) {
     const double v = layer.Cells()[cell->Column][cell->Row];
     QString text;
     if (IsNullCellValue(v)) {
-      text = QStringLiteral(" - - - ");
+      text = QStringLiteral("no data");
     } else if (layer.Numeric()) {
       text = FormatNumber(3, v) + QStringLiteral(" ") + layer.Units();
     } else {

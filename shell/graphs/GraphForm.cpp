@@ -69,7 +69,8 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
-  resize(450, 320);
+  setMinimumSize(MinimumGraphSize);
+  resize(GraphSize);
 
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

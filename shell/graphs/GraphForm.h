@@ -12,6 +12,7 @@
 // batched and every batch ends on every path. It reaches the main window through
 // GraphWindowHost().
 
+#include <QSize>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -40,11 +41,17 @@ class TGraphForm : public QWidget {
     double sum = 0;
   };
   static constexpr int LagCount = 25;
+  // A graph's own size, and the least at which its titles, axes and legend still fit: a window
+  // opens at the first and is never made smaller than the second (a cascade, a saved size).
+  static constexpr QSize GraphSize{450, 320};
+  static constexpr QSize MinimumGraphSize{320, 240};
 
   // FormCreate: a scatter plot not yet built, options from the stored defaults, automatic
   // texts; "Loading Graph..." shows until a builder shows the chart.
   explicit TGraphForm(QWidget* parent = nullptr);
   ~TGraphForm() override;
+
+  QSize sizeHint() const override { return GraphSize; }
 
   void SetGridSet(TGridSet* set);
   void SetGraphKind(int kind) { FGraphKind = kind; }

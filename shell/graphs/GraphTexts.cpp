@@ -1,9 +1,7 @@
 #include "shell/graphs/GraphTexts.h"
 
+#include <algorithm>
 #include <cmath>
-#include <span>
-
-#include "platform/text/PrintfText.h"
 
 namespace quorvan {
 
@@ -25,12 +23,28 @@ QString GraphCaption(int kind, const QString& layer, const QString& secondLayer)
   }
 }
 
+QString WholeNumberText(double x) {
+  if (!std::isfinite(x)) return QString::number(x);
+  if (x == 0) return QStringLiteral("0");
+  constexpr int kSignificant = 4;
+  constexpr int kMostDecimals = 12;
+  // Digits before the point are all written (no exponent); after it, as many as make four
+  // significant digits.
+  const int leading = int(std::floor(std::log10(std::fabs(x))));
+  const int decimals = std::clamp(kSignificant - 1 - leading, 0, kMostDecimals);
+  QString text = QString::number(x, 'f', decimals);
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  }
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 QString RegressionEquationText(double intercept, double slope, double rSquared) {
   const bool rising = slope >= 0;
-  const PrintfArg args[] = {intercept, rising ? slope : std::fabs(slope), rSquared * 100};
-  const char* format = rising ? "Regression Equation: y = %.2g + %.2g * x (R^2 = %.2g%%)"
-                              : "Regression Equation: y = %.2g - %.2g * x (R^2 = %.2g%%)";
-  return QString::fromStdString(FormatPrintf(format, std::span<const PrintfArg>(args)));
+  return QStringLiteral("Regression Equation: y = %1 %2 %3 * x (R^2 = %4%)")
+      .arg(WholeNumberText(intercept), rising ? QStringLiteral("+") : QStringLiteral("-"),
+           WholeNumberText(std::fabs(slope)), WholeNumberText(rSquared * 100));
 }
 
 QString NameWithUnits(const QString& name, const QString& units) {

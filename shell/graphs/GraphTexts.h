@@ -13,9 +13,12 @@ QString AutomaticGraphHeader(int kind, const QString& layer, const QString& seco
 // "Graph : " Y " vs " X, "Histogram : " X or "Variogram : " X.
 QString GraphCaption(int kind, const QString& layer, const QString& secondLayer);
 
-// "Regression Equation: y = a + b * x (R^2 = c%)", each number with two significant digits
-// (R² as a percentage); a negative slope is written " - " with its magnitude.
+// "Regression Equation: y = a + b * x (R^2 = c%)", each number by WholeNumberText (R² as a
+// percentage); a negative slope is written " - " with its magnitude.
 QString RegressionEquationText(double intercept, double slope, double rSquared);
+// X with four significant digits but every digit before the point, never an exponent
+// (140.2, -320.5, 12346, 0.01235), trailing zeros dropped.
+QString WholeNumberText(double x);
 
 // A layer's name with " (" units ")" when it has units.
 QString NameWithUnits(const QString& name, const QString& units);

@@ -75,50 +75,19 @@ void TExpRasterDlg::FormShow() {
   const std::optional<TRasterFormat> format = RasterFormat(FFormat);
   lblDesc->setText(QStringLiteral("Export ") + FLayerName + QStringLiteral(" as ") +
                    (format ? QLatin1String(format->Description) : QLatin1String("")));
-  if (FGridSet) cboCols->setEditText(QString::number(FGridSet->Columns()));
   lblFilename->setText(ElidedPath(FFileName, lblFilename));
   lblFilename->setToolTip(FFileName);
-  auto state = [](QWidget* w, bool enabled) { w->setEnabled(enabled); };
-  switch (FFormat) {
-    case 1:
-      chkWithCommas->setChecked(false);
-      state(chkWithCommas, false);
-      chkOrigin->setChecked(true);
-      state(chkOrigin, false);
-      cboNull->setEditText(QStringLiteral("SURFER_NULL"));
-      state(cboNull, false);
-      state(cboCols, true);
-      break;
-    case 2:
-      chkOrigin->setChecked(false);
-      state(chkOrigin, false);
-      cboNull->setEditText(QStringLiteral("-9999"));
-      state(chkWithCommas, true);
-      state(cboNull, true);
-      state(cboCols, true);
-      break;
-    case 3:
-    case 6:
-    case 7:
-      // A MapInfo grid and a GeoTIFF carry the program's null and their own layout.
-      chkOrigin->setChecked(false);
-      state(chkOrigin, false);
-      chkWithCommas->setChecked(false);
-      state(chkWithCommas, false);
-      cboNull->setEditText(QStringLiteral("KLYN_NULL"));
-      state(cboNull, false);
-      state(cboCols, false);
-      break;
-    case 4:
-    case 5:
-      state(chkOrigin, true);
-      state(chkWithCommas, true);
-      state(cboNull, true);
-      state(cboCols, true);
-      break;
-    default:
-      break;
-  }
+  if (!format) return;
+  const TRasterExportChoices open = RasterExportChoices(FFormat);
+  const TRasterExportOptions defaults = RasterExportDefaults(FFormat, FGridSet ? FGridSet->Columns() : 0);
+  chkWithCommas->setChecked(defaults.WithCommas);
+  chkWithCommas->setEnabled(open.WithCommas);
+  chkOrigin->setChecked(defaults.Origin);
+  chkOrigin->setEnabled(open.Origin);
+  cboNull->setEditText(defaults.NullText);
+  cboNull->setEnabled(open.NullText);
+  if (FGridSet) cboCols->setEditText(defaults.ColumnsText);
+  cboCols->setEnabled(open.ColumnsText);
 }
 
 void TExpRasterDlg::showEvent(QShowEvent* event) {
@@ -154,12 +123,22 @@ bool TExpRasterDlg::cboColsExit() {
   return Refuse(QStringLiteral("Please enter a numeric value"), cboCols);
 }
 
+TRasterExportOptions TExpRasterDlg::Options() const {
+  TRasterExportOptions options;
+  options.WithCommas = chkWithCommas->isChecked();
+  options.Origin = chkOrigin->isChecked();
+  options.NullText = cboNull->currentText().trimmed();
+  options.ColumnsText = cboCols->currentText().trimmed();
+  return options;
+}
+
 // OK leaves the boxes too: an invalid text must not reach the equation.
 void TExpRasterDlg::accept() {
   if (cboNull->isEnabled() && !cboNullExit()) return;
   if (cboCols->isEnabled() && !cboColsExit()) return;
-  if (FFormat == 2 && chkWithCommas->isChecked()) {
-    ShowErrorBox(EsriGridCommasRefusal(), windowTitle());
+  const QString problem = RasterExportOptionsProblem(FFormat, Options());
+  if (!problem.isEmpty()) {
+    ShowErrorBox(problem, windowTitle());
     chkWithCommas->setFocus();
     return;
   }
@@ -167,29 +146,29 @@ void TExpRasterDlg::accept() {
 }
 
 bool TExpRasterDlg::RunExport() {
-  const std::optional<TRasterFormat> format = RasterFormat(FFormat);
-  if (!format || !FGridSet) return false;
-  if (FFormat == 3) {
-    ShowErrorBox(MapInfoGridRefusal(), windowTitle());
-    return false;
-  }
-  const QString fileName = WithFormatExtension(FFileName, *format);
-  if (!QuotedFileSlot(fileName)) {
-    ShowErrorBox(QStringLiteral("The file name %1 holds both kinds of quotation marks; please choose another.").arg(fileName),
-                 windowTitle());
-    return false;
-  }
-  TRasterExportOptions options;
-  options.WithCommas = chkWithCommas->isChecked();
-  options.Origin = chkOrigin->isChecked();
-  options.NullText = cboNull->currentText().trimmed();
-  options.ColumnsText = cboCols->currentText().trimmed();
-  const QString equation = RasterExportEquation(FLayerName, *format, options, fileName);
-
+  if (!FGridSet) return false;
   QString failure;
-  if (RunExportEquation(*FGridSet, equation, failure)) return true;
-  if (!failure.isEmpty())
-    ShowErrorBox(QStringLiteral("%1 was not exported: %2").arg(FLayerName, failure), windowTitle());
+  if (ExportRasterFile(*FGridSet, FLayerName, FFormat, Options(), FFileName, failure)) return true;
+  if (!failure.isEmpty()) ShowErrorBox(failure, windowTitle());
+  return false;
+}
+
+bool ExportRasterFile(TGridSet& set, const QString& layer, int formatNumber, const TRasterExportOptions& options,
+                      const QString& fileName, QString& failure) {
+  failure.clear();
+  const std::optional<TRasterFormat> format = RasterFormat(formatNumber);
+  if (!format) return false;
+  if (formatNumber == 3) {
+    failure = MapInfoGridRefusal();
+    return false;
+  }
+  const QString file = WithFormatExtension(fileName, *format);
+  if (!QuotedFileSlot(file)) {
+    failure = QStringLiteral("The file name %1 holds both kinds of quotation marks; please choose another.").arg(file);
+    return false;
+  }
+  if (RunExportEquation(set, RasterExportEquation(layer, *format, options, file), failure)) return true;
+  if (!failure.isEmpty()) failure = QStringLiteral("%1 was not exported: %2").arg(layer, failure);
   return false;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "mapsets/export/RasterExport.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -55,6 +57,7 @@ class TExpRasterDlg : public QDialog {
 
  private:
   bool Refuse(const QString& message, QComboBox* box);
+  TRasterExportOptions Options() const;
 
   QString FFileName;
   QString FLayerName;
@@ -67,6 +70,14 @@ class TExpRasterDlg : public QDialog {
 // reason (the engine's error, the operation's text), or empty when the engine has shown it
 // already ("Invalid Equation").
 bool RunExportEquation(TGridSet& set, const QString& equation, QString& failure);
+
+// The export the dialog's OK runs, without widgets (qv-export runs it too): Layer of Set as
+// Format (1 to 7) with Options to FileName, the format's extension added to a name without
+// one. False when no file was written, with Failure the message to show (a MapInfo grid, a
+// file name no equation can carry, the engine's or the operation's reason), or empty when the
+// engine has shown it already.
+bool ExportRasterFile(TGridSet& set, const QString& layer, int format, const TRasterExportOptions& options,
+                      const QString& fileName, QString& failure);
 
 // The dialog for Layer of Set to FileName in Format: a MapInfo grid (3) is exported at once,
 // any other format when the dialog closes with OK. True when the export ran.

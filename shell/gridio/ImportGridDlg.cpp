@@ -83,6 +83,48 @@ const TImportFormat* ImportFormat(int format) {
   return nullptr;
 }
 
+// The first bytes of a file, for recognising its format.
+QByteArray FileHead(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.read(4096);
+}
+
+// The file holds nothing but numbers (a bare grid has no header).
+bool OnlyNumbers(const QByteArray& head) {
+  const QList<QByteArray> words = head.simplified().split(' ');
+  if (words.isEmpty() || words.front().isEmpty()) return false;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    // The last word may be cut by the end of the head.
+    if (i + 1 == words.size() && head.size() == 4096) break;
+    double x = 0;
+    if (!ParseDouble(words[i].toStdString(), x)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RecognisedImportFormat(const QString& fileName, int chosen) {
+  const QByteArray head = FileHead(fileName);
+  if (head.isEmpty()) return chosen;
+  if (head.startsWith("DSAA")) return 1;
+  // Surfer's binary grids (6 and 7) and every other raster GDAL knows: GDAL reads them.
+  if (head.startsWith("DSBB") || head.startsWith("DSRB") || head.startsWith("II*") || head.startsWith(QByteArray("MM\0*", 4)))
+    return 5;
+  static const char* const kEsriKeywords[] = {"ncols", "nrows", "xllcorner", "yllcorner", "xllcenter", "yllcenter",
+                                               "cellsize"};
+  const QByteArray first = head.simplified().split(' ').front().toLower();
+  for (const char* keyword : kEsriKeywords)
+    if (first == keyword) return 2;
+  // Numbers alone: a bare grid, unless GDAL was asked (its XYZ files are numbers too).
+  if (chosen < 5 && OnlyNumbers(head)) return 4;
+  if (head.contains('\0')) return chosen == 3 ? 3 : 5;  // binary: MapInfo's own grid or a raster GDAL reads
+  return chosen;
+}
+
+namespace {
+
 QString Fixed(double x, int decimals) { return QString::fromStdString(FormatFixed(x, decimals)); }
 
 // A single-precision coordinate of the control as the decimal text it was written from:
@@ -302,8 +344,11 @@ void TImportGridDlg::RemoveTempFile() {
 }
 
 bool TImportGridDlg::ReadGridFile() {
+  if (!ImportFormat(FFormat) || !FGridSet) return false;
+  // The file says what it is; the type chosen in the file dialog only settles a file that says
+  // nothing (a bare grid or a MapInfo grid).
+  FFormat = RecognisedImportFormat(FFileName, FFormat);
   const TImportFormat* format = ImportFormat(FFormat);
-  if (!format || !FGridSet) return false;
   FFormatWord = QLatin1String(format->Word);
   if (FFormat >= 5) return ReadRaster();
   if (FFormat == 3) {
@@ -417,25 +462,29 @@ void TImportGridDlg::UpdateNewGrid() {
 
 // Runs the conversion under the progress window; a failure shows the control's records.
 bool TImportGridDlg::Convert(const TOperationControl& control) {
-  host::ProgressJob job(QStringLiteral("Import"), QStringLiteral("Reading file..."));
-  job->SetPosition(10);
-  job->ProcessEvents();
-  const automation::SCODE code = control.Run();
-  job->SetPosition(90);
-  job->ProcessEvents();
-  if (job.Cancelled()) return false;
-  if (code != 0) {
-    QStringList records = control.DrainErrors();
+  QStringList records;
+  {
+    host::ProgressJob job(QStringLiteral("Import"), QStringLiteral("Reading file..."));
+    job->SetPosition(10);
+    job->ProcessEvents();
+    const automation::SCODE code = control.Run();
+    job->SetPosition(90);
+    job->ProcessEvents();
+    if (job.Cancelled()) return false;
+    if (code == 0) {
+      job->SetPosition(100);
+      return true;
+    }
+    records = control.DrainErrors();
     if (FFormat == 4)
       records = {QStringLiteral("Unable to read file, most likely due to different row/columns than the existing grid set")};
     if (records.isEmpty())
       records << QStringLiteral("%1 could not be read (%2).")
                      .arg(FFileName, QString::fromStdString(automation::HexCode(code)));
-    ShowErrorBox(records.join(QLatin1Char('\n')), kImportCaption);
-    return false;
   }
-  job->SetPosition(100);
-  return true;
+  // The progress window is closed first: a message under it could not be answered.
+  ShowErrorBox(records.join(QLatin1Char('\n')), kImportCaption);
+  return false;
 }
 
 void TImportGridDlg::ShowHeader(double headerCellSize) {
@@ -666,7 +715,8 @@ bool ImportGridFile(QWidget* owner, TGridSet& set, bool newSet, int filterIndex,
   TImportGridDlg dialog(owner);
   dialog.SetNewGridSet(newSet);
   dialog.SetGridSet(&set);
-  dialog.SetFormat(filterIndex);
+  // The import filter leaves the MapInfo grid (format 3) out: its entries 3 to 5 are 4 to 6.
+  dialog.SetFormat(filterIndex >= 3 ? filterIndex + 1 : filterIndex);
   dialog.SetFileName(fileName);
   if (!dialog.ReadGridFile()) return false;
   return dialog.exec() == QDialog::Accepted;

@@ -150,7 +150,14 @@ class TImportGridDlg : public QDialog {
   QString FRasterFailure;
 };
 
-// The import command's dialog: reads FileName of the import filter FilterIndex into Set
+// The import format of FileName as its content shows it: 1 Surfer ASCII ("DSAA"), 2 ESRI
+// ASCII (its keywords), 4 bare (numbers only, unless a GDAL type was chosen), 5 a raster GDAL reads (Surfer binary grids,
+// TIFF and other binary files); Chosen (the file dialog's type) when the content settles
+// nothing or the file cannot be read.
+int RecognisedImportFormat(const QString& fileName, int chosen);
+
+// The import command's dialog: reads FileName of the import filter's entry FilterIndex (1
+// Surfer, 2 ESRI, 3 bare, 4 rasters GDAL reads, 5 any file) into Set
 // (NewSet: made for this import) and shows the dialog when that succeeded. True when a layer
 // was stored.
 bool ImportGridFile(QWidget* owner, TGridSet& set, bool newSet, int filterIndex, const QString& fileName);

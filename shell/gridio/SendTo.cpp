@@ -214,9 +214,15 @@ void SendLayersToGeoTiff(QWidget*, TGridSet& set, const QStringList& layers, con
     TSendToGeoTiff(set, layers, defaultTheme).SendTo(*folder);
 }
 
-void ExportLayerContours(QWidget*, TGridSet& set, const QStringList& layers, const QString& fileName,
+bool ExportLayerContours(QWidget*, TGridSet& set, const QStringList& layers, const QString& fileName,
                          const TDefaultTheme& defaultTheme) {
-  TSendToMapInfo(set, layers, defaultTheme).ExportContours(fileName);
+  try {
+    TSendToMapInfo(set, layers, defaultTheme).ExportContours(fileName);
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromStdString(e.what()), QStringLiteral("Export Contours"));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quorvan

@@ -99,8 +99,8 @@ void SendLayersToMapInfo(QWidget* owner, TGridSet& set, const QStringList& layer
 void SendLayersToSurfer(QWidget* owner, TGridSet& set, const QStringList& layers, host::TSurferMap view,
                         const TDefaultTheme& defaultTheme);
 void SendLayersToGeoTiff(QWidget* owner, TGridSet& set, const QStringList& layers, const TDefaultTheme& defaultTheme);
-// The contours command; errors pass to the caller.
-void ExportLayerContours(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName,
+// The contours command: false, the error shown, when the table was not written.
+bool ExportLayerContours(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName,
                          const TDefaultTheme& defaultTheme);
 
 }  // namespace quorvan

@@ -26,8 +26,8 @@ class TChartWindowAdapter final : public QObject, public IChartWindow {
   bool CloseQuery() override { return FChart->FormCloseQuery(); }
   TChartTool Tool() const override { return FChart->Tool(); }
   void SetTool(TChartTool tool) override { FChart->SetTool(tool); }
-  void SavePicture(const QString& fileName, int format) override {
-    FChart->SavePicture(fileName, format >= 1 && format <= 6 ? TChartPicture(format) : TChartPicture::Ask);
+  bool SavePicture(const QString& fileName, int format) override {
+    return FChart->SavePicture(fileName, format >= 1 && format <= 6 ? TChartPicture(format) : TChartPicture::Ask);
   }
 
   void Command(TChartCommand command, bool checked) override {

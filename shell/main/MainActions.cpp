@@ -11,14 +11,14 @@ namespace {
 using A = TMainAction;
 
 constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
-    {A::FileNew, "FileNewAction", "&New...", 18, false},
-    {A::FileOpen, "FileOpenAction", "&Open...", 17, false},
-    {A::FileClose, "FileCloseAction", "&Close", 26, false},
-    {A::FileSave, "FileSaveAction", "&Save", 13, false},
-    {A::FileSaveAs, "FileSaveAsAction", "Save &As...", -1, false},
+    {A::FileNew, "FileNewAction", "&New...", 18, false, QKeySequence::New},
+    {A::FileOpen, "FileOpenAction", "&Open...", 17, false, QKeySequence::Open},
+    {A::FileClose, "FileCloseAction", "&Close", 26, false, QKeySequence::Close},
+    {A::FileSave, "FileSaveAction", "&Save", 13, false, QKeySequence::Save},
+    {A::FileSaveAs, "FileSaveAsAction", "Save &As...", -1, false, QKeySequence::SaveAs},
     {A::FileImport, "FileImportAction", "&Import...", -1, false},
-    {A::FilePrint, "FilePrintAction", "&Print...", 2, false},
-    {A::FileExit, "FileExitAction", "E&xit", -1, false},
+    {A::FilePrint, "FilePrintAction", "&Print...", 2, false, QKeySequence::Print},
+    {A::FileExit, "FileExitAction", "E&xit", -1, false, QKeySequence::Quit},
     {A::ImageReg, "ImageRegAction", "Image &Registration", -1, false},
     {A::ImageTransform, "ImageTransformAction", "Image &Transformation", -1, false},
     {A::ManageLayers, "ManageLayersAction", "Ma&nage Layers...", 22, false},
@@ -26,11 +26,11 @@ constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     {A::LayerMath, "LayerMathAction", "Map &Analysis...", 11, false},
     {A::ScatterPlot, "ScatterPlotAction", "&Scatter Plot...", -1, false},
     {A::Histogram, "HistogramAction", "&Histogram..", -1, false},
-    {A::Variogram, "VariogramAction", "Variogram Action...", -1, false},
-    {A::AddNewLayers, "AddNewLayersAction", "&Add New Layers...", 39, false},
+    {A::Variogram, "VariogramAction", "&Variogram Action...", -1, false},
+    {A::AddNewLayers, "AddNewLayersAction", "Add New &Layers...", 39, false},
     {A::Options, "OptionsAction", "&Options...", -1, false},
     {A::MainToolbar, "MainToolbarAction", "&Main", -1, true},
-    {A::ChartToolBar, "ChartToolBarAction", "&Map", -1, true},
+    {A::ChartToolBar, "ChartToolBarAction", "M&ap", -1, true},
     {A::ToolToolbar, "ToolToolbarAction", "&Tools", -1, true},
     {A::DataInspection, "DataInspectionAction", "&Data Inspection", -1, true},
     {A::StatusBar, "StatusBarAction", "&Status Bar", -1, true},
@@ -41,11 +41,11 @@ constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     {A::WindowClose, "WindowCloseAction", "C&lose", -1, false},
     {A::WindowCloseAll, "WindowCloseAllAction", "Close &All", -1, false},
     {A::About, "AboutAction", "&About...", -1, false},
-    {A::ContentsAndIndex, "ContentsAndIndexAction", "&Contents and Index", 19, false},
+    {A::ContentsAndIndex, "ContentsAndIndexAction", "&Contents and Index", 19, false, QKeySequence::HelpContents},
     {A::Selector, "SelectorAction", "&Select", 12, true},
     {A::ZoomIn, "ZoomInAction", "Zoom &In", 6, true},
     {A::ZoomOut, "ZoomOutAction", "Zoom &Out", 28, true},
-    {A::Rotate, "RotateAction", "&Rotate", 15, true},
+    {A::Rotate, "RotateAction", "Ro&tate", 15, true},
     {A::Move, "MoveAction", "&Move", 1, true},
     {A::ChartProperties, "ChartPropertiesAction", "&Properties...", -1, false},
     {A::ChartShadingManager, "ChartShadingManagerAction", "&Shading Manager...", 3, false},
@@ -70,19 +70,23 @@ constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     {A::ChartLegendTop, "ChartLegendTopAction", "&Top", -1, true},
     {A::ChartLegendBottom, "ChartLegendBottomAction", "&Bottom", -1, true},
     {A::LayerDataType, "LayerDataTypeAction", "&DataType", 38, false},
-    {A::ExportSendToMapInfo, "SendToMapInfoItem", "Send to MapInfo", -1, false},
-    {A::ExportSendToGeoTiff, "SendToGeoTiffItem", "Send to GIS (GeoTIFF)", -1, false},
-    {A::ExportSurferContour, "SurferContourItem", "Contour", -1, false},
-    {A::ExportSurferWireframe, "SurferWireframeItem", "Wireframe", -1, false},
-    {A::ExportSurferVector, "SurferVectorItem", "Vector", -1, false},
-    {A::ExportSurferRelief, "SurferReliefItem", "Relief", -1, false},
-    {A::ExportRaster, "ExportRasterItem", "Raster", -1, false},
-    {A::ExportPoints, "ExportPointsItem", "Points", -1, false},
-    {A::ExportRegions, "ExportRegionsItem", "Regions", -1, false},
-    {A::ExportContours, "ExportContoursItem", "Contours", -1, false},
-    {A::ExportData, "ExportDataItem", "Data", -1, false},
-    {A::ExportPicture, "ExportPictureItem", "Picture", -1, false},
-    {A::ExportPrescription, "ExportPrescriptionItem", "Prescription", -1, false},
+    {A::ExportSendToMapInfo, "SendToMapInfoItem", "Send to &MapInfo", -1, false},
+    {A::ExportSendToGeoTiff, "SendToGeoTiffItem", "Send to &GIS (GeoTIFF)", -1, false},
+    {A::ExportSurferContour, "SurferContourItem", "&Contour", -1, false},
+    {A::ExportSurferWireframe, "SurferWireframeItem", "&Wireframe", -1, false},
+    {A::ExportSurferVector, "SurferVectorItem", "&Vector", -1, false},
+    {A::ExportSurferRelief, "SurferReliefItem", "&Relief", -1, false},
+    {A::ExportRaster, "ExportRasterItem", "&Raster", -1, false},
+    {A::ExportPoints, "ExportPointsItem", "&Points", -1, false},
+    {A::ExportRegions, "ExportRegionsItem", "R&egions", -1, false},
+    {A::ExportContours, "ExportContoursItem", "C&ontours", -1, false},
+    {A::ExportData, "ExportDataItem", "&Data", -1, false},
+    {A::ExportPicture, "ExportPictureItem", "P&icture", -1, false},
+    {A::ExportPrescription, "ExportPrescriptionItem", "Pre&scription", -1, false},
+    {A::EditUndo, "EditUndoAction", "&Undo", -1, false, QKeySequence::Undo},
+    {A::EditRedo, "EditRedoAction", "&Redo", -1, false, QKeySequence::Redo},
+    {A::EditCopy, "EditCopyAction", "&Copy", -1, false, QKeySequence::Copy},
+    {A::LayerPanel, "LayerPanelAction", "&Layers", -1, true},
 }};
 
 constexpr bool DeclsInOrder() {
@@ -122,6 +126,15 @@ void SetChartSwitches(TMainUiState& ui, const TChartOptions& o, bool numeric) {
 const std::array<TMainActionDecl, MainActionCount>& MainActionDecls() { return kDecls; }
 
 const TMainActionDecl& MainActionDecl(TMainAction id) { return kDecls[std::size_t(id)]; }
+
+QList<QKeySequence> MainActionKeys(TMainAction id) {
+  const QKeySequence::StandardKey key = MainActionDecl(id).Key;
+  if (key == QKeySequence::UnknownKey) return {};
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty() && key == QKeySequence::Quit) keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+  if (keys.isEmpty() && key == QKeySequence::SaveAs) keys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+  return keys;
+}
 
 TMainUiState ComputeMainUiState(const TMainState& s, const QString& programTitle) {
   TMainUiState ui;
@@ -193,6 +206,12 @@ TMainUiState ComputeMainUiState(const TMainState& s, const QString& programTitle
   ui[A::ToolToolbar] = {true, s.ToolsBarVisible, true};
   ui[A::DataInspection] = {true, s.DataInspectionVisible, true};
   ui[A::StatusBar] = {true, s.StatusBarVisible, true};
+  ui[A::LayerPanel] = {true, s.LayerPanelVisible, true};
+
+  // Edit: the history's next steps name what they undo; Copy takes the active chart or graph.
+  enable(A::EditUndo, s.CanUndo);
+  enable(A::EditRedo, s.CanRedo);
+  enable(A::EditCopy, view);
 
   // Window arrangement.
   const bool children = s.ChildCount > 0;

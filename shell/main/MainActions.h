@@ -3,6 +3,8 @@
 // the one function that decides, from the program's state, which are enabled, checked and
 // visible, which menus show, and the window caption.
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -87,9 +89,14 @@ enum class TMainAction : int {
   ExportData,
   ExportPicture,
   ExportPrescription,
+  // Edit, and the layer panel's switch in View.
+  EditUndo,
+  EditRedo,
+  EditCopy,
+  LayerPanel,
 };
 
-inline constexpr std::size_t MainActionCount = std::size_t(TMainAction::ExportPrescription) + 1;
+inline constexpr std::size_t MainActionCount = std::size_t(TMainAction::LayerPanel) + 1;
 
 struct TMainActionDecl {
   TMainAction Id;
@@ -97,11 +104,16 @@ struct TMainActionDecl {
   const char* Caption;  // with its "&" accelerator
   int Image;            // index into the tool-bar images; -1 none
   bool Checkable;
+  // The platform's key for the standard commands (new, open, save, print, ...).
+  QKeySequence::StandardKey Key = QKeySequence::UnknownKey;
 };
 
 // Every command, in TMainAction order.
 const std::array<TMainActionDecl, MainActionCount>& MainActionDecls();
 const TMainActionDecl& MainActionDecl(TMainAction id);
+// The keys of a command: the platform's for its standard key, or where the platform has none
+// (Quit and Save As under some desktops) the usual Ctrl+Q and Ctrl+Shift+S.
+QList<QKeySequence> MainActionKeys(TMainAction id);
 
 enum class TActiveChild { None, Chart, Graph, Other };
 
@@ -144,6 +156,12 @@ struct TMainState {
   bool ToolsBarVisible = true;
   bool DataInspectionVisible = false;
   bool StatusBarVisible = true;
+  bool LayerPanelVisible = false;
+  // The undo history of the map set (or of the script when its grid has the focus).
+  bool CanUndo = false;
+  bool CanRedo = false;
+  QString UndoText;
+  QString RedoText;
   TAvailableWindows Available;
 };
 

@@ -1,13 +1,19 @@
 #include "shell/main/MainForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +26,7 @@
 #include "mapsets/io/PrivateTempFolder.h"
 #include "mapsets/io/TempFiles.h"
 #include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/UndoHistory.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/options/RegistryValues.h"
@@ -31,8 +38,11 @@
 #include "mapsets/ui/ProgressForm.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/app/SplashScreen.h"
+#include "shell/charts/ChartPictureFiles.h"
 #include "shell/charts/SurfaceChartForm.h"
 #include "shell/main/DrillDownForm.h"
+#include "shell/main/DroppedFiles.h"
+#include "shell/main/LayerPanel.h"
 #include "shell/main/ToolbarImages.h"
 
 namespace quorvan {
@@ -58,6 +68,8 @@ using host::Buttons;
 using host::MessageIcon;
 
 const char kNormalGeometry[] = "quorvanNormalGeometry";
+// A chart window the layer panel hid: still open, listed and saved (as minimised).
+const char kHiddenByPanel[] = "quorvanHiddenByPanel";
 const QString kUntitled = QStringLiteral("(Untitled)");
 
 QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
@@ -162,7 +174,8 @@ class TMainForm::TMapSetWindowsAdapter final : public IMapSetWindows {
   static TWindowPlacement PlacementOf(const QMdiSubWindow* sub) {
     const QRect normal = sub->property(kNormalGeometry).toRect();
     const QRect r = normal.isValid() ? normal : sub->geometry();
-    return {r.left(), r.top(), r.width(), r.height(), sub->isMinimized() ? 1 : (sub->isMaximized() ? 2 : 0)};
+    const bool minimised = sub->isMinimized() || sub->property(kHiddenByPanel).toBool();
+    return {r.left(), r.top(), r.width(), r.height(), minimised ? 1 : (sub->isMaximized() ? 2 : 0)};
   }
 
   TMainForm& FForm;
@@ -186,18 +199,7 @@ class TMainForm::TWindowHostAdapter final : public host::IWindowHost {
     return list;
   }
 
-  void Activate(void* handle) override {
-    for (QMdiSubWindow* sub : FForm.ChildWindows())
-      if (sub == handle) {
-        sub->showNormal();
-        FForm.MdiArea()->setActiveSubWindow(sub);
-        return;
-      }
-    if (FForm.FScriptingForm && FForm.FScriptingForm.data() == handle) {
-      FForm.FScriptingForm->show();
-      FForm.FScriptingForm->activateWindow();
-    }
-  }
+  void Activate(void* handle) override { FForm.ActivateWindow(handle); }
 
  private:
   TMainForm& FForm;
@@ -267,6 +269,7 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
   FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(FMdiArea);
+  setAcceptDrops(true);
   setWindowTitle(ProgramTitle);
   resize(1000, 700);
 
@@ -281,6 +284,22 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     CreateActions();
     CreateMenus();
     CreateToolBars();
+    TLayerPanelHost panelHost;
+    panelHost.IsShown = [this](TLayerId id) {
+      for (QMdiSubWindow* sub : LayerChartWindows(id))
+        if (!sub->isHidden()) return true;
+      return false;
+    };
+    panelHost.SetShown = [this](TLayerId id, bool shown) { ShowLayerCharts(id, shown); };
+    panelHost.Open = [this](TLayerId id) { OpenLayerChart(id); };
+    FLayerPanel = new TLayerPanel(std::move(panelHost));
+    FLayerDock = new QDockWidget(QStringLiteral("Layers"), this);
+    FLayerDock->setObjectName(QStringLiteral("LayerPanelDock"));
+    FLayerDock->setWidget(FLayerPanel);
+    addDockWidget(Qt::LeftDockWidgetArea, FLayerDock);
+    connect(FLayerDock, &QDockWidget::visibilityChanged, this, [this] {
+      if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
+    });
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     FActions[std::size_t(A::ExportPrescription)]->setVisible(false);
     ApplySettings(TMainFormSettings::Load());
@@ -310,6 +329,8 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
   FSplashScreenTimer->start();
 
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+  // Edit > Undo follows the focus between the script grid and the rest.
+  connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleUpdateActions(); });
   if (FStartUpOK) UpdateActions();
 }
 
@@ -322,6 +343,7 @@ TMainForm::~TMainForm() {
   for (QMdiSubWindow* sub : FMdiArea->findChildren<QMdiSubWindow*>()) children << sub;
   for (const QPointer<QMdiSubWindow>& sub : children) delete sub.data();
   delete FScriptingForm.data();
+  delete FScriptDock.data();
   delete FDrillDown;
   FDrillDown = nullptr;
   FGridSet.reset();
@@ -338,6 +360,7 @@ void TMainForm::CreateActions() {
     auto* action = new QAction(QString::fromLatin1(decl.Caption), this);
     action->setObjectName(QString::fromLatin1(decl.Name));
     action->setCheckable(decl.Checkable);
+    action->setShortcuts(MainActionKeys(decl.Id));
     if (decl.Image >= 0 && decl.Image < FImages.size()) action->setIcon(FImages[decl.Image]);
     const TMainAction id = decl.Id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -351,6 +374,10 @@ void TMainForm::CreateActions() {
       {A::LayerMath, "Map analysis"},              {A::ChartResetView, "Reset View"}};
   for (const auto& [id, tip] : tips) Action(id)->setToolTip(QString::fromLatin1(tip));
   for (QAction* action : FActions) action->setStatusTip(action->toolTip());
+  // Copy takes the active chart or graph: the key stays with the tool windows' own copy (the
+  // script grid's) while they have the focus.
+  Action(A::EditCopy)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FMdiArea->addAction(Action(A::EditCopy));
   Action(A::Variogram)->setVisible(false);
   Action(A::ImageReg)->setVisible(false);
   Action(A::ImageTransform)->setVisible(false);
@@ -372,7 +399,7 @@ void TMainForm::CreateMenus() {
   FExportMenu = FFileMenu->addMenu(QStringLiteral("&Export"));
   FExportMenu->setObjectName(QStringLiteral("ExportMenu"));
   add(FExportMenu, {A::ExportSendToMapInfo, A::ExportSendToGeoTiff});
-  QMenu* surfer = FExportMenu->addMenu(QStringLiteral("Send to Surfer"));
+  QMenu* surfer = FExportMenu->addMenu(QStringLiteral("Send to S&urfer"));
   add(surfer, {A::ExportSurferContour, A::ExportSurferWireframe, A::ExportSurferVector, A::ExportSurferRelief});
   FExportMenu->addSeparator();
   add(FExportMenu, {A::ExportRaster, A::ExportPoints, A::ExportRegions, A::ExportContours, A::ExportData,
@@ -382,7 +409,13 @@ void TMainForm::CreateMenus() {
   FRecentSeparator = FFileMenu->addSeparator();
   add(FFileMenu, {A::FileExit});
 
-  FMapSetMenu = bar->addMenu(QStringLiteral("&Map Set"));
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  add(edit, {A::EditUndo, A::EditRedo});
+  edit->addSeparator();
+  add(edit, {A::EditCopy});
+
+  FMapSetMenu = bar->addMenu(QStringLiteral("Map &Set"));
   FMapSetMenu->setObjectName(QStringLiteral("MapSetMenu"));
   add(FMapSetMenu, {A::ManageLayers, A::LayerMath});
   FNewGraphMenu = FMapSetMenu->addMenu(QStringLiteral("New Gra&ph"));
@@ -411,7 +444,7 @@ void TMainForm::CreateMenus() {
   add(floor, {A::FloorContoured, A::FloorContourLines});
   QMenu* ceiling = FMapMenu->addMenu(QStringLiteral("C&eiling"));
   add(ceiling, {A::CeilingContoured, A::CeilingContourLines});
-  QMenu* legend = FMapMenu->addMenu(QStringLiteral("&Legend"));
+  QMenu* legend = FMapMenu->addMenu(QStringLiteral("Le&gend"));
   add(legend, {A::ChartLegendNone, A::ChartLegendRight, A::ChartLegendLeft, A::ChartLegendTop, A::ChartLegendBottom});
   FOverlayMenu = FMapMenu->addMenu(QStringLiteral("&Overlay"));
   FOverlayMenu->setObjectName(QStringLiteral("OverlayMenu"));
@@ -423,13 +456,15 @@ void TMainForm::CreateMenus() {
   add(view, {A::Options});
   QMenu* toolbars = view->addMenu(QStringLiteral("&Toolbars"));
   add(toolbars, {A::MainToolbar, A::ChartToolBar, A::ToolToolbar});
-  add(view, {A::DataInspection, A::StatusBar});
+  add(view, {A::LayerPanel, A::DataInspection, A::StatusBar});
 
   QMenu* window = bar->addMenu(QStringLiteral("&Window"));
   window->setObjectName(QStringLiteral("WindowMenu"));
   add(window, {A::WindowClose, A::WindowCloseAll});
   window->addSeparator();
   add(window, {A::Cascade, A::TileHorizontally, A::TileVertically, A::MinimizeAll});
+  FWindowMenu = window;
+  connect(window, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
@@ -517,7 +552,7 @@ QList<QMdiSubWindow*> TMainForm::ChildWindows() const {
   QList<QMdiSubWindow*> list;
   const QList<QMdiSubWindow*> stacking = FMdiArea->subWindowList(QMdiArea::StackingOrder);
   for (auto it = stacking.crbegin(); it != stacking.crend(); ++it)
-    if (!(*it)->isHidden() || (*it)->isMinimized()) list << *it;
+    if (!(*it)->isHidden() || (*it)->isMinimized() || (*it)->property(kHiddenByPanel).toBool()) list << *it;
   return list;
 }
 
@@ -549,6 +584,10 @@ IGraphWindow* TMainForm::ActiveGraph() const { return GraphOf(ActiveChild()); }
 QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::optional<TWindowPlacement>& placement) {
   QMdiSubWindow* sub = FMdiArea->addSubWindow(widget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The frame keeps the window's own least size: no tiling, cascade or saved size squeezes
+  // the chart inside below it (the window would clip it).
+  if (!widget->minimumSize().isEmpty() && sub->sizeHint().isValid() && widget->sizeHint().isValid())
+    sub->setMinimumSize(widget->minimumSize() + (sub->sizeHint() - widget->sizeHint()));
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
@@ -604,6 +643,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
       default: break;
     }
   }
+  if (watched == FScriptingForm.data() && FScriptDock && event->type() == QEvent::WindowTitleChange)
+    FScriptDock->setWindowTitle(FScriptingForm->windowTitle());
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -687,6 +728,13 @@ TMainState TMainForm::CurrentState() const {
   s.ToolsBarVisible = !FToolsToolbar->isHidden();
   s.DataInspectionVisible = FDrillDown && FDrillDown->isVisible();
   s.StatusBarVisible = !statusBar()->isHidden();
+  s.LayerPanelVisible = FLayerDock && !FLayerDock->isHidden();
+  if (const TUndoHistory* history = ActiveHistory()) {
+    s.CanUndo = history->CanUndo();
+    s.CanRedo = history->CanRedo();
+    s.UndoText = history->UndoText();
+    s.RedoText = history->RedoText();
+  }
   TAvailableWindows& has = s.Available;
   const TWindowFactories& f = FFactories;
   has.Chart = bool(f.ChartWindow);
@@ -708,7 +756,8 @@ TMainState TMainForm::CurrentState() const {
 
 void TMainForm::UpdateActions() {
   if (FDestroying || !FStartUpOK) return;
-  const TMainUiState ui = ComputeMainUiState(CurrentState(), ProgramTitle);
+  const TMainState s = CurrentState();
+  const TMainUiState ui = ComputeMainUiState(s, ProgramTitle);
   for (std::size_t i = 0; i < MainActionCount; ++i) {
     QAction* action = FActions[i];
     const TActionState& state = ui.Actions[i];
@@ -727,6 +776,106 @@ void TMainForm::UpdateActions() {
   else
     FOverlayMenu->clear();
   if (windowTitle() != ui.Caption) setWindowTitle(ui.Caption);
+  const auto withText = [](const char* verb, const QString& text) {
+    QString caption = QString::fromLatin1(verb);
+    if (!text.isEmpty()) caption += QLatin1Char(' ') + QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+    return caption;
+  };
+  Action(A::EditUndo)->setText(withText("&Undo", s.UndoText));
+  Action(A::EditRedo)->setText(withText("&Redo", s.RedoText));
+  WatchHistories();
+  if (FLayerPanel) {
+    if (FLayerPanel->GridSet() != FGridSet.get())
+      FLayerPanel->SetGridSet(FGridSet.get());
+    else
+      FLayerPanel->RefreshTicks();
+  }
+}
+
+void TMainForm::ScheduleUpdateActions() {
+  if (FUpdatePending || FDestroying) return;
+  FUpdatePending = true;
+  QTimer::singleShot(0, this, [this] {
+    FUpdatePending = false;
+    UpdateActions();
+  });
+}
+
+TUndoHistory* TMainForm::ActiveHistory() const {
+  if (FScriptingForm && FFactories.ScriptHistory) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == FScriptingForm || FScriptingForm->isAncestorOf(focus)))
+      return FFactories.ScriptHistory(FScriptingForm);
+  }
+  return FGridSet ? &FGridSet->History() : nullptr;
+}
+
+void TMainForm::WatchHistories() {
+  if (FGridSet) FGridSet->History().SetOnChanged([this] { ScheduleUpdateActions(); });
+  if (FScriptingForm && FFactories.ScriptHistory)
+    if (TUndoHistory* script = FFactories.ScriptHistory(FScriptingForm))
+      script->SetOnChanged([this] { ScheduleUpdateActions(); });
+}
+
+void TMainForm::UndoRedo(bool undo) {
+  TUndoHistory* history = ActiveHistory();
+  if (!history) return;
+  if (!FGridSet || history != &FGridSet->History()) {
+    undo ? history->Undo() : history->Redo();
+    return;
+  }
+  QSet<TLayerId> before;
+  for (int i = 1; i <= FGridSet->LayerCount(); ++i) before.insert(FGridSet->LayerIdAt(i));
+  undo ? history->Undo() : history->Redo();
+  FGridSet->MarkModified();
+  for (int i = 1; i <= FGridSet->LayerCount(); ++i)
+    if (const TLayerId id = FGridSet->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
+      OpenLayerWindow(*FGridSet, id);
+}
+
+void TMainForm::CopyActiveWindow() {
+  QMdiSubWindow* active = ActiveChild();
+  if (!active || !(ActiveChart() || ActiveGraph())) return;
+  QGuiApplication::clipboard()->setPixmap(active->widget()->grab());
+}
+
+QList<QMdiSubWindow*> TMainForm::LayerChartWindows(TLayerId id) const {
+  QList<QMdiSubWindow*> list;
+  if (id == TLayerId::None) return list;
+  for (QMdiSubWindow* sub : FMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (sub->isHidden() && !sub->isMinimized() && !sub->property(kHiddenByPanel).toBool()) continue;  // closing
+    if (IChartWindow* chart = ChartOf(sub); chart && chart->State().Layer == id) list << sub;
+  }
+  return list;
+}
+
+void TMainForm::ShowLayerCharts(TLayerId id, bool shown) {
+  const QList<QMdiSubWindow*> windows = LayerChartWindows(id);
+  if (shown && windows.isEmpty()) {
+    OpenLayerChart(id);
+    return;
+  }
+  for (QMdiSubWindow* sub : windows) {
+    sub->setProperty(kHiddenByPanel, !shown);
+    sub->setVisible(shown);
+  }
+  if (shown) FMdiArea->setActiveSubWindow(windows.front());
+  UpdateActions();
+}
+
+void TMainForm::OpenLayerChart(TLayerId id) {
+  if (!FGridSet || FBusy) return;
+  const QList<QMdiSubWindow*> windows = LayerChartWindows(id);
+  if (windows.isEmpty()) {
+    if (FGridSet->FindLayer(id)) OpenLayerWindow(*FGridSet, id);
+  } else {
+    QMdiSubWindow* sub = windows.front();
+    sub->setProperty(kHiddenByPanel, false);
+    sub->show();
+    if (sub->isMinimized()) sub->showNormal();
+    FMdiArea->setActiveSubWindow(sub);
+  }
+  UpdateActions();
 }
 
 // --- Commands ---
@@ -774,6 +923,10 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::ToolToolbar: FToolsToolbar->setVisible(Action(id)->isChecked()); break;
       case A::DataInspection: FDrillDown->setVisible(Action(id)->isChecked()); break;
       case A::StatusBar: statusBar()->setVisible(Action(id)->isChecked()); break;
+      case A::LayerPanel: FLayerDock->setVisible(Action(id)->isChecked()); break;
+      case A::EditUndo: UndoRedo(true); break;
+      case A::EditRedo: UndoRedo(false); break;
+      case A::EditCopy: CopyActiveWindow(); break;
       case A::Cascade:
         FMdiArea->cascadeSubWindows();
         MarkModified();
@@ -1027,7 +1180,7 @@ void TMainForm::DeleteTemporaryFiles() {
   }
 }
 
-void TMainForm::NewMapSet() {
+void TMainForm::NewMapSet(const QStringList& pointFiles) {
   if (!QuerySaveChanges()) return;
   CloseMapSet(true);
   FGridSet = std::make_unique<TGridSet>();
@@ -1057,7 +1210,9 @@ void TMainForm::NewMapSet() {
   TCreateGridWizard wizard(this, variogram);
   bool keep = false;
   try {
-    if (wizard.InitForGridSet(*FGridSet) && wizard.exec() == QDialog::Accepted) {
+    const bool bound = wizard.InitForGridSet(*FGridSet);
+    if (bound && !pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
+    if (bound && wizard.exec() == QDialog::Accepted) {
       if (wizard.EmptyGridSet()) {
         // A configured empty set has no layers to grid; it is new work, never saved.
         FGridSet->MarkModified();
@@ -1072,6 +1227,7 @@ void TMainForm::NewMapSet() {
     keep = false;
   }
   if (!keep) CloseMapSet(true);
+  if (FGridSet) FGridSet->History().Clear();  // making the set is no change to undo
   UpdateActions();
 }
 
@@ -1109,10 +1265,11 @@ void TMainForm::OpenMapSet(const QString& fileName) {
     CloseMapSet(true);
     ShowCommandError(e);
   }
+  if (FGridSet) FGridSet->History().Clear();  // reading is no change to undo
   UpdateActions();
 }
 
-void TMainForm::AddNewLayers() {
+void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (!FGridSet) return;
   TGridSet added;
   added.FBoundaryFile = FGridSet->FBoundaryFile;
@@ -1120,6 +1277,7 @@ void TMainForm::AddNewLayers() {
 
   TCreateGridWizard wizard(this);
   if (!wizard.InitForGridSet(added)) return;
+  if (!pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
   if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
 
   FGridSet->MarkModified();
@@ -1139,6 +1297,11 @@ void TMainForm::ImportGrid() {
   if (!FFactories.ImportGrid) return;
   TFileDialog& dialog = SharedFileDialogs().ImportFileDialog;
   if (!dialog.Execute()) return;
+  ImportGridFile(dialog.FileName(), dialog.Request.filterIndex);
+}
+
+void TMainForm::ImportGridFile(const QString& fileName, int filterIndex) {
+  if (!FFactories.ImportGrid) return;
   const bool made = !FGridSet;
   if (made) {
     FGridSet = std::make_unique<TGridSet>();
@@ -1146,19 +1309,21 @@ void TMainForm::ImportGrid() {
   }
   bool ok = false;
   try {
-    ok = FFactories.ImportGrid(this, *FGridSet, made, dialog.Request.filterIndex, dialog.FileName());
+    ok = FFactories.ImportGrid(this, *FGridSet, made, filterIndex, fileName);
   } catch (...) {
     if (made) CloseMapSet(true);
     throw;
   }
   if (!ok && made) CloseMapSet(true);
+  if (made && FGridSet) FGridSet->History().Clear();
 }
 
 // The file types the export dialog offers for an export command; empty for the send-to commands.
 static QString ExportFilter(TExportKind kind) {
   switch (kind) {
     case TExportKind::Raster:
-      return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|"
+      // No MapInfo grid: the format cannot be written here (see RasterFormatOfEntry).
+      return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|"
                             "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
                             "Cloud-Optimized GeoTIFF (*.tif)|*.tif");
     case TExportKind::Points:
@@ -1167,9 +1332,8 @@ static QString ExportFilter(TExportKind kind) {
     case TExportKind::Contours: return QStringLiteral("Mapinfo (*.tab)|*.tab");
     case TExportKind::Data: return QStringLiteral("DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv");
     case TExportKind::Picture:
-      return QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png|"
-                            "Metafile (*.wmf)|*.wmf|Enhanced Metafile (*.emf)|*.emf|"
-                            "Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
+      // What each entry writes, at the places the chart windows' own picture dialog gives them.
+      return ChartPictureFilter + QStringLiteral("|Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
     case TExportKind::Prescription: return QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt");
     case TExportKind::SendToMapInfo:
     case TExportKind::SendToSurfer:
@@ -1177,6 +1341,10 @@ static QString ExportFilter(TExportKind kind) {
   }
   return {};
 }
+
+// The raster export format (1 Surfer, 2 ESRI, 3 MapInfo grid, 4 points, 5 bare, 6 GeoTIFF, 7
+// Cloud-Optimized GeoTIFF) of an entry of the raster filter, which leaves the MapInfo grid out.
+static int RasterFormatOfEntry(int entry) { return entry >= 3 ? entry + 1 : entry; }
 
 void TMainForm::ExportLayers(TExportKind kind) {
   if (!FGridSet) return;
@@ -1239,7 +1407,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
   bool finished = false;
   switch (kind) {
     case TExportKind::Raster:
-      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), filterIndex, fileName);
+      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), RasterFormatOfEntry(filterIndex), fileName);
       break;
     case TExportKind::Points:
     case TExportKind::Regions: {
@@ -1250,10 +1418,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
       break;
     }
     case TExportKind::Contours:
-      if (FFactories.ExportContours) {
-        FFactories.ExportContours(this, *FGridSet, names, fileName);
-        finished = true;
-      }
+      if (FFactories.ExportContours) finished = FFactories.ExportContours(this, *FGridSet, names, fileName);
       break;
     case TExportKind::Data:
       finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? kCommaSeparated : kDBase, names, ProgramTitle,
@@ -1262,8 +1427,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
     case TExportKind::Picture:
       for (QMdiSubWindow* sub : ChildWindows())
         if (IChartWindow* chart = ChartOf(sub); chart && chart->State().Title == names.front())
-          chart->SavePicture(fileName, filterIndex);
-      finished = true;
+          finished = chart->SavePicture(fileName, filterIndex);
       break;
     case TExportKind::Prescription:
       finished = FGridSet->ExportToMapFile(fileName, kAgLeaderTarget, names, ProgramTitle, &*prescription, false);
@@ -1333,18 +1497,108 @@ void TMainForm::GraphData(TGraphKind kind) {
 // --- Script window ---
 
 QWidget* TMainForm::GetScriptingForm() {
-  if (!FScriptingForm && FGridSet && FFactories.ScriptWindow)
-    FScriptingForm = FFactories.ScriptWindow(this, *FGridSet, [this] { ScriptingFormTerminated(); });
-  return FScriptingForm;
+  if (FScriptingForm || !FGridSet || !FFactories.ScriptWindow) return FScriptingForm;
+  QWidget* form = FFactories.ScriptWindow(this, *FGridSet, [this] { ScriptingFormTerminated(); });
+  if (!form) return nullptr;
+  auto* dock = new QDockWidget(form->windowTitle(), this);
+  dock->setObjectName(QStringLiteral("MapAnalysisDock"));
+  form->setParent(dock, Qt::Widget);
+  dock->setWidget(form);
+  dock->hide();
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  dock->hide();
+  form->installEventFilter(this);  // its title names the script: the dock's follows
+  FScriptDock = dock;
+  FScriptingForm = form;
+  return form;
+}
+
+void TMainForm::ShowScriptingForm() {
+  QWidget* form = GetScriptingForm();
+  if (!form) return;
+  if (FScriptDock) {
+    FScriptDock->show();
+    FScriptDock->raise();
+  }
+  form->show();
+  form->setFocus(Qt::OtherFocusReason);
+  if (FScriptDock && FScriptDock->isFloating()) FScriptDock->activateWindow();
+}
+
+QList<host::HostWindow> TMainForm::OpenWindows() const {
+  QList<host::HostWindow> list;
+  for (QMdiSubWindow* sub : FMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (sub->isHidden() && !sub->isMinimized()) continue;
+    host::WindowKind kind = host::WindowKind::Other;
+    if (ChartOf(sub)) kind = host::WindowKind::Chart;
+    else if (GraphOf(sub)) kind = host::WindowKind::Graph;
+    list.append({kind, sub->windowTitle(), sub});
+  }
+  if (FScriptingForm)
+    list.append({host::WindowKind::Script, FScriptingForm->windowTitle(), FScriptingForm.data()});
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isWindow() || !w->isVisible() || w->isModal() || w == FProgressForm) continue;
+    if (qobject_cast<QMenu*>(w) || qobject_cast<QDockWidget*>(w) || w->windowType() == Qt::Popup ||
+        w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen)
+      continue;
+    list.append({host::WindowKind::Other, w->windowTitle(), w});
+  }
+  return list;
+}
+
+void TMainForm::ActivateWindow(void* handle) {
+  for (QMdiSubWindow* sub : FMdiArea->subWindowList())
+    if (sub == handle) {
+      if (sub->isMinimized()) sub->showNormal();
+      FMdiArea->setActiveSubWindow(sub);
+      sub->widget()->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  if (FScriptingForm && FScriptingForm.data() == handle) {
+    ShowScriptingForm();
+    return;
+  }
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w == handle && w->isWindow()) {
+      if (w->isMinimized()) w->showNormal();
+      w->show();
+      w->raise();
+      w->activateWindow();
+      return;
+    }
+}
+
+void TMainForm::RebuildWindowList() {
+  for (QAction* action : FWindowListActions) {
+    FWindowMenu->removeAction(action);
+    action->deleteLater();
+  }
+  FWindowListActions.clear();
+  const QList<host::HostWindow> windows = OpenWindows();
+  if (windows.isEmpty()) return;
+  FWindowListActions << FWindowMenu->addSeparator();
+  QMdiSubWindow* active = ActiveChild();
+  int n = 0;
+  for (const host::HostWindow& w : windows) {
+    QString title = w.caption;
+    title.replace(QLatin1Char('&'), QLatin1String("&&"));
+    ++n;
+    QAction* action = FWindowMenu->addAction(n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
+    action->setObjectName(QStringLiteral("OpenWindow%1").arg(n));
+    action->setCheckable(true);
+    action->setChecked(w.handle == active);
+    void* handle = w.handle;
+    connect(action, &QAction::triggered, this, [this, handle] {
+      ActivateWindow(handle);
+      UpdateActions();
+    });
+    FWindowListActions << action;
+  }
 }
 
 void TMainForm::LayerMath() {
-  QWidget* form = GetScriptingForm();
-  if (!form) return;
-  if (form->isMinimized()) form->showNormal();
-  form->show();
-  form->raise();
-  form->activateWindow();
+  if (!GetScriptingForm()) return;
+  ShowScriptingForm();
   if (FFactories.MarkScriptUntitled) FFactories.MarkScriptUntitled();
 }
 
@@ -1352,8 +1606,14 @@ void TMainForm::FreeScriptingForm() {
   if (!FScriptingForm) return;
   QWidget* form = FScriptingForm;
   FScriptingForm = nullptr;
+  form->removeEventFilter(this);
   form->hide();
   form->deleteLater();
+  if (QDockWidget* dock = FScriptDock) {
+    FScriptDock = nullptr;
+    dock->hide();
+    dock->deleteLater();  // and with it the form
+  }
 }
 
 void TMainForm::ScriptingFormTerminated() {
@@ -1361,15 +1621,76 @@ void TMainForm::ScriptingFormTerminated() {
   UpdateActions();
 }
 
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!FBusy && !DroppableFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (!FBusy && !DroppableFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QStringList files = DroppableFiles(event->mimeData());
+  if (FBusy || files.isEmpty()) return;
+  event->acceptProposedAction();
+  // The work opens dialogs: after the drop has ended, not inside it.
+  QTimer::singleShot(0, this, [this, files] { OpenDroppedFiles(files); });
+}
+
+bool TMainForm::OpenDroppedFiles(const QStringList& files) {
+  if (FBusy) return false;
+  TBusy busy(FBusy);
+  QStringList points;
+  bool taken = false;
+  try {
+    for (const QString& file : files) {
+      switch (DropKindOf(file)) {
+        case TDropKind::MapSet:
+          OpenMapSet(file);
+          if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
+          taken = true;
+          break;
+        case TDropKind::Script:
+          if (!FGridSet) {
+            host::Prompts().ShowInfo(QStringLiteral("Open a map set before opening a script."), ProgramTitle);
+            break;
+          }
+          if (!FFactories.OpenScriptFile || !GetScriptingForm()) break;
+          ShowScriptingForm();
+          taken = FFactories.OpenScriptFile(FScriptingForm, file) || taken;
+          break;
+        case TDropKind::Points: points << file; break;
+        case TDropKind::Raster:
+          ImportGridFile(file, ImportFilterOf(file));
+          taken = true;
+          break;
+        case TDropKind::None: break;
+      }
+    }
+    if (!points.isEmpty()) {
+      if (FGridSet)
+        AddNewLayers(points);
+      else
+        NewMapSet(points);
+      taken = true;
+    }
+  } catch (const std::exception& e) {
+    ShowCommandError(e);
+  }
+  UpdateActions();
+  return taken;
+}
+
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !FScriptingForm) return;
-  // The script window is a window of its own: it goes and comes back with the program.
+  if (event->type() != QEvent::WindowStateChange || !FScriptDock) return;
+  // The script window pulled out of its dock is a window of its own: it goes and comes back
+  // with the program.
   if (isMinimized()) {
-    FScriptingWasVisible = FScriptingForm->isVisible();
-    FScriptingForm->hide();
+    FScriptingWasVisible = FScriptDock->isFloating() && FScriptDock->isVisible();
+    if (FScriptingWasVisible) FScriptDock->hide();
   } else if (FScriptingWasVisible) {
-    FScriptingForm->show();
+    FScriptDock->show();
     FScriptingWasVisible = false;
   }
 }

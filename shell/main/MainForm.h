@@ -9,6 +9,7 @@
 // window) every other command and closing the window are refused. A command's exception is
 // shown in an error box and ends that command only.
 
+#include <QDockWidget>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -36,6 +37,8 @@ class QToolBar;
 namespace quorvan {
 
 class TDrillDownForm;
+class TLayerPanel;
+class TUndoHistory;
 class TProgressForm;
 class ScopedMapSetWindows;
 
@@ -58,14 +61,21 @@ class TMainForm final : public QMainWindow {
   bool CloseMapSet(bool force);
   // The question before New and Open; false when the user cancelled or the save failed.
   bool QuerySaveChanges();
-  void NewMapSet();
+  // The wizard starts with PointFiles among its source files (files dropped on the window).
+  void NewMapSet(const QStringList& pointFiles = {});
   // An empty name asks with the open dialog.
   void OpenMapSet(const QString& fileName);
   // Saves the open set under its name (Save As for a set never saved); false when not saved.
   bool SaveMapSet();
   bool SaveMapSetAs();
-  void AddNewLayers();
+  void AddNewLayers(const QStringList& pointFiles = {});
   void ImportGrid();
+  // Imports FileName through the import filter FilterIndex, without the file dialog.
+  void ImportGridFile(const QString& fileName, int filterIndex);
+  // Files dropped on the window (DroppedFiles.h), one after the other: a map set opens, a
+  // script opens in the script window, point files start the grid wizard (Add New Layers
+  // with an open set), a raster is imported. False when none was taken.
+  bool OpenDroppedFiles(const QStringList& files);
   void ExportLayers(TExportKind kind);
   void SendToMapInfo();
   void SendToGeoTiff();
@@ -73,8 +83,12 @@ class TMainForm final : public QMainWindow {
   void GraphData(TGraphKind kind);
   void SetTool(TChartTool tool);
   void DeleteTemporaryFiles();
+  // The "Map Analysis" window, made on first use as a dock of this window (it floats when the
+  // user pulls it out), so that it is never lost behind the main window.
   QWidget* GetScriptingForm();
   void FreeScriptingForm();
+  // Shows the script window's dock (made on demand) and gives it the focus.
+  void ShowScriptingForm();
 
   // --- Start-up ---
   // The deferred start-up step: the map set named by the first parameter, or the quick-start
@@ -85,6 +99,11 @@ class TMainForm final : public QMainWindow {
 
   // Recomputes every command's state, the menus and the caption.
   void UpdateActions();
+  // UpdateActions once the events now waiting have been handled (many changes, one update).
+  void ScheduleUpdateActions();
+  // The history Edit > Undo works on: the script grid's while it has the focus, else the open
+  // map set's; null when neither.
+  TUndoHistory* ActiveHistory() const;
 
   // Runs a command as its menu entry does (a check box entry changes its check first); a
   // disabled command does nothing.
@@ -98,6 +117,16 @@ class TMainForm final : public QMainWindow {
   QMdiArea* MdiArea() const { return FMdiArea; }
   TDrillDownForm* DrillDown() const { return FDrillDown; }
   QWidget* ScriptingForm() const { return FScriptingForm; }
+  QDockWidget* ScriptingDock() const { return FScriptDock; }
+  TLayerPanel* LayerPanel() const { return FLayerPanel; }
+  QDockWidget* LayerPanelDock() const { return FLayerDock; }
+  // The chart windows of the layer with id Id (hidden ones too), first made first.
+  QList<QMdiSubWindow*> LayerChartWindows(TLayerId id) const;
+  // The layer panel's tick: shows the layer's chart windows (opening one when none is open)
+  // or hides them; a hidden window stays open and is saved with the set as minimised.
+  void ShowLayerCharts(TLayerId id, bool shown);
+  // Opens the layer's chart, or brings the first one to the front.
+  void OpenLayerChart(TLayerId id);
   const TRecentFiles& RecentFiles() const { return FRecentFiles; }
   QMenu* OverlayMenu() const { return FOverlayMenu; }
 
@@ -113,6 +142,14 @@ class TMainForm final : public QMainWindow {
   // The active MDI child (it stays current while a tool window has the focus).
   QMdiSubWindow* ActiveChild() const;
 
+  // Every open window as the Window menu lists it: the MDI children in the order they were
+  // made, the script window, then the program's other windows of their own (reports, text
+  // windows) that are shown. ActivateWindow brings one to the front.
+  QList<host::HostWindow> OpenWindows() const;
+  void ActivateWindow(void* handle);
+  // Fills the Window menu's list of open windows (done as the menu opens).
+  void RebuildWindowList();
+
   // The main window's settings as they are now (place, tool bars, recent files).
   TMainFormSettings CurrentSettings() const;
 
@@ -126,6 +163,9 @@ class TMainForm final : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -166,6 +206,12 @@ class TMainForm final : public QMainWindow {
 
   // A chart command on the active chart window.
   void ChartCommand(TMainAction id);
+  // Edit > Undo (Redo): a layer that comes back gets its chart window again.
+  void UndoRedo(bool undo);
+  // Edit > Copy: the active chart or graph as a picture on the clipboard.
+  void CopyActiveWindow();
+  // Follow the histories of the set and of the script window.
+  void WatchHistories();
   void ChartProperties();
   void LayerMath();
   void ScriptingFormTerminated();
@@ -175,6 +221,7 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<TProgramOptions> FOptions;
   std::unique_ptr<TGridSet> FGridSet;
   QPointer<QWidget> FScriptingForm;
+  QPointer<QDockWidget> FScriptDock;
   bool FScriptingWasVisible = false;
   bool FFirstShow = true;
   bool FStartUpOK = false;
@@ -200,6 +247,11 @@ class TMainForm final : public QMainWindow {
   QMenu* FGraphMenu = nullptr;
   QMenu* FMapMenu = nullptr;
   QMenu* FOverlayMenu = nullptr;
+  QMenu* FWindowMenu = nullptr;
+  QDockWidget* FLayerDock = nullptr;
+  TLayerPanel* FLayerPanel = nullptr;
+  QList<QAction*> FWindowListActions;
+  bool FUpdatePending = false;
   QAction* FRecentSeparator = nullptr;
   QList<QAction*> FRecentActions;
   QToolBar* FMainToolBar = nullptr;

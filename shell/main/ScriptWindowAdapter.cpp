@@ -16,6 +16,14 @@ void InstallScriptWindow(TWindowFactories& factories) {
     form->OnTerminate = std::move(onTerminate);
     return form;
   };
+  factories.OpenScriptFile = [](QWidget* window, const QString& fileName) {
+    auto* form = qobject_cast<TFormScripting*>(window);
+    return form && form->OpenScript(fileName);
+  };
+  factories.ScriptHistory = [](QWidget* window) -> TUndoHistory* {
+    auto* form = qobject_cast<TFormScripting*>(window);
+    return form ? &form->History() : nullptr;
+  };
   factories.MarkScriptUntitled = [memory] { memory->Untitled = true; };
   factories.ForgetScriptRows = [memory] { memory->Forget(); };
   factories.ProvideScriptWindow = [](std::function<QWidget*()> provider) {

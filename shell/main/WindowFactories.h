@@ -41,6 +41,7 @@ namespace quorvan {
 
 class TGridSet;
 class TSurfaceChartForm;
+class TUndoHistory;
 struct TVariogramModel;
 
 // A layer chart window as the main window drives it.
@@ -72,9 +73,10 @@ class IChartWindow {
   // 0 select, 1 zoom in, 2 zoom out, 3 rotate, 4 move.
   virtual TChartTool Tool() const = 0;
   virtual void SetTool(TChartTool tool) = 0;
-  // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 metafile, 5 enhanced
-  // metafile, 6 VRML. An empty file name or format 0 asks for both.
-  virtual void SavePicture(const QString& fileName, int format) = 0;
+  // Writes the chart's picture: format 1 JPEG, 2 bitmap, 3 PNG, 4 and 5 SVG (the metafile
+  // entries), 6 VRML. An empty file name or format 0 asks for both. False, the error shown,
+  // when nothing was written.
+  virtual bool SavePicture(const QString& fileName, int format) = 0;
   // Fills Menu (emptied first) with "&None" and one entry per other layer of the set, the
   // shown overlay checked.
   virtual void BuildOverlayMenu(QMenu* menu) = 0;
@@ -165,6 +167,10 @@ struct TWindowFactories {
   // The "Map Analysis" window, owned by Owner and bound to Set, not yet shown. It calls
   // OnTerminate once it has closed; the main window then frees it.
   std::function<QWidget*(QWidget* owner, TGridSet& set, std::function<void()> onTerminate)> ScriptWindow;
+  // Opens the script file in the script window (as its Open does); false when not read.
+  std::function<bool(QWidget* scriptWindow, const QString& fileName)> OpenScriptFile;
+  // The history of the script window's grid (Edit > Undo while the grid has the focus).
+  std::function<TUndoHistory*(QWidget* scriptWindow)> ScriptHistory;
   // The script window's next Save asks for a file name.
   std::function<void()> MarkScriptUntitled;
   // Forgets the rows kept from the last closed script window (a new or another map set).
@@ -204,8 +210,8 @@ struct TWindowFactories {
   // 4 points, 5 bare, 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF). True when the export ran.
   std::function<bool(QWidget* owner, TGridSet& set, const QString& layer, int format, const QString& fileName)>
       RasterExport;
-  // Contours of Layers as the MapInfo table FileName.
-  std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName)>
+  // Contours of Layers as the MapInfo table FileName; false (the error shown) when not written.
+  std::function<bool(QWidget* owner, TGridSet& set, const QStringList& layers, const QString& fileName)>
       ExportContours;
   // Send to MapInfo; send to Surfer as maps of View.
   std::function<void(QWidget* owner, TGridSet& set, const QStringList& layers)> SendToMapInfo;

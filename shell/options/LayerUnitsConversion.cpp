@@ -31,6 +31,7 @@ QString ConversionQuestion(const QString& from, const QString& to, const TUnitsC
 }
 
 void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const QString& units) {
+  layer.GridSet().RecordLayerChange(layer.Id(), QStringLiteral("Change Units of %1").arg(layer.Name()));
   const auto convert = [&conversion](double v) { return conversion.Factor * v + conversion.Offset; };
   // Cells hold the numbers the user sees (Categories.h), except those that index names.
   const bool indexesNames = !layer.Numeric() && layer.LabelValues().empty() && !layer.Labels().isEmpty();

@@ -140,10 +140,7 @@ TEST_F(Chart3DRendererTest, PickInTheMapViewFindsTheCellUnderThePoint) {
       for (QPointF offset : {QPointF(0, 0), QPointF(0.4, -0.4), QPointF(-0.45, 0.45)}) {
         const QPointF at = view.ProjectData(c + offset.x(), r + offset.y(), 0);
         const PickResult pick = PickChart3D(model, QRectF(image.rect()), &image, at);
-        if (c == 2 && r == 1) {
-          EXPECT_EQ(pick.region, RegionPlotArea) << "a hole is no data";
-          continue;
-        }
+        // The hole (2, 1) too: a cell without data can be picked.
         ASSERT_EQ(pick.region, RegionDataPoint) << c << "," << r;
         EXPECT_EQ(int(std::floor(pick.x + 0.5)), c);
         EXPECT_EQ(int(std::floor(pick.y + 0.5)), r);
@@ -209,6 +206,31 @@ TEST_F(Chart3DRendererTest, PickInATurnedViewFindsTheBlockDrawnInFront) {
       }
     EXPECT_GT(checked, 200) << "the test saw too few data pixels";
   }
+}
+
+// In a turned view a hole is found on the floor under the point, and only where no block is
+// in front of it.
+TEST_F(Chart3DRendererTest, PickInATurnedViewFindsAHoleOnTheFloor) {
+  // Low blocks, so none stands between the eye and the floor of the hole.
+  test::TestGrid level(4, 3, 0.2);
+  level.at(1, 1) = 3.4e38;  // the grid's hole value
+  model.elevation = level.View();
+  model.zMin = 0;
+  model.zMax = 10;
+  model.zOrigin = 0;
+  model.drawingType = DrawingType::CellBlocks;
+  model.xRotation = 60;
+  model.zRotation = 30;
+  const QImage image = Render();
+  const ViewProjection view = PlotProjection(model, Layout(image));
+  const PickResult hole = PickChart3D(model, QRectF(image.rect()), &image, view.ProjectData(1, 1, 0));
+  EXPECT_EQ(hole.region, RegionDataPoint);
+  EXPECT_EQ(int(std::floor(hole.x + 0.5)), 1);
+  EXPECT_EQ(int(std::floor(hole.y + 0.5)), 1);
+  const PickResult top = PickChart3D(model, QRectF(image.rect()), &image, view.ProjectData(2, 2, 0.2));
+  EXPECT_EQ(top.region, RegionDataPoint);
+  EXPECT_EQ(int(std::floor(top.x + 0.5)), 2) << "a valued cell is found on its block";
+  EXPECT_EQ(int(std::floor(top.y + 0.5)), 2);
 }
 
 TEST_F(Chart3DRendererTest, PickFindsTheTopOfEveryCellOfAFlatSurfaceOrBlocks) {

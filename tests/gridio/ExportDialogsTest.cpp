@@ -305,7 +305,7 @@ TEST_F(ExpRasterDlgTest, EachFormatReadsBack) {
       d.mapName->setText("Back");
       d.OKBtnClick();
     });
-    ASSERT_TRUE(ImportGridFile(nullptr, set, false, 4, Path("bare.txt"))) << host.prompts.LastMessage().toStdString();
+    ASSERT_TRUE(ImportGridFile(nullptr, set, false, 3, Path("bare.txt"))) << host.prompts.LastMessage().toStdString();
     ASSERT_EQ(set.LayerCount(), 2);
     for (int c = 1; c <= 4; ++c)
       for (int r = 1; r <= 3; ++r) EXPECT_EQ(set.GetLayer(2).Cells()[c][r], set.GetLayer(1).Cells()[c][r]) << c << "," << r;

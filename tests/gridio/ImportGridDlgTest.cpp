@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +304,92 @@ TEST_F(ImportGridDlgTest, FilesThatCannotBeReadAreRefusedBeforeTheDialog) {
     if (!c.message.isEmpty()) EXPECT_EQ(host.prompts.LastMessage(), c.message);
     EXPECT_EQ(host.prompts.messages.front().icon, host::MessageIcon::Error);
   }
+  EXPECT_TRUE(TempGrids().isEmpty());
+}
+
+// The file says what it is, whatever type the file dialog was left on: an ESRI grid picked
+// under "Surfer (*.grd)" imports as the ESRI grid it is, a Surfer grid under ESRI as Surfer.
+TEST_F(ImportGridDlgTest, TheFormatIsTheFilesNotTheDialogsType) {
+  const struct {
+    const char* name;
+    int chosen;
+    const char* file;
+    const char* text;
+    int recognised;
+    const char* shown;
+    const char* null;  // empty: the one proposed for the format recognised
+  } cases[] = {
+      {"ESRI picked as Surfer", 1, "dem.asc", kEsri, 2, "ESRI GridAscii", ""},
+      {"Surfer picked as ESRI", 2, "dem.grd", kSurfer, 1, "Surfer", ""},
+      {"bare picked as Surfer", 1, "dem.txt", kBare, 4, "Bare", "-9999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridSet set;
+    Shape(set, 4, 3);
+    const QString file = Write(c.file, c.text);
+    EXPECT_EQ(RecognisedImportFormat(file, c.chosen), c.recognised);
+    OptionsAnswer options(QString::fromLatin1(c.null));
+    auto dialog = Read(set, false, c.chosen, file);
+    ASSERT_TRUE(dialog) << host.prompts.LastMessage().toStdString();
+    EXPECT_EQ(dialog->lblFormat->text(), c.shown);
+    dialog->OKBtnClick();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+    ASSERT_EQ(set.LayerCount(), 1);
+    ExpectCells(set.GetLayer(1));
+  }
+  const struct {
+    const char* head;
+    int size;
+    int chosen;
+    int recognised;
+  } heads[] = {{"DSBB\x04\0\x03\0", 8, 1, 5}, {"DSRB\x04\0\0\0", 8, 2, 5}, {"II*\0\x08\0", 6, 1, 5},
+               {"NCOLS 4\n", 8, 4, 2},         {"1 2 3\n", 6, 6, 6},           {"\x01\0\x02", 3, 3, 3},
+               {"", 0, 2, 2}};
+  for (const auto& h : heads) {
+    const QString file = Path("head.bin");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(h.head, h.size);
+    out.close();
+    EXPECT_EQ(RecognisedImportFormat(file, h.chosen), h.recognised) << h.head;
+  }
+}
+
+// A grid that fails to read says so only once its progress window is closed (a message under
+// it could never be answered), and leaves nothing behind.
+TEST_F(ImportGridDlgTest, NoMessageOpensUnderTheProgressWindow) {
+  struct ProgressWatch final : host::IPrompts {
+    host::FakeProgress* progress = nullptr;
+    QStringList openWhenShown;
+    host::Answer Message(const QString& text, const QString&, host::MessageIcon, host::Buttons) override {
+      if (progress->starts > progress->closes) openWhenShown << text;
+      return host::Answer::Ok;
+    }
+    std::optional<host::FileDialogResult> OpenFile(const host::FileDialogRequest&) override { return {}; }
+    std::optional<host::FileDialogResult> SaveFile(const host::FileDialogRequest&) override { return {}; }
+    std::optional<QString> SelectFolder(const QString&, const QString&) override { return {}; }
+    std::optional<quint32> PickColor(quint32) override { return {}; }
+    std::optional<QString> PickFont(const QString&) override { return {}; }
+    std::optional<QString> InputText(const QString&, const QString&, const QString&) override { return {}; }
+    int Choose(const QString&, const QString&, host::MessageIcon, const QStringList&) override { return -1; }
+  } watch;
+  watch.progress = &host.progress;
+  host::ScopedServices installed({&watch, nullptr, nullptr, nullptr});
+  TGridSet set;
+  Shape(set, 4, 3);
+  OptionsAnswer options;
+  EXPECT_FALSE(Read(set, false, 1, Write("cut.grd", "DSAA\n4 3\n-96.5 -96.4996\n")));
+  EXPECT_EQ(host.progress.starts, 1);
+  EXPECT_EQ(host.progress.closes, 1);
+  EXPECT_TRUE(watch.openWhenShown.isEmpty()) << watch.openWhenShown.join(' ').toStdString();
+  EXPECT_TRUE(TempGrids().isEmpty());
+
+  // Cancel during the reading ends the import: no dialog, no message.
+  host.progress.cancelAfterSteps = 1;
+  EXPECT_FALSE(Read(set, false, 2, Write("dem.asc", kEsri)));
+  EXPECT_EQ(host.progress.starts, host.progress.closes);
+  EXPECT_EQ(set.LayerCount(), 0);
   EXPECT_TRUE(TempGrids().isEmpty());
 }
 

@@ -84,12 +84,15 @@ TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
                     A::ExportSurferContour, A::ExportSurferRelief})
     EXPECT_TRUE(form->Action(command)->isEnabled()) << int(command);
 
-  // One layer: no choice to make; a MapInfo grid is refused and nothing is complete.
+  // One layer: no choice to make. The MapInfo grid, which cannot be written, is not offered.
   host.prompts.messages.clear();
-  host.prompts.fileResults.push_back(host::FileDialogResult{{Path("Elevation")}, 3});
+  host.prompts.fileResults.push_back(std::nullopt);
   form->Execute(A::ExportRaster);
-  EXPECT_EQ(host.prompts.LastMessage(), MapInfoGridRefusal());
-  EXPECT_EQ(host.prompts.messages.size(), 1);
+  ASSERT_FALSE(host.prompts.fileDialogs.isEmpty());
+  const QString types = host.prompts.fileDialogs.back().filter;
+  EXPECT_FALSE(types.contains("mig", Qt::CaseInsensitive)) << types.toStdString();
+  EXPECT_TRUE(types.startsWith("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|Point (*.txt)|*.txt|"));
+  EXPECT_TRUE(host.prompts.messages.isEmpty()) << "cancelled: nothing is complete";
   form->GridSet()->SetModified(false);
   EXPECT_TRUE(form->close());
 }

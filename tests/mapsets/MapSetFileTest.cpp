@@ -655,6 +655,27 @@ TEST_F(MapSetFileTest, AnEarlierBuildsPositionCodedLayersOpenWithTheSameClasses)
   }
 }
 
+// A chart window given its own title is still the window of its layer: the layer gets no
+// second section, so the window comes back once.
+TEST_F(MapSetFileTest, AChartWithItsOwnTitleComesBackOnce) {
+  TGridSet set;
+  BuildSmallSet(set, Path("titled.ogs"));
+  TChartWindowState chart = YieldWindow(set);
+  chart.Title = QStringLiteral("North field");
+  set.GetLayer(1).Theme().Assign(chart.Theme);
+  set.GetLayer(1).ChartOptions().FWindowOpen = true;
+  windows.AddChart(chart, "Layer : Yield");
+  ASSERT_TRUE(SaveMapSet(set));
+  windows.windows.clear();
+  test::FakeMapSetWindows reopened;
+  TGridSet back;
+  back.FFileName = set.FFileName;
+  LoadMapSet(back);
+  ASSERT_EQ(reopened.charts.size(), 1);
+  EXPECT_EQ(reopened.charts.front().state.Title, "North field");
+  EXPECT_EQ(reopened.charts.front().state.Layer, back.LayerIdAt(1));
+}
+
 TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   TGridSet set;
   BuildSmallSet(set, Path("variogram.ogs"));

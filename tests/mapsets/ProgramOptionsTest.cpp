@@ -33,9 +33,45 @@ class ProgramOptionsTest : public ::testing::Test {
     QStandardPaths::setTestModeEnabled(true);
     Registry().DeleteKey(QString());
     SetMainOptions(nullptr);
+    // The start units follow the locale: these tests start in an imperial one.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
-  void TearDown() override { SetMainOptions(nullptr); }
+  void TearDown() override {
+    SetMainOptions(nullptr);
+    QLocale::setDefault(QLocale::system());
+  }
 };
+
+TEST_F(ProgramOptionsTest, UnitsStartAsTheLocaleMeasuresUntilSomeAreSaved) {
+  const struct {
+    QLocale locale;
+    const char* distance;
+    const char* area;
+    double areaFactor;  // per square metre
+  } cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "m", "ha", 1e-4},
+      {QLocale(QLocale::French, QLocale::Canada), "m", "ha", 1e-4},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "ft", "acres", 1 / 4046.8564224},
+      {QLocale::c(), "ft", "acres", 1 / 4046.8564224},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    QLocale::setDefault(c.locale);
+    Registry().DeleteKey(QString());
+    TProgramOptions fresh;
+    EXPECT_EQ(fresh.DistUnits(), c.distance);
+    EXPECT_EQ(fresh.AreaUnits(), c.area);
+    EXPECT_NEAR(fresh.AreaFactor(), c.areaFactor, c.areaFactor * 1e-9);
+    // Saved units win over the locale's.
+    fresh.SetDistUnits(QStringLiteral("km"));
+    fresh.SetAreaUnits(QStringLiteral("acres"));
+    fresh.SaveToRegistry();
+    TProgramOptions loaded;
+    loaded.LoadFromRegistry();
+    EXPECT_EQ(loaded.DistUnits(), "km");
+    EXPECT_EQ(loaded.AreaUnits(), "acres");
+  }
+}
 
 TEST_F(ProgramOptionsTest, AnEmptyStoreGivesEveryDefault) {
   const TProgramOptions options;

@@ -51,7 +51,7 @@ TEST(SharedFileDialogs, TitlesFiltersAndDefaultExtensions) {
        "Virtual Reality Markup Language (*.vrml)|*.vrml",
        "", 1, false, false, false},
       {"ImportFileDialog", d.ImportFileDialog, TKind::Open, "Import Grid",
-       "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|MapInfo Grid (*.mig)|*.mig|Bare (*.txt)|*.txt|"
+       "Surfer (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|Bare (*.txt)|*.txt|"
        "Rasters GDAL reads (*.tif *.tiff *.img *.nc *.vrt *.hgt *.dem *.jp2 *.asc *.grd)|"
        "*.tif;*.tiff;*.img;*.nc;*.vrt;*.hgt;*.dem;*.jp2;*.asc;*.grd|All Files (*.*)|*.*",
        "", 1,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/GridMath.h"
 #include "mapsets/io/MapSetFile.h"
@@ -16,6 +17,7 @@
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/scripting/FakeScriptHost.h"
 #include "tests/support/QtFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace quorvan {
 namespace {
@@ -153,6 +155,74 @@ TEST_F(SampleScriptTest, TheSampleScriptRunsOnTheSampleMapSet) {
   EXPECT_TRUE(scriptHost.tutorial.text.startsWith("This sample smooths"));
   EXPECT_TRUE(scriptHost.tutorial.text.contains("SLICE Relief INTO 5"));
   EXPECT_EQ(scriptHost.tutorial.appended.back().second, 16711680);
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// A formula of six weighted layers (23 items, more than one call takes) gives the cells of the
+// same formula written by hand as two steps, and leaves no temporary layer.
+TEST_F(SampleScriptTest, ALongComputeGivesTheCellsOfTheHandSplitSteps) {
+  auto add = [&](const QString& equation) {
+    TScriptRow row;
+    row.Command = "COMPUTE";
+    row.Sentence = "COMPUTE";
+    row.Display = "None";
+    row.Equation = equation;
+    script.PlaceNewStep(row);
+  };
+  const QString firstFive =
+      "Elevation,0.3,Times,Organic Matter,0.2,Times,Plus,Yield,0.1,Times,Plus,Soil Type,0.1,Times,Plus,"
+      "Elevation,0.05,Times,Plus";
+  add("COMPUTE(" + firstFive + ",Yield,0.25,Times,Plus,Weighted)");
+  add("COMPUTE(" + firstFive + ",Part)");
+  add("COMPUTE(Part,Yield,0.25,Times,Plus,ByHand)");
+  EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
+  ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(LayerNames(), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Weighted", "Part",
+                                       "ByHand"}));
+  const TGrid& weighted = Layer("Weighted");
+  const TGrid& byHand = Layer("ByHand");
+  int defined = 0;
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) {
+      EXPECT_EQ(weighted.Cells()[c][r], byHand.Cells()[c][r]) << c << "," << r;
+      defined += IsNullCellValue(weighted.Cells()[c][r]) ? 0 : 1;
+    }
+  EXPECT_GT(defined, 0);
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// A report named without a folder, as the dialog writes it with "To" unticked, is written
+// beside the map set, not in the folder the program was started from, and the run opens it.
+TEST_F(SampleScriptTest, AReportWithoutAFolderGoesBesideTheMapSet) {
+  test::TempFolder folder, elsewhere;
+  const std::filesystem::path copy = folder / "Field.ogs";
+  std::filesystem::copy_file(kSampleMapSet.toStdString(), copy);
+  set.FFileName = QString::fromStdString(copy.string());
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.Path());
+  TScriptRow row;
+  row.Command = "DESCRIBE";
+  row.Sentence = "DESCRIBE Elevation TO NewTextFile.txt";
+  row.Display = "None";
+  row.Equation = "DESCRIBE(Elevation,NewTextFile.txt)";
+  runner.ExecuteStep(script.PlaceNewStep(row));
+  std::filesystem::current_path(started);
+
+  ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+  const std::filesystem::path report = folder / "NewTextFile.txt";
+  EXPECT_TRUE(std::filesystem::is_regular_file(report));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "NewTextFile.txt"));
+  EXPECT_EQ(scriptHost.opened, QStringList{QString::fromStdString(report.string())});
 }
 
 }  // namespace

@@ -434,3 +434,51 @@ TEST_F(ScriptRunnerTest, ExecuteHandsTutorialRowsToTheirStep) {
 
 }  // namespace
 }  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// A COMPUTE step of more than twenty items runs as two calls through a temporary layer, which
+// goes whether the chain succeeds or fails at either call; only the last call's result is
+// stored (as the step's output, with the step's equation as its history) and shown.
+TEST_F(ScriptRunnerTest, ALongComputeRunsAsAChainAndItsTemporaryAlwaysGoes) {
+  QString equation = "COMPUTE(Elev,0.3,Times";
+  for (int i = 0; i < 5; ++i) equation += ",Zones,0.1,Times,Plus";
+  equation += ",Out)";
+  for (int failAt : {0, 1, 2}) {
+    SCOPED_TRACE(failAt);
+    equations.clear();
+    host.prompts.messages.clear();
+    windows.charts.clear();
+    int calls = 0;
+    replies["COMPUTE"] = [&](bool&, TVariable& result) {
+      if (++calls == failAt) throw std::runtime_error("Compute failed");
+      EXPECT_EQ(LastLayerNamed(set, "ComputePart1") != TLayerId::None, calls == 2) << "the temporary is there for the second call";
+      TMatrixDouble cells(set.Columns() + 1, set.Rows() + 1);
+      for (int c = 1; c <= set.Columns(); ++c)
+        for (int r = 1; r <= set.Rows(); ++r) cells[c][r] = 10 * calls;
+      result.SetCells(std::move(cells));
+    };
+    const int row = Add("COMPUTE", equation);
+    runner.ExecuteStep(row);
+    script.DeleteRow(row);
+
+    ASSERT_EQ(equations.size(), failAt == 1 ? 1 : 2);
+    EXPECT_TRUE(equations[0].endsWith(",'Zones',0.1,'Times','Plus')")) << equations[0].toStdString();
+    if (failAt != 1) EXPECT_TRUE(equations[1].startsWith("COMPUTE('ComputePart1','Zones',0.1,'Times','Plus'"));
+    if (failAt == 0) {
+      EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones", "Out"}));
+      EXPECT_EQ(Cell("Out"), 20);
+      EXPECT_EQ(set.GetLayer(3).History(), QStringList{equation});
+      EXPECT_EQ(windows.charts.size(), 1u) << "only the output is shown";
+      EXPECT_TRUE(Messages().isEmpty());
+      DeleteLayersNamed(set, "Out");
+    } else {
+      EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones"}));
+      EXPECT_EQ(Messages(), QStringList{"COMPUTE:Compute failed"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvan

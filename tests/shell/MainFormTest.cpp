@@ -644,6 +644,42 @@ TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   EXPECT_EQ(ReadAppRegString(QStringLiteral("ExportDataPath"), QString()), QDir(dir.path()).absolutePath());
 }
 
+// "Export Complete" follows only a written file; the picture types offered are those written
+// (SVG under the metafile places, no .wmf or .emf), and a failed contour export shows its error.
+TEST_F(MainFormTest, ExportCompleteOnlyAfterAWrittenFile) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  factories.ExportLayerChoice = [](QWidget*, const QStringList& names, TExportKind) {
+    return std::optional<QStringList>(QStringList{names.front()});
+  };
+  bool contoursWritten = false;
+  factories.ExportContours = [&contoursWritten](QWidget*, TGridSet&, const QStringList&, const QString&) {
+    if (!contoursWritten) host::Prompts().ShowError(QStringLiteral("The table cannot be written."), QString());
+    return contoursWritten;
+  };
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  for (const bool written : {false, true}) {
+    SCOPED_TRACE(written ? "written" : "failed");
+    for (QMdiSubWindow* w : form->ChildWindows()) static_cast<test::FakeChart*>(w->widget())->pictureWritten = written;
+    contoursWritten = written;
+    host.prompts.messages.clear();
+    host.prompts.fileResults.push_back(host::FileDialogResult{{Path("map.png")}, 3});
+    form->Execute(A::ExportPicture);
+    host.prompts.fileResults.push_back(host::FileDialogResult{{Path("lines.tab")}, 1});
+    form->Execute(A::ExportContours);
+    QStringList shown;
+    for (const auto& m : host.prompts.messages) shown << m.text;
+    EXPECT_EQ(shown, written ? QStringList({"Export Complete", "Export Complete"})
+                             : QStringList{"The table cannot be written."});
+  }
+  const QString pictureTypes = host.prompts.fileDialogs[host.prompts.fileDialogs.size() - 2].filter;
+  EXPECT_FALSE(pictureTypes.contains("wmf")) << pictureTypes.toStdString();
+  EXPECT_FALSE(pictureTypes.contains("emf")) << pictureTypes.toStdString();
+  EXPECT_EQ(pictureTypes.split('|').size(), 12) << "six entries: the chart windows' five and VRML";
+  EXPECT_EQ(pictureTypes.split('|')[7], "*.svg");
+}
+
 TEST_F(MainFormTest, ExportOfANeverSavedSetStartsInTheLastExportFolder) {
   auto form = Shown();
   OpenSmallSet(*form);

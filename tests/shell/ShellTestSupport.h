@@ -94,7 +94,10 @@ class FakeChart final : public QWidget, public IChartWindow {
   void Command(TChartCommand command, bool checked) override { commands.append({command, checked}); }
   TChartTool Tool() const override { return tool; }
   void SetTool(TChartTool value) override { tool = value; }
-  void SavePicture(const QString& fileName, int format) override { pictures.append({fileName, format}); }
+  bool SavePicture(const QString& fileName, int format) override {
+    pictures.append({fileName, format});
+    return pictureWritten;
+  }
   void BuildOverlayMenu(QMenu* menu) override {
     menu->clear();
     menu->addAction(QStringLiteral("&None"));
@@ -110,6 +113,7 @@ class FakeChart final : public QWidget, public IChartWindow {
   QList<QPair<TChartCommand, bool>> commands;
   TChartTool tool = TChartTool::Selector;
   QList<QPair<QString, int>> pictures;
+  bool pictureWritten = true;  // what SavePicture answers
 
  protected:
   void closeEvent(QCloseEvent* event) override {

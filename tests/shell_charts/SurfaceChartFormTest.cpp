@@ -222,6 +222,62 @@ TEST_F(SurfaceChartFormTest, MouseOverACellShowsItsValueInTheStatusBarAndTheInsp
   EXPECT_EQ(rows.size(), 6u) << "a new layer rebuilds the list";
 }
 
+// A cell without data is picked like any other, in the map and in the turned view: the status
+// text says so and a double click inspects it (it does not open the chart's properties).
+TEST_F(SurfaceChartFormTest, ACellWithoutDataIsPickedAndSaysSo) {
+  ThreeLayers();
+  set.GetLayer(1).Cells()[2][2] = NullCellValue;
+  set.GetLayer(1).CalculateStatistics();
+  for (const bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "map" : "3-D");
+    const auto window = Open(1);
+    if (flat) ApplyChartSwitch(*window, TChartCommand::Chart3d, false);
+    // The hole draws nothing: look for it over the whole chart.
+    QPoint at(-1, -1);
+    for (int y = 0; y < window->Chart()->height() && at.x() < 0; y += 3)
+      for (int x = 0; x < window->Chart()->width() && at.x() < 0; x += 3)
+        if (const std::optional<TPickedCell> cell = window->PickCell(QPoint(x, y));
+            cell && cell->Column == 2 && cell->Row == 2)
+          at = QPoint(x, y);
+    ASSERT_GE(at.x(), 0) << "the cell without data is never picked";
+    Move(*window, at);
+    ASSERT_FALSE(chartHost.statusTexts.isEmpty());
+    EXPECT_TRUE(chartHost.statusTexts.back().endsWith("[2,2] = no data")) << chartHost.statusTexts.back().toStdString();
+    chartHost.triggered.clear();
+    chartHost.inspection.caption.clear();
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), window->Chart()->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    emit window->Chart()->doubleClick(&event);
+    EXPECT_TRUE(chartHost.triggered.empty()) << "no Map Properties";
+    EXPECT_EQ(chartHost.inspection.caption, "Data at [2,2]");
+  }
+}
+
+// A 3-D chart in a narrow, tall window (windows tiled side by side) keeps a cube scaled to the
+// window's narrow side, not a dot; and the window is never made narrower than a usable size.
+TEST_F(SurfaceChartFormTest, A3DChartInANarrowWindowKeepsItsSize) {
+  ThreeLayers();
+  const auto window = Open(1);
+  for (const QSize size : {QSize(210, 760), QSize(640, 180)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    window->resize(size);
+    QCoreApplication::processEvents();
+    charts::Chart3D& chart = *window->Chart();
+    const QImage picture = chart.grab().toImage();
+    const charts::Chart3DLayout layout = charts::LayoutChart3D(chart.GetModel(), QRectF(chart.rect()), &chart);
+    const QRectF legend = layout.legend;
+    QRect drawn;  // the coloured cells, the legend's swatches aside
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (!legend.contains(QPointF(x, y)) && picture.pixelColor(x, y).hsvSaturation() > 80) drawn |= QRect(x, y, 1, 1);
+    const double side = std::min(layout.plot.width(), layout.plot.height());
+    EXPECT_GT(std::max(drawn.width(), drawn.height()), 0.6 * side) << "the cube keeps most of the plot's narrow side";
+  }
+  window->resize(40, 30);
+  EXPECT_GE(window->width(), 200);
+  EXPECT_GE(window->height(), 160);
+}
+
 TEST_F(SurfaceChartFormTest, DoubleClickInspectsACellOpensShadingOnTheLegendElsePropertiesIsRun) {
   ThreeLayers();
   const auto window = Open(1);

@@ -97,14 +97,14 @@ TEST_F(GraphFormTest, RegressionOfKnownScatters) {
     const char* footer;
   };
   const std::vector<Case> cases = {
-      {"on a line", {1, 2, 3}, {2, 4, 6}, 2, 0, 1, "Regression Equation: y = 0 + 2 * x (R^2 = 1e+02%)"},
-      {"falling", {1, 2, 3}, {6, 4, 2}, -2, 8, 1, "Regression Equation: y = 8 - 2 * x (R^2 = 1e+02%)"},
+      {"on a line", {1, 2, 3}, {2, 4, 6}, 2, 0, 1, "Regression Equation: y = 0 + 2 * x (R^2 = 100%)"},
+      {"falling", {1, 2, 3}, {6, 4, 2}, -2, 8, 1, "Regression Equation: y = 8 - 2 * x (R^2 = 100%)"},
       // x̄ 2.5, ȳ 2.75, Sxy 5.5, Sxx 5, Syy 8.75.
       {"scattered", {1, 2, 3, 4}, {2, 4, 3, 6}, 1.1, 1, 1.1 * 5.5 / 8.75,
-       "Regression Equation: y = 1 + 1.1 * x (R^2 = 69%)"},
+       "Regression Equation: y = 1 + 1.1 * x (R^2 = 69.14%)"},
       {"nulls left out", {1, nan, 2, 3, 9}, {2, 7, 4, 6, nan}, 2, 0, 1,
-       "Regression Equation: y = 0 + 2 * x (R^2 = 1e+02%)"},
-      {"flat", {1, 2, 3}, {5, 5, 5}, 0, 5, 1, "Regression Equation: y = 5 + 0 * x (R^2 = 1e+02%)"},
+       "Regression Equation: y = 0 + 2 * x (R^2 = 100%)"},
+      {"flat", {1, 2, 3}, {5, 5, 5}, 0, 5, 1, "Regression Equation: y = 5 + 0 * x (R^2 = 100%)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +207,31 @@ TEST(ScatterData, BigPlotsAreThinnedButTheRegressionTakesEveryPair) {
   EXPECT_NEAR(d.Intercept, 1, 1e-9);
 }
 
+// The points at the ends of both axes are drawn whole, inside the plot.
+TEST_F(GraphFormTest, TheExtremePointsOfAScatterAreDrawnWhole) {
+  Pairs({0, 50, 100}, {-20, 7, 300});
+  graph->resize(500, 380);
+  graph->BuildScatterPlot(set.LayerIdAt(1), set.LayerIdAt(2));
+  graph->show();
+  QCoreApplication::processEvents();
+  charts::Chart2D& chart = *graph->Chart();
+  const QRectF plot = chart.PlotArea();
+  const double half = Model().groups[0].series[0].symbolSize / 2.0;
+  for (const QPointF& point : {chart.DataToPixel(0, -20), chart.DataToPixel(100, 300)}) {
+    EXPECT_GE(point.x() - half, plot.left()) << point.x();
+    EXPECT_LE(point.x() + half, plot.right()) << point.x();
+    EXPECT_GE(point.y() - half, plot.top()) << point.y();
+    EXPECT_LE(point.y() + half, plot.bottom()) << point.y();
+  }
+  // The symbol is drawn on the outer side of each extreme point too (not cut at the edge).
+  const QImage picture = chart.grab().toImage();
+  const QColor interior = Model().plotInterior;
+  const QPoint corner = chart.DataToPixel(100, 300).toPoint();
+  EXPECT_NE(picture.pixelColor(corner + QPoint(1, -1)), interior);
+  const QPoint low = chart.DataToPixel(0, -20).toPoint();
+  EXPECT_NE(picture.pixelColor(low + QPoint(-1, 1)), interior);
+}
+
 TEST_F(GraphFormTest, AThinnedPlotSaysSo) {
   Geometry(500, 500);
   // Every row repeats the same 500 places.
@@ -235,6 +260,35 @@ TEST_F(GraphFormTest, HistogramTextsAndClassesFollowTheOptions) {
   graph->RefreshGraph();
   EXPECT_EQ(Model().groups[0].series[0].PointCount(), 8);
   EXPECT_EQ(Model().groups[0].type, charts::ChartType2D::Area);
+}
+
+// Values beyond mean ± 3.1 σ fall off the axis; the chart says how many, and says nothing
+// when none does.
+TEST_F(GraphFormTest, AHistogramSaysHowManyValuesItLeavesOut) {
+  std::vector<double> values(200, 10.0);
+  for (int i = 0; i < 200; ++i) values[std::size_t(i)] = 10 + i % 5;
+  values[0] = 1000;  // far beyond the rest
+  values[1] = -900;
+  Values(values);
+  graph->BuildHistogram(set.LayerIdAt(1));
+  EXPECT_EQ(Model().note, "2 cells beyond mean \u00B1 3.1 \u03C3 not shown");
+  EXPECT_LT(Model().xAxis.max, 1000);
+  EXPECT_GT(Model().xAxis.min, -900);
+  graph->resize(600, 400);
+  graph->show();
+  QCoreApplication::processEvents();
+  const QImage picture = graph->Chart()->grab().toImage();
+  const QRectF plot = graph->Chart()->PlotArea();
+  int dark = 0;  // the note's letters in the plot's top right corner
+  for (int y = int(plot.top()) + 2; y < int(plot.top()) + 22; ++y)
+    for (int x = int(plot.right()) - 150; x < int(plot.right()) - 2; ++x) dark += qGray(picture.pixel(x, y)) < 200;
+  EXPECT_GT(dark, 20) << "the note is drawn on the chart";
+
+  TGridSet plain;
+  FillPairs(plain, {1, 2, 3, 4}, {1, 2, 3, 4});
+  graph->SetGridSet(&plain);
+  graph->BuildHistogram(plain.LayerIdAt(1));
+  EXPECT_EQ(Model().note, "");
 }
 
 TEST_F(GraphFormTest, AHistogramOfOneValueSaysWhyItIsEmpty) {
@@ -456,7 +510,10 @@ TEST(GraphTexts, AutomaticTextsByKind) {
   EXPECT_EQ(AutomaticGraphHeader(1, "X", "Y"), "Histogram of X");
   EXPECT_EQ(AutomaticGraphHeader(2, "X", "Y"), "Variogram of X");
   EXPECT_EQ(GraphCaption(2, "X", "Y"), "Variogram : X");
-  EXPECT_EQ(RegressionEquationText(-0.5, -0.0123, 0.5), "Regression Equation: y = -0.5 - 0.012 * x (R^2 = 50%)");
+  EXPECT_EQ(RegressionEquationText(-0.5, -0.0123, 0.5), "Regression Equation: y = -0.5 - 0.0123 * x (R^2 = 50%)");
+  // Numbers of 100 and more print whole, never as "1.4e+02".
+  EXPECT_EQ(RegressionEquationText(140.23, -320.54, 0.8765), "Regression Equation: y = 140.2 - 320.5 * x (R^2 = 87.65%)");
+  EXPECT_EQ(RegressionEquationText(-123456.7, 2.5e-5, 1), "Regression Equation: y = -123457 + 0.000025 * x (R^2 = 100%)");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "platform/host/fakes/FakeHost.h"
@@ -165,6 +166,52 @@ TEST_F(GraphWindowsTest, TheGraphMenuDrivesTheActiveGraph) {
   form->Execute(A::GraphCloseGraph);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->ChildWindows().size(), 1);
+}
+
+// A graph window opens at its graph's size and never gets smaller than a usable one: not by a
+// cascade, not from a tiny size saved in a map set.
+TEST_F(GraphWindowsTest, GraphWindowsKeepAUsableSize) {
+  form->resize(760, 520);  // tiles of two windows would be too low
+  test::WhenShown<TGetGraphParamsDlg>([](TGetGraphParamsDlg& dialog) { dialog.accept(); });
+  form->Execute(A::Histogram);
+  test::WhenShown<TGetGraphParamsDlg>([](TGetGraphParamsDlg& dialog) { dialog.accept(); });
+  form->Execute(A::ScatterPlot);
+  ASSERT_EQ(form->ChildWindows().size(), 2);
+  for (QMdiSubWindow* sub : form->ChildWindows()) {
+    EXPECT_GE(sub->widget()->width(), TGraphForm::GraphSize.width()) << sub->windowTitle().toStdString();
+    EXPECT_GE(sub->widget()->height(), TGraphForm::GraphSize.height()) << sub->windowTitle().toStdString();
+  }
+  // The window itself, not only the graph inside it (which it would clip).
+  auto usable = [](const QMdiSubWindow* sub) {
+    return sub->contentsRect().width() >= TGraphForm::MinimumGraphSize.width() &&
+           sub->height() >= TGraphForm::MinimumGraphSize.height() + 20;
+  };
+  for (A arrange : {A::Cascade, A::TileVertically, A::TileHorizontally}) {
+    form->Execute(arrange);
+    QCoreApplication::processEvents();
+    for (QMdiSubWindow* sub : form->ChildWindows()) EXPECT_TRUE(usable(sub)) << sub->width() << "x" << sub->height();
+  }
+
+  TGraphWindowState saved;
+  saved.Kind = 1;
+  saved.Layer = form->GridSet()->LayerIdAt(2);
+  saved.Placement = {5, 5, 120, 28, 0};
+  MapSetWindows().OpenGraphWindow(*form->GridSet(), saved, saved.Placement);
+  ASSERT_EQ(form->ChildWindows().size(), 3);
+  for (QMdiSubWindow* sub : form->ChildWindows()) EXPECT_TRUE(usable(sub)) << sub->width() << "x" << sub->height();
+
+  // A report of these windows prints each graph: its cell is not left blank.
+  TGraphForm* graph = ActiveGraph();
+  ASSERT_NE(graph, nullptr);
+  QImage cell(300, 220, QImage::Format_RGB32);
+  cell.fill(Qt::white);
+  QPainter painter(&cell);
+  graph->Chart()->Render(painter, QRectF(cell.rect()));
+  painter.end();
+  int drawn = 0;
+  for (int y = 0; y < cell.height(); y += 2)
+    for (int x = 0; x < cell.width(); x += 2) drawn += cell.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawn, 500);
 }
 
 TEST_F(GraphWindowsTest, PrintOffersTheActiveGraphInTheReportDialog) {

@@ -14,6 +14,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "platform/files/FileLock.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/core/ScrFile.h"
 #include "scripting/core/ScriptLayers.h"
@@ -188,6 +189,24 @@ TEST_F(QvRun, BadArgumentsAndUnreadableInputExitTwoAndLeaveTheSetAlone) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* part : {"--dry-run", "--from=N", "(default: 1)", "--to=N", "--keep-going", "--options=FILE", "qv-run Field.ogs analysis.scr"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// Another program's read-modify-save holds the set's lock (flock: another open stands in for it).
+TEST_F(QvRun, ASetAnotherProgramIsChangingIsRefusedAfterTheWait) {
+  const std::string cli = CopyOfSample("cli");
+  {
+    const TFileLock other(cli, std::chrono::milliseconds(0));
+    ASSERT_TRUE(other.Locked());
+    const test::ProcessResult r = Run({"--wait=0", cli, kSampleScript});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("Field.ogs\" cannot be changed now: another program is saving it"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--wait sets how long"), std::string::npos) << r.err;
+    EXPECT_EQ(Bytes(cli), Bytes(kSampleSet));
+    EXPECT_EQ(Run({"--wait=-1", cli, kSampleScript}).exitCode, 2);
+  }
+  // Once the other program is done, the run goes ahead.
+  const test::ProcessResult r = Run({"--wait=0", "--to=2", cli, kSampleScript});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(QvRun, OptionsComeFromAFileKeptWithTheJob) {

@@ -83,6 +83,7 @@ TCommandLine TCommandLine::Parse(const TToolDescription& tool, const QStringList
       return line;
     }
     line.FValues[name] = value.value_or(QString());
+    line.FGiven.emplace_back(name, value.value_or(QString()));
   }
   if (line.FHelp) return line;
   if (line.FArguments.size() < tool.MinArguments || line.FArguments.size() > tool.MaxArguments)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorvan::tools {
@@ -44,6 +45,9 @@ class TCommandLine {
   bool Has(const QString& name) const { return FValues.count(name) > 0; }
   // The last value given, else the option's default.
   QString Value(const QString& name) const;
+  // Every option given, in order (an options file's where it was named), as name and value:
+  // for tools whose options apply to the item named before them.
+  const std::vector<std::pair<QString, QString>>& Given() const { return FGiven; }
   // An option's whole-number value; an error text naming the option when it is not one.
   std::optional<int> IntValue(const QString& name, QString& error) const;
 
@@ -53,6 +57,7 @@ class TCommandLine {
   bool FHelp = false;
   QStringList FArguments;
   std::map<QString, QString> FValues;
+  std::vector<std::pair<QString, QString>> FGiven;
 };
 
 // Usage, summary, every option with its default, the options file and the examples.

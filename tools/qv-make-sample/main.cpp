@@ -1,14 +1,20 @@
-// qv-make-sample <file.ogs>: writes the sample map set the program ships (data/sample/Sample.ogs):
-// a 12-hectare field of 40 x 30 cells of 10 m with its elevation, soil type, organic matter
-// and yield, each in an open chart window. Everything is computed, so the file is the same on
-// every run; options are the program's defaults, whatever the settings store holds.
+// qv-make-sample <file.ogs> [<points.csv>]: writes the sample map set the program ships
+// (data/sample/Sample.ogs): a 12-hectare field of 40 x 30 cells of 10 m with its elevation, soil
+// type, organic matter and yield, each in an open chart window; and, when asked, the survey
+// points of the same field (data/sample/SamplePoints.csv: longitude, latitude, elevation,
+// organic matter and yield of every other cell, placed off the cells' centres), from which a
+// map set can be gridded. Everything is computed, so the files are the same on every run;
+// options are the program's defaults, whatever the settings store holds.
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QString>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 #include "mapsets/options/ColorRamps.h"
 #include "mapsets/model/GridSet.h"
@@ -115,7 +121,26 @@ std::vector<TMapSetWindow> SampleWindows(const TGridSet& set) {
   return windows;
 }
 
-void MakeSample(const QString& fileName) {
+// One point in every other cell of the field, off its centre by up to a third of a cell.
+void WritePoints(const TGridSet& set, const QString& fileName) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + fileName.toStdString());
+  std::string text = "Longitude,Latitude,Elevation,OM,Yield\r\n";
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c) {
+      if ((c + r) % 2 != 0 || !InField(c, r)) continue;
+      const double dx = 0.33 * std::sin(c * 12.9898 + r * 78.233), dy = 0.33 * std::cos(c * 39.3468 + r * 11.135);
+      const double e = Round(Elevation(c, r), 2);
+      const double om = Round(OrganicMatter(e, c, r), 2);
+      text += FormatFixed(set.CellCentreLon(c) + dx * set.CellWidthDeg(), 7) + "," +
+              FormatFixed(set.CellCentreLat(r) + dy * set.CellHeightDeg(), 7) + "," + FormatFixed(e, 2) + "," +
+              FormatFixed(om, 2) + "," + FormatFixed(Round(Yield(om, SoilType(e), c, r), 1), 1) + "\r\n";
+    }
+  file.write(text.data(), qint64(text.size()));
+  if (!file.commit()) throw std::runtime_error("cannot write " + fileName.toStdString());
+}
+
+void MakeSample(const QString& fileName, const QString& pointsFile) {
   TGridSet set;
   set.FFileName = fileName;
   set.SetGeometry(41.48, -96.21, kColumns, kRows, 10);
@@ -158,6 +183,7 @@ void MakeSample(const QString& fileName) {
   windows.SetWindows(SampleWindows(set));
   ScopedMapSetWindows scope(windows);
   SaveMapSet(set);
+  if (!pointsFile.isEmpty()) WritePoints(set, pointsFile);
 }
 
 }  // namespace
@@ -165,12 +191,12 @@ void MakeSample(const QString& fileName) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qv-make-sample <file.ogs>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: qv-make-sample <file.ogs> [<points.csv>]\n");
     return 2;
   }
   try {
-    quorvan::MakeSample(QString::fromLocal8Bit(argv[1]));
+    quorvan::MakeSample(QString::fromLocal8Bit(argv[1]), argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qv-make-sample: %s\n", e.what());
     return 1;

@@ -4,12 +4,15 @@
 // when the run passes the script's last row), with nobody at the screen: tutorial rows
 // (PAUSE, NOTE, HELP, REMOVE) are passed over, and a failed step stops the run unless
 // --keep-going is given. The set is read once and saved once, with the results of the steps
-// that ran, even after a failed one, so a later run can go on --from the next row.
+// that ran, even after a failed one, so a later run can go on --from the next row. The set is
+// locked from the read to the save (TMapSetLock) as qv-eval and the main window's save lock it:
+// a set another program is changing is waited for --wait seconds, then refused.
 // Progress per step on standard error. Exit status: 0 every step ran, 1 a step failed,
 // 2 bad arguments, an unreadable script or an unreadable or unwritable map set.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -49,6 +52,8 @@ const tools::TToolDescription& Description() {
           {QStringLiteral("to"), QStringLiteral("N"), QStringLiteral("the last row"), QStringLiteral("last row of the script to run")},
           {QStringLiteral("keep-going"), {}, {},
            QStringLiteral("after a failed step run the remaining ones (the exit status is still 1)")},
+          {QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
+           QStringLiteral("how long to wait for another program that is changing the map set")},
       },
       2,
       2,
@@ -124,6 +129,11 @@ int Run(const tools::TCommandLine& line) {
     return ExitDone;
   }
 
+  const std::optional<int> wait = line.IntValue(QStringLiteral("wait"), error);
+  if (!wait || *wait < 0) {
+    tools::Message(kProgram, wait ? QStringLiteral("--wait=%1 is not a number of seconds").arg(*wait) : error);
+    return ExitBadInput;
+  }
   const bool keepGoing = line.Has(QStringLiteral("keep-going"));
   // The reader's messages and the runner's go out under the tool's name.
   tools::TConsolePrompts prompts(kProgram, [&](const QString& text, host::Buttons) {
@@ -138,6 +148,15 @@ int Run(const tools::TCommandLine& line) {
   ScopedMapSetWindows installed(windows);
   TGridSet set;
   set.FFileName = setFile;
+  // Held from the read to the save, so a run and another program's change of the set never
+  // lose one another's layers.
+  std::optional<TMapSetLock> lock;
+  try {
+    lock.emplace(setFile, std::chrono::seconds(*wait));
+  } catch (const std::exception& e) {
+    tools::Message(kProgram, QStringLiteral("%1 (waited %2 s; --wait sets how long)").arg(QString::fromUtf8(e.what())).arg(*wait));
+    return ExitBadInput;
+  }
   try {
     LoadMapSet(set);
   } catch (const std::exception& e) {

@@ -44,7 +44,7 @@ TEST_F(GridCommonTest, QtNameFiltersOfTheSharedDialogs) {
        {"JPEG Image File (*.jpg)", "Bitmap (*.bmp)", "Portable Network Graphics (*.png)", "Metafile (*.wmf)",
         "Enhanced Metafile (*.emf)", "Contoured Tab File (*.tab)", "Virtual Reality Markup Language (*.vrml)"}},
       {d.ImportFileDialog,
-       {"Surfer (*.grd)", "ESRI GridAscii (*.asc)", "MapInfo Grid (*.mig)", "Bare (*.txt)",
+       {"Surfer (*.grd)", "ESRI GridAscii (*.asc)", "Bare (*.txt)",
         "Rasters GDAL reads (*.tif *.tiff *.img *.nc *.vrt *.hgt *.dem *.jp2 *.asc *.grd)", "All Files (*)"}},
   };
   for (const Case& c : cases) EXPECT_EQ(QtNameFilters(c.dialog.Request.filter), c.filters) << c.dialog.Request.filter.toStdString();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +73,29 @@ TEST_F(ProgressFormTest, SlowStartShowsAtTheFirstTick) {
   EXPECT_FALSE(form.ProgressTimer->isActive()) << "no more ticks once the window is up";
   form.Close();
   EXPECT_FALSE(form.isVisible());
+}
+
+// A message the job opens stays in front: the window does not come up over it while it is
+// open (its OK could no longer be pressed), but does once it is answered; a job started from
+// a dialog still shows over that dialog.
+TEST_F(ProgressFormTest, NeverComesUpOverABoxTheJobOpened) {
+  QDialog owner;
+  owner.setWindowModality(Qt::ApplicationModal);
+  owner.show();
+  form.Start("Import", "Reading file...");
+  QDialog box;
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &box);
+  TickAt(200);
+  TickAt(1400);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.ProgressTimer->isActive());
+  box.hide();
+  TickAt(1600);
+  EXPECT_TRUE(form.isVisible()) << "the dialog the job started from is no box in front";
+  form.Close();
+  owner.hide();
 }
 
 TEST_F(ProgressFormTest, AJobPastItsStartShowsAfterOneSecond) {

@@ -193,7 +193,7 @@ TEST_F(ModuleTest, DamagedEntriesReportWhyTheModuleCannotBeLoaded) {
   const Case cases[] = {
       {(dir / "cut.so").string(), "it is cut short"},
       {std::string(10 << 20, 'm') + ".so", "the module's path is longer than the system allows"},
-      {"relative/module.so", "the module's path is not absolute"},
+      {"relative/module.so", "/relative/module.so: No such file or directory"},  // in the registry's folder
       {(dir / "fifo.so").string(), "it is not a regular file"},
       {(dir / "text.so").string(), "it is not a module (no ELF header)"},
       {(dir / "none.so").string(), "No such file or directory"},

@@ -75,8 +75,11 @@ TEST(ComputeStep, AStepHoldsTwentyItemsBeforeItsOutput) {
   QString twenty = "COMPUTE(A";
   for (int i = 0; i < 19; ++i) twenty += ",1";
   EXPECT_TRUE(StepLengthProblem(twenty + ",Out)").isEmpty());
-  EXPECT_TRUE(StepLengthProblem(twenty + ",,Out)").startsWith("This step would hand 21 items"))
-      << "an empty slot is an item too";
+  EXPECT_TRUE(StepLengthProblem(twenty + ",1,Out)").startsWith("This step would hand 21 items"))
+      << "a list that leaves many values cannot run as a chain";
+  QString weighted = "COMPUTE(A,0.3,Times";
+  for (int i = 0; i < 5; ++i) weighted += ",B,0.1,Times,Plus";
+  EXPECT_TRUE(StepLengthProblem(weighted + ",Out)").isEmpty()) << "the runner cuts it into a chain";
 }
 
 }  // namespace

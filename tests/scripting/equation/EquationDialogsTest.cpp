@@ -125,15 +125,15 @@ TEST_F(EquationDialogsTest, EditorAsksBeforeOverwritingAMap) {
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_EQ(Row(1).Equation, "COMPUTE(Elev,-2,TIMES,SLOPE)");
 
-  // A step longer than the engine takes in one call is refused before it is stored.
+  // A step longer than the engine takes in one call is stored: the runner runs it as a chain.
   form.SetNewEntry(true);
   TEquationForm tooLong(&form);
   tooLong.show();
   tooLong.EquationEdit->setPlainText("Elev + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10");
+  tooLong.NameEdit->setText("LongSum");
   tooLong.OkButtonClick();
-  EXPECT_NE(tooLong.result(), QDialog::Accepted);
-  EXPECT_TRUE(LastMessage().text.startsWith("This step would hand 21 items")) << LastMessage().text.toStdString();
-  EXPECT_EQ(form.Script().RowCount(), 1);
+  EXPECT_EQ(tooLong.result(), QDialog::Accepted) << LastMessage().text.toStdString();
+  EXPECT_EQ(form.Script().RowCount(), 2);
 
   // An empty expression closes the editor and writes nothing.
   form.SetNewEntry(true);
@@ -142,7 +142,7 @@ TEST_F(EquationDialogsTest, EditorAsksBeforeOverwritingAMap) {
   empty.EquationEdit->setPlainText("  ");
   empty.OkButtonClick();
   EXPECT_EQ(empty.result(), QDialog::Rejected);
-  EXPECT_EQ(form.Script().RowCount(), 1);
+  EXPECT_EQ(form.Script().RowCount(), 2);
 }
 
 TEST_F(EquationDialogsTest, EditorMenusInsertTextAndHoldEveryLayer) {
@@ -268,7 +268,7 @@ TEST_F(EquationDialogsTest, ComputeRefusesIncompleteLines) {
   dialog.btnOKClick();
   EXPECT_FALSE(form.Script().HasSteps());
 
-  // More lines than one step can hand to the engine: OK refuses.
+  // More lines than one step can hand to the engine: OK stores them, the runner runs a chain.
   TFormCompute tooLong(&form);
   Choose(tooLong.cboGrids, "Elev");
   for (int i = 0; i < 7; ++i) {
@@ -277,9 +277,7 @@ TEST_F(EquationDialogsTest, ComputeRefusesIncompleteLines) {
     tooLong.btnAddClick();
   }
   tooLong.btnOKClick();
-  EXPECT_NE(tooLong.result(), QDialog::Accepted);
-  EXPECT_TRUE(LastMessage().text.startsWith("This step would hand 21 items")) << LastMessage().text.toStdString();
-  EXPECT_FALSE(form.Script().HasSteps());
+  EXPECT_TRUE(form.Script().HasSteps()) << LastMessage().text.toStdString();
 }
 
 TEST_F(EquationDialogsTest, ComputeMaximumStepsReadBackAndEmptyStepsGo) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -237,6 +239,45 @@ TEST_F(FormScriptingTest, TheGridEditsDisplayAndBoxAndMovesDraggedRows) {
   EXPECT_EQ(model->index(2, 0).data().toString(), "A");
   form->ScriptGrid->verticalHeader()->moveSection(2, 0);
   EXPECT_EQ(Commands(*form), (QStringList{"A", "B", "C"}));
+}
+
+// Each change of the grid is one step of its history, whatever signals it sends; a new or
+// opened script starts a new history.
+TEST_F(FormScriptingTest, EditsOfTheGridUndoAndRedo) {
+  auto form = MakeWindow();
+  QAbstractItemModel* model = form->ScriptGrid->model();
+  TUndoHistory& history = form->History();
+  std::vector<std::vector<TScriptRow>> states{form->Script().Rows()};
+  const std::function<void()> edits[] = {
+      [&] { form->InsertScriptRow(Step("A", "A(x,y)")); },
+      [&] { form->InsertScriptRow(Step("B", "B(x,y)")); },
+      [&] { model->setData(model->index(1, 2), "3D", Qt::EditRole); },
+      [&] { form->ScriptGrid->verticalHeader()->moveSection(0, 1); },
+      [&] {
+        form->SetCurrentRow(1);
+        form->Delete1Click();
+      },
+  };
+  for (const auto& edit : edits) {
+    edit();
+    QCoreApplication::processEvents();
+    states.push_back(form->Script().Rows());
+  }
+  ASSERT_EQ(history.UndoCount(), 5);
+  for (int i = 4; i >= 0; --i) {
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(form->Script().Rows(), states[std::size_t(i)]) << i;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(history.UndoCount(), 0);  // undoing is no edit
+  ASSERT_TRUE(history.Redo());
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(form->Script().Rows(), states[2]);
+
+  form->New();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_FALSE(history.CanRedo());
 }
 
 TEST_F(FormScriptingTest, ClosingKeepsTheRowsForTheNextWindowUntilAMapSetIsMade) {

@@ -1,0 +1,190 @@
+// What qv-run costs beyond the operations of a script: the sample script (SCAN, COMPUTE, SLICE
+// and two NOTE rows) run by qv-run as a process on a map set of 2000 x 2000 cells, against its
+// parts measured in this process on the same set: reading the set, each step's operation
+// (the engine's evaluation, with the modules and their .v files), storing each result as a
+// layer, and saving the set. What is left, over the three steps that ran, is the tool's own
+// cost per step: starting, the runner's bookkeeping, the progress lines, the clean-up.
+//   build/bench/tools_bench --benchmark_filter=QvRun
+// Counters: process_s, load_s, operations_s, store_s, save_s and overhead_ms_per_step (wall
+// clock), and the same overhead in processor time (overhead_cpu_ms_per_step), steadier when
+// other work shares the machine.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/GridMath.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "scripting/core/ParseEquation.h"
+#include "scripting/core/ScriptLayers.h"
+#include "tests/support/RunProcess.h"
+
+namespace quorvan {
+namespace {
+
+constexpr int kSide = 2000;
+// The script's steps and the display each asks for (part of storing its result).
+const struct {
+  const char* equation;
+  const char* display;
+} kSteps[] = {{"SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)", "None"},
+              {"COMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)", "2D"},
+              {"SLICE(Relief,5,,,ZEROFILL,ReliefClasses)", "3D"}};
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "tools_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  return *app;
+}
+
+// A map set of Side x Side cells of 1 m with a smooth Elevation, written once.
+const QString& LargeSet() {
+  static QTemporaryDir* folder = new QTemporaryDir;
+  static const QString file = [] {
+    App();
+    THeadlessMapSetWindows windows;
+    ScopedMapSetWindows installed(windows);
+    TGridSet set;
+    set.FFileName = QDir(folder->path()).filePath(QStringLiteral("Large.ogs"));
+    set.SetGeometry(41.48, -96.21, kSide, kSide, 1);
+    TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+    layer.SetName(QStringLiteral("Elevation"));
+    layer.SetUnits(QStringLiteral("m"));
+    for (int c = 1; c <= kSide; ++c)
+      for (int r = 1; r <= kSide; ++r)
+        layer.Cells()[c][r] = std::round(100 * (352 + 0.002 * c - 0.001 * r + 0.6 * std::sin(c / 40.0) * std::cos(r / 50.0))) / 100;
+    layer.CalculateStatistics();
+    SaveMapSet(set);
+    return set.FFileName;
+  }();
+  return file;
+}
+
+double Seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) * 1e-9; }
+
+// Processor seconds (user and system, every thread) of this process or of its waited-for
+// children: on a busy machine a steadier measure of work than the wall clock.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall and processor seconds of a part.
+struct TPartTime {
+  double wall = 0, cpu = 0;
+};
+
+class TPartClock {
+ public:
+  TPartClock() { clock_.start(), cpu_ = CpuSeconds(RUSAGE_SELF); }
+  void AddTo(TPartTime& part) const {
+    part.wall += Seconds(clock_);
+    part.cpu += CpuSeconds(RUSAGE_SELF) - cpu_;
+  }
+
+ private:
+  QElapsedTimer clock_;
+  double cpu_ = 0;
+};
+
+void BM_QvRunSampleScript(benchmark::State& state) {
+  if (!std::getenv("QUORVAN_CLASS_REGISTRY")) setenv("QUORVAN_CLASS_REGISTRY", QV_BUILD_CLASS_REGISTRY, 1);
+  const QString source = LargeSet();
+  const QString work = QFileInfo(source).dir().filePath(QStringLiteral("Work.ogs"));
+  TPartTime process;
+  for (auto _ : state) {
+    QFile::remove(work);
+    QFile::copy(source, work);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+    const test::ProcessResult r =
+        test::RunProcess({QV_RUN, work.toStdString(), QUORVAN_SOURCE_DIR "/data/sample/Sample.scr"});
+    const double seconds = Seconds(clock);
+    process.cpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    if (r.exitCode != 0) {
+      state.SkipWithError(("qv-run failed: " + r.err).c_str());
+      return;
+    }
+    state.SetIterationTime(seconds);
+    process.wall += seconds;
+    // qv-run's own progress, with each step's time, for reading the figure.
+    if (std::getenv("QV_BENCH_PROGRESS")) std::fprintf(stderr, "%s", r.err.c_str());
+  }
+  process.wall /= double(state.iterations());
+  process.cpu /= double(state.iterations());
+
+  // The parts, once, in this process.
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FFileName = work;
+  QFile::remove(work);
+  QFile::copy(source, work);
+  TPartTime load, operations, store, save;
+  {
+    const TPartClock clock;
+    LoadMapSet(set);
+    clock.AddTo(load);
+  }
+  SetCurrentGridSet(&set);
+  for (const auto& step : kSteps) {
+    const char* text = step.equation;
+    QString equation = QString::fromLatin1(text), output, command, fileName;
+    ParseEquation(equation, output, command, fileName);
+    TVariable result;
+    bool ok = false;
+    {
+      const TPartClock clock;
+      Evaluate(equation, QString(), ok, result, false);
+      clock.AddTo(operations);
+    }
+    if (!ok || !result.IsGrid()) {
+      state.SkipWithError(text);
+      return;
+    }
+    const TPartClock clock;
+    StoreVariableAsLayer(set, result, output, {QString::fromLatin1(text)}, QString::fromLatin1(step.display), LastLayerNamed(set, output));
+    clock.AddTo(store);
+  }
+  SetCurrentGridSet(nullptr);
+  DeleteLayersNamed(set, QStringLiteral("Smooth"));
+  {
+    const TPartClock clock;
+    SaveMapSet(set);
+    clock.AddTo(save);
+  }
+
+  const double steps = double(std::size(kSteps));
+  state.counters["process_s"] = process.wall;
+  state.counters["load_s"] = load.wall;
+  state.counters["operations_s"] = operations.wall;
+  state.counters["store_s"] = store.wall;
+  state.counters["save_s"] = save.wall;
+  state.counters["overhead_ms_per_step"] =
+      (process.wall - load.wall - operations.wall - store.wall - save.wall) / steps * 1000;
+  state.counters["process_cpu_s"] = process.cpu;
+  state.counters["parts_cpu_s"] = load.cpu + operations.cpu + store.cpu + save.cpu;
+  state.counters["overhead_cpu_ms_per_step"] =
+      (process.cpu - load.cpu - operations.cpu - store.cpu - save.cpu) / steps * 1000;
+}
+BENCHMARK(BM_QvRunSampleScript)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,138 @@
+#include "mapsets/model/UndoHistory.h"
+
+#include <utility>
+
+namespace quorvan {
+
+void TUndoGroupStep::Undo() {
+  for (auto it = FSteps.rbegin(); it != FSteps.rend(); ++it) (*it)->Undo();
+}
+
+void TUndoGroupStep::Redo() {
+  for (auto& step : FSteps) step->Redo();
+}
+
+std::size_t TUndoGroupStep::Bytes() const {
+  std::size_t n = 0;
+  for (const auto& step : FSteps) n += step->Bytes();
+  return n;
+}
+
+namespace {
+
+struct TReplaying {
+  bool& flag;
+  explicit TReplaying(bool& f) : flag(f) { flag = true; }
+  ~TReplaying() { flag = false; }
+};
+
+}  // namespace
+
+TUndoHistory::~TUndoHistory() {
+  // Steps go newest first: an older step may hold what a newer one refers to.
+  FRedo.clear();
+  while (!FUndo.empty()) FUndo.pop_back();
+}
+
+void TUndoHistory::Push(std::unique_ptr<TUndoStep> step) {
+  if (FReplaying || !step) return;
+  if (!FGroups.empty()) {
+    FGroups.back()->FSteps.push_back(std::move(step));
+    return;
+  }
+  FRedo.clear();
+  FUndo.push_back(std::move(step));
+  Trim(FUndo.back().get());
+  Changed();
+}
+
+void TUndoHistory::BeginGroup(const QString& text) {
+  if (FReplaying) return;
+  FGroups.push_back(std::make_unique<TUndoGroupStep>(text));
+}
+
+void TUndoHistory::EndGroup() {
+  if (FReplaying || FGroups.empty()) return;
+  std::unique_ptr<TUndoGroupStep> group = std::move(FGroups.back());
+  FGroups.pop_back();
+  if (!group->FSteps.empty()) Push(std::move(group));
+}
+
+QString TUndoHistory::UndoText() const { return FUndo.empty() ? QString() : FUndo.back()->Text(); }
+
+QString TUndoHistory::RedoText() const { return FRedo.empty() ? QString() : FRedo.back()->Text(); }
+
+bool TUndoHistory::Undo() {
+  if (FUndo.empty() || FReplaying) return false;
+  std::unique_ptr<TUndoStep> step = std::move(FUndo.back());
+  FUndo.pop_back();
+  try {
+    TReplaying replaying(FReplaying);
+    step->Undo();
+  } catch (...) {
+    step.reset();
+    Clear();
+    throw;
+  }
+  FRedo.push_back(std::move(step));
+  Trim(FRedo.back().get());
+  Changed();
+  return true;
+}
+
+bool TUndoHistory::Redo() {
+  if (FRedo.empty() || FReplaying) return false;
+  std::unique_ptr<TUndoStep> step = std::move(FRedo.back());
+  FRedo.pop_back();
+  try {
+    TReplaying replaying(FReplaying);
+    step->Redo();
+  } catch (...) {
+    step.reset();
+    Clear();
+    throw;
+  }
+  FUndo.push_back(std::move(step));
+  Trim(FUndo.back().get());
+  Changed();
+  return true;
+}
+
+void TUndoHistory::Clear() {
+  if (FUndo.empty() && FRedo.empty()) return;
+  FRedo.clear();
+  while (!FUndo.empty()) FUndo.pop_back();
+  Changed();
+}
+
+std::size_t TUndoHistory::Bytes() const {
+  std::size_t n = 0;
+  for (const auto& step : FUndo) n += step->Bytes();
+  for (const auto& step : FRedo) n += step->Bytes();
+  return n;
+}
+
+void TUndoHistory::SetBudget(std::size_t bytes) {
+  FBudget = bytes;
+  Trim(FUndo.empty() ? nullptr : FUndo.back().get());
+  Changed();
+}
+
+void TUndoHistory::Trim(const TUndoStep* keep) {
+  // The farthest redo goes first, then the oldest undo; the step just done, undone or redone
+  // (Keep) always stays.
+  while (FUndo.size() + FRedo.size() > std::size_t(MaxUndoSteps) || Bytes() > FBudget) {
+    if (!FRedo.empty() && FRedo.front().get() != keep)
+      FRedo.erase(FRedo.begin());
+    else if (!FUndo.empty() && FUndo.front().get() != keep)
+      FUndo.pop_front();
+    else
+      break;
+  }
+}
+
+void TUndoHistory::Changed() {
+  if (FOnChanged) FOnChanged();
+}
+
+}  // namespace quorvan

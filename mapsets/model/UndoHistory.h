@@ -1,0 +1,103 @@
+#pragma once
+// An undo history: steps that were done, newest last, and the steps undone that can be redone.
+// A step is recorded after its change is made. The history is bounded by memory: beyond its
+// byte budget (what the steps hold, cells mostly) the oldest steps are dropped, the newest
+// always kept; beyond MaxUndoSteps too. Steps recorded between BeginGroup and EndGroup (or in
+// a TUndoGroup's life) undo and redo as one. While a step undoes or redoes, Replaying() is
+// true and the changes it makes are not recorded.
+
+#include <QString>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvan {
+
+class TUndoStep {
+ public:
+  virtual ~TUndoStep() = default;
+  // What the step did, for "Undo ..." and "Redo ...".
+  virtual QString Text() const = 0;
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
+  // The memory the step holds now (it may change as the step is undone and redone).
+  virtual std::size_t Bytes() const { return 0; }
+};
+
+// Steps that undo and redo as one, the last first when undone.
+class TUndoGroupStep final : public TUndoStep {
+ public:
+  explicit TUndoGroupStep(QString text) : FText(std::move(text)) {}
+  QString Text() const override { return FText; }
+  void Undo() override;
+  void Redo() override;
+  std::size_t Bytes() const override;
+  std::vector<std::unique_ptr<TUndoStep>> FSteps;
+
+ private:
+  QString FText;
+};
+
+inline constexpr std::size_t DefaultUndoBudget = std::size_t(512) << 20;
+inline constexpr int MaxUndoSteps = 100;
+
+class TUndoHistory {
+ public:
+  explicit TUndoHistory(std::size_t byteBudget = DefaultUndoBudget) : FBudget(byteBudget) {}
+  TUndoHistory(const TUndoHistory&) = delete;
+  TUndoHistory& operator=(const TUndoHistory&) = delete;
+  ~TUndoHistory();
+
+  // Called after every change of the history.
+  void SetOnChanged(std::function<void()> onChanged) { FOnChanged = std::move(onChanged); }
+
+  // Records a change just made: the steps undone so far can no longer be redone. Ignored
+  // while replaying.
+  void Push(std::unique_ptr<TUndoStep> step);
+  void BeginGroup(const QString& text);
+  void EndGroup();
+
+  bool CanUndo() const { return !FUndo.empty(); }
+  bool CanRedo() const { return !FRedo.empty(); }
+  QString UndoText() const;
+  QString RedoText() const;
+  // False when there was nothing to undo (redo). A step that throws is dropped together with
+  // every other step (the history could not be trusted any more) and the error passes on.
+  bool Undo();
+  bool Redo();
+  void Clear();
+
+  bool Replaying() const { return FReplaying; }
+  int UndoCount() const { return int(FUndo.size()); }
+  int RedoCount() const { return int(FRedo.size()); }
+  std::size_t Bytes() const;
+  std::size_t Budget() const { return FBudget; }
+  void SetBudget(std::size_t bytes);
+
+ private:
+  void Trim(const TUndoStep* keep);
+  void Changed();
+
+  std::size_t FBudget;
+  std::deque<std::unique_ptr<TUndoStep>> FUndo;
+  std::vector<std::unique_ptr<TUndoStep>> FRedo;  // the next to redo last
+  std::vector<std::unique_ptr<TUndoGroupStep>> FGroups;
+  bool FReplaying = false;
+  std::function<void()> FOnChanged;
+};
+
+// The steps recorded in its life undo as one (nothing when none is recorded).
+class TUndoGroup {
+ public:
+  TUndoGroup(TUndoHistory& history, const QString& text) : FHistory(history) { FHistory.BeginGroup(text); }
+  ~TUndoGroup() { FHistory.EndGroup(); }
+  TUndoGroup(const TUndoGroup&) = delete;
+  TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+ private:
+  TUndoHistory& FHistory;
+};
+
+}  // namespace quorvan

@@ -1,0 +1,96 @@
+#include "shell/main/LayerPanel.h"
+
+#include <QHeaderView>
+
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/MapSetEvents.h"
+
+namespace quorvan {
+
+namespace {
+constexpr int kIdRole = Qt::UserRole + 1;
+}
+
+TLayerPanel::TLayerPanel(TLayerPanelHost host, QWidget* parent) : QTreeWidget(parent), FHost(std::move(host)) {
+  setObjectName(QStringLiteral("LayerPanel"));
+  setColumnCount(3);
+  setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Type"), QStringLiteral("Units")});
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  header()->setStretchLastSection(true);
+  header()->setSectionResizeMode(ColName, QHeaderView::ResizeToContents);
+  connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    if (FUpdating || column != ColName || !FHost.SetShown) return;
+    FHost.SetShown(IdOf(item), item->checkState(ColName) == Qt::Checked);
+    RefreshTicks();
+  });
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (FHost.Open) FHost.Open(IdOf(item));
+    RefreshTicks();
+  });
+}
+
+void TLayerPanel::SetGridSet(TGridSet* set) {
+  if (set == FSet && FEvents) return;
+  if (FEvents) disconnect(FEvents, nullptr, this, nullptr);
+  FSet = set;
+  FEvents = set ? &set->Events() : nullptr;
+  if (FSet) {
+    const TMapSetEvents* events = FEvents;
+    connect(events, &QObject::destroyed, this, [this] {
+      FSet = nullptr;
+      Rebuild();
+    });
+    connect(events, &TMapSetEvents::LayerAdded, this, [this] { Rebuild(); });
+    connect(events, &TMapSetEvents::LayerRemoved, this, [this] { Rebuild(); });
+    connect(events, &TMapSetEvents::LayerRenamed, this, [this] { Rebuild(); });
+    connect(events, &TMapSetEvents::LayerDataChanged, this, [this] { Rebuild(); });
+  }
+  Rebuild();
+}
+
+void TLayerPanel::Refresh() { Rebuild(); }
+
+TLayerId TLayerPanel::IdOf(const QTreeWidgetItem* item) {
+  return item ? TLayerId(item->data(ColName, kIdRole).toInt()) : TLayerId::None;
+}
+
+QTreeWidgetItem* TLayerPanel::ItemOf(TLayerId id) const {
+  for (int i = 0; i < topLevelItemCount(); ++i)
+    if (IdOf(topLevelItem(i)) == id) return topLevelItem(i);
+  return nullptr;
+}
+
+void TLayerPanel::Rebuild() {
+  const TLayerId selected = IdOf(currentItem());
+  FUpdating = true;
+  clear();
+  if (!FEvents) FSet = nullptr;
+  for (int i = 1; FSet && i <= FSet->LayerCount(); ++i) {
+    const TGrid& layer = FSet->GetLayer(i);
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(ColName, layer.Name());
+    item->setData(ColName, kIdRole, int(FSet->LayerIdAt(i)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setText(ColKind, layer.Numeric() ? QStringLiteral("Continuous") : QStringLiteral("Categories"));
+    item->setText(ColUnits, layer.Units());
+    item->setToolTip(ColName, QStringLiteral("Tick to show the layer's map; double-click to open it"));
+    if (IdOf(item) == selected) setCurrentItem(item);
+  }
+  FUpdating = false;
+  RefreshTicks();
+}
+
+void TLayerPanel::RefreshTicks() {
+  FUpdating = true;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = topLevelItem(i);
+    const bool shown = FHost.IsShown && FHost.IsShown(IdOf(item));
+    item->setCheckState(ColName, shown ? Qt::Checked : Qt::Unchecked);
+  }
+  FUpdating = false;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,57 @@
+#pragma once
+// The layer panel beside the charts: one row per layer of the map set, in layer order, with its
+// kind and units and a tick that shows or hides the layer's chart window; a double click opens
+// the layer's chart (or brings it to the front). The rows follow the set's signals; the ticks
+// follow the windows whenever Refresh runs (the main window calls it as its windows change).
+
+#include <QPointer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "mapsets/model/LayerId.h"
+
+namespace quorvan {
+
+class TGridSet;
+class TMapSetEvents;
+
+// What the panel asks of the windows.
+struct TLayerPanelHost {
+  // A chart window of the layer is open and not hidden.
+  std::function<bool(TLayerId)> IsShown;
+  // Shows (opening one when none is open) or hides the layer's chart windows.
+  std::function<void(TLayerId, bool shown)> SetShown;
+  // Opens the layer's chart or brings it to the front.
+  std::function<void(TLayerId)> Open;
+};
+
+class TLayerPanel final : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  enum Column { ColName, ColKind, ColUnits };
+
+  explicit TLayerPanel(TLayerPanelHost host, QWidget* parent = nullptr);
+
+  // The set listed (not owned); null empties the panel, and so does the set's end.
+  void SetGridSet(TGridSet* set);
+  TGridSet* GridSet() const { return FSet; }
+  // The rows and ticks anew (what the set does not signal: a layer's kind or units set
+  // directly).
+  void Refresh();
+  // The ticks anew, as the windows are now. Safe inside the panel's own signals.
+  void RefreshTicks();
+  // The row of the layer; null when none.
+  QTreeWidgetItem* ItemOf(TLayerId id) const;
+  static TLayerId IdOf(const QTreeWidgetItem* item);
+
+ private:
+  void Rebuild();
+
+  TLayerPanelHost FHost;
+  TGridSet* FSet = nullptr;
+  QPointer<TMapSetEvents> FEvents;  // gone with the set
+  bool FUpdating = false;
+};
+
+}  // namespace quorvan

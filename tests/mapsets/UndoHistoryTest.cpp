@@ -1,0 +1,213 @@
+// The undo history: its bound, its groups, and each kind of change of a map set undone and
+// redone through it (layer removed, renamed, cloned, a step's result stored, units changed).
+#include "mapsets/model/UndoHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+#include <stdexcept>
+
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerUndoSteps.h"
+#include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/MapSetEvents.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "tests/mapsets/FakeMapSetWindows.h"
+
+namespace quorvan {
+namespace {
+
+// A step that holds Bytes and writes what it does into a log.
+class LoggedStep final : public TUndoStep {
+ public:
+  LoggedStep(QString name, std::size_t bytes, QStringList& log) : name_(std::move(name)), bytes_(bytes), log_(log) {}
+  QString Text() const override { return name_; }
+  void Undo() override {
+    if (name_ == QLatin1String("throws")) throw std::runtime_error("cannot");
+    log_ << QStringLiteral("undo ") + name_;
+  }
+  void Redo() override { log_ << QStringLiteral("redo ") + name_; }
+  std::size_t Bytes() const override { return bytes_; }
+
+ private:
+  QString name_;
+  std::size_t bytes_;
+  QStringList& log_;
+};
+
+TEST(UndoHistory, GoesAtLeastTwentyDeepAndDropsTheOldestBeyondItsBudget) {
+  QStringList log;
+  TUndoHistory history(250);
+  for (int i = 1; i <= 30; ++i) history.Push(std::make_unique<LoggedStep>(QString::number(i), 10, log));
+  EXPECT_EQ(history.UndoCount(), 25);  // 25 x 10 bytes
+  EXPECT_LE(history.Bytes(), 250u);
+  while (history.Undo()) {
+  }
+  EXPECT_EQ(log.size(), 25);
+  EXPECT_EQ(log.front(), "undo 30");
+  EXPECT_EQ(log.back(), "undo 6");  // 1 to 5 were dropped
+  EXPECT_EQ(history.RedoCount(), 25);
+
+  // A step bigger than the whole budget stays, alone: the last change can always be undone.
+  history.Push(std::make_unique<LoggedStep>(QStringLiteral("big"), 1000, log));
+  EXPECT_EQ(history.UndoCount(), 1);
+  EXPECT_EQ(history.RedoCount(), 0);  // a new change ends what could be redone
+  EXPECT_EQ(history.UndoText(), "big");
+
+  // Steps that hold nothing are bounded by their number.
+  TUndoHistory unbounded;
+  for (int i = 0; i < MaxUndoSteps + 20; ++i) unbounded.Push(std::make_unique<LoggedStep>(QString(), 0, log));
+  EXPECT_EQ(unbounded.UndoCount(), MaxUndoSteps);
+}
+
+TEST(UndoHistory, AGroupUndoesAsOneLastFirstAndAFailingStepEndsTheHistory) {
+  QStringList log;
+  TUndoHistory history;
+  int changes = 0;
+  history.SetOnChanged([&] { ++changes; });
+  {
+    TUndoGroup group(history, QStringLiteral("both"));
+    history.Push(std::make_unique<LoggedStep>(QStringLiteral("a"), 0, log));
+    history.Push(std::make_unique<LoggedStep>(QStringLiteral("b"), 0, log));
+    EXPECT_FALSE(history.CanUndo());  // not before the group ends
+  }
+  { TUndoGroup empty(history, QStringLiteral("nothing")); }
+  EXPECT_EQ(history.UndoCount(), 1);
+  EXPECT_EQ(history.UndoText(), "both");
+  ASSERT_TRUE(history.Undo());
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(log, QStringList({"undo b", "undo a", "redo a", "redo b"}));
+  EXPECT_EQ(changes, 3);
+
+  history.Push(std::make_unique<LoggedStep>(QStringLiteral("throws"), 0, log));
+  EXPECT_THROW(history.Undo(), std::runtime_error);
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_FALSE(history.CanRedo());
+}
+
+// --- Changes of a map set ---
+
+constexpr int kColumns = 4;
+constexpr int kRows = 3;
+
+// What a user sees of a set: each layer's id, name, units and the sum of its cells.
+QStringList Fingerprint(const TGridSet& set) {
+  QStringList list;
+  for (int i = 1; i <= set.LayerCount(); ++i) {
+    const TGrid& layer = set.GetLayer(i);
+    const auto cells = layer.Cells().Cells();
+    list << QStringLiteral("%1 %2 [%3] %4")
+                .arg(int(set.LayerIdAt(i)))
+                .arg(layer.Name(), layer.Units())
+                .arg(std::accumulate(cells.begin(), cells.end(), 0.0));
+  }
+  return list;
+}
+
+class MapSetUndoTest : public ::testing::Test {
+ public:  // the cases' changes reach the set
+  MapSetUndoTest() {
+    set.SetGeometry(0, 0, kColumns, kRows, set.CellSize());
+    for (const char* name : {"Elevation", "Clay", "Yield"}) {
+      TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+      layer.SetName(QString::fromLatin1(name));
+      layer.SetUnits(QStringLiteral("m"));
+      for (double& v : layer.Cells().Cells()) v = set.LayerCount();
+    }
+    set.History().Clear();
+  }
+
+  TVariable Result(double value) {
+    TVariable v;
+    TMatrixDouble cells(kColumns + 1, kRows + 1);
+    for (int c = 1; c <= kColumns; ++c)
+      for (int r = 1; r <= kRows; ++r) cells[c][r] = value;
+    v.SetCells(std::move(cells));
+    v.FUnits = "t/ha";
+    return v;
+  }
+
+  host::FakeHost host;
+  test::FakeMapSetWindows windows;
+  TGridSet set;
+};
+
+TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
+  const struct Case {
+    const char* name;
+    const char* undoText;
+    std::function<void(MapSetUndoTest&)> change;
+  } cases[] = {
+      {"remove", "Remove Layer Clay", [](MapSetUndoTest& t) { t.set.DeleteLayer(2); }},
+      {"rename", "Rename Layer Yield", [](MapSetUndoTest& t) { t.set.GetLayer(3).SetName("Yield 2024"); }},
+      {"clone", "Add Layer Copy of Clay(1)",
+       [](MapSetUndoTest& t) {
+         auto copy = std::make_unique<TGrid>(t.set);
+         copy->Assign(t.set.GetLayer(2));
+         copy->SetName("Copy of Clay(1)");
+         t.set.AddLayer(std::move(copy));
+       }},
+      {"result as a new layer", "Store Result Gain",
+       [](MapSetUndoTest& t) {
+         TVariable v = t.Result(7);
+         StoreVariableAsLayer(t.set, v, "Gain", {"Yield - Clay"}, "None");
+       }},
+      {"result over a layer", "Store Result Clay",
+       [](MapSetUndoTest& t) {
+         TVariable v = t.Result(9);
+         StoreVariableAsLayer(t.set, v, "Clay", {"Clay * 2"}, "None", t.set.LayerIdAt(2));
+       }},
+      {"units", "Change Units of Elevation",
+       [](MapSetUndoTest& t) {
+         TGrid& layer = t.set.GetLayer(1);
+         t.set.RecordLayerChange(layer.Id(), "Change Units of Elevation");
+         for (double& v : layer.Cells().Cells()) v *= 3.28084;
+         layer.SetUnits("ft");
+         layer.DataChanged();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList before = Fingerprint(set);
+    c.change(*this);
+    const QStringList after = Fingerprint(set);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(set.History().UndoCount(), 1);
+    EXPECT_EQ(set.History().UndoText(), c.undoText);
+    set.SetModified(false);
+    ASSERT_TRUE(set.History().Undo());
+    EXPECT_EQ(Fingerprint(set), before);  // ids too: windows find their layers again
+    EXPECT_TRUE(set.Modified());
+    ASSERT_TRUE(set.History().Redo());
+    EXPECT_EQ(Fingerprint(set), after);
+    ASSERT_TRUE(set.History().Undo());
+    EXPECT_EQ(set.History().UndoCount(), 0);  // undoing records nothing
+    set.History().Clear();
+  }
+}
+
+TEST_F(MapSetUndoTest, ARemovedLayersCellsAreHeldWithinTheBudget) {
+  const std::size_t layerBytes = LayerBytes(set.GetLayer(1));
+  EXPECT_GE(layerBytes, std::size_t(kColumns) * kRows * sizeof(double));
+  set.History().SetBudget(2 * layerBytes);
+  set.DeleteLayer(1);
+  set.DeleteLayer(1);
+  EXPECT_EQ(set.History().Bytes(), 2 * layerBytes);
+  set.DeleteLayer(1);  // the oldest removal goes
+  EXPECT_EQ(set.History().UndoCount(), 2);
+  EXPECT_LE(set.History().Bytes(), 2 * layerBytes);
+  while (set.History().Undo()) {
+  }
+  EXPECT_EQ(Fingerprint(set), QStringList({"2 Clay [m] 40", "3 Yield [m] 60"}));  // 5 x 4 cells with margins
+
+  // Signals tell the views: the layer is back under its own id.
+  QList<int> added;
+  QObject::connect(&set.Events(), &TMapSetEvents::LayerAdded, [&](TLayerId id) { added << int(id); });
+  set.DeleteLayer(2);
+  set.History().Undo();
+  EXPECT_EQ(added, QList<int>({3}));
+}
+
+}  // namespace
+}  // namespace quorvan

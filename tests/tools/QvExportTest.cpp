@@ -1,0 +1,252 @@
+// qv-export as a process on the sample map set, against the Export menu's route on the same
+// input (the raster dialog closed with OK after the same choices, the map set's vector export,
+// the contour table): the same bytes in every file; GDAL/OGR opens what the tool wrote. Then
+// the refusals: an output that exists, options a format does not take, unknown names.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+#include <gdal.h>
+
+#include "mapsets/io/MapFile.h"
+#include "mapsets/io/MapSetFile.h"
+#include "mapsets/model/GridSet.h"
+#include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/VectorFileKind.h"
+#include "mapsets/options/ProgramTitle.h"
+#include "platform/host/fakes/FakeHost.h"
+#include "shell/charts/DefaultTheme.h"
+#include "shell/gridio/ExpRasterDlg.h"
+#include "shell/gridio/SendTo.h"
+#include "tests/support/QtFiles.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WidgetTests.h"
+
+namespace quorvan {
+namespace {
+
+const std::string kExportedSet = QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs";
+
+class QvExport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::EnsureApplication(); }
+
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+  test::ProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), QV_EXPORT);
+    return test::RunProcess(args, {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes",
+                                   "XDG_CONFIG_HOME=" + Path("config")});
+  }
+
+  // The sample map set as the main window holds it after Open.
+  void Load(TGridSet& set) {
+    set.FFileName = QString::fromStdString(kExportedSet);
+    LoadMapSet(set);
+  }
+
+  // The file of Folder named Name in any case of letters (some writers spell extensions in
+  // capitals), else Name there.
+  std::string Found(const std::string& subfolder, const std::string& name) const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder / subfolder))
+      if (QString::fromStdString(entry.path().filename().string()).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+        return entry.path().string();
+    return Path(subfolder + "/" + name);
+  }
+
+  static QByteArray Bytes(const std::string& path) { return test::ReadAll(QString::fromStdString(path)); }
+
+  test::TempFolder folder;
+  host::FakeHost host;
+};
+
+// OGR's count of the features of a vector file, or -1 when it does not open it.
+long long FeatureCount(const std::string& path) {
+  GDALAllRegister();
+  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (!ds) return -1;
+  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+  const long long count = layer ? OGR_L_GetFeatureCount(layer, 1) : -1;
+  GDALClose(ds);
+  return count;
+}
+
+// GDAL's size of a raster file: columns x rows, or 0 x 0 when it does not open it.
+std::pair<int, int> RasterSize(const std::string& path) {
+  GDALAllRegister();
+  GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+  if (!ds) return {0, 0};
+  const std::pair<int, int> size{GDALGetRasterXSize(ds), GDALGetRasterYSize(ds)};
+  GDALClose(ds);
+  return size;
+}
+
+TEST_F(QvExport, EachExportWritesTheBytesOfTheWindowsRoute) {
+  using TWindowRoute = std::function<void(TGridSet&, const QString& file)>;
+  // The raster dialog for Layer in Format, with Choices made before OK.
+  const auto rasterDialog = [](int format, std::function<void(TExpRasterDlg&)> choices) -> TWindowRoute {
+    return [format, choices](TGridSet& set, const QString& file) {
+      test::WhenShown<TExpRasterDlg>([choices](TExpRasterDlg& d) {
+        choices(d);
+        d.btnOK->click();
+      });
+      ASSERT_TRUE(ExportRasterLayer(nullptr, set, "Elevation", format, file));
+    };
+  };
+  const auto vectorExport = [](TVectorFileKind kind, QStringList layers, bool regions) -> TWindowRoute {
+    return [kind, layers, regions](TGridSet& set, const QString& file) {
+      ASSERT_TRUE(set.ExportToMapFile(file, kind, layers, ProgramTitle, nullptr, regions));
+    };
+  };
+  const QStringList all{"Elevation", "Soil Type", "Organic Matter", "Yield"};
+  struct Case {
+    std::vector<std::string> options;
+    std::string file;                 // as given to both routes
+    std::vector<std::string> written;  // the files compared
+    TWindowRoute window;
+    bool raster;
+    long long features;  // for a vector file: what OGR counts
+  } cases[] = {
+      {{"--layer=Elevation", "--format=GeoTIFF"}, "relief.tif", {"relief.tif"}, rasterDialog(6, [](TExpRasterDlg&) {}), true, 0},
+      {{"--layer=elevation", "--format=cog"}, "cog", {"cog.tif"}, rasterDialog(7, [](TExpRasterDlg&) {}), true, 0},
+      {{"--layer=Elevation", "--null=-1", "--values-per-line=7"},
+       "esri.asc",
+       {"esri.asc"},
+       rasterDialog(2,
+                    [](TExpRasterDlg& d) {
+                      d.cboNull->setEditText("-1");
+                      d.cboCols->setEditText("7");
+                    }),
+       true,
+       0},
+      {{"--layer=Elevation", "--format=Surfer"}, "surfer", {"surfer.grd"}, rasterDialog(1, [](TExpRasterDlg&) {}), true, 0},
+      {{"--layer=Elevation", "--format=Point", "--with-commas", "--lower-left", "--null=SURFER_NULL"},
+       "points.txt",
+       {"points.txt"},
+       rasterDialog(4,
+                    [](TExpRasterDlg& d) {
+                      d.chkWithCommas->setChecked(true);
+                      d.chkOrigin->setChecked(true);
+                      d.cboNull->setEditText("SURFER_NULL");
+                    }),
+       false,
+       0},
+      {{"--layer=Elevation,Yield"},
+       "cells.shp",
+       {"cells.shp", "cells.shx", "cells.dbf", "cells.prj"},
+       vectorExport(kShapefile, {"Elevation", "Yield"}, false),
+       false,
+       1091},
+      {{"--as=regions", "--format=MapInfo"},
+       "squares.tab",
+       {"squares.tab", "squares.dat", "squares.map", "squares.id"},
+       vectorExport(kMapInfoTable, all, true),
+       false,
+       1091},
+      {{"--layer=Yield"}, "cells.mif", {"cells.mif", "cells.mid"}, vectorExport(kMapInfoInterchange, {"Yield"}, false), false, 1091},
+      {{}, "cells.csv", {"cells.csv"}, vectorExport(kCommaSeparated, all, false), false, 0},
+      {{"--layer=Soil Type"}, "soil.dbf", {"soil.dbf"}, vectorExport(kDBase, {"Soil Type"}, false), false, 0},
+      {{"--layer=Elevation", "--format=Contours"},
+       "contours",
+       {"contours.tab", "contours.dat", "contours.map", "contours.id"},
+       [](TGridSet& set, const QString& file) { ExportLayerContours(nullptr, set, {"Elevation"}, file, DefaultThemeForLayer); },
+       false,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::create_directories(folder / "cli");
+    std::filesystem::create_directories(folder / "window");
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {kExportedSet, Path("cli/" + c.file)});
+    const test::ProcessResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    {
+      THeadlessMapSetWindows windows;
+      ScopedMapSetWindows installed(windows);
+      TGridSet set;
+      Load(set);
+      c.window(set, QString::fromStdString(Path("window/" + c.file)));
+    }
+    for (const std::string& file : c.written) {
+      const QByteArray cli = Bytes(Found("cli", file));
+      EXPECT_FALSE(cli.isEmpty()) << file;
+      EXPECT_EQ(cli, Bytes(Found("window", file))) << file;
+    }
+    if (c.raster) EXPECT_EQ(RasterSize(Found("cli", c.written.front())), std::make_pair(40, 30));
+    if (c.features > 0) EXPECT_EQ(FeatureCount(Found("cli", c.written.front())), c.features);
+    std::filesystem::remove_all(folder / "cli");
+    std::filesystem::remove_all(folder / "window");
+  }
+}
+
+TEST_F(QvExport, VrmlIsTheLayerUnderItsOwnTheme) {
+  const test::ProcessResult r = Run({"--layer=Elevation", kExportedSet, Path("field.wrl")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  Load(set);
+  // The sample's layers have their own themes, which their chart windows show.
+  ASSERT_GT(set.GetLayer(1).Theme().GetRangeCount(), 0);
+  set.GetLayer(1).SaveVrml(QString::fromStdString(Path("window")), set.GetLayer(1).Theme());
+  EXPECT_TRUE(Bytes(Path("field.wrl")).startsWith("#VRML V2.0"));
+  EXPECT_EQ(Bytes(Path("field.wrl")), Bytes(Path("window.wrl")));
+}
+
+TEST_F(QvExport, RefusalsExitTwoAndWriteNothing) {
+  const std::string existing = Path("old.tif");
+  {
+    QFile file(QString::fromStdString(existing));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+  }
+  const std::string shp = Path("old.shp");
+  QFile(QString::fromStdString(Path("old.dbf"))).open(QIODevice::WriteOnly);  // a sibling the export would replace
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--layer=Elevation", kExportedSet, existing}, "old.tif exists; --overwrite replaces it"},
+      {{"--layer=Elevation", kExportedSet, shp}, "old.dbf exists; --overwrite replaces it"},
+      {{"--layer=Elevation", kExportedSet, Path("a.txt")}, "the format of"},
+      {{"--format=Nope", kExportedSet, Path("a")}, "--format=Nope is not a format"},
+      {{"--format=MIG", "--layer=Elevation", kExportedSet, Path("a")}, "MapInfo grid files (.mig) are not supported"},
+      {{"--layer=Elevation", "--null=-1", kExportedSet, Path("a.tif")}, "--null is not an option of the GeoTIFF format"},
+      {{"--layer=Elevation", "--null=abc", kExportedSet, Path("a.asc")}, "Invalid floating point number."},
+      {{"--layer=Elevation", "--with-commas", kExportedSet, Path("a.asc")}, "separates its values with blanks"},
+      {{kExportedSet, Path("a.tif")}, "the GeoTIFF format takes one layer: give it with --layer=NAME"},
+      {{"--layer=Height", kExportedSet, Path("a.tif")}, "has no layer \"Height\"; its layers: Elevation, Soil Type"},
+      {{"--as=regions", kExportedSet, Path("a.csv")}, "--as is an option of the MapInfo, Shapefile and MIF formats only"},
+      {{"--null=1", kExportedSet, Path("a.csv")}, "--null is an option of the raster formats only"},
+      {{kExportedSet, Path("missing.ogs"), "x"}, "expected <map set.ogs> <output file>"},
+      {{Path("missing.ogs"), Path("a.csv")}, "missing.ogs"},
+  };
+  for (const Case& c : cases) {
+    const test::ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.message << "\n" << r.err;
+  }
+  EXPECT_EQ(Bytes(existing), "keep me");
+  for (const char* made : {"a.tif", "a.asc", "a.csv", "a.txt", "a.tab", "old.shp"})
+    EXPECT_FALSE(std::filesystem::exists(Path(made))) << made;
+
+  // --overwrite replaces it.
+  const test::ProcessResult r = Run({"--overwrite", "--layer=Elevation", kExportedSet, existing});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(RasterSize(existing), std::make_pair(40, 30));
+
+  const test::ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* part : {"--format=NAME", "--layer=NAME[,NAME...]", "--overwrite", "(default: points)",
+                           "qv-export Field.ogs --layer=Relief --format=GeoTIFF relief.tif"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+}  // namespace
+}  // namespace quorvan
