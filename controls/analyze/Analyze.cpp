@@ -6,10 +6,12 @@
 #include <new>
 #include <span>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -157,54 +159,75 @@ bool Analyze::OpenMaps() {
     if (!results_.back()->OpenVFile(staged_.back()->Path(), V_CREATE) || HasErrors()) return false;
   }
 
-  values_.assign(count, 0.0);
-  valueWeights_.assign(count, 0.0);
-  scratch_.assign(UsesMedian(command_) ? count : 0, 0.0);
-  valueStack_.assign(CountsValues(command_) ? count : 0, ValueCount{0, 0});
   return true;
 }
 
+// Rows are computed in bands on all cores, each cell from its own maps' cells alone.
 bool Analyze::ComputeStatistics() {
   StartProgress("\nComputing statistics");
   const std::size_t maps = inputs_.size();
   const bool allStats = command_ == AnalyzeALLSTATS;
-  for (int row = 0; row < rows_; ++row) {
-    if (row % 10 == 0) ProgressMark();
-    for (int column = 0; column < columns_; ++column) {
-      present_ = 0;
-      bool refused = false;
-      if (maskGrid_) {
-        const double m = maskGrid_->GetCell(row, column);
-        refused = !(m > 0) || IsNullCell(m);
-      }
-      if (!refused) {
-        for (std::size_t i = 0; i < maps; ++i) {
-          const double v = inputs_[i]->GetCell(row, column);
-          if (IsNullCell(v) || NearlyEqual(v, ignoring_)) continue;
-          values_[present_] = v;
-          valueWeights_[present_] = weights_[i];
-          ++present_;
+  std::vector<BandInput> bandInputs;
+  for (auto& grid : inputs_) bandInputs.push_back({grid.get()});
+  if (maskGrid_) bandInputs.push_back({maskGrid_.get()});
+  std::vector<Varray*> outs;
+  for (auto& grid : results_) outs.push_back(grid.get());
+  PerThread<CellState> cells([&] {
+    CellState cell;
+    cell.minCount_ = minCount_;
+    cell.values_.assign(maps, 0.0);
+    cell.valueWeights_.assign(maps, 0.0);
+    cell.scratch_.assign(UsesMedian(command_) ? maps : 0, 0.0);
+    cell.valueStack_.assign(CountsValues(command_) ? maps : 0, ValueCount{0, 0});
+    return cell;
+  });
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  BandSweep sweep(rows_, columns_, std::move(bandInputs));
+  sweep.Run(
+      outs,
+      [&](const BandRows& band, std::int32_t row, float* out) {
+        CellState& cell = cells.local();
+        const float* mask = maskGrid_ ? band.Row(maps, row) : nullptr;
+        for (int column = 0; column < columns_; ++column) {
+          cell.present_ = 0;
+          bool refused = false;
+          if (mask) {
+            const double m = mask[column];
+            refused = !(m > 0) || IsNullCell(m);
+          }
+          if (!refused) {
+            for (std::size_t i = 0; i < maps; ++i) {
+              const double v = band.Row(i, row)[column];
+              if (IsNullCell(v) || NearlyEqual(v, ignoring_)) continue;
+              cell.values_[cell.present_] = v;
+              cell.valueWeights_[cell.present_] = weights_[i];
+              ++cell.present_;
+            }
+          }
+          if (refused || cell.present_ < minCount_) {
+            for (std::size_t c = 0; c < outs.size(); ++c) out[c * width + column] = Varray::kNullCell32;
+            continue;
+          }
+          if (allStats) {
+            cell.DescribeCell(true);
+            cell.CountValues();
+            for (int c = 0; c < kAnalyzeStatistics; ++c)
+              out[std::size_t(c) * width + column] = Varray::StoredValue(cell.Statistic(c));
+          } else {
+            if (CountsValues(command_))
+              cell.CountValues();
+            else
+              cell.DescribeCell(UsesMedian(command_));
+            out[column] = Varray::StoredValue(cell.Statistic(command_));
+          }
         }
-      }
-      if (refused || present_ < minCount_) {
-        for (auto& result : results_) result->SetCell(NullCellValue, row, column);
-        continue;
-      }
-      if (allStats) {
-        DescribeCell(true);
-        CountValues();
-        for (int c = 0; c < kAnalyzeStatistics; ++c) results_[c]->SetCell(Statistic(c), row, column);
-      } else {
-        if (CountsValues(command_))
-          CountValues();
-        else
-          DescribeCell(UsesMedian(command_));
-        results_[0]->SetCell(Statistic(command_), row, column);
-      }
-    }
-    // A failed tile read has been reported; nothing later in the sweep can mend it.
-    if (HasErrors()) return false;
-  }
+        return true;
+      },
+      [](std::int32_t row) {
+        if (row % 10 == 0) ProgressMark();
+      });
+  // A failed tile read has been reported; nothing in the sweep can mend it.
+  if (HasErrors()) return false;
   ProgressLineEnd();
   return true;
 }
@@ -234,7 +257,7 @@ void Analyze::CloseAll() {
 }
 
 // The kit's statistics of the present values; with none at all, every one is undefined.
-void Analyze::DescribeCell(bool median) {
+void Analyze::CellState::DescribeCell(bool median) {
   const std::size_t n = static_cast<std::size_t>(present_);
   if (n == 0) {
     stats_ = TUnivariateStatistics{};
@@ -254,7 +277,7 @@ void Analyze::DescribeCell(bool median) {
   }
 }
 
-double Analyze::Statistic(std::int32_t command) const {
+double Analyze::CellState::Statistic(std::int32_t command) const {
   switch (command) {
     case AnalyzeMEAN: return stats_.Mean;
     case AnalyzeVARIANCE: return stats_.Variance;
@@ -276,7 +299,7 @@ double Analyze::Statistic(std::int32_t command) const {
 }
 
 // Unweighted, about the given centre.
-double Analyze::AverageDeviation(double centre) const {
+double Analyze::CellState::AverageDeviation(double centre) const {
   if (present_ == 0 || present_ < minCount_) return NullCellValue;
   double sum = 0;
   for (int i = 0; i < present_; ++i) sum += AbsoluteValue(values_[i] - centre);
@@ -285,7 +308,7 @@ double Analyze::AverageDeviation(double centre) const {
 
 // Distinct values are searched from the newest and read back newest first; the majority
 // (minority) is the value of the strictly highest (lowest) count, null on a tie.
-void Analyze::CountValues() {
+void Analyze::CellState::CountValues() {
   int distinct = 0;
   for (int i = 0; i < present_; ++i) {
     const double v = values_[i];

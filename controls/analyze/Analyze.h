@@ -94,10 +94,6 @@ class Analyze : public Command {
   bool ComputeStatistics();
   bool Finish(bool swept);
   void CloseAll();
-  void DescribeCell(bool median);
-  double Statistic(std::int32_t command) const;
-  double AverageDeviation(double centre) const;
-  void CountValues();
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -117,17 +113,26 @@ class Analyze : public Command {
   std::vector<std::unique_ptr<StagedFile>> staged_;
   std::vector<std::unique_ptr<Varray>> results_;  // one, or kAnalyzeStatistics in command order
 
-  // The current cell: its present values with their maps' weights, in map order.
-  std::vector<double> values_;
-  std::vector<double> valueWeights_;
-  std::vector<double> scratch_;  // the median reorders a copy
-  int present_ = 0;
-  TUnivariateStatistics stats_;
-  double median_ = 0;
-  std::vector<ValueCount> valueStack_;  // distinct values in order of first appearance
-  double majority_ = 0;
-  double minority_ = 0;
-  double variety_ = 0;
+  // A cell being computed, one per thread: its present values with their maps' weights, in
+  // map order, and its statistics.
+  struct CellState {
+    void DescribeCell(bool median);
+    double Statistic(std::int32_t command) const;
+    double AverageDeviation(double centre) const;
+    void CountValues();
+
+    std::int32_t minCount_ = 1;
+    std::vector<double> values_;
+    std::vector<double> valueWeights_;
+    std::vector<double> scratch_;  // the median reorders a copy
+    int present_ = 0;
+    TUnivariateStatistics stats_;
+    double median_ = 0;
+    std::vector<ValueCount> valueStack_;  // distinct values in order of first appearance
+    double majority_ = 0;
+    double minority_ = 0;
+    double variety_ = 0;
+  };
 };
 
 }  // namespace quorvan

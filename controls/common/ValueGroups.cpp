@@ -52,6 +52,12 @@ std::int32_t ValueGroups::Lookup(std::uint32_t bits) const {
   return -1;
 }
 
+void ValueGroups::AddAll(const ValueGroups& other) {
+  for (const std::uint32_t bits : other.keys_)
+    if (bits != kEmpty) Insert(bits);
+  lastBits_ = kEmpty;
+}
+
 void ValueGroups::Finish() {
   std::vector<std::pair<float, std::size_t>> values;  // (value, slot)
   values.reserve(used_);

@@ -22,6 +22,9 @@ class ValueGroups {
     lastBits_ = bits;
     Insert(bits);
   }
+  // The values another set was given (before Finish of either): sets filled apart, on
+  // several threads, then joined group as one filled alone, whatever the order.
+  void AddAll(const ValueGroups& other);
   void Finish();
 
   // The group of a value (after Finish).
@@ -32,6 +35,8 @@ class ValueGroups {
     lastGroup_ = Lookup(bits);
     return lastGroup_;
   }
+  // GroupOf for readers on several threads.
+  std::int32_t GroupOfValue(float value) const { return Lookup(Bits(value)); }
   std::int32_t Count() const { return static_cast<std::int32_t>(groupValues_.size()); }
   // Distinct float values added so far (before Finish): a bound callers check while adding.
   std::size_t Seen() const { return used_; }

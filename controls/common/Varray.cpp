@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "controls/common/ModuleErrors.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -362,27 +363,61 @@ bool Varray::Fill(double value) {
   return written;
 }
 
+// Each tile's extremes and sum are found on its own, on all cores, and joined in tile order:
+// the same bytes on one thread as on eight. A tile not in the cache is read by the thread that
+// sums it, into a buffer of its own, so the cache (and the error stack) is never shared.
 void Varray::ComputeStatistics() {
   if (fd_ < 0 || !header_.Modified()) return;
   FlushTiles();
-  double maximum = -static_cast<double>(FLT_MAX);
-  double minimum = static_cast<double>(FLT_MAX);
-  double mean = NullCellValue;
-  double sum = 0;
-  double count = 0;
-  for (int tile = 0; tile < tileCount_; ++tile) {
-    const float* data = ResidentTile(tile);
+  struct Part {
+    double maximum = -static_cast<double>(FLT_MAX);
+    double minimum = static_cast<double>(FLT_MAX);
+    double sum = 0;
+    double count = 0;
+    bool shortRead = false;
+  };
+  std::vector<Part> parts(static_cast<std::size_t>(tileCount_));
+  ForEachIndex(0, tileCount_, [&](std::int64_t index) {
+    const int tile = static_cast<int>(index);
+    Part& part = parts[std::size_t(tile)];
+    const float* data = tileData_[tile];
+    std::unique_ptr<float[]> own;
+    if (!data) {
+      own = std::make_unique_for_overwrite<float[]>(tileCells_);
+      if (tileZero_[tile]) {
+        std::memset(own.get(), 0, tileCells_ * 4);
+      } else {
+        std::size_t got = 0;
+        if (!ReadFully(fd_, TileOffset(tile), own.get(), tileCells_ * 4, got)) {
+          std::fill(own.get() + got / 4, own.get() + tileCells_, kNullCell32);
+          part.shortRead = true;
+        }
+      }
+      data = own.get();
+    }
     const int firstRow = tile * rowsPerTile_;
     const int lastRow = std::min(firstRow + rowsPerTile_, rows_);
     const std::size_t cells = static_cast<std::size_t>(lastRow - firstRow) * columns_;
     for (std::size_t i = 0; i < cells; ++i) {
       const double v = data[i];
       if (IsNullCell(v)) continue;
-      if (v > maximum) maximum = v;
-      if (v < minimum) minimum = v;
-      sum += v;
-      count += 1;
+      if (v > part.maximum) part.maximum = v;
+      if (v < part.minimum) part.minimum = v;
+      part.sum += v;
+      part.count += 1;
     }
+  });
+  double maximum = -static_cast<double>(FLT_MAX);
+  double minimum = static_cast<double>(FLT_MAX);
+  double mean = NullCellValue;
+  double sum = 0;
+  double count = 0;
+  for (const Part& part : parts) {
+    if (part.shortRead) ReportOnce(11, "Varray::ReadTile", "");
+    if (part.maximum > maximum) maximum = part.maximum;
+    if (part.minimum < minimum) minimum = part.minimum;
+    sum += part.sum;
+    count += part.count;
   }
   if (count != 0) mean = sum / count;
   header_.SetStatistics(maximum, minimum, mean);

@@ -1,5 +1,10 @@
 #include "controls/cover/Cover.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "controls/common/BandSweep.h"
+
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/OperationMaps.h"
@@ -48,19 +53,22 @@ bool Cover::ExecuteCover() {
   StartProgress("\nCover Working");
   const double ignoring = ignoring_;
   const auto covers = [ignoring](float value) { return !IsNullCell(value) && !NearlyEqual(value, ignoring); };
-  Varray& out = result_->Grid();
-  Varray& base = *maps_.front();
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column) {
-      float value = base.GetCell(row, column);
-      for (std::size_t m = 1; m < maps_.size(); ++m) {
-        const float over = maps_[m]->GetCell(row, column);
-        if (covers(over)) value = over;
-      }
-      out.SetCell(value, row, column);
-    }
-    ProgressMark();
-  }
+  std::vector<BandInput> inputs;
+  for (const auto& map : maps_) inputs.push_back({map.get()});
+  BandSweep sweep(rows_, columns_, std::move(inputs));
+  const std::size_t count = maps_.size();
+  sweep.Run(
+      &result_->Grid(),
+      [&](const BandRows& band, std::int32_t row, float* cells) {
+        std::copy_n(band.Row(0, row), columns_, cells);
+        for (std::size_t m = 1; m < count; ++m) {
+          const float* over = band.Row(m, row);
+          for (std::int32_t column = 0; column < columns_; ++column)
+            if (covers(over[column])) cells[column] = over[column];
+        }
+        return true;
+      },
+      [](std::int32_t) { ProgressMark(); });
   ProgressLineEnd();
   maps_.clear();
   return result_->Commit("Cover::ExecuteCover");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "controls/common/HugePageAllocator.h"
 #include "controls/common/ModuleErrors.h"
@@ -11,6 +12,7 @@
 #include "controls/common/ReportText.h"
 #include "controls/common/Varray.h"
 #include "controls/common/OperationMaps.h"
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 namespace {
@@ -68,11 +70,11 @@ bool Describe::ExecuteDescribe() {
   // The values alone, in one buffer that the quartiles may reorder.
   BigVector<float> values;
   values.reserve(static_cast<std::size_t>(result_.cells));
+  std::vector<float> cells(static_cast<std::size_t>(columns_));
   for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      const float v = map->GetCell(row, column);
-      if (!IsNullCell(v)) values.push_back(v);
-    }
+    if (map->GetRow(row, cells.data()))
+      for (const float v : cells)
+        if (!IsNullCell(v)) values.push_back(v);
     ProgressMark();
   }
   if (HasErrors()) return false;
@@ -82,16 +84,22 @@ bool Describe::ExecuteDescribe() {
   result_.categorical = categorical_;
   result_.classes = classes_;
   if (categorical_) {
-    std::sort(values.begin(), values.end());
+    // On all cores; of two equal values (0 and -0) the negative one first, whatever the threads.
+    ParallelSort(values.begin(), values.end(), [](float a, float b) {
+      return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+    });
     for (float v : values)
       if (!result_.classCounts.empty() && result_.classCounts.back().first == v)
         ++result_.classCounts.back().second;
       else
         result_.classCounts.emplace_back(v, 1);
   }
-  result_.statistics = DescribeSample(
-      [&](auto&& f) {
-        for (float v : values) f(v);
+  const std::int64_t count = static_cast<std::int64_t>(values.size());
+  result_.statistics = DescribeSampleInBlocks(
+      (count + kSampleBlockValues - 1) / kSampleBlockValues,
+      [&](std::int64_t block, auto&& f) {
+        const std::int64_t end = std::min(count, (block + 1) * kSampleBlockValues);
+        for (std::int64_t i = block * kSampleBlockValues; i < end; ++i) f(values[std::size_t(i)]);
       },
       TMomentDefinitions::StatisticsKit);
   if (!values.empty()) {
@@ -114,13 +122,24 @@ std::vector<DescribeClass> Describe::Histogram(std::span<const float> values, do
     classes[i].from = minimum + i * width;
     classes[i].to = i + 1 == count ? maximum : minimum + (i + 1) * width;
   }
-  for (float v : values) {
-    // The division may land one class off a bound; the bounds decide.
-    int i = std::clamp(static_cast<int>((v - minimum) * perWidth), 0, count - 1);
-    if (i > 0 && v < classes[i].from) --i;
-    if (i + 1 < count && v >= classes[i].to) ++i;
-    ++classes[i].cells;
-  }
+  // Counted per block of values on all cores; counts add up alike in any order.
+  const std::int64_t size = static_cast<std::int64_t>(values.size());
+  const std::int64_t blocks = (size + kSampleBlockValues - 1) / kSampleBlockValues;
+  std::vector<std::vector<std::int64_t>> counts(static_cast<std::size_t>(blocks), std::vector<std::int64_t>(static_cast<std::size_t>(count)));
+  ForEachIndex(0, blocks, [&](std::int64_t block) {
+    std::vector<std::int64_t>& here = counts[std::size_t(block)];
+    const std::int64_t end = std::min(size, (block + 1) * kSampleBlockValues);
+    for (std::int64_t k = block * kSampleBlockValues; k < end; ++k) {
+      const float v = values[std::size_t(k)];
+      // The division may land one class off a bound; the bounds decide.
+      int i = std::clamp(static_cast<int>((v - minimum) * perWidth), 0, count - 1);
+      if (i > 0 && v < classes[i].from) --i;
+      if (i + 1 < count && v >= classes[i].to) ++i;
+      ++here[std::size_t(i)];
+    }
+  });
+  for (const std::vector<std::int64_t>& here : counts)
+    for (int i = 0; i < count; ++i) classes[i].cells += here[std::size_t(i)];
   return classes;
 }
 

@@ -7,10 +7,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/OperationMaps.h"
 #include "controls/common/ValueGroups.h"
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 namespace {
@@ -98,15 +100,18 @@ bool Intersect::ExecuteIntersect() {
     return false;
   }
   StartProgress("\nIntersect Working");
-  Varray& first = *first_;
-  Varray& second = *second_;
+  // The sweeps read both maps in bands; what a pass gathers per thread (sets of values and
+  // pairs) is joined into what one thread alone would gather, and the result rows depend on
+  // the tables alone.
+  BandSweep sweep(rows_, columns_, {{first_.get()}, {second_.get()}});
   const auto forEachPair = [&](auto visit) {
-    for (std::int32_t row = 0; row < rows_; ++row)
-      for (std::int32_t column = 0; column < columns_; ++column) {
-        const float a = first.GetCell(row, column);
-        const float b = second.GetCell(row, column);
-        if (!IsNullCell(a) && !IsNullCell(b)) visit(a, b);
-      }
+    sweep.Run(nullptr, [&](const BandRows& band, std::int32_t row, float*) {
+      const float* a = band.Row(0, row);
+      const float* b = band.Row(1, row);
+      for (std::int32_t column = 0; column < columns_; ++column)
+        if (!IsNullCell(a[column]) && !IsNullCell(b[column])) visit(a[column], b[column]);
+      return true;
+    });
   };
 
   // The values of each map, the table's among them, grouped as nearly equal values.
@@ -116,16 +121,24 @@ bool Intersect::ExecuteIntersect() {
       firstGroups.Add(c.first);
       secondGroups.Add(c.second);
     }
-  forEachPair([&](float a, float b) {
-    firstGroups.Add(a);
-    secondGroups.Add(b);
-  });
+  {
+    PerThread<std::pair<ValueGroups, ValueGroups>> gathered;
+    forEachPair([&](float a, float b) {
+      auto& [firstHere, secondHere] = gathered.local();
+      firstHere.Add(a);
+      secondHere.Add(b);
+    });
+    for (const auto& [firstHere, secondHere] : gathered) {
+      firstGroups.AddAll(firstHere);
+      secondGroups.AddAll(secondHere);
+    }
+  }
   firstGroups.Finish();
   secondGroups.Finish();
   // Pair keys ascend with the first value, then the second.
   const auto pairKey = [&, count = static_cast<std::uint64_t>(secondGroups.Count())](float a, float b) {
-    return static_cast<std::uint64_t>(firstGroups.GroupOf(a)) * count +
-           static_cast<std::uint64_t>(secondGroups.GroupOf(b));
+    return static_cast<std::uint64_t>(firstGroups.GroupOfValue(a)) * count +
+           static_cast<std::uint64_t>(secondGroups.GroupOfValue(b));
   };
 
   std::unordered_map<std::uint64_t, float> values;
@@ -135,16 +148,22 @@ bool Intersect::ExecuteIntersect() {
     if (!IsNullCell(c.first) && !IsNullCell(c.second)) values[pairKey(c.first, c.second)] = c.newValue;
   }
   if (completely_) {
-    std::unordered_set<std::uint64_t> seen;
-    std::vector<std::uint64_t> others;
-    PairCache<bool> met;
+    struct Met {
+      std::unordered_set<std::uint64_t> keys;
+      PairCache<bool> pairs;
+    };
+    PerThread<Met> gathered;
     forEachPair([&](float a, float b) {
-      met.Get(a, b, [&](float x, float y) {
+      Met& met = gathered.local();
+      met.pairs.Get(a, b, [&](float x, float y) {
         const std::uint64_t key = pairKey(x, y);
-        if (!values.contains(key) && seen.insert(key).second) others.push_back(key);
+        if (!values.contains(key)) met.keys.insert(key);
         return true;
       });
     });
+    std::unordered_set<std::uint64_t> seen;
+    for (const Met& met : gathered) seen.insert(met.keys.begin(), met.keys.end());
+    std::vector<std::uint64_t> others(seen.begin(), seen.end());
     std::sort(others.begin(), others.end());
     double next = std::floor(largest) + 1;
     for (const std::uint64_t key : others) values.emplace(key, static_cast<float>(next++));
@@ -156,19 +175,21 @@ bool Intersect::ExecuteIntersect() {
     if (found != values.end()) return found->second;
     return oldFill ? a : 0.0f;
   };
-  PairCache<float> answers;
-  Varray& out = result_->Grid();
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column) {
-      const float a = first.GetCell(row, column);
-      const float b = second.GetCell(row, column);
-      if (IsNullCell(a) || IsNullCell(b))
-        out.SetCell(NullCellValue, row, column);
-      else
-        out.SetCell(answers.Get(a, b, answer), row, column);
-    }
-    ProgressMark();
-  }
+  // Every cached answer is a true one, so which thread's cache gives it does not matter.
+  PerThread<PairCache<float>> answers;
+  sweep.Run(
+      &result_->Grid(),
+      [&](const BandRows& band, std::int32_t row, float* cells) {
+        PairCache<float>& cache = answers.local();
+        const float* a = band.Row(0, row);
+        const float* b = band.Row(1, row);
+        for (std::int32_t column = 0; column < columns_; ++column)
+          cells[column] = IsNullCell(a[column]) || IsNullCell(b[column])
+                              ? Varray::kNullCell32
+                              : Varray::StoredValue(cache.Get(a[column], b[column], answer));
+        return true;
+      },
+      [](std::int32_t) { ProgressMark(); });
   ProgressLineEnd();
   first_.reset();
   second_.reset();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/OperationMaps.h"
@@ -114,13 +115,18 @@ bool Renumber::ExecuteRenumber() {
   }
   StartProgress("\nRenumber Working");
   const auto answer = [this](float value) { return Renumbered(value); };
-  AnswerCache cache(answer);
-  Varray& out = result_->Grid();
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column)
-      out.SetCell(cache.Get(map_->GetCell(row, column), answer), row, column);
-    ProgressMark();
-  }
+  BandSweep sweep(rows_, columns_, {{map_.get()}});
+  sweep.Run(
+      &result_->Grid(),
+      [&](const BandRows& band, std::int32_t row, float* cells) {
+        // Each row has a cache of its own: every slot holds a true answer, so what a row is
+        // given does not depend on the rows before it.
+        AnswerCache cache(answer);
+        const float* in = band.Row(0, row);
+        for (std::int32_t column = 0; column < columns_; ++column) cells[column] = cache.Get(in[column], answer);
+        return true;
+      },
+      [](std::int32_t) { ProgressMark(); });
   ProgressLineEnd();
   map_.reset();
   return result_->Commit("Renumber::ExecuteRenumber");

@@ -6,10 +6,12 @@
 #include <limits>
 #include <span>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/stats/UnivariateStatistics.h"
 
 namespace quorvan {
@@ -127,30 +129,57 @@ bool Scan::ExecuteScan() {
   return true;
 }
 
+// The rows are computed in bands on all cores, each cell from the band's rows alone; the scan
+// map is read twice per band: as the windows see it (cells left out made NaN, with the rows
+// within reach) and as it is, for the cells themselves.
 void Scan::DoScan() {
   PrepareWindow();
   StartProgress("\nScan Working");
-  for (int row = 0; row < rows_; ++row) {
-    ProgressMark();
-    PointWindowAt(row);
-    for (int column = 0; column < columns_; ++column) {
-      if (scannerPresent_ && !(scannerGrid_->GetCell(row, column) > 0)) {
-        // Outside the scanner a cell keeps its 0, but a missing one stays missing.
-        if (scanGrid_->IsNull(row, column)) resultGrid_->SetCell(NullCellValue, row, column);
-        continue;
-      }
-      double result = 0;
-      if (!ComputeCell(row, column, result)) {
-        ReportError(kInvalidOperation, "Scan::DoScan", 1, "");
-        return;
-      }
-      resultGrid_->SetCell(result, row, column);
-    }
-  }
+  const double ignoring = ignoring_;
+  std::vector<BandInput> inputs{
+      {scanGrid_.get(), rowOffset_.back(),
+       [ignoring](float* cells, std::int32_t columns) {
+         for (std::int32_t column = 0; column < columns; ++column)
+           if (IsNullCell(cells[column]) || NearlyEqual(cells[column], ignoring)) cells[column] = kLeftOut;
+       }},
+      {scanGrid_.get()}};
+  if (scannerPresent_) inputs.push_back({scannerGrid_.get()});
+  const std::size_t windowRows = rowOffset_.size();
+  const bool counting = mode_ >= ScanMAJORITY && mode_ <= ScanDIVERSITY;
+  PerThread<Work> works([&] {
+    Work work;
+    work.windowRows.assign(windowRows, nullptr);
+    work.window.assign(capacity_, 0.0);
+    work.distinct.assign(counting ? capacity_ : 0, ValueCount{0, 0});
+    return work;
+  });
+  BandSweep sweep(rows_, columns_, std::move(inputs));
+  const bool done = sweep.Run(
+      resultGrid_.get(),
+      [&](const BandRows& band, std::int32_t row, float* cells) {
+        Work& work = works.local();
+        for (std::size_t i = 0; i < windowRows; ++i) work.windowRows[i] = band.Row(0, row + rowOffset_[i]);
+        const float* values = band.Row(1, row);
+        const float* scanner = scannerPresent_ ? band.Row(2, row) : nullptr;
+        for (int column = 0; column < columns_; ++column) {
+          const double v = values[column];
+          if (scanner && !(scanner[column] > 0)) {
+            // Outside the scanner a cell keeps its 0, but a missing one stays missing.
+            if (IsNullCell(v)) cells[column] = Varray::kNullCell32;
+            continue;
+          }
+          double result = 0;
+          if (!ComputeCell(column, v, work, result)) return false;
+          cells[column] = Varray::StoredValue(result);
+        }
+        return true;
+      },
+      [](std::int32_t) { ProgressMark(); });
+  if (!done) ReportError(kInvalidOperation, "Scan::DoScan", 1, "");
 }
 
-// The window's spans and the buffers, once per run. Offsets beyond the map can never hold a
-// cell, so the spans stop at the map's size and a huge radius costs no more than the map.
+// The window's spans, once per run. Offsets beyond the map can never hold a cell, so the spans
+// stop at the map's size and a huge radius costs no more than the map.
 void Scan::PrepareWindow() {
   const int within = within_;
   if (within == 1) circle_ = false;  // a circle of radius 1 is the 3 x 3 square
@@ -166,61 +195,36 @@ void Scan::PrepareWindow() {
     halfWidth_.push_back(half);
     capacity += 2 * static_cast<std::size_t>(half) + 1;
   }
-  capacity = std::min(capacity, static_cast<std::size_t>(rows_) * columns_);
-  window_.assign(capacity, 0.0);
-  distinct_.assign(mode_ >= ScanMAJORITY && mode_ <= ScanDIVERSITY ? capacity : 0, ValueCount{0, 0});
-  windowRows_.assign(rowOffset_.size(), nullptr);
-  ringRows_ = std::min(2 * reachRows + 1, rows_);
-  ring_.assign(static_cast<std::size_t>(ringRows_) * columns_, kLeftOut);
-  loadedRows_ = 0;
-}
-
-void Scan::LoadRow(int row) {
-  float* cells = &ring_[static_cast<std::size_t>(row % ringRows_) * columns_];
-  for (int column = 0; column < columns_; ++column) {
-    const float v = scanGrid_->GetCell(row, column);
-    cells[column] = IsNullCell(v) || NearlyEqual(v, ignoring_) ? kLeftOut : v;
-  }
-}
-
-void Scan::PointWindowAt(int row) {
-  const int lastNeeded = std::min(row + rowOffset_.back(), rows_ - 1);
-  while (loadedRows_ <= lastNeeded) LoadRow(loadedRows_++);
-  for (std::size_t i = 0; i < rowOffset_.size(); ++i) {
-    const int y = row + rowOffset_[i];
-    const bool inMap = y >= 0 && y < rows_;
-    windowRows_[i] = inMap ? &ring_[static_cast<std::size_t>(y % ringRows_) * columns_] : nullptr;
-  }
+  capacity_ = std::min(capacity, static_cast<std::size_t>(rows_) * columns_);
 }
 
 // Row by row, left to right; the centre cell is a window value like any other.
-int Scan::GatherWindow(int column) {
+int Scan::GatherWindow(int column, Work& work) const {
   const std::size_t centreRow = rowOffset_.size() / 2;
   int n = 0;
-  centreIndex_ = -1;
+  work.centreIndex = -1;
   for (std::size_t i = 0; i < rowOffset_.size(); ++i) {
-    const float* cells = windowRows_[i];
+    const float* cells = work.windowRows[i];
     if (!cells) continue;
     const int first = std::max(column - halfWidth_[i], 0);
     const int last = std::min(column + halfWidth_[i], columns_ - 1);
     for (int x = first; x <= last; ++x) {
       const float v = cells[x];
       if (std::isnan(v)) continue;
-      if (i == centreRow && x == column) centreIndex_ = n;
-      window_[n++] = v;
+      if (i == centreRow && x == column) work.centreIndex = n;
+      work.window[n++] = v;
     }
   }
   return n;
 }
 
-bool Scan::ComputeCell(int row, int column, double& result) {
-  const double v = scanGrid_->GetCell(row, column);
+bool Scan::ComputeCell(int column, double v, Work& work, double& result) const {
   result = v;
   if (IsNullCell(v)) return true;
-  const int n = GatherWindow(column);
+  const int n = GatherWindow(column, work);
   if (n == 0) return true;
 
-  const std::span<double> values(window_.data(), static_cast<std::size_t>(n));
+  const std::span<double> values(work.window.data(), static_cast<std::size_t>(n));
   auto sum = [&] {
     double s = 0;
     for (double w : values) s += w;
@@ -240,13 +244,13 @@ bool Scan::ComputeCell(int row, int column, double& result) {
     case ScanMAJORITY:
     case ScanMINORITY:
     case ScanDIVERSITY:
-      if (!Majority_Minority_Diversity(n, result)) return false;
+      if (!Majority_Minority_Diversity(n, work, result)) return false;
       break;
     case ScanDEVIATION: {
       // The centre against the mean of the rest of its window.
       const double s = sum();
-      if (centreIndex_ >= 0)
-        result = n > 1 ? v - (s - values[centreIndex_]) / (n - 1) : v;
+      if (work.centreIndex >= 0)
+        result = n > 1 ? v - (s - values[work.centreIndex]) / (n - 1) : v;
       else
         result = v - s / n;
       break;
@@ -265,20 +269,20 @@ bool Scan::ComputeCell(int row, int column, double& result) {
 
 // Distinct values are kept in order of first appearance and searched from the newest; ties
 // go to the value that first appears last in the window.
-bool Scan::Majority_Minority_Diversity(int n, double& result) {
-  if (mode_ != ScanMAJORITY && mode_ != ScanMINORITY && mode_ != ScanDIVERSITY) {
-    ReportError(kWrongOperation, "Scan::Majority_Minority_Diversity", 1, "");
-    return false;
-  }
+bool Scan::Majority_Minority_Diversity(int n, Work& work, double& result) const {
+  // Called for these modes alone (kWrongOperation names the misuse), and on worker threads,
+  // which never write the error stack.
+  if (mode_ != ScanMAJORITY && mode_ != ScanMINORITY && mode_ != ScanDIVERSITY) return false;
+  std::vector<ValueCount>& counts = work.distinct;
   int distinct = 0;
   for (int i = 0; i < n; ++i) {
-    const double w = window_[i];
+    const double w = work.window[i];
     int k = distinct - 1;
-    while (k >= 0 && !NearlyEqual(distinct_[k].value, w)) --k;
+    while (k >= 0 && !NearlyEqual(counts[k].value, w)) --k;
     if (k >= 0)
-      ++distinct_[k].count;
+      ++counts[k].count;
     else
-      distinct_[distinct++] = {w, 1};
+      counts[distinct++] = {w, 1};
   }
   if (mode_ == ScanDIVERSITY) {
     result = distinct;
@@ -287,10 +291,10 @@ bool Scan::Majority_Minority_Diversity(int n, double& result) {
   int majority = 0, minority = 0;
   std::int32_t most = INT_MIN, fewest = INT_MAX;
   for (int k = distinct - 1; k >= 0; --k) {
-    if (distinct_[k].count > most) most = distinct_[k].count, majority = k;
-    if (distinct_[k].count < fewest) fewest = distinct_[k].count, minority = k;
+    if (counts[k].count > most) most = counts[k].count, majority = k;
+    if (counts[k].count < fewest) fewest = counts[k].count, minority = k;
   }
-  result = distinct_[mode_ == ScanMAJORITY ? majority : minority].value;
+  result = counts[mode_ == ScanMAJORITY ? majority : minority].value;
   return true;
 }
 

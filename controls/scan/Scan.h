@@ -87,14 +87,20 @@ class Scan : public Command {
 
   bool OpenMap(std::unique_ptr<Varray>& grid, std::optional<std::string_view> path, std::int32_t option,
                std::string& kept);
+  // What one thread needs for the cells it computes: the window's rows, its values.
+  struct Work {
+    std::vector<const float*> windowRows;  // per window row: its band row, or none off the map
+    std::vector<double> window;            // the values gathered for one cell, in window order
+    int centreIndex = -1;
+    std::vector<ValueCount> distinct;
+  };
+
   void DoScan();
   void PrepareWindow();
-  void LoadRow(int row);
-  void PointWindowAt(int row);
-  // The statistic of the cell; false for a mode that has none.
-  bool ComputeCell(int row, int column, double& result);
-  int GatherWindow(int column);
-  bool Majority_Minority_Diversity(int n, double& result);
+  // The statistic of the cell of value v; false for a mode that has none.
+  bool ComputeCell(int column, double v, Work& work, double& result) const;
+  int GatherWindow(int column, Work& work) const;
+  bool Majority_Minority_Diversity(int n, Work& work, double& result) const;
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -111,15 +117,7 @@ class Scan : public Command {
   // the centre and reaches `halfWidth_[i]` columns either side (a circle narrows away from the
   // centre). Rows and columns beyond the map are clipped away, so the buffers never exceed it.
   std::vector<int> rowOffset_, halfWidth_;
-  // The scan map's rows that the window covers, one float per cell, with NaN for a cell left
-  // out of every window (null or the ignoring value); row y lives in slot y % ring rows.
-  std::vector<float> ring_;
-  int ringRows_ = 0;
-  int loadedRows_ = 0;
-  std::vector<const float*> windowRows_;  // per window row: its ring row, or none off the map
-  std::vector<double> window_;            // the values gathered for one cell, in window order
-  int centreIndex_ = -1;
-  std::vector<ValueCount> distinct_;
+  std::size_t capacity_ = 0;  // the most cells a window holds
 };
 
 }  // namespace quorvan

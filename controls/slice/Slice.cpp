@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/OperationMaps.h"
@@ -76,14 +77,27 @@ bool Slice::ExecuteSlice() {
   double low = low_.value_or(0), high = high_.value_or(0);
   bool anyCell = true;
   if (!low_ || !high_) {
-    double smallest = NullCellValue, largest = -NullCellValue;
-    for (std::int32_t row = 0; row < rows_; ++row)
+    // Each row's extremes, combined in row order (the extremes do not depend on the order).
+    std::vector<double> smallestOf(std::size_t(rows_), NullCellValue), largestOf(std::size_t(rows_), -NullCellValue);
+    BandSweep reading(rows_, columns_, {{map_.get()}});
+    reading.Run(nullptr, [&](const BandRows& band, std::int32_t row, float*) {
+      double smallestHere = NullCellValue, largestHere = -NullCellValue;
+      const float* in = band.Row(0, row);
       for (std::int32_t column = 0; column < columns_; ++column) {
-        const double value = map_->GetCell(row, column);
+        const double value = in[column];
         if (IsNullCell(value)) continue;
-        if (value < smallest) smallest = value;
-        if (value > largest) largest = value;
+        if (value < smallestHere) smallestHere = value;
+        if (value > largestHere) largestHere = value;
       }
+      smallestOf[std::size_t(row)] = smallestHere;
+      largestOf[std::size_t(row)] = largestHere;
+      return true;
+    });
+    double smallest = NullCellValue, largest = -NullCellValue;
+    for (std::size_t row = 0; row < std::size_t(rows_); ++row) {
+      smallest = std::min(smallest, smallestOf[row]);
+      largest = std::max(largest, largestOf[row]);
+    }
     anyCell = largest >= smallest;
     if (!low_) low = smallest;
     if (!high_) high = largest;
@@ -100,29 +114,33 @@ bool Slice::ExecuteSlice() {
   auto bound = [&](double k) { return low + width * k / levels_; };
   const double below = mode_ == SliceCOMPLETELY ? 1 : 0;
   const double above = mode_ == SliceCOMPLETELY ? levels_ : 0;
-  Varray& out = result_->Grid();
-  for (std::int32_t row = 0; row < rows_; ++row) {
-    for (std::int32_t column = 0; column < columns_; ++column) {
-      const double value = map_->GetCell(row, column);
-      double level;
-      if (IsNullCell(value))
-        level = NullCellValue;
-      else if (value < low)
-        level = below;
-      else if (value > high)
-        level = above;
-      else if (!(width > 0))
-        level = 1;
-      else {
-        double k = std::clamp(std::floor((value - low) * levels_ / width), 0.0, double(levels_ - 1));
-        while (k > 0 && value < bound(k)) --k;
-        while (k + 1 < levels_ && value >= bound(k + 1)) ++k;
-        level = k + 1;
-      }
-      out.SetCell(level, row, column);
-    }
-    ProgressMark();
-  }
+  BandSweep sweep(rows_, columns_, {{map_.get()}});
+  sweep.Run(
+      &result_->Grid(),
+      [&](const BandRows& band, std::int32_t row, float* cells) {
+        const float* in = band.Row(0, row);
+        for (std::int32_t column = 0; column < columns_; ++column) {
+          const double value = in[column];
+          double level;
+          if (IsNullCell(value))
+            level = NullCellValue;
+          else if (value < low)
+            level = below;
+          else if (value > high)
+            level = above;
+          else if (!(width > 0))
+            level = 1;
+          else {
+            double k = std::clamp(std::floor((value - low) * levels_ / width), 0.0, double(levels_ - 1));
+            while (k > 0 && value < bound(k)) --k;
+            while (k + 1 < levels_ && value >= bound(k + 1)) ++k;
+            level = k + 1;
+          }
+          cells[column] = Varray::StoredValue(level);
+        }
+        return true;
+      },
+      [](std::int32_t) { ProgressMark(); });
   ProgressLineEnd();
   map_.reset();
   return result_->Commit("Slice::ExecuteSlice");

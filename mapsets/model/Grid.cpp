@@ -42,8 +42,11 @@ void TGrid::CalculateStatistics() {
   FDistinctValid = false;
   FMedian = 0;
   FMedianValid = false;
-  FStatistics = DescribeSample([this](auto&& f) { ForEachValue(FCells, f); },
-                               TMomentDefinitions::Layer);
+  // In blocks on all cores, joined in block order: the same bytes on any number of threads.
+  FStatistics = DescribeSampleInBlocks(
+      CellBlocks(FCells, kSampleBlockValues),
+      [this](std::int64_t block, auto&& f) { ForEachValueOfBlock(FCells, kSampleBlockValues, block, f); },
+      TMomentDefinitions::Layer);
 }
 
 double TGrid::Median() const {

@@ -11,10 +11,14 @@
 #undef emit
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_invoke.h>
+#include <tbb/parallel_sort.h>
 #pragma pop_macro("emit")
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace quorvan {
 
@@ -42,6 +46,24 @@ void ForEachIndex(std::int64_t first, std::int64_t last, Fn&& fn) {
   ForEachBlock(first, last, 1, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t i = begin; i < end; ++i) fn(i);
   });
+}
+
+// One T per thread taking part, for gathering what the order of gathering cannot change (the
+// union of sets, extremes) or caches of true answers; iterate it to join them.
+template <class T>
+using PerThread = tbb::enumerable_thread_specific<T>;
+
+// Sorts on all cores. Equal elements may end in any order: give a comparator under which only
+// identical elements are equal when the order must not depend on the threads.
+template <class Iterator, class Less>
+void ParallelSort(Iterator first, Iterator last, Less&& less) {
+  tbb::parallel_sort(first, last, std::forward<Less>(less));
+}
+
+// Runs both at once (the calling thread takes part) and returns when both are done.
+template <class First, class Second>
+void BothAtOnce(First&& first, Second&& second) {
+  tbb::parallel_invoke(std::forward<First>(first), std::forward<Second>(second));
 }
 
 }  // namespace quorvan

@@ -3,8 +3,12 @@
 // equation values define the higher moments one way, the statistics kit that Scan and Analyze
 // stand in for another; both share the passes and differ only in the last step.
 
+#include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
+
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 
@@ -84,6 +88,74 @@ TUnivariateStatistics DescribeSample(Visit&& visit, TMomentDefinitions definitio
     d.Sum3 += w * dev2 * dev;
     d.Sum4 += w * dev2 * dev2;
   });
+  FinishMoments(s, d, definitions);
+  return s;
+}
+
+// Values a block of a big sample holds, for DescribeSampleInBlocks' callers: a sample of up to
+// this many values is one block, described as DescribeSample describes it.
+inline constexpr std::int64_t kSampleBlockValues = std::int64_t(1) << 18;
+
+// DescribeSample over a sample cut into `blocks` blocks whose bounds do not depend on the
+// threads: visitBlock(k, f) calls f(v) for the values of block k in order. Each pass's sums are
+// taken per block on all cores and added in block order, so the result is the same bytes on
+// one thread as on eight; a sample of one block gives DescribeSample's bytes exactly.
+template <class VisitBlock>
+TUnivariateStatistics DescribeSampleInBlocks(std::int64_t blocks, VisitBlock&& visitBlock,
+                                             TMomentDefinitions definitions) {
+  struct Part {
+    int count = 0;
+    double sum = 0, sumSquares = 0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
+  };
+  std::vector<Part> parts(static_cast<std::size_t>(blocks > 0 ? blocks : 0));
+  ForEachIndex(0, blocks, [&](std::int64_t k) {
+    Part& p = parts[std::size_t(k)];
+    visitBlock(k, [&p](double v) {
+      ++p.count;
+      p.sum += v;
+      p.sumSquares += v * v;
+      if (v < p.lo) p.lo = v;
+      if (v > p.hi) p.hi = v;
+    });
+  });
+  TUnivariateStatistics s;
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  for (const Part& p : parts) {
+    s.Count += p.count;
+    s.SumWeights += p.count;
+    s.Sum += p.sum;
+    s.SumSquares += p.sumSquares;
+    if (p.lo < lo) lo = p.lo;
+    if (p.hi > hi) hi = p.hi;
+  }
+  if (s.Count == 0) return s;
+  s.Minimum = lo;
+  s.Maximum = hi;
+  s.Mean = lo == hi ? lo : s.Sum / s.SumWeights;
+  const double mean = s.Mean;
+  std::vector<TDeviationSums> deviations(parts.size());
+  ForEachIndex(0, blocks, [&](std::int64_t k) {
+    TDeviationSums& d = deviations[std::size_t(k)];
+    visitBlock(k, [&d, mean](double v) {
+      const double dev = v - mean;
+      const double dev2 = dev * dev;
+      d.Sum += dev;
+      d.AbsSum += dev < 0 ? -dev : dev;
+      d.Sum2 += dev2;
+      d.Sum3 += dev2 * dev;
+      d.Sum4 += dev2 * dev2;
+    });
+  });
+  TDeviationSums d;
+  for (const TDeviationSums& part : deviations) {
+    d.Sum += part.Sum;
+    d.AbsSum += part.AbsSum;
+    d.Sum2 += part.Sum2;
+    d.Sum3 += part.Sum3;
+    d.Sum4 += part.Sum4;
+  }
   FinishMoments(s, d, definitions);
   return s;
 }
