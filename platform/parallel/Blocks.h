@@ -10,6 +10,7 @@
 #pragma push_macro("emit")
 #undef emit
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_invoke.h>
@@ -64,6 +65,15 @@ void ParallelSort(Iterator first, Iterator last, Less&& less) {
 template <class First, class Second>
 void BothAtOnce(First&& first, Second&& second) {
   tbb::parallel_invoke(std::forward<First>(first), std::forward<Second>(second));
+}
+
+// Lets the worker threads end, for a process about to fork() without exec(): a child forked
+// while workers live inherits the scheduler's locks in whatever state they were and can hang
+// in its first parallel call. The next parallel call starts workers again. False when some
+// were still busy (called from inside parallel work).
+inline bool LetWorkersEnd() {
+  tbb::task_scheduler_handle handle{tbb::attach{}};
+  return tbb::finalize(handle, std::nothrow);
 }
 
 }  // namespace quorvan

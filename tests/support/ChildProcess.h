@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/parallel/Blocks.h"
+
 namespace quorvan::test {
 
 // Runs `body` in a child process and returns its answer: empty when all is well, else the
@@ -19,6 +21,7 @@ inline std::string InChild(const std::function<std::string()>& body) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return "no pipe for a child process\n";
   std::fflush(nullptr);
+  LetWorkersEnd();  // the test may already have run parallel work; the child runs its own
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(pipeFds[0]);
