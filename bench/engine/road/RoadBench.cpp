@@ -12,7 +12,15 @@
 //   2000²   3.90 s                  0.077 s             53×     256 MiB
 //   4000²   17.8 s                  0.245 s             66×     840 MiB
 //   8000²   117 s                   0.876 s             134×    3.0 GiB
-//   after: see compare-steps.sh's output in the closing note of the speed work.
+//   after (reader pieces reused, layers taken together from the row block, the result's cells
+//   moved into the layer; the machine at a load of 25-40, 4000² beside the sanitizer suite):
+//   1000²   1.91 s                  0.07 s              27×     132 MiB
+//   2000²   4.45 s                  0.43 s              10×     257 MiB
+//   4000²   40.9 s                  0.64 s              64×     851 MiB
+//   8000²   74.1 s                  0.64 s              116×    3.0 GiB
+//   The aims (3× at 4000², time in proportion to cells, peak at most twice the cells as
+//   float32 plus a layer) are not met: layers are held as doubles, and the dispatch's share
+//   of the step is not measured apart from it here.
 //
 // With QV_ROAD_SETS=<folder> the program writes road<side>.ogs (layers a, b, c of float
 // values, as operations leave them) and road<side>-a.v, road<side>-b.v there for the sides in
