@@ -18,6 +18,7 @@
 #include "controls/common/ControlIds.h"
 #include "engine/Functions.h"
 #include "engine/GridMath.h"
+#include "engine/MapOperations.h"
 #include "engine/OperationDispatch.h"
 #include "engine/OperationRun.h"
 #include "engine/VFileTransfer.h"
@@ -74,13 +75,8 @@ TGridSet& Set() {
   return *set;
 }
 
-void LoadA(TVariable& v) {
-  const TGrid& layer = Set().GetLayer(1);
-  TMatrixDouble cells;
-  CopyMatrixDouble(cells, layer.Cells());
-  v.SetCells(std::move(cells));
-  v.FName = layer.Name();
-}
+// The layer as a step's argument (the engine's own loading, which lets its file be reused).
+void LoadA(TVariable& v) { LoadLayer(Set().GetLayer(1), v); }
 
 // The Scan module alone on a file written once: its run as the dispatch makes it; its
 // processor time goes to *cpu.
