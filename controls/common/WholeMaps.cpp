@@ -9,15 +9,7 @@ namespace quorvan {
 
 bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path,
                  const std::function<void(std::int32_t row, const float* cells)>& take) {
-  const std::unique_ptr<Varray> map = OpenInputMap(rows, columns, path);
-  if (!map) return false;
-  std::vector<float> cells(static_cast<std::size_t>(columns));
-  for (std::int32_t row = 0; row < rows; ++row) {
-    for (std::int32_t column = 0; column < columns; ++column) cells[column] = map->GetCell(row, column);
-    take(row, cells.data());
-  }
-  map->CloseVFile();
-  return !HasErrors();
+  return ReadMapRows(rows, columns, path, 0, rows, take);
 }
 
 bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path, std::int32_t first,

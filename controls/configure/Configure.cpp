@@ -9,9 +9,11 @@
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/common/OperationMaps.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
 #include "controls/configure/ClumpCounter.h"
+#include "platform/parallel/Blocks.h"
 #include "controls/common/ValueGroups.h"
 #include "platform/text/PrintfText.h"
 
@@ -36,10 +38,48 @@ int CornerTurn(bool orthogonal1, bool orthogonal2, bool diagonal) {
   return !orthogonal1 && !orthogonal2 && diagonal ? 1 : 0;
 }
 
+// The neighbourhood counts of the cells of one value over some rows.
+struct CellCounts {
+  std::int64_t edgeCells = 0;
+  std::int64_t interiorCells = 0;
+  std::int64_t sides = 0;
+  std::int64_t octagonalSides = 0;
+  std::int64_t cornerSum = 0;
+};
+
+// Rows are swept in bands: each band's rows read in file order, then worked on all cores, a
+// block of rows to a thread. Counts are integers, so their sums are the same in any order.
+constexpr int kBandRows = 64;
+constexpr int kBlockRows = 8;
+// Above this many values a block's counts would cost more than they save: one block a band.
+constexpr std::size_t kMostSplitValues = 4096;
+
+// Copies `count` rows from `first` into `cells`; false when one could not be read (reported).
+bool ReadRows(Varray& map, int first, int count, int columns, float* cells) {
+  for (int k = 0; k < count; ++k)
+    if (!map.GetRow(first + k, cells + std::size_t(k) * std::size_t(columns))) return false;
+  return true;
+}
+
+// The group numbers of a row's cells, -1 for nulls, on any thread.
+void GroupRow(const ValueGroups& groups, const float* cells, int columns, std::int32_t* numbers) {
+  std::uint32_t lastBits = 0x7FC00000u;  // a quiet NaN, never a cell's value here
+  std::int32_t lastGroup = -1;
+  for (int column = 0; column < columns; ++column) {
+    const float value = cells[column];
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (bits != lastBits) {
+      lastBits = bits;
+      lastGroup = IsNullCell(value) ? -1 : groups.GroupOfValue(value);
+    }
+    numbers[column] = lastGroup;
+  }
+}
+
 // The neighbourhood test of one cell of group g: a, m and b point at the cell's column in the
 // rows above, of and below the cell, whose group numbers are -1 for nulls and outside the map.
-void MeasureCell(ConfigureRecord& record, const std::int32_t* a, const std::int32_t* m,
-                 const std::int32_t* b) {
+void MeasureCell(CellCounts& record, const std::int32_t* a, const std::int32_t* m, const std::int32_t* b) {
   const std::int32_t g = m[0];
   const bool n0 = a[-1] != g, n1 = a[0] != g, n2 = a[1] != g;
   const bool n3 = m[-1] != g, n5 = m[1] != g;
@@ -109,12 +149,10 @@ bool Configure::SetReport(std::int32_t reportMode, std::optional<std::string_vie
 }
 
 bool Configure::SetConfigureMap(std::string_view path) {
-  input_ = std::make_unique<Varray>(rows_, columns_);
-  if (!input_->OpenVFile(path, V_OPEN) || HasErrors()) {
-    input_.reset();
-    return false;
-  }
-  return true;
+  // Swept in file order, once for the values, once for the measures and once for the result:
+  // two tiles in memory whatever the map's size.
+  input_ = OpenInputMap(rows_, columns_, path);
+  return input_ != nullptr;
 }
 
 bool Configure::SetForMap(std::string_view path) {
@@ -124,7 +162,7 @@ bool Configure::SetForMap(std::string_view path) {
     ReportError(12, "Configure::SetForMap", 1, failure, path);
     return false;
   }
-  result_ = std::make_unique<Varray>(rows_, columns_);
+  result_ = std::make_unique<SweptVarray>(rows_, columns_);
   if (!result_->OpenVFile(resultFile_->Path(), V_CREATE) || HasErrors()) {
     result_.reset();
     resultFile_.reset();
@@ -148,19 +186,28 @@ bool Configure::ExecuteConfigure() {
     return false;
   }
   ValueGroups groups;
-  Measure(groups);
-  if (!reportOnly_) WriteResultMap(groups);
+  if (Measure(groups) && !reportOnly_) WriteResultMap(groups);
   if (HasErrors()) return false;  // a cell that could not be read or written
   if (report_ && !WriteReport()) return false;
   return PutInPlace();
 }
 
-void Configure::Measure(ValueGroups& groups) {
-  for (int row = 0; row < rows_; ++row)
-    for (int column = 0; column < columns_; ++column) {
-      const float value = input_->GetCell(row, column);
-      if (!IsNullCell(value)) groups.Add(value);
+bool Configure::Measure(ValueGroups& groups) {
+  const std::size_t width = std::size_t(columns_);
+  std::vector<float> cells(kBandRows * width);
+  {
+    PerThread<ValueGroups> found;
+    for (int first = 0; first < rows_; first += kBandRows) {
+      const int count = std::min(kBandRows, rows_ - first);
+      if (!ReadRows(*input_, first, count, columns_, cells.data())) return false;
+      ForEachBlock(0, count, kBlockRows, [&](std::int64_t begin, std::int64_t end) {
+        ValueGroups& local = found.local();
+        for (const float* cell = cells.data() + begin * width; cell != cells.data() + end * width; ++cell)
+          if (!IsNullCell(*cell)) local.Add(*cell);
+      });
     }
+    for (const ValueGroups& local : found) groups.AddAll(local);
+  }
   groups.Finish();
   records_.assign(std::size_t(groups.Count()), ConfigureRecord{});
   for (std::int32_t group = 0; group < groups.Count(); ++group) records_[group].value = groups.ValueOf(group);
@@ -168,39 +215,70 @@ void Configure::Measure(ValueGroups& groups) {
   const bool regions =
       report_ || mode_ == ConfigureFRAGMENTS || mode_ == ConfigureHOLES || mode_ == ConfigureEULER;
   if (regions) StartProgress("\nPerforming a clump: required for Holes, Fragments, Euler, Report");
-
-  // Three rows of group numbers, each with a -1 column before and after it; rows outside
-  // the map are all -1, so the map's border differs like a null neighbour.
-  const std::size_t width = std::size_t(columns_) + 2;
-  std::vector<std::int32_t> window(3 * width, -1);
-  std::int32_t* above = window.data() + 1;
-  std::int32_t* current = above + width;
-  std::int32_t* below = current + width;
-  auto load = [&](int row, std::int32_t* cells) {
-    for (int column = 0; column < columns_; ++column) {
-      const float value = input_->GetCell(row, column);
-      cells[column] = IsNullCell(value) ? -1 : groups.GroupOf(value);
-    }
-  };
   std::unique_ptr<ClumpCounter> clumps;
   if (regions) clumps = std::make_unique<ClumpCounter>(columns_, groups.Count());
 
-  load(0, current);
-  for (int row = 0; row < rows_; ++row) {
-    if (row + 1 < rows_)
-      load(row + 1, below);
-    else
-      std::fill(below, below + columns_, -1);
-    for (int column = 0; column < columns_; ++column)
-      if (current[column] >= 0)
-        MeasureCell(records_[current[column]], above + column, current + column, below + column);
-    if (clumps) clumps->AddRow(above, current);
-    ProgressMark();
-    std::int32_t* oldAbove = above;
-    above = current;
-    current = below;
-    below = oldAbove;
+  // The group numbers of a band's rows with one row above and one below, each with a -1 column
+  // before and after it; rows outside the map are all -1, so the map's border differs like a
+  // null neighbour.
+  const std::size_t stride = width + 2;
+  std::vector<std::int32_t> numbers((kBandRows + 2) * stride, -1);
+  auto numbered = [&](int k) { return numbers.data() + std::size_t(k) * stride + 1; };  // k 0: above
+  const bool split = records_.size() <= kMostSplitValues;
+  const int blocks = split ? kBandRows / kBlockRows : 1;
+  std::vector<std::vector<CellCounts>> counts(std::size_t(blocks), std::vector<CellCounts>(records_.size()));
+  auto addCounts = [&](std::vector<CellCounts>& block) {
+    for (std::size_t group = 0; group < records_.size(); ++group) {
+      ConfigureRecord& record = records_[group];
+      record.edgeCells += block[group].edgeCells;
+      record.interiorCells += block[group].interiorCells;
+      record.sides += block[group].sides;
+      record.octagonalSides += block[group].octagonalSides;
+      record.cornerSum += block[group].cornerSum;
+      block[group] = CellCounts{};
+    }
+  };
+  // Reads `count` rows from `row` into the numbers from index k on.
+  auto load = [&](int row, int count, int k) {
+    count = std::min(count, rows_ - row);
+    if (count <= 0) return true;
+    if (!ReadRows(*input_, row, count, columns_, cells.data())) return false;
+    ForEachIndex(0, count, [&](std::int64_t i) {
+      GroupRow(groups, cells.data() + std::size_t(i) * width, columns_, numbered(k + int(i)));
+    });
+    return true;
+  };
+
+  if (!load(0, 1, 1)) return false;
+  for (int first = 0; first < rows_; first += kBandRows) {
+    const int count = std::min(kBandRows, rows_ - first);
+    if (first > 0)  // the last two rows of the band before: above this band and its first row
+      std::copy(numbered(kBandRows) - 1, numbered(kBandRows + 2) - 1, numbered(0) - 1);
+    if (!load(first + 1, count, 2)) return false;
+    if (first + count == rows_) std::fill(numbered(count + 1) - 1, numbered(count + 2) - 1, -1);
+    const int rowsPerBlock = split ? kBlockRows : kBandRows;
+    const int work = (count + rowsPerBlock - 1) / rowsPerBlock;
+    // The clumps go on row by row beside the blocks, in the last task.
+    ForEachIndex(0, work + (clumps ? 1 : 0), [&](std::int64_t task) {
+      if (task == work) {
+        for (int k = 1; k <= count; ++k) clumps->AddRow(numbered(k - 1), numbered(k));
+        return;
+      }
+      CellCounts* block = counts[std::size_t(task)].data();
+      const int last = std::min(count, int(task + 1) * rowsPerBlock);
+      for (int k = int(task) * rowsPerBlock + 1; k <= last; ++k) {
+        const std::int32_t* a = numbered(k - 1);
+        const std::int32_t* m = numbered(k);
+        const std::int32_t* b = numbered(k + 1);
+        for (int column = 0; column < columns_; ++column)
+          if (m[column] >= 0) MeasureCell(block[m[column]], a + column, m + column, b + column);
+      }
+    });
+    if (split)
+      for (auto& block : counts) addCounts(block);
+    for (int k = 0; k < count; ++k) ProgressMark();
   }
+  if (!split) addCounts(counts[0]);
 
   if (regions) StartProgress("\nComputing the Fragments/Euler values");
   const double cellArea = scale_ * scale_;
@@ -218,19 +296,31 @@ void Configure::Measure(ValueGroups& groups) {
     if (record.convexity > 100) record.convexity = 100;
     record.euler = static_cast<std::int64_t>(static_cast<double>(record.holes) - (record.fragments - 1));
   }
+  return true;
 }
 
 void Configure::WriteResultMap(ValueGroups& groups) {
-  std::vector<double> measures(records_.size());
+  std::vector<float> measures(records_.size());
   for (std::size_t group = 0; group < records_.size(); ++group)
-    measures[group] = MeasureOf(records_[group], mode_);
-  // Null cells keep the 0 the new map holds.
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      const float value = input_->GetCell(row, column);
-      if (!IsNullCell(value)) result_->SetCell(measures[groups.GroupOf(value)], row, column);
+    measures[group] = static_cast<float>(MeasureOf(records_[group], mode_));
+  // Null cells get the 0 a new map holds.
+  const std::size_t width = std::size_t(columns_);
+  std::vector<float> cells(kBandRows * width);
+  std::vector<std::int32_t> numbers(kBandRows * width);
+  for (int first = 0; first < rows_; first += kBandRows) {
+    const int count = std::min(kBandRows, rows_ - first);
+    if (!ReadRows(*input_, first, count, columns_, cells.data())) return;
+    ForEachIndex(0, count, [&](std::int64_t k) {
+      float* row = cells.data() + std::size_t(k) * width;
+      std::int32_t* numbered = numbers.data() + std::size_t(k) * width;
+      GroupRow(groups, row, columns_, numbered);
+      for (std::size_t column = 0; column < width; ++column)
+        row[column] = numbered[column] < 0 ? 0.0f : measures[numbered[column]];
+    });
+    for (int k = 0; k < count; ++k) {
+      if (!result_->SetRow(first + k, cells.data() + std::size_t(k) * width)) return;
+      ProgressMark();
     }
-    ProgressMark();
   }
 }
 

@@ -87,7 +87,7 @@ class Configure : public Command {
   const std::vector<ConfigureRecord>& Records() const { return records_; }
 
  private:
-  void Measure(ValueGroups& groups);
+  bool Measure(ValueGroups& groups);  // false when a row could not be read (reported)
   void FinishRecords();
   void WriteResultMap(ValueGroups& groups);
   std::string ReportText() const;

@@ -36,11 +36,13 @@ bool Span::SetSpanMap(std::string_view path) {
     ReportError(kNotSet, "Span::SetSpanMap", 1, "");
     return false;
   }
-  sources_ = BigVector<std::uint8_t>(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
   const std::size_t width = static_cast<std::size_t>(columns_);
+  wordsPerRow_ = (width + 63) / 64;
+  sources_.assign(static_cast<std::size_t>(rows_) * wordsPerRow_, 0);
   haveSources_ = ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
-    std::uint8_t* sources = sources_.data() + row * width;
-    for (std::size_t x = 0; x < width; ++x) sources[x] = cells[x] != 0 && !IsNullCell(cells[x]);
+    std::uint64_t* words = sources_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
+    for (std::size_t x = 0; x < width; ++x)
+      if (cells[x] != 0 && !IsNullCell(cells[x])) words[x >> 6] |= std::uint64_t{1} << (x & 63);
   });
   return haveSources_;
 }
@@ -82,35 +84,64 @@ bool Span::ExecuteSpan() {
     return false;
   }
   StartProgress("Span Working\n");
-  BigVector<float> distances(sources_.size());
-  if (precisely_)
-    Euclidean(distances);
-  else
-    Chamfer(distances);
-  sources_ = BigVector<std::uint8_t>();
-  WriteMapCells(result_, columns_, distances);
+  if (!(precisely_ ? Euclidean() : Chamfer())) return false;
   return result_.Commit("Span::ExecuteSpan");
 }
 
-// Distances in cells first, beyond `within` NaN (written as null), then times Scale.
-void Span::Euclidean(BigVector<float>& distances) const {
-  BigVector<std::uint32_t> squared(sources_.size());
-  SquaredDistanceTransform(rows_, columns_, sources_, squared);
-  const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
-  for (std::size_t i = 0; i < squared.size(); ++i)
-    distances[i] = squared[i] <= reach ? static_cast<float>(std::sqrt(static_cast<double>(squared[i])) * scale_)
-                                       : NAN;
+void Span::SourceRow(std::int32_t row, std::uint8_t* sources) const {
+  const std::uint64_t* words = sources_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
+  for (std::size_t x = 0; x < static_cast<std::size_t>(columns_); ++x) sources[x] = words[x >> 6] >> (x & 63) & 1;
 }
 
-void Span::Chamfer(BigVector<float>& distances) const {
+// The column distances down the map first (each row into the result), then up it, each row
+// finished along itself and written over its first-pass row. In cells first, beyond `within`
+// NaN (written as null), then times Scale.
+bool Span::Euclidean() {
+  Varray& grid = result_.Grid();
   const std::size_t width = static_cast<std::size_t>(columns_);
-  for (std::size_t i = 0; i < distances.size(); ++i) distances[i] = sources_[i] ? 0.0f : kFar;
-  // Down and right from the cells above and to the left, then up and left from the others.
+  RowEnvelope envelope(rows_, columns_);
+  const std::uint32_t far = envelope.Far();
+  std::vector<std::uint8_t> sources(width);
+  std::vector<std::uint32_t> g(width), passed(width), squared(width);  // passed: the row before
+  std::vector<float> cells(width);
   for (std::int32_t row = 0; row < rows_; ++row) {
-    float* d = distances.data() + row * width;
-    const float* up = row > 0 ? d - width : nullptr;
+    SourceRow(row, sources.data());
     for (std::size_t x = 0; x < width; ++x) {
-      float best = d[x];
+      g[x] = sources[x] ? 0 : row > 0 ? std::min(passed[x] + 1, far) : far;
+      cells[x] = static_cast<float>(g[x]);  // exact: at most rows + columns
+    }
+    if (!grid.SetRow(row, cells.data())) return false;
+    g.swap(passed);
+  }
+  const std::uint64_t reach = static_cast<std::uint64_t>(within_) * static_cast<std::uint64_t>(within_);
+  for (std::int32_t row = rows_ - 1; row >= 0; --row) {
+    if (!grid.GetRow(row, cells.data())) return false;
+    for (std::size_t x = 0; x < width; ++x) {
+      g[x] = static_cast<std::uint32_t>(cells[x]);
+      if (row + 1 < rows_) g[x] = std::min(g[x], passed[x] + 1);
+    }
+    envelope.Transform(g.data(), squared.data());
+    for (std::size_t x = 0; x < width; ++x)
+      cells[x] = squared[x] <= reach ? static_cast<float>(std::sqrt(static_cast<double>(squared[x])) * scale_) : NAN;
+    if (!grid.SetRow(row, cells.data())) return false;
+    g.swap(passed);
+  }
+  return true;
+}
+
+// Down and right from the cells above and to the left, each row into the result (kFar as the
+// null value it is stored as), then up and left from the others, over the first-pass rows.
+bool Span::Chamfer() {
+  Varray& grid = result_.Grid();
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  std::vector<std::uint8_t> sources(width);
+  std::vector<float> here(width), passed(width), cells(width);  // passed: the row before
+  float* d = here.data();
+  for (std::int32_t row = 0; row < rows_; ++row) {
+    SourceRow(row, sources.data());
+    const float* up = row > 0 ? passed.data() : nullptr;
+    for (std::size_t x = 0; x < width; ++x) {
+      float best = sources[x] ? 0.0f : kFar;
       if (x > 0) best = std::min(best, d[x - 1] + 1);
       if (up) {
         best = std::min(best, up[x] + 1);
@@ -119,10 +150,17 @@ void Span::Chamfer(BigVector<float>& distances) const {
       }
       d[x] = best;
     }
+    if (!grid.SetRow(row, d)) return false;
+    here.swap(passed);
+    d = here.data();
   }
+  // A small margin keeps a path of exactly `within` inside despite float rounding.
+  const float reach = static_cast<float>(within_) * (1 + 1e-6f);
   for (std::int32_t row = rows_ - 1; row >= 0; --row) {
-    float* d = distances.data() + row * width;
-    const float* down = row + 1 < rows_ ? d + width : nullptr;
+    if (!grid.GetRow(row, d)) return false;
+    for (std::size_t x = 0; x < width; ++x)
+      if (IsNullCell(d[x])) d[x] = kFar;
+    const float* down = row + 1 < rows_ ? passed.data() : nullptr;
     for (std::size_t x = width; x-- > 0;) {
       float best = d[x];
       if (x + 1 < width) best = std::min(best, d[x + 1] + 1);
@@ -132,11 +170,13 @@ void Span::Chamfer(BigVector<float>& distances) const {
         if (x > 0) best = std::min(best, down[x - 1] + kSqrt2);
       }
       d[x] = best;
+      cells[x] = best <= reach ? static_cast<float>(best * scale_) : NAN;
     }
+    if (!grid.SetRow(row, cells.data())) return false;
+    here.swap(passed);
+    d = here.data();
   }
-  // A small margin keeps a path of exactly `within` inside despite float rounding.
-  const float reach = static_cast<float>(within_) * (1 + 1e-6f);
-  for (float& d : distances) d = d <= reach ? static_cast<float>(d * scale_) : NAN;
+  return true;
 }
 
 }  // namespace quorvan

@@ -12,11 +12,14 @@
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty path (code 20), a `Within` below 1 (code 21) or a Scale
-// not above 0 (code 22). The map is held in memory; the result is written beside ForMap and
-// renamed over it at the end of ExecuteSpan, so a failed run leaves ForMap as it was.
+// not above 0 (code 22). The sources are held as a bit a cell. Both transforms sweep down the
+// map and then up it a row at a time, the first sweep's rows kept in the result file itself
+// (the result is written beside ForMap and renamed over it at the end of ExecuteSpan, so a
+// failed run leaves ForMap as it was): memory holds a few rows whatever the map and Within.
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "controls/common/Command.h"
 #include "controls/common/WholeMaps.h"
@@ -42,8 +45,10 @@ class Span : public Command {
   bool ExecuteSpan();
 
  private:
-  void Euclidean(BigVector<float>& distances) const;
-  void Chamfer(BigVector<float>& distances) const;
+  // Each false when a row of the result could not be read or written (reported).
+  bool Euclidean();
+  bool Chamfer();
+  void SourceRow(std::int32_t row, std::uint8_t* sources) const;
 
   std::int32_t rows_;
   std::int32_t columns_;
@@ -51,7 +56,8 @@ class Span : public Command {
   bool precisely_ = false;
   double scale_ = 1;
   bool haveSources_ = false;
-  BigVector<std::uint8_t> sources_;
+  std::size_t wordsPerRow_ = 0;
+  std::vector<std::uint64_t> sources_;  // a bit a cell, each row from a word of its own
   ResultMap result_;
 };
 

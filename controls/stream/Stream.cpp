@@ -1,8 +1,12 @@
 #include "controls/stream/Stream.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/Varray.h"
+#include "controls/common/WholeMaps.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -33,14 +37,14 @@ const ErrorTable& Stream::GetErrorTable() const {
 
 bool Stream::SetSurfaceMap(std::string_view path) {
   haveSurface_ = false;
-  Varray map(rows_, columns_);
-  if (!map.OpenVFile(path, V_OPEN)) return false;
   // Paths jump about the map: its cells stay in memory, and the file may then be replaced by
   // the result.
-  surface_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
-  for (int row = 0; row < rows_; ++row)
-    for (int column = 0; column < columns_; ++column) surface_[Index(row, column)] = map.GetCell(row, column);
-  map.CloseVFile();
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  surface_.resize(static_cast<std::size_t>(rows_) * width);
+  if (!ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
+        std::copy(cells, cells + width, surface_.begin() + static_cast<std::ptrdiff_t>(Index(row, 0)));
+      }))
+    return false;
   haveSurface_ = !HasErrors();
   return haveSurface_;
 }
@@ -56,15 +60,14 @@ bool Stream::SetForMap(std::string_view path) {
 
 bool Stream::SetStarterMap(std::string_view path) {
   haveStarterMap_ = false;
-  Varray map(rows_, columns_);
-  if (!map.OpenVFile(path, V_OPEN)) return false;
   starterCells_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), false);
-  for (int row = 0; row < rows_; ++row)
-    for (int column = 0; column < columns_; ++column) {
-      const double value = map.GetCell(row, column);
-      starterCells_[Index(row, column)] = !IsNullCell(value) && !NearlyEqual(value, 0);
-    }
-  map.CloseVFile();
+  if (!ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
+        for (int column = 0; column < columns_; ++column) {
+          const double value = cells[column];
+          starterCells_[Index(row, column)] = !IsNullCell(value) && !NearlyEqual(value, 0);
+        }
+      }))
+    return false;
   starterMapMode_ = 1;
   haveStarterMap_ = !HasErrors();
   return haveStarterMap_;
@@ -127,8 +130,14 @@ bool Stream::ExecuteStream() {
   around_.emplace(surface_.data(), rows_, columns_, scale_);
   StartProgress("Stream Working\n");
   // Cells without a surface are null on the result whichever way the starts come.
-  marks_.resize(surface_.size());
-  for (std::size_t i = 0; i < surface_.size(); ++i) marks_[i] = IsNullCell(surface_[i]) ? kNullMark : 0;
+  marked_.assign(surface_.size(), false);
+  for (std::size_t i = 0; i < surface_.size(); ++i)
+    if (IsNullCell(surface_[i])) marked_[i] = true;
+  highSteps_.clear();
+  stepBlocksAcross_ = (columns_ + kStepBlockSide - 1) / kStepBlockSide;
+  stepBlocks_.clear();
+  if (type_ == StreamINCREMENTALLY)
+    stepBlocks_.resize(std::size_t(stepBlocksAcross_) * std::size_t((rows_ + kStepBlockSide - 1) / kStepBlockSide));
   const bool traced = TraceStarts() && DrainQueue();
   // A failed trace has its records on the stack; the result then stays unwritten.
   if (traced && !HasErrors()) WriteResult();
@@ -188,7 +197,33 @@ bool Stream::TraceStarts() {
 }
 
 void Stream::MarkStart(std::int32_t index) {
-  if (marks_[index] != kNullMark) marks_[index] = MarkFor(1);
+  if (!IsNullCell(surface_[index])) Mark(static_cast<std::size_t>(index), 1);
+}
+
+std::uint16_t& Stream::StepOf(std::size_t index) {
+  const std::size_t row = index / std::size_t(columns_), column = index % std::size_t(columns_);
+  std::unique_ptr<std::uint16_t[]>& block =
+      stepBlocks_[row / kStepBlockSide * std::size_t(stepBlocksAcross_) + column / kStepBlockSide];
+  if (!block) block = std::make_unique<std::uint16_t[]>(kStepBlockSide * kStepBlockSide);
+  return block[row % kStepBlockSide * kStepBlockSide + column % kStepBlockSide];
+}
+
+void Stream::Mark(std::size_t index, std::int32_t step) {
+  marked_[index] = true;
+  if (type_ != StreamINCREMENTALLY) return;
+  if (step < kHighStep) {
+    StepOf(index) = static_cast<std::uint16_t>(step);
+    return;
+  }
+  StepOf(index) = kHighStep;
+  highSteps_[static_cast<std::int32_t>(index)] = step;
+}
+
+std::int32_t Stream::MarkOf(std::size_t index) {
+  if (!marked_[index]) return 0;
+  if (type_ != StreamINCREMENTALLY) return 1;
+  const std::uint16_t step = StepOf(index);
+  return step < kHighStep ? step : highSteps_.at(static_cast<std::int32_t>(index));
 }
 
 bool Stream::DrainQueue() {
@@ -203,10 +238,7 @@ bool Stream::DrainQueue() {
 
 bool Stream::TraceFrom(std::int32_t index, std::int32_t step, double starter) {
   const double centre = surface_[index];
-  if (IsNullCell(centre)) {
-    marks_[index] = kNullMark;
-    return true;
-  }
+  if (IsNullCell(centre)) return true;  // marked from the start
   current_ = index;
   step_ = step;
   starter_ = starter;
@@ -237,9 +269,8 @@ bool Stream::TakeStep() {
     for (int k = 0; k < 8; ++k) {
       const FlowNeighbour& slot = around[k];
       if (slot.index < 0) continue;
-      // Cells already marked with this step number or a lower one are passed over first.
-      const std::int32_t mark = marks_[slot.index];
-      if (!NearlyEqual(slot.value, around.Highest()) || (mark != 0 && mark <= step_)) continue;
+      // Cells already marked (with this step number or a lower one) are passed over first.
+      if (!NearlyEqual(slot.value, around.Highest()) || marked_[slot.index]) continue;
       if (mode_ == StreamTHINNED)
         occupied[kClockwiseSlot[k]] = true;
       else
@@ -252,15 +283,13 @@ bool Stream::TakeStep() {
     }
   }
 
-  const std::int32_t mark = MarkFor(step_);
   for (int i = 0; i < count; ++i) {
     const std::int32_t index = around[candidates[i]].index;
-    const std::int32_t held = marks_[index];
-    if (held == kNullMark) continue;
-    // Only a cell this step marks goes on: one marked before holds a step number no higher
-    // (cells are traced in the order of their step numbers) and has been traced or waits.
-    if (held != 0 && held <= step_) continue;
-    marks_[index] = mark;
+    // Only a cell this step marks goes on: one marked before is null or holds a step number
+    // no higher (cells are traced in the order of their step numbers) and has been traced or
+    // waits.
+    if (marked_[index]) continue;
+    Mark(static_cast<std::size_t>(index), step_);
     if (!QueueUp(index, step_)) return false;
   }
   return true;
@@ -276,13 +305,16 @@ bool Stream::QueueUp(std::int32_t index, std::int32_t step) {
 
 void Stream::WriteResult() {
   {
-    Varray map(rows_, columns_);
+    SweptVarray map(rows_, columns_);
     if (!map.OpenVFile(result_->Path(), V_CREATE)) return;
-    for (int row = 0; row < rows_; ++row)
+    std::vector<float> cells(static_cast<std::size_t>(columns_));
+    for (int row = 0; row < rows_; ++row) {
       for (int column = 0; column < columns_; ++column) {
-        const std::int32_t mark = marks_[Index(row, column)];
-        map.SetCell(mark == kNullMark ? NullCellValue : static_cast<double>(mark), row, column);
+        const std::size_t index = Index(row, column);
+        cells[column] = IsNullCell(surface_[index]) ? Varray::kNullCell32 : static_cast<float>(MarkOf(index));
       }
+      if (!map.SetRow(row, cells.data())) return;
+    }
     map.CloseVFile();
     // Write failures surface at the latest on closing.
     if (map.WriteFailed()) return;

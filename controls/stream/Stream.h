@@ -9,8 +9,10 @@
 // setter returns false on a bad value or map, with a record on the stack. ExecuteStream returns
 // false only when it lacks the surface, the result or the starters (code 21); the failures of
 // the tracing and of the maps it leaves on the stack. The result is written beside ForMap and
-// renamed over it only when the run reported no error. The surface, the starters and the marks
-// are held whole in memory (a 4000 x 4000 run needs about 200 MB at its peak).
+// renamed over it only when the run reported no error. A path may go anywhere, so the surface
+// is held whole (a float a cell), the starters and the marked cells as a bit a cell and, when
+// numbering, the step numbers in 16 bits a cell (the rare higher ones apart); maps are read and
+// written a row at a time.
 //
 // Paths are traced breadth-first: the cell a path goes on to waits in the queue like its ties,
 // so cells are traced in the order of their step numbers. Each cell is so marked once, with the
@@ -23,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/common/Command.h"
@@ -76,15 +79,17 @@ class Stream : public Command {
   bool ExecuteStream();
 
  private:
-  static constexpr std::int32_t kNullMark = -1;
-
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
            static_cast<std::size_t>(column);
   }
   bool Descending() const { return hill_ == 0; }
-  std::int32_t MarkFor(std::int32_t step) const { return type_ == StreamINCREMENTALLY ? step : 1; }
   bool IsStarter(std::size_t index) const { return starterCells_[index]; }
+  // Marks the cell with the step number a path reaches it with; null cells are marked from
+  // the start and never numbered.
+  void Mark(std::size_t index, std::int32_t step);
+  // What the result holds for a cell that is not null.
+  std::int32_t MarkOf(std::size_t index);
 
   // Each returns false when a record could not be queued (code 9).
   bool TraceStarts();
@@ -116,7 +121,18 @@ class Stream : public Command {
 
   std::vector<float> surface_;       // cells as the file holds them
   std::vector<bool> starterCells_;   // starter-map mode: the cells that start paths
-  std::vector<std::int32_t> marks_;  // 0 unmarked, a step number (or 1), kNullMark
+  // Marked cells: reached by a path, or null. Cells are traced in the order of their step
+  // numbers, so a marked cell never holds a step number above the current one.
+  std::vector<bool> marked_;
+  // Numbering: the step numbers in blocks of 16 x 16 cells, each made when a path first
+  // reaches it, so that memory follows the ground the paths cover; kHighStep stands for a step
+  // number beyond 16 bits, kept apart.
+  static constexpr int kStepBlockSide = 16;
+  static constexpr std::uint16_t kHighStep = 0xFFFF;
+  std::uint16_t& StepOf(std::size_t index);
+  std::int32_t stepBlocksAcross_ = 0;
+  std::vector<std::unique_ptr<std::uint16_t[]>> stepBlocks_;
+  std::unordered_map<std::int32_t, std::int32_t> highSteps_;  // cell -> step from kHighStep up
 
   std::optional<FlowNeighbourhood> around_;  // of the current cell
   std::int32_t current_ = 0;

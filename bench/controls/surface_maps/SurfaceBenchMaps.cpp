@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     double (*cell)(int, int);
-  } maps[] = {{"terrain.v", Terrain}, {"viewer.v", Viewer}, {"seeds.v", Seeds}, {"holes.v", Holes}};
+  } maps[] = {{"terrain.v", Terrain}, {"viewer.v", Viewer}, {"seeds.v", Seeds}, {"holes.v", Holes},
+                 {"patches.v", Patches}, {"zones.v", Zones}};
   for (const auto& map : maps) {
     if (!WriteMap(folder / map.name, map.cell)) {
       std::fprintf(stderr, "could not write %s\n", map.name);

@@ -7,6 +7,9 @@
 //   viewer    one viewer in the middle (cell 2000, 2000), 0 elsewhere
 //   seeds     1 at about one cell in 2000 (scattered), 0 elsewhere
 //   holes     the terrain with one cell in ten null and 60 round holes of radius 25
+//   patches   categories 1 to 8 in patches of 5 x 5 cells that join into larger regions, one
+//             cell in twenty scattered to another category and one in a hundred null
+//   zones     100 square zones of 400 x 400 cells, numbered 1 to 100
 
 #include <cmath>
 #include <cstdint>
@@ -50,6 +53,15 @@ inline double Holes(int row, int column) {
   }
   return Terrain(row, column);
 }
+
+inline double Patches(int row, int column) {
+  const std::uint32_t here = Scatter(row, column) % 100;
+  if (here < 1) return NullCellValue;
+  if (here < 6) return 1 + Scatter(column, row) % 8;
+  return 1 + Scatter(row / 5 + 7919, column / 5) % 8;
+}
+
+inline double Zones(int row, int column) { return 1 + (row / 400) * 10 + column / 400; }
 
 template <class Cell>
 bool WriteMap(const std::filesystem::path& path, Cell cell) {

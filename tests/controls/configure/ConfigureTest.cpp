@@ -223,6 +223,47 @@ TEST_F(ConfigureOperation, RegionsJoinedLaterCountOnce) {
   }
 }
 
+TEST_F(ConfigureOperation, RegionsAcrossManyTiles) {
+  // Maps swept a row at a time over tiles of 50 rows: regions joined only far below their
+  // starts, one closed only by its last row, a spiral, and random cells; the result map's
+  // every cell holds its value's measure.
+  auto tall = [](int rows, int columns, auto cell) {
+    Grid grid{rows, columns, {}};
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) grid.cells.push_back(cell(r, c));
+    return grid;
+  };
+  // Bars of 1 down every other column, joined in the last row alone: one region of 1, and the
+  // 0 columns between them apart.
+  const Grid comb = tall(130, 9, [](int r, int c) { return c % 2 == 0 || r == 129 ? 1.0 : 0.0; });
+  // Square rings of 1 in 0, each cut once and bridged to the next in: one region winding in,
+  // its arms many rows apart.
+  const Grid spiral = tall(120, 120, [](int r, int c) {
+    const int ring = std::min(std::min(r, c), std::min(119 - r, 119 - c));
+    if (ring % 2 == 0) return r == ring + 1 && c == ring ? 0.0 : 1.0;
+    return r == ring + 2 && c == ring ? 1.0 : 0.0;
+  });
+  std::mt19937 random(77);
+  std::discrete_distribution<int> pick({45, 35, 12, 8});
+  const Grid noise = tall(175, 13, [&](int, int) {
+    const int p = pick(random);
+    return p == 3 ? N : p;
+  });
+  for (const Grid* grid : {&comb, &spiral, &noise}) {
+    const auto records = Run(*grid, ConfigureHOLES);
+    const auto cells = ReadMap(Result(), grid->rows, grid->columns);
+    for (const ConfigureRecord& r : records) {
+      const Regions expected = FloodFill(*grid, r.value);
+      SCOPED_TRACE(std::to_string(grid->rows) + " rows, value " + std::to_string(r.value));
+      EXPECT_EQ(r.fragments, expected.fragments);
+      EXPECT_EQ(r.holes, expected.holes);
+      for (std::size_t i = 0; i < cells.size(); ++i)
+        if (grid->cells[i] == r.value) ASSERT_EQ(cells[i], r.holes) << "cell " << i;
+    }
+  }
+  EXPECT_EQ(Run(comb, ConfigureFRAGMENTS)[1].fragments, 1);
+}
+
 TEST_F(ConfigureOperation, ResultMapHoldsTheModesMeasure) {
   // The ring with a column of nulls beside it, which get 0.
   const Grid grid{3, 4, {1, 1, 1, N,

@@ -74,31 +74,38 @@ TEST_F(SpanOperation, NullsAreNoSourcesAndNoSourceIsOutOfReach) {
 }
 
 TEST_F(SpanOperation, AgreesWithBruteForce) {
-  const int rows = 37, columns = 53;  // more than a 50-row tile, rows and columns unequal
-  std::mt19937 random(11);
-  std::vector<double> map(rows * columns, 0);
-  std::vector<std::pair<int, int>> seeds;
-  for (int i = 0; i < 25; ++i) {
-    const int r = static_cast<int>(random() % rows), c = static_cast<int>(random() % columns);
-    map[r * columns + c] = 1;
-    seeds.emplace_back(r, c);
-  }
-  for (const bool precisely : {true, false}) {
-    const std::vector<float> cells = Run(rows, columns, map, precisely, 12, 1);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) {
-        double best = INFINITY;
-        for (const auto& [sr, sc] : seeds) {
-          const double dy = std::abs(r - sr), dx = std::abs(c - sc);
-          best = std::min(best, precisely ? std::hypot(dy, dx)
-                                          : std::max(dy, dx) + (std::sqrt(2.0) - 1) * std::min(dy, dx));
+  // Rows and columns unequal; the second map spans tiles of 50 rows (sweeps down and then up
+  // it keep the first sweep's rows in the result), with a reach beyond its height.
+  const struct {
+    int rows, columns, seeds;
+    std::int32_t within;
+  } maps[] = {{37, 53, 25, 12}, {163, 21, 12, 200}};
+  for (const auto& [rows, columns, seedCount, within] : maps) {
+    std::mt19937 random(11);
+    std::vector<double> map(rows * columns, 0);
+    std::vector<std::pair<int, int>> seeds;
+    for (int i = 0; i < seedCount; ++i) {
+      const int r = static_cast<int>(random() % rows), c = static_cast<int>(random() % columns);
+      map[r * columns + c] = 1;
+      seeds.emplace_back(r, c);
+    }
+    for (const bool precisely : {true, false}) {
+      const std::vector<float> cells = Run(rows, columns, map, precisely, within, 1);
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+          double best = INFINITY;
+          for (const auto& [sr, sc] : seeds) {
+            const double dy = std::abs(r - sr), dx = std::abs(c - sc);
+            best = std::min(best, precisely ? std::hypot(dy, dx)
+                                            : std::max(dy, dx) + (std::sqrt(2.0) - 1) * std::min(dy, dx));
+          }
+          const float got = cells[r * columns + c];
+          if (best > within + 1e-9)
+            EXPECT_TRUE(IsNullCell(got)) << r << ", " << c;
+          else
+            EXPECT_NEAR(got, best, 1e-4) << r << ", " << c << (precisely ? " precisely" : " chamfer");
         }
-        const float got = cells[r * columns + c];
-        if (best > 12 + 1e-9)
-          EXPECT_TRUE(IsNullCell(got)) << r << ", " << c;
-        else
-          EXPECT_NEAR(got, best, 1e-4) << r << ", " << c << (precisely ? " precisely" : " chamfer");
-      }
+    }
   }
 }
 

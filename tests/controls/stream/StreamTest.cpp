@@ -346,5 +346,38 @@ TEST_F(StreamRun, LongPathsAcrossManyTiles) {
   ExpectGrid(ReadMap(Result(), kSize, kSize), Chebyshev(kSize, kSize, {{0, 0}}), kSize);
 }
 
+TEST_F(StreamRun, StepNumbersBeyondSixteenBits) {
+  // One path down a serpentine channel (the even rows, joined at alternate ends through gaps in
+  // the walls of the odd rows) of more than 65535 cells: numbered, it holds every step number
+  // from 1 to its length once; unnumbered, it marks the same cells.
+  constexpr int kRows = 461, kColumns = 300;
+  std::vector<double> surface(std::size_t(kRows) * kColumns, 1e6);
+  double height = 0;
+  for (int row = 0; row < kRows; row += 2) {
+    const bool rightward = row % 4 == 0;
+    for (int i = 0; i < kColumns; ++i)
+      surface[std::size_t(row) * kColumns + (rightward ? i : kColumns - 1 - i)] = height--;
+    if (row + 1 < kRows) surface[std::size_t(row + 1) * kColumns + (rightward ? kColumns - 1 : 0)] = height--;
+  }
+  WriteMap(Surface(), kRows, kColumns, surface);
+  std::vector<std::vector<float>> results;
+  for (const std::int32_t type : {StreamINCREMENTALLY, StreamSIMPLY}) {
+    Stream stream(kRows, kColumns, 1);
+    ASSERT_TRUE(HandOver(stream, {.rows = kRows, .columns = kColumns, .starts = {{0, 0}}, .type = type}));
+    ASSERT_TRUE(stream.ExecuteStream());
+    EXPECT_TRUE(PopModuleRecords().empty());
+    results.push_back(ReadMap(Result(), kRows, kColumns));
+  }
+  std::vector<float> steps;
+  for (std::size_t i = 0; i < surface.size(); ++i) {
+    if (results[0][i] != 0) steps.push_back(results[0][i]);
+    ASSERT_EQ(results[1][i], results[0][i] != 0 ? 1 : 0) << "cell " << i;
+    if (surface[i] == 1e6) ASSERT_EQ(results[0][i], 0) << "wall cell " << i;
+  }
+  std::sort(steps.begin(), steps.end());
+  ASSERT_GT(steps.size(), 65535u);
+  for (std::size_t k = 0; k < steps.size(); ++k) ASSERT_EQ(steps[k], static_cast<float>(k + 1));
+}
+
 }  // namespace
 }  // namespace quorvan
