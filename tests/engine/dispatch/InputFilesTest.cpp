@@ -16,7 +16,7 @@
 namespace quorvan {
 namespace {
 
-QByteArray Bytes(const QString& path) {
+QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -42,7 +42,7 @@ class InputFiles : public DispatchTest {
     const long before = InputFileCounts().reused;
     WriteInputFile(value, Path(name), &set, marker);
     *reused = InputFileCounts().reused > before;
-    return Bytes(Path(name));
+    return FileBytes(Path(name));
   }
 
   // The file a fresh write of the layer as it is now gives.
@@ -51,7 +51,7 @@ class InputFiles : public DispatchTest {
     LoadLayer(set.GetLayer(index), value);
     if (marker) WriteVariableToVFileWithNull(value, Path("fresh.v"), *marker);
     else WriteVariableToVFile(value, Path("fresh.v"), &set);
-    return Bytes(Path("fresh.v"));
+    return FileBytes(Path("fresh.v"));
   }
 };
 
