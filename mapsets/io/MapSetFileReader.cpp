@@ -81,12 +81,14 @@ class OgsReader {
       out[0] = ReadDouble(what);
       return 1;
     }
-    struct Piece {
-      std::size_t begin = 0, end = 0;
-      std::vector<double> values;
-      bool failed = false;
-    };
-    std::vector<Piece> pieces((limit - pos_) / kPieceBytes);
+    // The pieces keep their values' memory from call to call: a fresh vector a piece cost a
+    // map and unmap of its pages each time, and the faults and TLB flushes were a fifth of a load.
+    std::vector<Piece>& pieces = pieces_;
+    pieces.resize((limit - pos_) / kPieceBytes);
+    for (Piece& piece : pieces) {
+      piece.values.clear();
+      piece.failed = false;
+    }
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       std::size_t b = k == 0 ? pos_ : pos_ + k * kPieceBytes;
       while (k > 0 && b < limit && !IsBlank(buf_[b])) ++b;
@@ -96,7 +98,6 @@ class OgsReader {
     pieces.back().end = limit;
     ForEachIndex(0, std::int64_t(pieces.size()), [&](std::int64_t k) {
       Piece& piece = pieces[std::size_t(k)];
-      piece.values.reserve((piece.end - piece.begin) / 2);
       const char* p = buf_.data() + piece.begin;
       const char* const e = buf_.data() + piece.end;
       for (;;) {
@@ -270,9 +271,16 @@ class OgsReader {
     return utf8.hasError() ? FromWindowsLatin1(bytes) : text;
   }
 
+  struct Piece {
+    std::size_t begin = 0, end = 0;
+    std::vector<double> values;
+    bool failed = false;
+  };
+
   QFile& file_;
   QString name_;
   std::vector<char> buf_;
+  std::vector<Piece> pieces_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   qint64 dropped_ = 0;

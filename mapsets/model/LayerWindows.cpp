@@ -71,10 +71,8 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
   windows.OpenChartWindow(set, state, true);
 }
 
-}  // namespace
-
-TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
-                              const QString& display, TLayerId target) {
+TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QString& name, const QStringList& equation,
+                     const QString& display, TLayerId target) {
   if (!value.IsGrid() || value.ColCount() != set.Columns() || value.RowCount() != set.Rows())
     throw std::invalid_argument(
         QStringLiteral("The result \"%1\" is not a map of %2 columns and %3 rows, so it cannot be stored as a "
@@ -106,7 +104,10 @@ TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& na
   const bool floatCells = value.FloatCells();
   for (double& v : value.MutableCells().Cells())
     if (IsNullCellValue(v)) v = NullCellValue;
-  CopyCellsInto(layer.Cells(), value.Cells());
+  if (takeCells)
+    layer.Cells() = std::move(value.MutableCells());
+  else
+    CopyCellsInto(layer.Cells(), value.Cells());
   layer.SetFloatCells(floatCells);
   layer.CalculateStatistics();
 
@@ -124,6 +125,18 @@ TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& na
     ShowStoredLayer(set, layer, name, display);
   set.MarkModified();
   return layer.Id();
+}
+
+}  // namespace
+
+TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
+                              const QString& display, TLayerId target) {
+  return StoreResult(set, value, false, name, equation, display, target);
+}
+
+TLayerId StoreVariableAsLayer(TGridSet& set, TVariable&& value, const QString& name, const QStringList& equation,
+                              const QString& display, TLayerId target) {
+  return StoreResult(set, value, true, name, equation, display, target);
 }
 
 void OpenLayerWindow(TGridSet& set, TLayerId id) {

@@ -20,6 +20,10 @@ namespace quorvan {
 // 128th layer, std::out_of_range for a Target the set does not hold. Returns the layer's id.
 TLayerId StoreVariableAsLayer(TGridSet& set, TVariable& value, const QString& name, const QStringList& equation,
                               const QString& display, TLayerId target = TLayerId::None);
+// The same, the layer taking Value's cells instead of a copy of them (Value is left without
+// cells): a step's result stored once costs no second matrix.
+TLayerId StoreVariableAsLayer(TGridSet& set, TVariable&& value, const QString& name, const QStringList& equation,
+                              const QString& display, TLayerId target = TLayerId::None);
 
 // A new chart window for the layer Layer (std::out_of_range when the set does not hold it),
 // with the layer's theme and chart options when its theme has ranges.

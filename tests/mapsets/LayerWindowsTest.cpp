@@ -1,6 +1,7 @@
 // Results stored as layers and shown in chart windows, and chart windows opened for layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -172,6 +173,27 @@ TEST_F(LayerWindowsTest, NullCellsBecomeTheNullValueInTheResultToo) {
   EXPECT_EQ(layer.Cells()[1][2], NullCellValue);
   EXPECT_EQ(layer.Cells()[1][3], NullCellValue);  // below the single-precision range
   EXPECT_EQ(layer.Statistics().Count, kColumns * kRows / 4);
+}
+
+// A layer that takes the result's cells ends as one that copies them: nulls made exact, the
+// float text kept, the statistics of the stored cells.
+TEST_F(LayerWindowsTest, ATakenResultIsStoredAsACopiedOne) {
+  const std::vector<double> values{std::numeric_limits<double>::quiet_NaN(), 83.69000244140625, -2.5, 3.39e38};
+  TVariable copied = GridValue(values);
+  copied.MarkFloatCells();
+  TVariable taken = GridValue(values);
+  taken.MarkFloatCells();
+  StoreVariableAsLayer(set, copied, "Copied", {}, "None");
+  StoreVariableAsLayer(set, std::move(taken), "Taken", {}, "None");
+  const TGrid& a = set.GetLayer(1);
+  const TGrid& b = set.GetLayer(2);
+  EXPECT_TRUE(std::ranges::equal(a.Cells().Cells(), b.Cells().Cells()));
+  EXPECT_EQ(b.Cells()[1][1], NullCellValue);
+  EXPECT_TRUE(b.FloatCells());
+  EXPECT_EQ(b.Statistics().Count, a.Statistics().Count);
+  EXPECT_EQ(b.Statistics().Mean, a.Statistics().Mean);
+  EXPECT_TRUE(taken.Cells().IsEmpty());
+  EXPECT_EQ(copied.GetCell(1, 1), NullCellValue);  // the copied value keeps its cells
 }
 
 // The window captioned with the layer shows the result again, resized for profiles and

@@ -158,6 +158,11 @@ TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
          TVariable v = t.Result(9);
          StoreVariableAsLayer(t.set, v, "Clay", {"Clay * 2"}, "None", t.set.LayerIdAt(2));
        }},
+      {"result taken over a layer", "Store Result Clay",
+       [](MapSetUndoTest& t) {
+         TVariable v = t.Result(9);
+         StoreVariableAsLayer(t.set, std::move(v), "Clay", {"Clay * 2"}, "None", t.set.LayerIdAt(2));
+       }},
       {"units", "Change Units of Elevation",
        [](MapSetUndoTest& t) {
          TGrid& layer = t.set.GetLayer(1);

@@ -114,13 +114,14 @@ int Run(const QString& fileName, const QString& equation) {
   }
   const TLayerId target = LastLayerNamed(set, step.output);
   try {
-    StoreVariableAsLayer(set, result, step.output, {equation}, QStringLiteral("None"), target);
+    // The layer takes the result's cells: the step holds one matrix for it, not two.
+    StoreVariableAsLayer(set, std::move(result), step.output, {equation}, QStringLiteral("None"), target);
     SaveMapSet(set);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
     return 2;
   }
-  std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), result.ColCount(), result.RowCount());
+  std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), set.Columns(), set.Rows());
   if (!result.FMessage.isEmpty())
     std::fprintf(stderr, "%s:%s%s\n", qPrintable(step.command), qPrintable(result.FMessage),
                  step.command == QLatin1String("IMPORT")

@@ -123,7 +123,7 @@ void BM_ComputeStep(benchmark::State& state) {
     step += Seconds(t);
     if (!ok || !result.IsGrid()) return state.SkipWithError("the step failed");
     t = Clock::now();
-    StoreVariableAsLayer(set, result, output, {equation}, QStringLiteral("None"));
+    StoreVariableAsLayer(set, std::move(result), output, {equation}, QStringLiteral("None"));
     store += Seconds(t);
     t = Clock::now();
     SaveMapSet(set);
