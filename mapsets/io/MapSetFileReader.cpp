@@ -652,22 +652,26 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
     const int count = std::min(blockRows, m.rows - first + 1);
     const std::size_t values = rowValues * std::size_t(count);
     for (std::size_t i = 0; i < values;) i += in.ReadDoubles(block.data() + i, values - i, "a cell value");
+    // A cell's layers lie side by side in the block: they are taken together, one cache line a
+    // row for all of them, where a walk down the block layer by layer fetched each line again.
     ForEachBlock(1, m.columns + 1, 64, [&](std::int64_t begin, std::int64_t end) {
-      for (std::size_t l = 0; l < layers; ++l)
-        for (int c = int(begin); c < int(end); ++c) {
-          const std::span<double> column = cells[l][c];
-          column[0] = 0;
-          const double* from = block.data() + std::size_t(c - 1) * layers + l;
-          for (int k = 0; k < count; ++k) {
-            const double v = from[std::size_t(k) * rowValues];
-            column[std::size_t(first + k)] = IsNullCellValue(v) ? NullCellValue : v;
+      thread_local std::vector<double*> to;
+      to.resize(layers);
+      for (int c = int(begin); c < int(end); ++c) {
+        for (std::size_t l = 0; l < layers; ++l) to[l] = cells[l][c].data() + first;
+        const double* from = block.data() + std::size_t(c - 1) * layers;
+        for (int k = 0; k < count; ++k, from += rowValues)
+          for (std::size_t l = 0; l < layers; ++l) {
+            const double v = from[l];
+            to[l][k] = IsNullCellValue(v) ? NullCellValue : v;
           }
-        }
+      }
     });
   }
   for (std::size_t i = 0; i < m.layers.size(); ++i) {
-    // Column 0 is never read from the file.
+    // Column 0 and row 0 are never read from the file.
     std::fill(cells[i][0].begin(), cells[i][0].end(), 0.0);
+    for (int c = 1; c <= m.columns; ++c) cells[i][c][0] = 0;
     m.layers[i]->SetCells(std::move(cells[i]));
   }
   ForEachIndex(0, std::int64_t(m.layers.size()), [&](std::int64_t i) { m.layers[std::size_t(i)]->CalculateStatistics(); });
