@@ -10,6 +10,7 @@ void LoadLayer(const TGrid& layer, TVariable& value) {
   TMatrixDouble cells;
   CopyMatrixDouble(cells, layer.Cells());
   value.SetCells(std::move(cells));
+  value.SetLayerStamp(layer.DataStamp());
   value.FNumeric = layer.Numeric();
   value.FUnits = layer.Units();
   value.FName = layer.Name();

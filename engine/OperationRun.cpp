@@ -9,6 +9,7 @@
 
 #include "engine/DisplaySettings.h"
 #include "engine/GridMath.h"
+#include "engine/InputFileCache.h"
 #include "engine/VFileTransfer.h"
 #include "mapsets/io/PrivateTempFolder.h"
 #include "mapsets/io/TempFiles.h"
@@ -157,14 +158,14 @@ QString TOperationRun::FilePath(const QString& name) const { return Folder() + n
 QString TOperationRun::WriteGrid(const TVariable& value, const QString& name) {
   const QString path = FilePath(name);
   files_ << path;
-  WriteVariableToVFile(value, path, set_);
+  WriteInputFile(value, path, set_);
   return path;
 }
 
 QString TOperationRun::WriteGridWithNull(const TVariable& value, const QString& name, float nullValue) {
   const QString path = FilePath(name);
   files_ << path;
-  WriteVariableToVFileWithNull(value, path, nullValue);
+  WriteInputFile(value, path, set_, nullValue);
   return path;
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/common/OutsideControlIds.h"
 #include "mapsets/model/NullCell.h"
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 namespace {
@@ -17,8 +18,10 @@ using automation::Variant;
 
 constexpr float NullCell32 = static_cast<float>(NullCellValue);
 constexpr int MaxDimension = 32767;
-// Rows moved per call: a band of about a megabyte keeps the transposition in cache.
-constexpr std::size_t BandBytes = std::size_t(1) << 20;
+// Rows moved per call to the control: a band of a few megabytes, turned between the file's
+// rows and the value's columns on all cores in blocks of columns whose rows stay in cache.
+constexpr std::size_t BandBytes = std::size_t(4) << 20;
+constexpr int ColumnBlock = 64;
 
 int BandRows(int columns) {
   return static_cast<int>(std::max<std::size_t>(1, BandBytes / (sizeof(float) * std::size_t(columns))));
@@ -86,18 +89,20 @@ void Write(const TVariable& value, const QString& fileName, const TGridSet* set,
   std::vector<float> buffer(std::size_t(band) * columns);
   for (int first = 0; first < rows; first += band) {
     const int count = std::min(band, rows - first);
-    for (int c = 1; c <= columns; ++c) {
-      const auto column = cells[c];
-      float* out = buffer.data() + (c - 1);
-      // File row first + k holds the value's row rows - first - k.
-      for (int k = 0, r = rows - first; k < count; ++k, --r, out += columns) {
-        const double x = column[r];
-        if (rule == NullRule::Marker)
-          *out = static_cast<float>(x) == marker ? NullCell32 : static_cast<float>(x);
-        else
-          *out = IsNullCellValue(x) ? NullCell32 : static_cast<float>(x);
+    ForEachBlock(1, columns + 1, ColumnBlock, [&](std::int64_t from, std::int64_t to) {
+      for (int c = int(from); c < int(to); ++c) {
+        const auto column = cells[c];
+        float* out = buffer.data() + (c - 1);
+        // File row first + k holds the value's row rows - first - k.
+        for (int k = 0, r = rows - first; k < count; ++k, --r, out += columns) {
+          const double x = column[r];
+          if (rule == NullRule::Marker)
+            *out = static_cast<float>(x) == marker ? NullCell32 : static_cast<float>(x);
+          else
+            *out = IsNullCellValue(x) ? NullCell32 : static_cast<float>(x);
+        }
       }
-    }
+    });
     if (rowsFace->WriteRows(first, count, buffer.data()) != automation::kOk)
       file.Fail(QStringLiteral("Cannot write the grid file"));
   }
@@ -118,15 +123,17 @@ void Read(TVariable& value, const QString& fileName, NullRule rule, float replac
     const int count = std::min(band, rows - first);
     if (rowsFace->ReadRows(first, count, buffer.data()) != automation::kOk)
       file.Fail(QStringLiteral("Cannot read the grid file"));
-    for (int c = 1; c <= columns; ++c) {
-      auto column = cells[c];
-      const float* in = buffer.data() + (c - 1);
-      for (int k = 0, r = rows - first; k < count; ++k, --r, in += columns) {
-        const double x = *in;
-        const bool isNull = rule == NullRule::ReplaceHalf ? x > halfNull : IsNullCellValue(x);
-        column[r] = isNull ? nullAs : x;
+    ForEachBlock(1, columns + 1, ColumnBlock, [&](std::int64_t from, std::int64_t to) {
+      for (int c = int(from); c < int(to); ++c) {
+        auto column = cells[c];
+        const float* in = buffer.data() + (c - 1);
+        for (int k = 0, r = rows - first; k < count; ++k, --r, in += columns) {
+          const double x = *in;
+          const bool isNull = rule == NullRule::ReplaceHalf ? x > halfNull : IsNullCellValue(x);
+          column[r] = isNull ? nullAs : x;
+        }
       }
-    }
+    });
   }
   file.control.Call(QV_MEMBER(varray, CloseMap));
   value.MarkFloatCells();

@@ -1,6 +1,7 @@
 #include "controls/common/BandSweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,13 @@ namespace quorvan {
 
 BandSweep::BandSweep(std::int32_t rows, std::int32_t columns, std::vector<BandInput> inputs, std::int32_t bandRows)
     : rows_(rows), columns_(columns), inputs_(std::move(inputs)), bandRows_(std::max<std::int32_t>(bandRows, 1)) {}
+
+namespace {
+
+// Rows are moved between a file and memory in blocks of this many, each on its own thread.
+constexpr std::int64_t kTransferRows = 8;
+
+}  // namespace
 
 // The band's rows from `first`, with each input's reach around them; rows the band before
 // already holds are copied from it rather than read again.
@@ -34,11 +42,18 @@ void BandSweep::Read(BandRows& band, const BandRows* before, std::int32_t first)
         row = copied;
       }
     }
-    for (; row < end; ++row) {
-      float* cells = held.cells.data() + std::size_t(row - held.first) * width;
-      if (!input.map->GetRow(row, cells)) std::fill(cells, cells + width, Varray::kNullCell32);
-      if (input.load) input.load(cells, columns_);
-    }
+    std::atomic<bool> shortRead{false};
+    ForEachBlock(row, end, kTransferRows, [&](std::int64_t from, std::int64_t to) {
+      float* cells = held.cells.data() + std::size_t(from - held.first) * width;
+      const std::int32_t n = std::int32_t(to - from);
+      if (!readable_[i])
+        std::fill(cells, cells + std::size_t(n) * width, Varray::kNullCell32);
+      else if (!input.map->ReadRowsAt(std::int32_t(from), n, cells))
+        shortRead = true;
+      if (input.load)
+        for (std::int32_t r = 0; r < n; ++r) input.load(cells + std::size_t(r) * width, columns_);
+    });
+    if (shortRead) shortRead_[i] = 1;
   }
 }
 
@@ -52,6 +67,14 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
   const std::size_t width = static_cast<std::size_t>(columns_);
   const std::size_t rowCells = width * outs.size();
   const bool out = !outs.empty();
+  if (rows_ <= 0) return true;
+  readable_.assign(inputs_.size(), 0);
+  shortRead_.assign(inputs_.size(), 0);
+  for (std::size_t i = 0; i < inputs_.size(); ++i) readable_[i] = inputs_[i].map->BeginRowTransfer(false) ? 1 : 0;
+  std::vector<unsigned char> writable(outs.size());
+  std::vector<std::atomic<int>> writeErrors(outs.size());
+  for (std::size_t o = 0; o < outs.size(); ++o) writable[o] = outs[o]->BeginRowTransfer(true) ? 1 : 0;
+
   BandRows bands[2];
   for (BandRows& band : bands) {
     band.rows_ = rows_;
@@ -68,14 +91,28 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
   // Writes the band from `first` computed into slot `k`, up to a row whose computation failed.
   const auto write = [&](int k, std::int32_t first) {
     const std::int32_t count = std::min(bandRows_, rows_ - first);
-    for (std::int32_t r = 0; r < count && !stopped; ++r) {
-      const float* cells = results[k].data() + std::size_t(r) * rowCells;
-      for (std::size_t o = 0; o < outs.size(); ++o) outs[o]->SetRow(first + r, cells + o * width);
-      if (!done[k][std::size_t(r)]) stopped = true;
-      if (written) written(first + r);
+    std::int32_t kept = 0;
+    while (kept < count && done[k][std::size_t(kept)]) ++kept;
+    if (kept < count) {
+      stopped = true;
+      ++kept;  // the row that failed is written too
     }
+    ForEachBlock(0, kept, kTransferRows, [&](std::int64_t from, std::int64_t to) {
+      for (std::size_t o = 0; o < outs.size(); ++o) {
+        if (!writable[o]) continue;
+        const float* rows[kTransferRows];
+        for (std::int64_t r = from; r < to; ++r)
+          rows[r - from] = results[k].data() + std::size_t(r) * rowCells + o * width;
+        const int error = outs[o]->WriteRowsAt(first + std::int32_t(from), std::int32_t(to - from), rows);
+        if (error != 0) {
+          int none = 0;
+          writeErrors[o].compare_exchange_strong(none, error);
+        }
+      }
+    });
+    if (written)
+      for (std::int32_t r = 0; r < kept; ++r) written(first + r);
   };
-  if (rows_ <= 0) return true;
   Read(bands[0], nullptr, 0);
   int current = 0;
   std::int32_t previous = -1;  // the first row of the band waiting to be written
@@ -96,6 +133,7 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
             }
             std::fill(cells, cells + std::max(rowCells, width), 0.0f);
             done[k][std::size_t(r)] = compute(bands[k], first + std::int32_t(r), cells) ? 1 : 0;
+            for (std::size_t o = 0; o < outs.size(); ++o) Varray::StoredRow(cells + o * width, columns_);
           });
         },
         [&] {
@@ -106,6 +144,10 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
     current = 1 - k;
   }
   if (!stopped && previous >= 0) write(1 - current, previous);
+  for (std::size_t i = 0; i < inputs_.size(); ++i)
+    if (readable_[i]) inputs_[i].map->EndRowTransfer(shortRead_[i] != 0, 0);
+  for (std::size_t o = 0; o < outs.size(); ++o)
+    if (writable[o]) outs[o]->EndRowTransfer(false, writeErrors[o].load());
   return !stopped;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Sweeps over maps read and written in file order, on all cores. The rows are taken in bands:
 // while a band's result rows are computed on all cores, each row whole by one thread, one more
-// thread writes the band before and then reads the band after, in file order. A result row
-// comes from its inputs' rows alone (within each input's reach), never from the order rows are
-// computed in, so the result is the same bytes on one core as on eight. Maps are only touched
-// by the reading and writing thread, so the error stack is never written from two threads.
+// task writes the band before and then reads the band after, each in blocks of rows moved
+// straight between the file and the band on several threads (Varray's row transfers). A result
+// row comes from its inputs' rows alone (within each input's reach), never from the order rows
+// are computed or moved in, so the result is the same bytes on one core as on eight. The error
+// stack is only written before and after the sweep, on the calling thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quorvan {
@@ -16,10 +18,14 @@ namespace quorvan {
 class Varray;
 
 struct BandInput {
+  BandInput(Varray* map, std::int32_t reach = 0, std::function<void(float*, std::int32_t)> load = {})
+      : map(map), reach(reach), load(std::move(load)) {}
+
   Varray* map = nullptr;
   // Rows above and below a result row that its computation reads.
   std::int32_t reach = 0;
-  // Applied to each row as it is read (cells, columns), e.g. to make nulls NaN.
+  // Applied to each row as it is read (cells, columns), e.g. to make nulls NaN; called on
+  // several threads at once.
   std::function<void(float*, std::int32_t)> load;
 };
 
@@ -65,6 +71,9 @@ class BandSweep {
 
  private:
   void Read(BandRows& band, const BandRows* before, std::int32_t first);
+
+  std::vector<unsigned char> readable_;       // per input: its row transfer began
+  std::vector<unsigned char> shortRead_;      // per input: a read came short
 
   std::int32_t rows_;
   std::int32_t columns_;

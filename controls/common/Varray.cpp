@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -303,21 +304,94 @@ bool Varray::GetRow(int row, float* cells) {
   return true;
 }
 
+namespace {
+
+// A row of plain values (below 2^127, not below the float range) is stored as it is: the test
+// runs over the whole row without a branch, and only a row holding others goes cell by cell.
+bool PlainRow(const float* cells, int columns) {
+  bool plain = true;
+  for (int column = 0; column < columns; ++column)
+    plain &= cells[column] < 1.7014118346046923e38f && cells[column] >= -FLT_MAX;
+  return plain;
+}
+
+}  // namespace
+
 bool Varray::SetRow(int row, const float* cells) {
   float* first = CellAddress(row, 0, "Varray::SetCell");
   if (!first) return false;
-  // A row of plain values (below 2^127, not below the float range) is stored as it is: the test
-  // runs over the whole row without a branch, and only a row holding others goes cell by cell.
-  bool plain = true;
-  for (int column = 0; column < columns_; ++column)
-    plain &= cells[column] < 1.7014118346046923e38f && cells[column] >= -FLT_MAX;
-  if (plain)
+  if (PlainRow(cells, columns_))
     std::memcpy(first, cells, static_cast<std::size_t>(columns_) * sizeof(float));
   else
     for (int column = 0; column < columns_; ++column) first[column] = StoredValue(cells[column]);
   *hotDirty_ = 1;
   header_.SetModified(true);
   return true;
+}
+
+void Varray::StoredRow(float* cells, int columns) {
+  if (PlainRow(cells, columns)) return;
+  for (int column = 0; column < columns; ++column) cells[column] = StoredValue(cells[column]);
+}
+
+bool Varray::BeginRowTransfer(bool writing) {
+  if (fd_ < 0) {
+    ReportMisuse(writing ? "Varray::SetCell" : "Varray::GetCell", "file", "not open");
+    return false;
+  }
+  FlushTiles();
+  if (!writing) return true;
+  // Cached tiles would hide the rows written past them.
+  std::fill(tileData_.begin(), tileData_.end(), nullptr);
+  bufferTile_.clear();
+  nextVictim_ = 0;
+  hotFirstRow_ = kNoRow;
+  hotData_ = nullptr;
+  hotDirty_ = nullptr;
+  changed_ = true;
+  if (!EnsureWritable("Varray::WriteTile")) return false;
+  // The rows reach the file unseen by the cache: no tile may be taken as still all zeros.
+  std::fill(tileZero_.begin(), tileZero_.end(), 0);
+  header_.SetModified(true);
+  return true;
+}
+
+// Whole tiles of whole rows follow the header: rows lie one after the other in the file.
+bool Varray::ReadRowsAt(int first, int count, float* cells) const {
+  const std::size_t bytes = static_cast<std::size_t>(count) * columns_ * 4;
+  std::size_t got = 0;
+  if (fd_ >= 0 && ReadFully(fd_, kHeaderBytes + std::int64_t(first) * columns_ * 4, cells, bytes, got)) return true;
+  std::fill(cells + got / 4, cells + bytes / 4, kNullCell32);
+  return false;
+}
+
+int Varray::WriteRowsAt(int first, int count, const float* const* rows) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(columns_) * 4;
+  std::int64_t offset = kHeaderBytes + std::int64_t(first) * static_cast<std::int64_t>(rowBytes);
+  constexpr int kBatch = 64;
+  for (int done = 0; done < count;) {
+    iovec parts[kBatch];
+    const int n = std::min(kBatch, count - done);
+    for (int i = 0; i < n; ++i) parts[i] = {const_cast<float*>(rows[done + i]), rowBytes};
+    const ssize_t wrote = ::pwritev(fd_, parts, n, static_cast<off_t>(offset));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote == 0 ? ENOSPC : errno;
+    // A short write goes on from the first row not written whole.
+    const int whole = static_cast<int>(static_cast<std::size_t>(wrote) / rowBytes);
+    const std::size_t part = static_cast<std::size_t>(wrote) % rowBytes;
+    if (part != 0 && !WriteFully(fd_, offset + std::int64_t(whole) * std::int64_t(rowBytes),
+                                 reinterpret_cast<const unsigned char*>(rows[done + whole]) + part, rowBytes - part))
+      return errno != 0 ? errno : ENOSPC;
+    const int advanced = whole + (part != 0 ? 1 : 0);
+    done += advanced;
+    offset += std::int64_t(advanced) * std::int64_t(rowBytes);
+  }
+  return 0;
+}
+
+void Varray::EndRowTransfer(bool shortRead, int writeError) {
+  if (shortRead) ReportOnce(11, "Varray::ReadTile", "");
+  if (writeError != 0) WriteFailure("Varray::WriteTile", writeError);
 }
 
 float Varray::GetCellSlow(int row, int column) {

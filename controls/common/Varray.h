@@ -77,6 +77,20 @@ class Varray {
   // stores each. False (reported, as for a cell) outside the map or without an open file.
   bool GetRow(int row, float* cells);
   bool SetRow(int row, const float* cells);
+  // Whole rows straight between the file and the caller's cells, on several threads at once,
+  // for sweeps that give every row a buffer of its own. BeginRowTransfer, on the thread that
+  // owns the map, puts the cached cells into the file and, for a map to be written, empties the
+  // cache; until EndRowTransfer nothing else may touch the map. The transfers report nothing:
+  // a short read leaves nulls and returns false, a failed write returns its error number, and
+  // EndRowTransfer reports them once, as the cached paths would. Rows written are stored as
+  // given: map them as SetRow would first (StoredRow). False when the file is not open (or,
+  // for writing, cannot be written), which is reported.
+  bool BeginRowTransfer(bool writing);
+  bool ReadRowsAt(int first, int count, float* cells) const;
+  int WriteRowsAt(int first, int count, const float* const* rows) const;
+  void EndRowTransfer(bool shortRead, int writeError);
+  // The cells of a row as SetRow stores them.
+  static void StoredRow(float* cells, int columns);
   bool InBounds(int row, int column) const {
     return row >= 0 && column >= 0 && row < rows_ && column < columns_;
   }

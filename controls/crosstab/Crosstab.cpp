@@ -1,5 +1,8 @@
 #include "controls/crosstab/Crosstab.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
 
 #include "controls/common/ModuleErrors.h"
@@ -8,6 +11,7 @@
 #include "controls/common/ValueGroups.h"
 #include "controls/common/Varray.h"
 #include "controls/common/OperationMaps.h"
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 namespace {
@@ -26,6 +30,9 @@ const ErrorTable kCrosstabTable{&Command::BaseErrorTable(), kCrosstabEntries};
 // Far more distinct float values than this cannot make kMaxValues groups of nearly equal ones;
 // stopping there bounds the memory a continuous map would take.
 constexpr std::size_t kMaxSeen = std::size_t(Crosstab::kMaxValues) * 64;
+
+// Rows read and tabulated together by one thread.
+constexpr std::int64_t kRowsAtOnce = 16;
 
 }  // namespace
 
@@ -82,60 +89,138 @@ bool Crosstab::ExecuteCrosstab() {
   return report_.Write(*this, kContext, ReportText());
 }
 
+// Two passes over blocks of rows on all cores, each block read straight from the files: the
+// values of each map, gathered per thread and joined, then the counts of each pair, summed per
+// thread. Sets and sums join alike in any order, so one thread and eight tabulate the same.
 bool Crosstab::Tabulate() {
   const std::unique_ptr<Varray> first = OpenInputMap(rows_, columns_, map1_);
   if (!first) return false;
   std::unique_ptr<Varray> second;
   if (!map2_.empty() && !(second = OpenInputMap(rows_, columns_, map2_))) return false;
+  if (!first->BeginRowTransfer(false) || (second && !second->BeginRowTransfer(false))) return false;
 
-  // Two passes: the values of each map, then the counts of each pair.
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  std::atomic<bool> shortRead1{false}, shortRead2{false};
+  // Calls visit(a, b, cells) for the cells of each block of rows, b null without a second map.
+  struct Rows {
+    std::vector<float> a, b;
+  };
+  PerThread<Rows> buffers;
+  // Progress is marked for each row, on this thread, as each stretch of rows is done.
+  const auto sweep = [&](const auto& visit, bool marked) {
+    for (std::int64_t stretch = 0; stretch < rows_; stretch += kRowsAtOnce * 32) {
+      const std::int64_t stretchEnd = std::min<std::int64_t>(rows_, stretch + kRowsAtOnce * 32);
+      ForEachBlock(stretch, stretchEnd, kRowsAtOnce, [&](std::int64_t from, std::int64_t to) {
+        Rows& rows = buffers.local();
+        const std::size_t cells = std::size_t(to - from) * width;
+        rows.a.resize(cells);
+        if (!first->ReadRowsAt(std::int32_t(from), std::int32_t(to - from), rows.a.data())) shortRead1 = true;
+        const float* b = nullptr;
+        if (second) {
+          rows.b.resize(cells);
+          if (!second->ReadRowsAt(std::int32_t(from), std::int32_t(to - from), rows.b.data())) shortRead2 = true;
+          b = rows.b.data();
+        }
+        visit(rows.a.data(), b, cells);
+      });
+      if (marked)
+        for (std::int64_t row = stretch; row < stretchEnd; ++row) ProgressMark();
+    }
+  };
+  const auto finish = [&] {
+    first->EndRowTransfer(shortRead1, 0);
+    if (second) second->EndRowTransfer(shortRead2, 0);
+    return !HasErrors();
+  };
+
+  // The values of each map. Far more distinct values than a table can hold stop the pass.
+  struct Seen {
+    ValueGroups rows, columns;
+  };
+  PerThread<Seen> seen;
+  std::atomic<bool> tooManyRows{false}, tooManyColumns{false};
+  sweep([&](const float* a, const float* b, std::size_t cells) {
+    if (tooManyRows || tooManyColumns) return;
+    Seen& here = seen.local();
+    for (std::size_t i = 0; i < cells; ++i) {
+      if (IsNullCell(a[i])) continue;
+      if (b) {
+        if (IsNullCell(b[i])) continue;
+        here.columns.Add(b[i]);
+      }
+      here.rows.Add(a[i]);
+    }
+    if (here.rows.Seen() > kMaxSeen) tooManyRows = true;
+    if (here.columns.Seen() > kMaxSeen) tooManyColumns = true;
+  }, false);
   ValueGroups rowGroups, columnGroups;
   auto tooMany = [&](const std::string& label) {
     ReportError(kTooManyValues, kContext, 1, label, kMaxValues);
     return false;
   };
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      const float a = first->GetCell(row, column);
-      if (IsNullCell(a)) continue;
-      if (second) {
-        const float b = second->GetCell(row, column);
-        if (IsNullCell(b)) continue;
-        columnGroups.Add(b);
-      }
-      rowGroups.Add(a);
+  if (!tooManyRows && !tooManyColumns)
+    for (const Seen& here : seen) {
+      rowGroups.AddAll(here.rows);
+      columnGroups.AddAll(here.columns);
     }
-    if (rowGroups.Seen() > kMaxSeen) return tooMany(label1_);
-    if (columnGroups.Seen() > kMaxSeen) return tooMany(label2_);
-  }
-  if (HasErrors()) return false;
+  seen.clear();
+  if (shortRead1 || shortRead2) return finish();
+  const auto stop = [&](const std::string& label) {
+    finish();
+    return tooMany(label);
+  };
+  if (tooManyRows || rowGroups.Seen() > kMaxSeen) return stop(label1_);
+  if (tooManyColumns || columnGroups.Seen() > kMaxSeen) return stop(label2_);
   rowGroups.Finish();
   columnGroups.Finish();
-  if (rowGroups.Count() > kMaxValues) return tooMany(label1_);
-  if (columnGroups.Count() > kMaxValues) return tooMany(label2_);
+  if (rowGroups.Count() > kMaxValues) return stop(label1_);
+  if (columnGroups.Count() > kMaxValues) return stop(label2_);
 
   table_ = CrosstabTable{};
   table_.cells = std::int64_t(rows_) * columns_;
   for (std::int32_t g = 0; g < rowGroups.Count(); ++g) table_.rowValues.push_back(rowGroups.ValueOf(g));
   for (std::int32_t g = 0; g < columnGroups.Count(); ++g) table_.columnValues.push_back(columnGroups.ValueOf(g));
-  const std::size_t width = second ? table_.columnValues.size() : 1;
-  table_.counts.assign(table_.rowValues.size() * width, 0);
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      const float a = first->GetCell(row, column);
-      if (IsNullCell(a)) continue;
-      std::size_t index = std::size_t(rowGroups.GroupOf(a)) * width;
-      if (second) {
-        const float b = second->GetCell(row, column);
-        if (IsNullCell(b)) continue;
-        index += std::size_t(columnGroups.GroupOf(b));
+  const std::size_t tableWidth = second ? table_.columnValues.size() : 1;
+  const std::size_t tableCells = table_.rowValues.size() * tableWidth;
+  struct Counts {
+    std::vector<std::int64_t> counts;
+    std::int64_t tabulated = 0;
+  };
+  PerThread<Counts> counted([&] { return Counts{std::vector<std::int64_t>(tableCells, 0), 0}; });
+  sweep([&](const float* a, const float* b, std::size_t cells) {
+    Counts& here = counted.local();
+    // Neighbouring cells mostly hold the same values: the last group of each map is kept.
+    float lastA = Varray::kNullCell32, lastB = Varray::kNullCell32;
+    std::size_t groupA = 0, groupB = 0;
+    std::int64_t tabulated = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+      const float va = a[i];
+      if (IsNullCell(va)) continue;
+      if (std::memcmp(&va, &lastA, sizeof va) != 0) {
+        lastA = va;
+        groupA = std::size_t(rowGroups.GroupOfValue(va)) * tableWidth;
       }
-      ++table_.counts[index];
-      ++table_.tabulated;
+      std::size_t index = groupA;
+      if (b) {
+        const float vb = b[i];
+        if (IsNullCell(vb)) continue;
+        if (std::memcmp(&vb, &lastB, sizeof vb) != 0) {
+          lastB = vb;
+          groupB = std::size_t(columnGroups.GroupOfValue(vb));
+        }
+        index += groupB;
+      }
+      ++here.counts[index];
+      ++tabulated;
     }
-    ProgressMark();
+    here.tabulated += tabulated;
+  }, true);
+  table_.counts.assign(tableCells, 0);
+  for (const Counts& here : counted) {
+    for (std::size_t i = 0; i < tableCells; ++i) table_.counts[i] += here.counts[i];
+    table_.tabulated += here.tabulated;
   }
-  return !HasErrors();
+  return finish();
 }
 
 std::string Crosstab::ReportText() const {

@@ -1,6 +1,7 @@
 #include "controls/describe/Describe.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -18,6 +19,8 @@ namespace quorvan {
 namespace {
 
 constexpr const char* kContext = "Describe::ExecuteDescribe";
+// Rows read and sifted together by one thread.
+constexpr std::int32_t kDescribeRows = 16;
 
 constexpr ErrorTableEntry kDescribeEntries[] = {
     {Describe::kNoMap, "Map to describe not identified"},
@@ -67,16 +70,37 @@ bool Describe::ExecuteDescribe() {
   result_ = DescribeResult{};
   result_.mapName = MapNameFor(map->Header().Title(), map_);
   result_.cells = std::int64_t(rows_) * columns_;
-  // The values alone, in one buffer that the quartiles may reorder.
-  BigVector<float> values;
-  values.reserve(static_cast<std::size_t>(result_.cells));
-  std::vector<float> cells(static_cast<std::size_t>(columns_));
-  for (int row = 0; row < rows_; ++row) {
-    if (map->GetRow(row, cells.data()))
-      for (const float v : cells)
-        if (!IsNullCell(v)) values.push_back(v);
-    ProgressMark();
-  }
+  // The values alone, in file order, in one buffer that the quartiles may reorder. Blocks of
+  // rows are read on all cores, twice: for their count of values, then to put their values in
+  // place after those of the blocks before.
+  if (!map->BeginRowTransfer(false)) return false;
+  const std::int64_t blocks = (rows_ + kDescribeRows - 1) / kDescribeRows;
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  std::vector<std::int64_t> starts(static_cast<std::size_t>(blocks) + 1, 0);
+  PerThread<std::vector<float>> buffers;
+  std::atomic<bool> shortRead{false};
+  const auto readBlock = [&](std::int64_t block) -> std::span<const float> {
+    const std::int32_t first = std::int32_t(block * kDescribeRows);
+    const std::int32_t count = std::min<std::int32_t>(kDescribeRows, rows_ - first);
+    std::vector<float>& cells = buffers.local();
+    cells.resize(std::size_t(count) * width);
+    if (!map->ReadRowsAt(first, count, cells.data())) shortRead = true;
+    return cells;
+  };
+  ForEachIndex(0, blocks, [&](std::int64_t block) {
+    std::int64_t n = 0;
+    for (const float v : readBlock(block)) n += IsNullCell(v) ? 0 : 1;
+    starts[std::size_t(block) + 1] = n;
+  });
+  for (std::size_t b = 0; b < std::size_t(blocks); ++b) starts[b + 1] += starts[b];
+  BigVector<float> values(static_cast<std::size_t>(starts.back()));
+  ForEachIndex(0, blocks, [&](std::int64_t block) {
+    float* out = values.data() + starts[std::size_t(block)];
+    for (const float v : readBlock(block))
+      if (!IsNullCell(v)) *out++ = v;
+  });
+  map->EndRowTransfer(shortRead, 0);
+  for (int row = 0; row < rows_; ++row) ProgressMark();
   if (HasErrors()) return false;
   map->CloseVFile();
   result_.nulls = result_.cells - static_cast<std::int64_t>(values.size());

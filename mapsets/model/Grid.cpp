@@ -35,7 +35,15 @@ void TGrid::Assign(const TGrid& source) {
   DataChanged();
 }
 
+std::uint64_t TGrid::DataStamp() const {
+  static std::atomic<std::uint64_t> last{0};
+  if (FStampStale.exchange(false, std::memory_order_relaxed) || FStamp == 0)
+    FStamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return FStamp;
+}
+
 void TGrid::CalculateStatistics() {
+  FStampStale.store(true, std::memory_order_relaxed);
   FSortedValues.clear();
   FSortedValid = false;
   FDistinctValues.clear();
@@ -136,6 +144,9 @@ void TGrid::SetCells(TMatrixDouble&& cells) {
   DataChanged();
 }
 
-void TGrid::DataChanged() { FGridSet->LayerDataChanged(*this); }
+void TGrid::DataChanged() {
+  FStampStale.store(true, std::memory_order_relaxed);
+  FGridSet->LayerDataChanged(*this);
+}
 
 }  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "mapsets/model/CellMatrix.h"
@@ -93,7 +95,10 @@ class TGrid {
 
   // [column][row] from 1. Code that changes cells calls CalculateStatistics afterwards, and
   // DataChanged once the layer is whole again.
-  TMatrixDouble& Cells() { return FCells; }
+  TMatrixDouble& Cells() {
+    FStampStale.store(true, std::memory_order_relaxed);
+    return FCells;
+  }
   const TMatrixDouble& Cells() const { return FCells; }
   // The cells hold single-precision values as an operation wrote them: the map-set file gives
   // each such value the float's shortest text ("83.69", not "83.69000244140625"), which reads
@@ -106,6 +111,11 @@ class TGrid {
   void SetCells(TMatrixDouble&& cells);
   // Tells the views of a layer in a set that its cells, kind or labels were rewritten.
   void DataChanged();
+  // A number, unique in the process and never 0, for the cells as they are now: a copy made
+  // under it (an operation's input file) is still a copy of them while the layer returns the
+  // same number. Handing out the cells for writing, replacing or assigning them,
+  // CalculateStatistics and DataChanged each make the next call return a new number.
+  std::uint64_t DataStamp() const;
 
   // Equation lines that produced the layer.
   QStringList& History() { return FHistory; }
@@ -153,6 +163,8 @@ class TGrid {
   mutable double FMedian = 0;
   mutable bool FMedianValid = true;
   bool FFloatCells = false;
+  mutable std::uint64_t FStamp = 0;
+  mutable std::atomic<bool> FStampStale{true};
   TGridTheme FTheme;
   TChartOptions FChartOptions;
   QString FSubtitle;

@@ -32,6 +32,7 @@ void TVariable::Assign(const TVariable& source) {
   if (source.IsGrid()) {
     CopyMatrixDouble(FCells, source.FCells);
     FFloatCells = source.FFloatCells;
+    FLayerStamp = source.FLayerStamp;
   } else {
     FValue = source.FValue;
   }
@@ -55,6 +56,7 @@ void TVariable::SetCell(int column, int row, double value) {
   FCells[column][row] = IsNullCellValue(value) ? NullCellValue : value;
   FStatsValid = false;
   FFloatCells = false;
+  FLayerStamp = 0;
 }
 
 void TVariable::SetCells(TMatrixDouble&& cells) {
@@ -62,6 +64,7 @@ void TVariable::SetCells(TMatrixDouble&& cells) {
   FValue = std::monostate();
   FStatsValid = false;
   FFloatCells = false;
+  FLayerStamp = 0;
 }
 
 void TVariable::Clear() {
@@ -69,6 +72,7 @@ void TVariable::Clear() {
   FValue = std::monostate();
   FStatsValid = false;
   FFloatCells = false;
+  FLayerStamp = 0;
 }
 
 void TVariable::CalculateStatistics() const {

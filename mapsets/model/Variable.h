@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -46,8 +47,14 @@ class TVariable {
   TMatrixDouble& MutableCells() {
     FStatsValid = false;
     FFloatCells = false;
+    FLayerStamp = 0;
     return FCells;
   }
+  // The layer's DataStamp when the cells are an untouched copy of a layer's (LoadLayer), so
+  // a file written from them before can serve again; 0 otherwise. Any change to the cells
+  // clears it.
+  std::uint64_t LayerStamp() const { return FLayerStamp; }
+  void SetLayerStamp(std::uint64_t stamp) { FLayerStamp = IsGrid() ? stamp : 0; }
   // The cells as read from a single-precision grid file (an operation's result), untouched
   // since: a layer made from them keeps their float text in the map-set file. Any change to
   // the cells clears it.
@@ -101,6 +108,7 @@ class TVariable {
   mutable TUnivariateStatistics FStats;
   mutable bool FStatsValid = false;
   bool FFloatCells = false;
+  std::uint64_t FLayerStamp = 0;
 };
 
 }  // namespace quorvan

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace quorvan {
 namespace {
@@ -97,9 +101,115 @@ TQuartiles Quartiles(std::span<T> values) {
   return q;
 }
 
+// Floats in the order of their values as unsigned integers (-0 just below +0).
+std::uint32_t OrderKey(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+float KeyValue(std::uint32_t key) {
+  const std::uint32_t bits = key & 0x80000000u ? key & 0x7FFFFFFFu : ~key;
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The values at the given positions of the sorted sample, found on all cores without moving
+// a value: the counts of each key's upper 16 bits name the bucket of each position, and the
+// counts of the lower 16 bits within those buckets the key itself.
+std::vector<float> OrderStatistics(std::span<const float> values, const std::vector<std::size_t>& positions) {
+  constexpr std::size_t kBuckets = std::size_t(1) << 16;
+  const auto size = static_cast<std::int64_t>(values.size());
+  const std::int64_t blocks = (size + kSampleBlockValues - 1) / kSampleBlockValues;
+  // Counts per block, summed in any order: sums of counts do not depend on it.
+  const auto count = [&](std::size_t width, const auto& slot) {
+    PerThread<std::vector<std::int64_t>> counts([&] { return std::vector<std::int64_t>(width, 0); });
+    ForEachIndex(0, blocks, [&](std::int64_t block) {
+      std::vector<std::int64_t>& here = counts.local();
+      const std::int64_t end = std::min(size, (block + 1) * kSampleBlockValues);
+      for (std::int64_t i = block * kSampleBlockValues; i < end; ++i) {
+        const std::size_t at = slot(OrderKey(values[std::size_t(i)]));
+        if (at < width) ++here[at];
+      }
+    });
+    std::vector<std::int64_t> total(width, 0);
+    for (const std::vector<std::int64_t>& here : counts)
+      for (std::size_t i = 0; i < width; ++i) total[i] += here[i];
+    return total;
+  };
+  // The slot holding position p of the counts, and p's place within that slot.
+  const auto find = [](const std::int64_t* counts, std::size_t width, std::int64_t& p) {
+    std::size_t slot = 0;
+    while (slot + 1 < width && p >= counts[slot]) p -= counts[slot++];
+    return slot;
+  };
+  const std::vector<std::int64_t> upper = count(kBuckets, [](std::uint32_t key) { return std::size_t(key >> 16); });
+  std::vector<std::uint32_t> buckets;  // the buckets the positions fall in
+  std::vector<std::pair<std::size_t, std::int64_t>> wanted;  // per position: its bucket's index, its place there
+  for (const std::size_t position : positions) {
+    std::int64_t p = static_cast<std::int64_t>(position);
+    const auto bucket = static_cast<std::uint32_t>(find(upper.data(), kBuckets, p));
+    auto known = std::find(buckets.begin(), buckets.end(), bucket);
+    if (known == buckets.end()) known = buckets.insert(buckets.end(), bucket);
+    wanted.emplace_back(std::size_t(known - buckets.begin()), p);
+  }
+  const std::vector<std::int64_t> lower = count(buckets.size() * kBuckets, [&](std::uint32_t key) {
+    const auto known = std::find(buckets.begin(), buckets.end(), key >> 16);
+    return known == buckets.end() ? std::size_t(-1) : std::size_t(known - buckets.begin()) * kBuckets + (key & 0xFFFFu);
+  });
+  std::vector<float> found;
+  for (auto [index, p] : wanted) {
+    const std::size_t low = find(lower.data() + index * kBuckets, kBuckets, p);
+    found.push_back(KeyValue(buckets[index] << 16 | static_cast<std::uint32_t>(low)));
+  }
+  return found;
+}
+
+// Quartiles as Quartiles finds them, from the order statistics alone: for samples large enough
+// that finding them on all cores pays.
+TQuartiles QuartilesOnAllCores(std::span<const float> values) {
+  const std::size_t n = values.size();
+  const double last = static_cast<double>(n - 1);
+  const auto m = static_cast<std::size_t>(last / 2);
+  const auto lowerAt = static_cast<std::size_t>(last / 4);
+  const auto upperAt = static_cast<std::size_t>(3 * last / 4);
+  std::vector<std::size_t> positions{m, lowerAt, upperAt};
+  for (const std::size_t k : {m, lowerAt, upperAt})
+    if (k + 1 < n) positions.push_back(k + 1);
+  const std::vector<float> found = OrderStatistics(values, positions);
+  const auto order = [&](std::size_t k) -> double {
+    return found[std::size_t(std::find(positions.begin(), positions.end(), k) - positions.begin())];
+  };
+  // As Interpolated: the next value is the one after k, which a quartile's part never lacks.
+  const auto interpolated = [&](double position) {
+    const auto k = static_cast<std::size_t>(position);
+    const double fraction = position - static_cast<double>(k);
+    const double at = order(k);
+    if (fraction == 0) return at;
+    const double next = order(k + 1);
+    if (fraction == 0.5) return (at + next) / 2;
+    return at + fraction * (next - at);
+  };
+  TQuartiles q;
+  q.Median = interpolated(last / 2);
+  const double middle = order(m);
+  const double aboveMiddle = m + 1 < n ? order(m + 1) : middle;
+  const auto quartile = [&](double position) {
+    if (static_cast<std::size_t>(position) != m) return interpolated(position);
+    return middle + (position - static_cast<double>(m)) * (aboveMiddle - middle);
+  };
+  q.Lower = quartile(last / 4);
+  q.Upper = quartile(3 * last / 4);
+  return q;
+}
+
 }  // namespace
 
-TQuartiles SampleQuartiles(std::span<float> values) { return Quartiles(values); }
+TQuartiles SampleQuartiles(std::span<float> values) {
+  if (values.size() >= kQuartilesOnAllCores) return QuartilesOnAllCores(values);
+  return Quartiles(values);
+}
 TQuartiles SampleQuartiles(std::span<double> values) { return Quartiles(values); }
 
 }  // namespace quorvan

@@ -173,6 +173,8 @@ struct TQuartiles {
   double Median = 0;
   double Upper = 0;
 };
+// From this many float values on, the quartiles are found on all cores, without reordering.
+inline constexpr std::size_t kQuartilesOnAllCores = std::size_t(1) << 20;
 TQuartiles SampleQuartiles(std::span<float> values);
 TQuartiles SampleQuartiles(std::span<double> values);
 

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <deque>
 #include <filesystem>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "engine/GridMath.h"
 #include "mapsets/io/MapSetFile.h"
@@ -220,6 +222,91 @@ TEST_F(QvRun, OptionsComeFromAFileKeptWithTheJob) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   RunAsWindow(window, kSampleScript, 2, 3, host::Answer::Yes);
   EXPECT_EQ(Bytes(cli), Bytes(window));
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// What happened to the file Name in Folder while the watch lived: opens, and new contents
+// landing on it (written in place or renamed onto it).
+class FileWatch {
+ public:
+  FileWatch(const std::string& folder, std::string name) : name_(std::move(name)) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_MOVED_TO);
+  }
+  ~FileWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Valid() const { return fd_ >= 0; }
+  // Reads the events so far.
+  void Drain() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) {
+          if (event->mask & IN_OPEN) ++opens;
+          if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ++landed;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+  int opens = 0, landed = 0;
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarlierOnesLayers) {
+  // Step 2 rewrites Elevation, which steps 1 and 3 read: step 3 must read the new one.
+  const std::string script = WriteScript({"SCAN(Elevation,AVERAGE,0.0,1,SQUARE,,Before)",
+                                          "SCAN(Elevation,MAXIMUM,0.0,2,SQUARE,,Elevation)",
+                                          "SCAN(Elevation,AVERAGE,0.0,1,SQUARE,,After)"});
+  const std::string cli = CopyOfSample("cli"), apart = CopyOfSample("apart"), window = CopyOfSample("window");
+  {
+    FileWatch watch((folder / "cli").string(), "Field.ogs");
+    ASSERT_TRUE(watch.Valid());
+    const test::ProcessResult r = Run({cli, script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    watch.Drain();
+    EXPECT_EQ(watch.landed, 1) << "saved once";
+    EXPECT_LE(watch.opens, 2) << "read once (and at most once more by the save)";
+  }
+  // Each step in a process of its own: nothing kept from an earlier step can serve.
+  for (const char* row : {"1", "2", "3"}) {
+    const test::ProcessResult r = Run({std::string("--from=") + row, std::string("--to=") + row, apart, script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  EXPECT_EQ(Bytes(cli), Bytes(apart));
+  EXPECT_EQ(LayerNames(cli), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Before", "After"}));
+
+  // The window's Run Script leaves the file alone; the window's Save writes it once.
+  {
+    THeadlessMapSetWindows windows;
+    ScopedMapSetWindows installed(windows);
+    TGridSet set;
+    set.FFileName = QString::fromStdString(window);
+    LoadMapSet(set);
+    TScript steps = ReadScriptFile(QString::fromStdString(script));
+    test::FakeScriptHost scriptHost;
+    TScriptRunner runner(steps, scriptHost);
+    runner.SetGridSet(&set);
+    FileWatch watch((folder / "window").string(), "Field.ogs");
+    runner.ExecuteScript();
+    SetCurrentGridSet(nullptr);
+    watch.Drain();
+    EXPECT_EQ(watch.opens + watch.landed, 0) << "the run neither reads nor writes the set";
+    ASSERT_TRUE(SaveMapSet(set));
+  }
+  EXPECT_EQ(Bytes(window), Bytes(cli));
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 // the same file: dispatch_s is the whole operation, module_s the module alone, overhead_s the
 // difference, overhead_cpu_s the same in processor time. peak_MB is the most memory the operation added at any moment beyond the layer
 // and the result value that exist before it (the module's own buffers included).
+// The layer is loaded as the engine loads it, so from the second iteration on its input file is
+// the one kept from the first (a layer unchanged since the last step), copied, not written.
+// Figures (RelWithDebInfo, 8 cores shared with three other builds, load average near 28, so
+// only the parts measured apart are steady): writing the input afresh 0.20-0.25 s, copying the
+// kept file 0.016-0.037 s; reading the result 0.08-0.14 s (0.15 s before its rows were turned
+// on all cores); removing the operation's files 0.03-0.04 s. Overhead before: 0.41 s (quiet
+// machine); after: 0.31-0.67 s wall on the loaded machine, the module's own run varying 0.35-0.9 s.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -18,6 +25,7 @@
 #include "controls/common/ControlIds.h"
 #include "engine/Functions.h"
 #include "engine/GridMath.h"
+#include "engine/MapOperations.h"
 #include "engine/OperationDispatch.h"
 #include "engine/OperationRun.h"
 #include "engine/VFileTransfer.h"
@@ -74,13 +82,8 @@ TGridSet& Set() {
   return *set;
 }
 
-void LoadA(TVariable& v) {
-  const TGrid& layer = Set().GetLayer(1);
-  TMatrixDouble cells;
-  CopyMatrixDouble(cells, layer.Cells());
-  v.SetCells(std::move(cells));
-  v.FName = layer.Name();
-}
+// The layer as a step's argument (the engine's own loading, which lets its file be reused).
+void LoadA(TVariable& v) { LoadLayer(Set().GetLayer(1), v); }
 
 // The Scan module alone on a file written once: its run as the dispatch makes it; its
 // processor time goes to *cpu.

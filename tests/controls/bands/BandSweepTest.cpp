@@ -1,7 +1,7 @@
 // The cell-local and neighbourhood operations compute their rows in bands on all cores, and the
-// statistics of a result or a report are summed in blocks joined in order: one thread and eight
-// must write the same bytes. The maps span several bands, tiles and statistics blocks, and hold
-// nulls, ignored values and repeated categories.
+// statistics of a result or a report are summed in blocks joined in order (or, for tables of
+// counts, per thread): one thread and eight must write the same bytes. The maps span several
+// bands, tiles and statistics blocks, and hold nulls, ignored values and repeated categories.
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
@@ -19,6 +19,7 @@
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/OperationMaps.h"
 #include "controls/cover/Cover.h"
+#include "controls/crosstab/Crosstab.h"
 #include "controls/describe/Describe.h"
 #include "controls/intersect/Intersect.h"
 #include "controls/renumber/Renumber.h"
@@ -119,6 +120,20 @@ const std::vector<BandCase>& Cases() {
          Describe op(kRows, kColumns);
          return op.SetDescribeMap(P(f, "soil.v")) && op.SetReportFile(P(f, "report.txt")) &&
                 op.SetClassNames("1\tSand\n2\tSilt\n") && op.ExecuteDescribe();
+       },
+       {"report.txt"}},
+      {"crosstab two maps completely",
+       [](const fs::path& f) {
+         Crosstab op(kRows, kColumns);
+         return op.SetMap1(P(f, "soil.v")) && op.SetMap2(P(f, "zone.v")) && op.SetMode(CrosstabCOMPLETELY) &&
+                op.SetToFile(P(f, "report.txt")) && op.ExecuteCrosstab();
+       },
+       {"report.txt"}},
+      {"crosstab one map's frequencies",
+       [](const fs::path& f) {
+         Crosstab op(kRows, kColumns);
+         return op.SetMap1(P(f, "soil.v")) && op.SetClassNames("0\tWater\n3\tRock\n", "") &&
+                op.SetToFile(P(f, "report.txt")) && op.ExecuteCrosstab();
        },
        {"report.txt"}},
   };
@@ -223,6 +238,43 @@ TEST(BandSweep, RowsWithinReachAcrossBandsAndAStop) {
       }
     }
   }
+  fs::remove_all(folder);
+}
+
+// An input whose file ends early (beyond the tiles opening checks) gives nulls for the rows it
+// lacks and one fatal record, however many threads read it; the rows it holds are read.
+TEST(BandSweep, AnInputEndingEarlyGivesNullsAndOneRecord) {
+  const fs::path folder = testing::MakePrivateFolder("bandshort");
+  constexpr int rows = 200, columns = 4;  // 4 tiles of 50 rows
+  std::vector<double> cells;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) cells.push_back(r);
+  testing::WriteMap(folder / "in.v", rows, columns, cells);
+  constexpr int kept = 130;  // into the third tile
+  fs::resize_file(folder / "in.v", 200 + std::uintmax_t(kept) * columns * 4);
+  for (const int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    ClearModuleErrors();
+    const auto in = OpenInputMap(rows, columns, (folder / "in.v").string());
+    ResultMap out(rows, columns);
+    ASSERT_TRUE(in && out.Create((folder / "out.v").string(), "test"));
+    BandSweep sweep(rows, columns, {{in.get()}}, 16);
+    EXPECT_TRUE(sweep.Run(&out.Grid(), [](const BandRows& band, std::int32_t row, float* result) {
+      std::copy_n(band.Row(0, row), columns, result);
+      return true;
+    }));
+    const ErrorRecord* record = PopErrorRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(FieldText(record->context), "Varray::ReadTile");
+    EXPECT_EQ(record->fatal, 1);
+    EXPECT_EQ(PopErrorRecord(), nullptr);
+    ASSERT_TRUE(out.Commit("test"));
+    const std::vector<float> result = testing::ReadMap(folder / "out.v", rows, columns);
+    for (int r = 0; r < rows; ++r)
+      EXPECT_EQ(result[std::size_t(r) * columns + 3], r < kept ? float(r) : Varray::kNullCell32) << "row " << r;
+  }
+  ClearModuleErrors();
   fs::remove_all(folder);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/stats/UnivariateStatistics.h"
@@ -147,6 +148,32 @@ TEST(UnivariateStatistics, SampleQuartiles) {
   }
   std::vector<float> none;
   EXPECT_EQ(SampleQuartiles(std::span<float>(none)).Median, 0);
+}
+
+// Large float samples take the quartiles from counts on all cores: exactly the values the
+// reordering method finds, across ties, negative values and each kind of position (whole,
+// halfway, a quarter or three quarters between two values).
+TEST(UnivariateStatistics, SampleQuartilesOfLargeFloatSamples) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> spread(-1000, 1000);
+  for (const std::size_t extra : {2, 3, 4, 5}) {
+    const std::size_t n = kQuartilesOnAllCores + extra;
+    for (const bool ties : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << n << (ties ? " with ties" : ""));
+      std::vector<float> floats(n);
+      for (float& v : floats) v = ties ? std::round(spread(random) / 64) * 8 : spread(random);
+      std::vector<double> doubles(floats.begin(), floats.end());
+      const TQuartiles expected = SampleQuartiles(std::span<double>(doubles));
+      const TQuartiles q = SampleQuartiles(std::span<float>(floats));
+      EXPECT_EQ(q.Lower, expected.Lower);
+      EXPECT_EQ(q.Median, expected.Median);
+      EXPECT_EQ(q.Upper, expected.Upper);
+    }
+  }
+  std::vector<float> same(kQuartilesOnAllCores, 2.5f);
+  const TQuartiles q = SampleQuartiles(std::span<float>(same));
+  EXPECT_EQ(q.Lower, 2.5);
+  EXPECT_EQ(q.Upper, 2.5);
 }
 
 TEST(UnivariateStatistics, EmptySampleIsAllZero) {
