@@ -4,6 +4,18 @@
 //   AcrossFlat: one start in the middle of flat ground crossed with Across, numbered.
 //   LowestStarters: hills rounded to whole metres (terraces), a starter every 50 cells,
 //   descending Across from the lowest ones.
+//
+// Whole processes on bench/controls/surface_maps' terrain (compare-peers.sh; GRASS 8.2),
+// /usr/bin/time, best of three, wall (user + sys) and peak memory, on the shared 8-core
+// machine under a load of about 30 (so wall times run long):
+//   qv-invoke KLYN.KLYNStreamXCtrl.1 Rows=4000 Columns=4000 SurfaceMap=terrain.v ForMap=out.v
+//       Scale=30 "AddStarterCell(2000,2000,1)" Stream  before 8.52 s (1.03 + 0.96) 187.8 MiB
+//                                                      after  2.31 s (0.47 + 0.27)  71.6 MiB
+//   the same numbered (Type=1)                         before 4.36 s (0.85 + 0.58) 187.9 MiB
+//                                                      after  2.50 s (0.44 + 0.26)  71.9 MiB
+//   r.drain input=terrain output=out start_coordinates=60015,59985
+//                                                            23.70 s (3.49 + 1.64)  36.1 MiB
+// The surface stays whole (a path may go anywhere): 61 MiB of the 72.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

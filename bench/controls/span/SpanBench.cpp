@@ -9,6 +9,12 @@
 //   gdal_proximity.py seeds.tif span.tif -values 1 -distunits GEO  2.93 s (1.42 + 1.13)  181 MB
 //     -ot Float32
 // Ours are exact; gdal_proximity.py's differ by 0.37 at the most (mean 0.00001).
+//
+// Memory, before and after the sweeps that keep their first pass's rows in the result file
+// (same script, load about 30, so wall times run long):
+//   Precisely=True    before 2.52 s (0.35 + 0.27) 141.5 MiB   after 1.73 s (0.37 + 0.11) 10.6 MiB
+//   Precisely=False   before 2.57 s (0.44 + 0.14)  80.4 MiB   after 2.66 s (0.43 + 0.17) 10.4 MiB
+//   r.grow.distance input=seeds_n distance=out  15.14 s (2.44 + 1.01) 36.1 MiB  (GRASS 8.2)
 #include <benchmark/benchmark.h>
 
 #include "bench/controls/surface_maps/SurfaceMaps.h"
