@@ -1,11 +1,12 @@
-// qv-eval [--help] [--options=FILE] <map set.ogs> <equation>
+// qv-eval [--help] [--options=FILE] [--wait=SECONDS] <map set.ogs> <equation>
 // Runs one script step on a map set as the script window runs it, for tests and benchmarks:
 // the equation is prepared the same way (its last argument, the output name, taken off and
 // every argument that is not a plain number quoted; EXPORT, CROSSTAB, COMPARE, CORRELATE and
 // DESCRIBE keep theirs, a file name), evaluated, and a map result is stored as the layer of
 // the output name (replacing the last layer of that name) before the set is saved in place.
 // A report operation writes its file; EXPORT writes its file and stores nothing. The set is
-// locked from the read to the save (TMapSetLock), so runs on one set at once lose nothing.
+// locked from the read to the save (TMapSetLock), so runs on one set at once lose nothing; a
+// set another program is changing is waited for --wait seconds, then refused.
 //   qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'
 // Prints what was stored or written on standard output; a failed step prints its text on
 // standard error. Exit status: 0 done, 1 the step failed, 2 bad arguments or an unreadable
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -43,7 +45,7 @@ QString StepProblem(const QString& equation, const QString& command) {
   return {};
 }
 
-int Run(const QString& fileName, const QString& equation) {
+int Run(const QString& fileName, const QString& equation, int waitSeconds) {
   // Notices when the map-set reader gives up on the file (a wrong version, a cancel).
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
@@ -53,7 +55,12 @@ int Run(const QString& fileName, const QString& equation) {
   // one's layer, so neither is lost.
   std::optional<TMapSetLock> lock;
   try {
-    lock.emplace(fileName);
+    lock.emplace(fileName, std::chrono::seconds(waitSeconds));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qv-eval: %s (waited %d s; --wait sets how long)\n", e.what(), waitSeconds);
+    return 2;
+  }
+  try {
     LoadMapSet(set);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
@@ -142,7 +149,10 @@ const quorvan::tools::TToolDescription& EvalDescription() {
       QStringLiteral("Runs one script step on a map set as the script window runs it: a map result is stored as the\n"
                      "layer of the step's output name and the set saved; a report or export writes its file; a number\n"
                      "is printed."),
-      {},
+      {
+          {QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
+           QStringLiteral("how long to wait for another program that is changing the map set")},
+      },
       2,
       2,
       {QStringLiteral("qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'")},
@@ -156,5 +166,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
-  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1));
+  QString error;
+  const std::optional<int> wait = line.IntValue(QStringLiteral("wait"), error);
+  if (!wait || *wait < 0) {
+    std::fprintf(stderr, "qv-eval: %s\n",
+                 qPrintable(wait ? QStringLiteral("--wait=%1 is not a number of seconds").arg(*wait) : error));
+    return 2;
+  }
+  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait);
 }

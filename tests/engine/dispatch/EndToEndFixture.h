@@ -35,8 +35,9 @@ class EndToEnd : public ::testing::Test {
   }
   std::string SetPath() const { return (folder / "Sample.ogs").string(); }
 
-  test::ProcessResult Eval(const std::string& equation, const std::string& set = {}) const {
-    return test::RunProcess({QV_EVAL, set.empty() ? SetPath() : set, equation},
+  test::ProcessResult Eval(const std::string& equation, const std::string& set = {},
+                           const std::string& option = "--wait=10") const {
+    return test::RunProcess({QV_EVAL, option, set.empty() ? SetPath() : set, equation},
                             {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"});
   }
 

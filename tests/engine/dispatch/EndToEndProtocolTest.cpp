@@ -100,12 +100,13 @@ namespace quorvan {
 namespace {
 
 // Runs on one map set at once, each adding a layer: each waits for the other's save and reads
-// it, so every layer is there afterwards (the last save used to win, silently).
+// it, so every layer is there afterwards (the last save used to win, silently). The wait is
+// long: on a loaded machine three runs before the last may take more than the default.
 TEST_F(EndToEnd, RunsOnOneSetAtOnceLoseNoLayer) {
   const char* steps[] = {"COMPUTE(Elevation,2,TIMES,Twice)", "COMPUTE(Yield,1,PLUS,More)",
                          "COMPUTE(Elevation,3,TIMES,Thrice)", "COMPUTE(Yield,2,MINUS,Less)"};
   std::vector<std::future<test::ProcessResult>> runs;
-  for (const char* step : steps) runs.push_back(std::async(std::launch::async, [&, step] { return Eval(step); }));
+  for (const char* step : steps) runs.push_back(std::async(std::launch::async, [&, step] { return Eval(step, {}, "--wait=300"); }));
   for (auto& run : runs) {
     const auto r = run.get();
     EXPECT_EQ(r.exitCode, 0) << r.err;
