@@ -7,6 +7,29 @@
 # apt-get install -y grass-core). Each command runs `runs` times (default 3) and the fastest is
 # kept. Prints one line a command (seconds elapsed, user and system seconds, peak resident
 # memory, the command), then a table: operation, ours, the peer's, and the ratio of times.
+#
+# The table of one run (runs 2, quiet 8-core machine, GDAL 3.6, GRASS 8.2):
+#   operation     ours s    MB   peer                   s      MB   ratio
+#   slope           0.16    10   gdaldem               0.91    165   0.18
+#   slope           0.16    10   r.slope.aspect        2.41    159   0.07
+#   orient          0.24    11   gdaldem               1.63    165   0.15
+#   drain           2.81   279   r.watershed          18.65    343   0.15
+#   radiate         0.82    39   gdal_viewshed         0.36     76   2.28
+#   radiate         0.82    39   r.viewshed           10.99    532   0.07
+#   span            0.34    10   gdal_proximity        1.59    177   0.21
+#   span            0.34    10   r.grow.distance       2.03     36   0.17
+#   interpolate     0.64   146   gdal_fillnodata       1.62    290   0.40
+#   export          0.80     6   gdal_translate        9.08    103   0.09
+#   compute         0.25    10   r.mapcalc             1.99     36   0.13
+#   scan            0.17    12   r.neighbors           2.36    155   0.07
+#   describe        0.08    86   r.univar -e           6.11     92   0.01
+#   composite       0.28    10   r.stats.zonal         0.94     36   0.30
+#   crosstab        0.06     9   r.stats -c            0.72     35   0.08
+#   configure       0.23     9   r.clump -d            1.20     41   0.19
+#   clump           0.52    23   r.clump -d            1.19     41   0.44
+#   stream          0.33    71   r.drain               3.47     36   0.10
+#   spread          1.74   187   r.cost               10.13    335   0.17
+# A GRASS module's figure includes its session's start (0.18 s, 17 MB).
 set -eu
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
