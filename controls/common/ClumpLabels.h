@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 
 namespace quorvan {
 

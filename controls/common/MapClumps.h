@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/common/ClumpLabels.h"
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 
 namespace quorvan {
 

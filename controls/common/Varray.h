@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/VFileHeader.h"
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "controls/common/VFileHeader.h"
 
 namespace quorvan {

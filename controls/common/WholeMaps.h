@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "controls/common/OperationMaps.h"
 
 namespace quorvan {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/ReportText.h"

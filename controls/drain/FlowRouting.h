@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 
 namespace quorvan {
 

@@ -50,7 +50,7 @@
 #include <vector>
 
 #include "controls/common/Command.h"
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "controls/common/WholeMaps.h"
 
 namespace quorvan {

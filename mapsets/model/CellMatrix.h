@@ -2,17 +2,21 @@
 // A grid of cells indexed [column][row], as layers and equation values hold them: column 1 is
 // the west edge, row 1 the south edge, index 0 of either dimension is allocated but unused.
 // One contiguous block, column after column, so a 4000 x 4000 map is a single allocation.
-// Copies are explicit (CopyMatrixDouble); moving hands the block over.
+// Copies are explicit (CopyMatrixDouble); moving hands the block over. A big matrix lives in
+// huge pages (HugePageAllocator): filling a fresh 4000 x 4000 map page by page costs as much
+// as the work on it under a hypervisor.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-#include <type_traits>
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
+
+#include "platform/memory/HugePageAllocator.h"
 
 namespace quorvan {
 
@@ -23,11 +27,9 @@ class CellMatrix {
   // `columns` entries of `rows` value-initialised cells each (callers pass FColumns + 1 and
   // FRows + 1). A zero in either dimension gives an empty matrix.
   CellMatrix(int columns, int rows) {
-    if (!Allocate(columns, rows)) return;
-    // Fresh pages from the system are zero already: calloc spares a big matrix a pass of
-    // writing zeros, and its pages are touched first by whoever fills them.
-    cells_.reset(static_cast<T*>(std::calloc(Size(), sizeof(T))));
-    if (!cells_) throw std::bad_alloc();
+    // Fresh blocks read as zeros: a big matrix is spared a pass of writing them, and its
+    // pages are touched first by whoever fills them.
+    if (Allocate(columns, rows)) cells_ = Block(HugePageAllocator<T>().allocate(Size()), FreeCells{Size()});
   }
 
   // The same shape with the cells left unset, for a caller that writes every one of them
@@ -63,15 +65,14 @@ class CellMatrix {
  protected:
   struct Uninitialised {};
   CellMatrix(int columns, int rows, Uninitialised) {
-    if (!Allocate(columns, rows)) return;
-    cells_.reset(static_cast<T*>(std::malloc(Size() * sizeof(T))));
-    if (!cells_) throw std::bad_alloc();
+    if (Allocate(columns, rows)) cells_ = Block(HugePageAllocator<T>().allocate(Size()), FreeCells{Size()});
   }
 
  private:
   static_assert(std::is_arithmetic_v<T>, "cells are numbers: all-zero bytes are the value 0");
   struct FreeCells {
-    void operator()(T* cells) const { std::free(cells); }
+    std::size_t count = 0;
+    void operator()(T* cells) const { HugePageAllocator<T>().deallocate(cells, count); }
   };
 
   // Sets the shape; false for an empty matrix.
@@ -86,7 +87,8 @@ class CellMatrix {
   std::size_t Size() const { return std::size_t(columns_) * std::size_t(rows_); }
   std::size_t Offset(int column) const { return std::size_t(column) * std::size_t(rows_); }
 
-  std::unique_ptr<T[], FreeCells> cells_;
+  using Block = std::unique_ptr<T[], FreeCells>;
+  Block cells_;
   int columns_ = 0;
   int rows_ = 0;
 

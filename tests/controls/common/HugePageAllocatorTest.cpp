@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "controls/common/HugePageAllocator.h"
+#include "platform/memory/HugePageAllocator.h"
 
 namespace quorvan {
 namespace {
