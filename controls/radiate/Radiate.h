@@ -37,7 +37,10 @@
 // Only the area the viewers can reach (the squares around them, clipped to the map) is read
 // from OverMap, ThruMap and OntoMap and held in memory, nine bytes a cell: one viewer with To_
 // 1000 needs about 36 MB whatever the map's size. The ViewersMap is swept whole to find the
-// viewers, and the result written whole.
+// viewers, and the result written whole, rows beyond the area as nulls; the maps are read and
+// written in blocks of rows on all cores. A viewer's quarters are cut into sectors of rays that
+// share nothing and are swept at once, so the cells and their values are the same on any
+// number of cores.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty ViewersMap or ForMap path (code 20), a To_ below 1, a
