@@ -205,48 +205,61 @@ bool Radiate::ExecuteRadiate() {
   }
   StartProgress("Radiate Working\n");
   Tops();
-  result_.assign(area_.Cells(), kNone);
-  for (const Viewer& viewer : viewers_) {
-    if (std::isnan(viewer.ground)) continue;  // nothing to stand on
-    ProgressMark();
-    Look(viewer);
-  }
+  result_ = BigVector<float>(area_.Cells());
+  ForEachBlock(0, static_cast<std::int64_t>(result_.size()), std::int64_t{1} << 20, [&](std::int64_t from, std::int64_t to) {
+    std::fill(result_.data() + from, result_.data() + to, kNone);
+  });
+  Varray& grid = output_.Grid();
+  const bool writable = grid.BeginRowTransfer(true);  // else reported: the result is not committed
+  const std::vector<float> none(static_cast<std::size_t>(columns_), Varray::kNullCell32);
+  int writeError = 0;
+  // The rows beyond the area are null whatever the viewers see: written while they look.
+  BothAtOnce(
+      [&] {
+        if (!writable) return;
+        writeError = WriteRows(0, area_.top, none.data());
+        if (writeError == 0) writeError = WriteRows(area_.top + area_.rows, rows_, none.data());
+      },
+      [&] {
+        for (const Viewer& viewer : viewers_) {
+          if (std::isnan(viewer.ground)) continue;  // nothing to stand on
+          ProgressMark();
+          Look(viewer);
+        }
+      });
   ProgressLineEnd();
-  WriteResult();
-  if (mode_ == RadiateDEGREES) output_.Grid().SetUnits("degrees");
+  if (writable) {
+    if (writeError == 0) writeError = WriteRows(area_.top, area_.top + area_.rows, none.data());
+    grid.EndRowTransfer(false, writeError);
+  }
+  if (mode_ == RadiateDEGREES) grid.SetUnits("degrees");
   return output_.Commit("Radiate::ExecuteRadiate");
 }
 
-// Rows out of reach are one shared row of nulls; the others are made a block at a time, as
-// SetRow would store them, and written straight to the file on all cores.
-void Radiate::WriteResult() {
-  Varray& grid = output_.Grid();
-  if (!grid.BeginRowTransfer(true)) return;  // reported: the result is not committed
+// Rows out of the area are `none`; the others are made kRowsABlock at a time, as SetRow would
+// store them. Written straight to the file from one thread (writers of one file queue for it
+// in the system): the error number of the first write that failed, else 0.
+int Radiate::WriteRows(std::int32_t first, std::int32_t last, const float* none) {
   const std::size_t width = static_cast<std::size_t>(columns_);
-  const std::vector<float> none(width, Varray::kNullCell32);
-  PerThread<std::vector<float>> buffers;
-  std::atomic<int> writeError{0};
-  ForEachBlock(0, rows_, kRowsABlock, [&](std::int64_t from, std::int64_t to) {
-    std::vector<float>& cells = buffers.local();
+  std::vector<float> cells;
+  for (std::int32_t row = first; row < last; row += kRowsABlock) {
+    const std::int32_t count = std::min(kRowsABlock, last - row);
     const float* rows[kRowsABlock];
-    for (std::int64_t r = from; r < to; ++r) {
-      const auto row = static_cast<std::int32_t>(r);
-      if (!area_.Holds(row, area_.left)) {
-        rows[r - from] = none.data();
+    for (std::int32_t r = 0; r < count; ++r) {
+      if (!area_.Holds(row + r, area_.left)) {
+        rows[r] = none;
         continue;
       }
       if (cells.empty()) cells.assign(static_cast<std::size_t>(kRowsABlock) * width, Varray::kNullCell32);
-      float* line = cells.data() + static_cast<std::size_t>(r - from) * width;
-      const float* looked = result_.data() + area_.Index(row, area_.left);
+      float* line = cells.data() + static_cast<std::size_t>(r) * width;
+      const float* looked = result_.data() + area_.Index(row + r, area_.left);
       for (std::int32_t x = 0; x < area_.columns; ++x)
         line[area_.left + x] = std::isnan(looked[x]) ? Varray::kNullCell32 : Varray::StoredValue(looked[x]);
-      rows[r - from] = line;
+      rows[r] = line;
     }
-    const int error = grid.WriteRowsAt(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from), rows);
-    int none = 0;
-    if (error != 0) writeError.compare_exchange_strong(none, error);
-  });
-  grid.EndRowTransfer(false, writeError.load());
+    if (const int error = output_.Grid().WriteRowsAt(row, count, rows); error != 0) return error;
+  }
+  return 0;
 }
 
 void Radiate::Look(const Viewer& viewer) {

@@ -130,7 +130,7 @@ class Radiate : public Command {
   void Look(const Viewer& viewer);
   void LookOver(const Viewer& viewer, double eye, const Quarter& quarter, std::int32_t firstRay, std::int32_t lastRay);
   void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance);
-  void WriteResult();
+  int WriteRows(std::int32_t first, std::int32_t last, const float* none);
 
   std::int32_t rows_;
   std::int32_t columns_;
