@@ -265,7 +265,7 @@ int Radiate::WriteRows(std::int32_t first, std::int32_t last, const float* none)
 void Radiate::Look(const Viewer& viewer) {
   const double eye = static_cast<double>(viewer.ground) + at_;
   const std::size_t own = area_.Index(viewer.row, viewer.column);
-  if (!std::isnan(top_[own])) Judge(viewer, own, true, top_[own] - eye, 0);
+  if (!std::isnan(top_[own])) Judge(viewer, own, true, top_[own] - eye, 0, 0);
   const std::int32_t down = area_.columns;
   const Quarter quarters[] = {
       {0, 1, down, 0, true},    // east
@@ -373,12 +373,12 @@ void Radiate::LookOver(const Viewer& viewer, double eye, const Quarter& q, std::
         if (!std::isnan(point)) horizon = std::max(horizon, (point - eye) / k);
       }
       const double rise = target - eye;
-      Judge(viewer, cell, rise / a >= horizon, rise, std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b) * scale_);
+      Judge(viewer, cell, rise / a >= horizon, rise, a, b);
     }
   }
 }
 
-void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance) {
+void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, std::int32_t a, std::int32_t b) {
   float& value = result_[cell];
   if (!seen) {
     if (std::isnan(value) && mode_ != RadiateDEGREES) value = 0;
@@ -389,6 +389,7 @@ void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double ri
     case RadiateCOMPLETELY: value = std::isnan(value) ? 1.0f : value + 1; break;
     case RadiateWEIGHTED: value = static_cast<float>((std::isnan(value) ? 0.0 : value) + viewer.value); break;
     case RadiateDEGREES: {
+      const double distance = std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b) * scale_;
       const float angle = static_cast<float>(std::atan2(rise, distance) * kDegreesPerRadian);
       if (std::isnan(value) || angle > value) value = angle;
       break;

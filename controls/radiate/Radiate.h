@@ -129,7 +129,8 @@ class Radiate : public Command {
   BigVector<float>& Tops();  // made level at 0 when no OverMap came
   void Look(const Viewer& viewer);
   void LookOver(const Viewer& viewer, double eye, const Quarter& quarter, std::int32_t firstRay, std::int32_t lastRay);
-  void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance);
+  // A target `a` steps out and `b` across from the viewer, its top `rise` above the eye.
+  void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, std::int32_t a, std::int32_t b);
   int WriteRows(std::int32_t first, std::int32_t last, const float* none);
 
   std::int32_t rows_;
