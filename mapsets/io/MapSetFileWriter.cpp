@@ -224,8 +224,9 @@ void Write(TSavedFile& file, const QString& fileName, std::string_view text) {
 // first gathers its rows from the column-major layers, a run of rows per column, so that
 // every value does not cost a cache and TLB miss of its own.
 constexpr int kCellBlockRows = 16;
-// Blocks formatted before their text is written: about four million values.
-constexpr std::size_t kRoundValues = std::size_t(1) << 22;
+// Blocks formatted before their text is written: about two million values, some 20 MB of text
+// (two rounds are held, one being written while the next is formatted).
+constexpr std::size_t kRoundValues = std::size_t(1) << 21;
 
 struct CellLayer {
   const TMatrixDouble* cells;
