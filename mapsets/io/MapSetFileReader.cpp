@@ -25,6 +25,7 @@
 #include "mapsets/io/WindowsLatin1.h"
 #include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
@@ -669,7 +670,7 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
   const int blockRows = int(std::clamp<std::size_t>((std::size_t(1) << 21) / rowValues, 1, std::size_t(m.rows)));
   // A cell's layers lie side by side in a block: they are taken together, one cache line a
   // row for all of them, where a walk down the block layer by layer fetched each line again.
-  auto store = [&](const std::vector<double>& block, int first, int count) {
+  auto store = [&](const BigVector<double>& block, int first, int count) {
     ForEachBlock(1, m.columns + 1, 64, [&](std::int64_t begin, std::int64_t end) {
       thread_local std::vector<double*> to;
       to.resize(layers);
@@ -685,8 +686,8 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
     });
   };
   // Two blocks: one is stored in the layers while the file is read into the other.
-  std::vector<double> blocks[2] = {std::vector<double>(rowValues * std::size_t(blockRows)),
-                                   std::vector<double>(rowValues * std::size_t(blockRows))};
+  BigVector<double> blocks[2] = {BigVector<double>(rowValues * std::size_t(blockRows)),
+                                 BigVector<double>(rowValues * std::size_t(blockRows))};
   int stored = 0, storedCount = 0;  // the block read last, to be stored; count 0: none
   for (int first = 1; first <= m.rows; first += blockRows) {
     progress.SetPosition(int((first - 1) * 100LL / m.rows));
@@ -694,7 +695,7 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
     if (progress.Cancelled()) return false;
     const int count = std::min(blockRows, m.rows - first + 1);
     const std::size_t values = rowValues * std::size_t(count);
-    std::vector<double>& block = blocks[(first - 1) / blockRows % 2];
+    BigVector<double>& block = blocks[(first - 1) / blockRows % 2];
     BothAtOnce(
         [&] {
           if (storedCount > 0) store(blocks[(stored - 1) / blockRows % 2], stored, storedCount);
