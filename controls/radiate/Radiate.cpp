@@ -1,12 +1,15 @@
 #include "controls/radiate/Radiate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -30,6 +33,35 @@ double Between(float a, float b, double t) {
   if (std::isnan(a)) return b;
   if (std::isnan(b)) return a;
   return a + t * (static_cast<double>(b) - a);
+}
+
+// Rows a block of the maps' reading and writing, done on one thread.
+constexpr std::int32_t kRowsABlock = 32;
+
+// The rows from `first` to `first + count - 1` of the map at `path`, handed to `take` a block of
+// kRowsABlock rows at a time (the blocks starting at `first`) on all cores: a block's rows in
+// order on one thread, so `take` may only touch what its row owns. False as ReadMapRows.
+bool ReadRowsOnCores(std::int32_t rows, std::int32_t columns, std::string_view path, std::int32_t first,
+                     std::int32_t count, const std::function<void(std::int32_t row, const float* cells)>& take) {
+  const std::unique_ptr<Varray> map = OpenInputMap(rows, columns, path);
+  if (!map) return false;
+  if (map->BeginRowTransfer(false)) {
+    const std::size_t width = static_cast<std::size_t>(columns);
+    PerThread<std::vector<float>> buffers;
+    std::atomic<bool> shortRead{false};
+    ForEachBlock(std::max(first, 0), std::min(first + count, rows), kRowsABlock,
+                 [&](std::int64_t from, std::int64_t to) {
+                   std::vector<float>& cells = buffers.local();
+                   cells.resize(static_cast<std::size_t>(kRowsABlock) * width);
+                   const auto n = static_cast<std::int32_t>(to - from);
+                   if (!map->ReadRowsAt(static_cast<std::int32_t>(from), n, cells.data())) shortRead = true;
+                   for (std::int32_t r = 0; r < n; ++r)
+                     take(static_cast<std::int32_t>(from) + r, cells.data() + static_cast<std::size_t>(r) * width);
+                 });
+    map->EndRowTransfer(shortRead, 0);
+  }
+  map->CloseVFile();
+  return !HasErrors();
 }
 
 }  // namespace
@@ -63,15 +95,24 @@ bool Radiate::SetViewersMap(std::string_view path) {
     ReportError(kNotSet, "Radiate::SetViewersMap", 1, "");
     return false;
   }
-  std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
-  haveViewers_ = ReadMapRows(rows_, columns_, path, [&](std::int32_t row, const float* cells) {
+  // Each block of rows gathers its own viewers: joined in block order, they are in file order.
+  std::vector<std::vector<Viewer>> found(static_cast<std::size_t>((rows_ + kRowsABlock - 1) / kRowsABlock));
+  haveViewers_ = ReadRowsOnCores(rows_, columns_, path, 0, rows_, [&](std::int32_t row, const float* cells) {
+    std::vector<Viewer>& mine = found[static_cast<std::size_t>(row / kRowsABlock)];
     for (std::int32_t column = 0; column < columns_; ++column) {
-      if (IsNullCell(cells[column]) || NearlyEqual(cells[column], ignoring_)) continue;
-      viewers_.push_back({row, column, cells[column], 0.0f});
-      top = std::min(top, row), bottom = std::max(bottom, row);
-      left = std::min(left, column), right = std::max(right, column);
+      const float cell = cells[column];
+      // Most cells of a map of viewers are null: the exact null value first, cheaply.
+      if (cell == Varray::kNullCell32 || IsNullCell(cell) || NearlyEqual(cell, ignoring_)) continue;
+      mine.push_back({row, column, cell, 0.0f});
     }
   });
+  std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
+  for (const std::vector<Viewer>& block : found)
+    for (const Viewer& viewer : block) {
+      viewers_.push_back(viewer);
+      top = std::min(top, viewer.row), bottom = std::max(bottom, viewer.row);
+      left = std::min(left, viewer.column), right = std::max(right, viewer.column);
+    }
   area_ = {};
   if (!viewers_.empty()) {
     area_.top = std::max(0, top - to_);
@@ -90,21 +131,22 @@ BigVector<float>& Radiate::Tops() {
 bool Radiate::SetOverMap(std::string_view path) {
   if (path.empty()) return true;
   BigVector<float>& tops = Tops();
-  auto viewer = viewers_.begin();
-  return ReadMapRows(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
-    for (; viewer != viewers_.end() && viewer->row == row; ++viewer) viewer->ground = cells[viewer->column];
+  const bool read = ReadRowsOnCores(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
     float* top = tops.data() + area_.Index(row, area_.left);
     for (std::int32_t x = 0; x < area_.columns; ++x) {
       const float ground = cells[area_.left + x];
       top[x] = IsNullCell(ground) ? kNone : ground;
     }
   });
+  // A viewer on a null cell has nothing to stand on (NaN), and looks at nothing.
+  for (Viewer& viewer : viewers_) viewer.ground = tops[area_.Index(viewer.row, viewer.column)];
+  return read;
 }
 
 bool Radiate::SetThruMap(std::string_view path) {
   if (path.empty()) return true;
   BigVector<float>& tops = Tops();
-  return ReadMapRows(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
+  return ReadRowsOnCores(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
     float* top = tops.data() + area_.Index(row, area_.left);
     for (std::int32_t x = 0; x < area_.columns; ++x)
       if (!IsNullCell(cells[area_.left + x])) top[x] += cells[area_.left + x];  // NaN ground stays NaN
@@ -114,7 +156,7 @@ bool Radiate::SetThruMap(std::string_view path) {
 bool Radiate::SetOntoMap(std::string_view path) {
   if (path.empty()) return true;
   noTarget_ = BigVector<std::uint8_t>(area_.Cells());
-  return ReadMapRows(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
+  return ReadRowsOnCores(rows_, columns_, path, area_.top, area_.rows, [&](std::int32_t row, const float* cells) {
     std::uint8_t* marks = noTarget_.data() + area_.Index(row, area_.left);
     for (std::int32_t x = 0; x < area_.columns; ++x)
       marks[x] = IsNullCell(cells[area_.left + x]) || cells[area_.left + x] == 0;
@@ -175,19 +217,36 @@ bool Radiate::ExecuteRadiate() {
   return output_.Commit("Radiate::ExecuteRadiate");
 }
 
+// Rows out of reach are one shared row of nulls; the others are made a block at a time, as
+// SetRow would store them, and written straight to the file on all cores.
 void Radiate::WriteResult() {
   Varray& grid = output_.Grid();
-  std::vector<float> row(static_cast<std::size_t>(columns_), Varray::kNullCell32);
-  for (std::int32_t r = 0; r < rows_; ++r) {
-    if (area_.Holds(r, area_.left)) {
-      const float* looked = result_.data() + area_.Index(r, area_.left);
+  if (!grid.BeginRowTransfer(true)) return;  // reported: the result is not committed
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  const std::vector<float> none(width, Varray::kNullCell32);
+  PerThread<std::vector<float>> buffers;
+  std::atomic<int> writeError{0};
+  ForEachBlock(0, rows_, kRowsABlock, [&](std::int64_t from, std::int64_t to) {
+    std::vector<float>& cells = buffers.local();
+    const float* rows[kRowsABlock];
+    for (std::int64_t r = from; r < to; ++r) {
+      const auto row = static_cast<std::int32_t>(r);
+      if (!area_.Holds(row, area_.left)) {
+        rows[r - from] = none.data();
+        continue;
+      }
+      if (cells.empty()) cells.assign(static_cast<std::size_t>(kRowsABlock) * width, Varray::kNullCell32);
+      float* line = cells.data() + static_cast<std::size_t>(r - from) * width;
+      const float* looked = result_.data() + area_.Index(row, area_.left);
       for (std::int32_t x = 0; x < area_.columns; ++x)
-        row[area_.left + x] = std::isnan(looked[x]) ? Varray::kNullCell32 : looked[x];
-    } else if (r == area_.top + area_.rows) {
-      std::fill(row.begin(), row.end(), Varray::kNullCell32);
+        line[area_.left + x] = std::isnan(looked[x]) ? Varray::kNullCell32 : Varray::StoredValue(looked[x]);
+      rows[r - from] = line;
     }
-    grid.SetRow(r, row.data());
-  }
+    const int error = grid.WriteRowsAt(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from), rows);
+    int none = 0;
+    if (error != 0) writeError.compare_exchange_strong(none, error);
+  });
+  grid.EndRowTransfer(false, writeError.load());
 }
 
 void Radiate::Look(const Viewer& viewer) {
@@ -195,16 +254,35 @@ void Radiate::Look(const Viewer& viewer) {
   const std::size_t own = area_.Index(viewer.row, viewer.column);
   if (!std::isnan(top_[own])) Judge(viewer, own, true, top_[own] - eye, 0);
   const std::int32_t down = area_.columns;
-  LookOver(viewer, eye, {0, 1, down, 0, true});    // east
-  LookOver(viewer, eye, {0, -1, down, 0, true});   // west
-  LookOver(viewer, eye, {down, 0, 0, 1, false});   // south
-  LookOver(viewer, eye, {-down, 0, 0, 1, false});  // north
+  const Quarter quarters[] = {
+      {0, 1, down, 0, true},    // east
+      {0, -1, down, 0, true},   // west
+      {down, 0, 0, 1, false},   // south
+      {-down, 0, 0, 1, false},  // north
+  };
+  // Each quarter's rays cut into sectors of kRaysASector, each sector the targets between its
+  // rays: they share no ray and no cell, so any number of them may run at once.
+  const std::int32_t rays = kRaysPerCell * to_;
+  const std::int32_t sectors = (2 * rays + 1 + kRaysASector - 1) / kRaysASector;
+  auto sweep = [&](std::int64_t task) {
+    const std::int32_t sector = static_cast<std::int32_t>(task % sectors);
+    const std::int32_t first = -rays + sector * kRaysASector;
+    LookOver(viewer, eye, quarters[task / sectors], first, std::min(rays, first + kRaysASector - 1));
+  };
+  if (to_ < kFewCells) {
+    for (std::int64_t task = 0; task < 4 * sectors; ++task) sweep(task);
+  } else {
+    ForEachIndex(0, 4 * sectors, sweep);
+  }
 }
 
-// The quarter's cells a column (`a`) at a time. The rays lag kNear columns behind the targets,
-// so that a target's horizon is the rays' up to kNear + 1 columns before it, interpolated
-// between the two rays around its sight line, and the crossings after that followed exactly.
-void Radiate::LookOver(const Viewer& viewer, double eye, const Quarter& q) {
+// The quarter's cells a column (`a`) at a time, of them those whose sight lines run between
+// rays `firstRay` and `lastRay` (the last ray itself only on the diagonal). The rays lag kNear
+// columns behind the targets, so that a target's horizon is the rays' up to kNear + 1 columns
+// before it, interpolated between the two rays around its sight line, and the crossings after
+// that followed exactly.
+void Radiate::LookOver(const Viewer& viewer, double eye, const Quarter& q, std::int32_t firstRay,
+                       std::int32_t lastRay) {
   const bool alongColumns = q.majorColumn != 0;
   const bool forward = q.majorColumn + q.majorRow > 0;
   const std::int32_t firstB = alongColumns ? -viewer.row : -viewer.column;
@@ -230,40 +308,50 @@ void Radiate::LookOver(const Viewer& viewer, double eye, const Quarter& q) {
   };
 
   const std::int32_t rays = kRaysPerCell * to_;  // rays on either side of the axis
-  rays_.assign(static_cast<std::size_t>(2 * rays + 1), -std::numeric_limits<double>::infinity());
+  // The sector's rays and the one after its last, which its targets reach up to.
+  const std::int32_t lastKept = std::min(rays, lastRay + 1);
+  std::vector<double> slopes(static_cast<std::size_t>(lastKept - firstRay + 1), -std::numeric_limits<double>::infinity());
+  auto ray = [&](std::int32_t j) -> double& { return slopes[static_cast<std::size_t>(j - firstRay)]; };
   const double perRay = 1.0 / rays;
   const std::int64_t reach2 = static_cast<std::int64_t>(to_) * to_;
   for (std::int32_t a = 1; a <= reach; ++a) {
     const std::int32_t lag = a - kNear - 1;
     if (lag >= 1) {
       // Only the rays within the map at column `lag`, give or take a cell.
-      const std::int32_t lowRay = std::max(-rays, static_cast<std::int32_t>(std::floor((firstB - 1.0) * rays / lag)));
-      const std::int32_t highRay = std::min(rays, static_cast<std::int32_t>(std::ceil((lastB + 1.0) * rays / lag)));
+      const std::int32_t lowRay =
+          std::max(firstRay, static_cast<std::int32_t>(std::floor((firstB - 1.0) * rays / lag)));
+      const std::int32_t highRay =
+          std::min(lastKept, static_cast<std::int32_t>(std::ceil((lastB + 1.0) * rays / lag)));
       const double inverse = 1.0 / lag;
       for (std::int32_t j = lowRay; j <= highRay; ++j) {
         const double point = surface(lag, j * perRay * lag);
-        double& slope = rays_[static_cast<std::size_t>(j + rays)];
+        double& slope = ray(j);
         if (!std::isnan(point)) slope = std::max(slope, (point - eye) * inverse);
       }
     }
     const auto across = static_cast<std::int32_t>(std::sqrt(static_cast<double>(reach2 - std::int64_t{a} * a)));
     const std::int32_t side = std::min(across, q.diagonals ? a : a - 1);
+    // The targets between the sector's rays, give or take a cell; the ray a target's sight
+    // line leaves from decides.
+    const auto fromB = static_cast<std::int32_t>(std::floor(static_cast<double>(firstRay) * a / rays)) - 1;
+    const auto toB = static_cast<std::int32_t>(std::ceil(static_cast<double>(lastRay + 1) * a / rays)) + 1;
     const float* line = centre + a * major;
-    for (std::int32_t b = std::max(-side, firstB); b <= std::min(side, lastB); ++b) {
+    for (std::int32_t b = std::max({-side, firstB, fromB}); b <= std::min({side, lastB, toB}); ++b) {
+      const double s = static_cast<double>(b) / a;  // across per step out
+      const double u = s * rays;
+      const double low = std::floor(u);
+      const auto j = static_cast<std::int32_t>(low);
+      if (j < firstRay || j > lastRay) continue;  // another sector's
       const float target = line[b * minor];
       if (std::isnan(target)) continue;  // no ground: no target
       const std::size_t cell = static_cast<std::size_t>(line + b * minor - top_.data());
       if (!noTarget_.empty() && noTarget_[cell]) continue;
-      const double s = static_cast<double>(b) / a;  // across per step out
       double horizon = -std::numeric_limits<double>::infinity();
       if (lag >= 1) {
-        const double u = s * rays;
-        const double low = std::floor(u);
-        const auto j = static_cast<std::size_t>(static_cast<std::int32_t>(low) + rays);
         const double t = u - low;
-        horizon = rays_[j];
+        horizon = ray(j);
         if (t > 0) {
-          const double next = rays_[j + 1];
+          const double next = ray(j + 1);
           horizon = std::isinf(horizon) ? next : std::isinf(next) ? horizon : horizon + t * (next - horizon);
         }
       }

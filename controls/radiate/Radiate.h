@@ -37,7 +37,10 @@
 // Only the area the viewers can reach (the squares around them, clipped to the map) is read
 // from OverMap, ThruMap and OntoMap and held in memory, nine bytes a cell: one viewer with To_
 // 1000 needs about 36 MB whatever the map's size. The ViewersMap is swept whole to find the
-// viewers, and the result written whole.
+// viewers, and the result written whole, rows beyond the area as nulls; the maps are read and
+// written in blocks of rows on all cores. A viewer's quarters are cut into sectors of rays that
+// share nothing and are swept at once, so the cells and their values are the same on any
+// number of cores.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty ViewersMap or ForMap path (code 20), a To_ below 1, a
@@ -110,6 +113,10 @@ class Radiate : public Command {
   static constexpr std::int32_t kNear = 4;
   // Rays a cell of a quarter's edge.
   static constexpr std::int32_t kRaysPerCell = 2;
+  // Rays a sector of a quarter, swept on its own; below a reach of kFewCells a viewer's
+  // sectors are swept one after the other (too little work to share).
+  static constexpr std::int32_t kRaysASector = 128;
+  static constexpr std::int32_t kFewCells = 16;
 
   // One quarter of the square around a viewer: the cells `a` steps out along the major axis
   // (1 to To_) and `b` across it, |b| <= a (|b| < a for the quarters that leave the diagonals
@@ -121,7 +128,7 @@ class Radiate : public Command {
 
   BigVector<float>& Tops();  // made level at 0 when no OverMap came
   void Look(const Viewer& viewer);
-  void LookOver(const Viewer& viewer, double eye, const Quarter& quarter);
+  void LookOver(const Viewer& viewer, double eye, const Quarter& quarter, std::int32_t firstRay, std::int32_t lastRay);
   void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance);
   void WriteResult();
 
@@ -138,7 +145,6 @@ class Radiate : public Command {
   BigVector<float> top_;  // over the area: ground plus obstruction; NaN without ground
   BigVector<std::uint8_t> noTarget_;  // over the area, 1 where OntoMap leaves a cell out; empty without one
   BigVector<float> result_;  // over the area, as the mode counts it; NaN where nobody looked
-  std::vector<double> rays_;  // the steepest slope along each ray of the quarter being swept
   ResultMap output_;
 };
 

@@ -4,17 +4,17 @@
 //                   cells within reach);
 //   ScatteredViewers  the 8000 cells of the seeds map, To_ 30, counting the viewers.
 //
-// Whole processes on the same cells (as bench/controls/surface_maps/compare-peers.sh: best of
-// three runs, seconds elapsed (user + system), peak memory; shared machine, load about 50, so
-// the figures of one run are to be compared with each other only):
+// Whole processes on the same cells (as bench/controls/surface_maps/compare-peers.sh: one run
+// each, side by side, seconds elapsed (user + system), peak memory; shared machine, load about
+// 2, so the figures are to be compared with each other only):
 //   qv-invoke KLYN.KLYNRadiateXCtrl.1 ... ViewersMap=viewer.v OverMap=terrain.v To_=1000 At=2
-//     Scale=30 Radiate                                             0.74 s (0.45 + 0.12)   35 MB
-//       the approximate sight lines (R2) before                    0.59 s (0.29 + 0.13)   54 MB
-//   gdal_viewshed -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 0        1.33 s (0.58 + 0.60)   76 MB
+//     Scale=30 Radiate                                             0.16 s (0.44 + 0.20)   40 MB
+//       before the maps were read and written, and the sectors swept, on all cores
+//                                                                  0.54 s (0.59 + 0.07)   39 MB
+//   gdal_viewshed -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 0        0.32 s (0.14 + 0.17)   76 MB
 //     terrain.tif seen.tif
-//   the same with To_=2000 and -md 60000                 ours      1.57 s (0.97 + 0.10)  127 MB
-//                                                        R2 before 1.19 s (0.67 + 0.19)  157 MB
-//                                                        peer      2.32 s (0.96 + 0.89)  119 MB
+//   the same with To_=2000 and -md 60000                 ours      0.37 s (1.08 + 0.40)  132 MB
+//                                                        peer      0.83 s (0.36 + 0.42)  119 MB
 //   grass ... --exec r.viewshed coordinates=60015,59985           18.82 s (10.46 + 5.79) 545 MB
 //     observer_elevation=2 max_distance=30000 (an earlier run; the session alone takes 0.70 s)
 // With To_ 2000 we find 278,363 cells seen, gdal_viewshed (Wang's reference planes, -cc 0 for

@@ -1,13 +1,18 @@
 // The Radiate operation: a wall worked by hand (what it hides, from one viewer and two), the
 // reach (null beyond it), obstructions, targets, angles, nulls, exact sight lines against R3
-// worked cell by cell on rough ground, and the KLYNRADIATEX module run through qv-invoke.
+// worked cell by cell on rough ground, the window clipped at the map's edges and viewers far
+// apart against whole windows and lone viewers, and the KLYNRADIATEX module run through
+// qv-invoke.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/OutsideControlIds.h"
@@ -160,6 +165,17 @@ TEST_F(RadiateOperation, IgnoringValueIsNoViewer) {
   ExpectCells(ReadMap(folder_ / "seen.v", 1, 3), {1, 1, 1}, "zeros look");
 }
 
+TEST_F(RadiateOperation, ViewerWithoutGroundLooksAtNothing) {
+  // The left viewer stands on a null cell: nothing it would see is looked at, and the right
+  // viewer's view is as if it were alone.
+  std::vector<double> over = Wall();
+  over[2 * kColumns + 1] = N;
+  const std::vector<float> alone = Run({Viewers(0, 1), over}, RadiateDEGREES);
+  ASSERT_FALSE(IsNullCell(alone[2 * kColumns + 8]));
+  ExpectCells(Run({Viewers(1, 1), over}, RadiateDEGREES), std::vector<double>(alone.begin(), alone.end()), "right alone");
+  ExpectCells(Run({Viewers(1), over}, RadiateSIMPLY), std::vector<double>(kRows * kColumns, N), "nobody looks");
+}
+
 // Rough ground (octaves of hashed value noise), every cell's height in [0, 100).
 std::vector<double> RoughGround(int size) {
   auto hash = [](int x, int y, int octave) {
@@ -247,6 +263,71 @@ TEST_F(RadiateOperation, SightLinesAgreeWithExactLineOfSight) {
     EXPECT_GT(seenExactly, inReach / 20);  // the case is not trivial
     EXPECT_LT(seenExactly, inReach * 9 / 10);
   }
+}
+
+// The same bits in every cell, with the first cells that differ.
+void ExpectSameCells(const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  int differ = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0 && ++differ <= 3)
+      ADD_FAILURE() << what << ", cell " << i << ": " << actual[i] << " against " << expected[i];
+  EXPECT_EQ(differ, 0) << what;
+}
+
+TEST_F(RadiateOperation, MapEdgesClipTheWindowAsGroundNobodyHas) {
+  // Viewers in the corners, on the edges and inside a rough square, reaching past its edges:
+  // the window clipped at the map's edges gives what the whole window gives inside a larger
+  // map whose other cells have no ground, in every mode, and nulls around.
+  constexpr int kSize = 61, kTop = 7, kLeft = 11, kRowsOut = kSize + kTop + 5, kColumnsOut = kSize + kLeft + 13;
+  const std::vector<double> ground = RoughGround(kSize);
+  std::vector<double> viewers(ground.size(), 0);
+  for (const auto& [r, c, value] : {std::tuple{0, 0, 1.5}, {3, 60, 2.0}, {60, 30, 0.25}, {30, 30, 4.0}, {60, 60, 3.0}})
+    viewers[static_cast<std::size_t>(r) * kSize + c] = value;
+  auto embed = [&](const std::vector<double>& cells, double outside) {
+    std::vector<double> out(static_cast<std::size_t>(kRowsOut) * kColumnsOut, outside);
+    for (int r = 0; r < kSize; ++r)
+      for (int c = 0; c < kSize; ++c)
+        out[static_cast<std::size_t>(r + kTop) * kColumnsOut + c + kLeft] = cells[static_cast<std::size_t>(r) * kSize + c];
+    return out;
+  };
+  const Maps inner{viewers, ground}, outer{embed(viewers, 0), embed(ground, N)};
+  for (const std::int32_t to : {25, 70})
+    for (const std::int32_t mode : {RadiateSIMPLY, RadiateCOMPLETELY, RadiateWEIGHTED, RadiateDEGREES}) {
+      const std::string what = "To_ " + std::to_string(to) + ", mode " + std::to_string(mode);
+      const std::vector<float> clipped = Run(inner, mode, to, 3, kSize, kSize);
+      const std::vector<float> whole = Run(outer, mode, to, 3, kRowsOut, kColumnsOut);
+      std::vector<float> expected(whole.size(), Varray::kNullCell32);
+      for (int r = 0; r < kSize; ++r)
+        for (int c = 0; c < kSize; ++c)
+          expected[static_cast<std::size_t>(r + kTop) * kColumnsOut + c + kLeft] = clipped[static_cast<std::size_t>(r) * kSize + c];
+      ExpectSameCells(whole, expected, what);
+    }
+}
+
+TEST_F(RadiateOperation, ViewersFarApartAddUp) {
+  // Viewers whose reaches overlap and one far from them, in one window: each cell counts the
+  // viewers that see it (in one viewer's run alone) and takes the highest of their angles,
+  // and is null where none of them looked.
+  constexpr int kRowsHere = 90, kColumnsHere = 200, kReach = 40;
+  std::vector<double> ground = RoughGround(kColumnsHere);
+  ground.resize(static_cast<std::size_t>(kRowsHere) * kColumnsHere);
+  const std::vector<std::pair<int, int>> places = {{10, 12}, {30, 45}, {70, 185}};
+  std::vector<double> all(ground.size(), 0);
+  for (const auto& [r, c] : places) all[static_cast<std::size_t>(r) * kColumnsHere + c] = 1;
+  std::vector<float> counted(ground.size(), Varray::kNullCell32), highest(ground.size(), Varray::kNullCell32);
+  for (const auto& [r, c] : places) {
+    std::vector<double> one(ground.size(), 0);
+    one[static_cast<std::size_t>(r) * kColumnsHere + c] = 1;
+    const std::vector<float> seen = Run({one, ground}, RadiateSIMPLY, kReach, 2, kRowsHere, kColumnsHere);
+    const std::vector<float> angles = Run({one, ground}, RadiateDEGREES, kReach, 2, kRowsHere, kColumnsHere);
+    for (std::size_t i = 0; i < ground.size(); ++i) {
+      if (!IsNullCell(seen[i])) counted[i] = (IsNullCell(counted[i]) ? 0 : counted[i]) + seen[i];
+      if (!IsNullCell(angles[i]) && (IsNullCell(highest[i]) || angles[i] > highest[i])) highest[i] = angles[i];
+    }
+  }
+  ExpectSameCells(Run({all, ground}, RadiateCOMPLETELY, kReach, 2, kRowsHere, kColumnsHere), counted, "counted");
+  ExpectSameCells(Run({all, ground}, RadiateDEGREES, kReach, 2, kRowsHere, kColumnsHere), highest, "angles");
 }
 
 TEST(RadiateModule, RunsThroughInvoke) {
