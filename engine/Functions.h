@@ -26,8 +26,8 @@ int LookupFunctionCode(const QString& name);
 // non-null cell (a logarithm of zero, a root of a negative number...) throw std::runtime_error.
 void ApplyMathFunction(int code, const TVariable& argument, TVariable& result);
 
-// Codes 27-66 on Arguments (in call order, at least one) into Result, which already holds a
-// copy of the first. Statistics are computed here; map operations go to the operation dispatch.
+// Codes 27-66 on Arguments (in call order, at least one) into Result, which already holds the
+// first (Assign: cells shared). Statistics are computed here; map operations go to the operation dispatch.
 void RunOperation(int code, std::span<TVariable> arguments, TVariable& result);
 
 // Runs map operation Code (37-66) on Arguments into Result; failures throw.

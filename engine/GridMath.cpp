@@ -378,6 +378,8 @@ class Parser {
     } else if (code < FirstOperationCode) {
       RunOperation(code, arguments, value);
     } else {
+      // The result starts as the first argument, its cells shared, not copied: a handler that
+      // leaves it (a report, EXPORT) hands that map on; one that reads its output replaces them.
       value.Assign(arguments.front());
       RunOperation(code, arguments, value);
     }
@@ -421,7 +423,14 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
   Parser parser(s);
   TToken token = parser.NextToken();
   if (token != tkOther && token != tkSemicolon && token != tkError) {
-    parser.ParseExpression(result, token);
+    try {
+      parser.ParseExpression(result, token);
+    } catch (...) {
+      if (result.BorrowsCells()) result.Clear();
+      throw;
+    }
+    // The result outlives the evaluation, and may be stored over the layer it names.
+    result.OwnCells();
     // Text left after a complete equation would otherwise be dropped unseen.
     parser.SkipBlanks();
     if (token != tkError && !parser.AtEnd()) token = tkError;

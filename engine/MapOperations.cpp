@@ -6,11 +6,7 @@
 namespace quorvan {
 
 void LoadLayer(const TGrid& layer, TVariable& value) {
-  value.Clear();
-  TMatrixDouble cells;
-  CopyMatrixDouble(cells, layer.Cells());
-  value.SetCells(std::move(cells));
-  value.SetLayerStamp(layer.DataStamp());
+  value.BorrowCells(layer.Cells(), layer.DataStamp());
   value.FNumeric = layer.Numeric();
   value.FUnits = layer.Units();
   value.FName = layer.Name();

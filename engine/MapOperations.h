@@ -44,7 +44,8 @@ void RunSpread(TOperationRun& op);
 void RunStream(TOperationRun& op);
 void RunTabulate(TOperationRun& op);
 
-// Layer as an equation names it: a copy of its cells, its kind, units, name and labels.
+// Layer as an equation names it: its cells (borrowed, TVariable::BorrowCells: the layer must
+// stay unchanged while the value reads them), its kind, units, name and labels.
 void LoadLayer(const TGrid& layer, TVariable& value);
 
 // The names of a categorical map's classes as the report operations take them (one class a

@@ -13,8 +13,8 @@
 //   be written). Show it; store nothing.
 // - FReportFile not empty: the operation wrote that report file (COMPARE, CORRELATE,
 //   CROSSTAB, DESCRIBE; CONFIGURE with REPORTONLY or BOTH; REGRESS given a file); the caller
-//   opens it. The report operations and EXPORT leave the result as they received it (a copy
-//   of their first argument), as does CONFIGURE with REPORTONLY: only CONFIGURE with MAPONLY
+//   opens it. The report operations and EXPORT leave the result as they received it (their
+//   first argument), as does CONFIGURE with REPORTONLY: only CONFIGURE with MAPONLY
 //   or BOTH and REGRESS make a new map besides their report.
 // - FMessage not empty: the remarks of an import that still produced its map, or the warnings
 //   of an operation that ran (cells stored as null after an illegal call). Show them.
@@ -28,7 +28,8 @@
 
 namespace quorvan {
 
-// Runs operation Code (37-66) on Arguments into Result, which holds a copy of the first. The
+// Runs operation Code (37-66) on Arguments into Result, which starts as the first (Assign: its
+// cells shared, not copied; an operation's output replaces them, CellsToOverwrite). The
 // engine's dispatch unless a test installs another (SetOperationDispatch).
 void RunMapOperation(int code, std::span<TVariable> arguments, TVariable& result);
 

@@ -113,7 +113,8 @@ void Read(TVariable& value, const QString& fileName, NullRule rule, float replac
   TGridFile file(value, fileName);
   file.Check(file.control.Call(QV_MEMBER(varray, OpenMap)).ToInt32(), QStringLiteral("Cannot read the grid file"));
   const auto rowsFace = file.Rows();
-  TMatrixDouble& cells = value.MutableCells();
+  // Every cell is read: the old ones (often the first argument's, shared) are not copied.
+  TMatrixDouble& cells = value.CellsToOverwrite();
   const int rows = file.rows, columns = file.columns;
   const int band = BandRows(columns);
   std::vector<float> buffer(std::size_t(band) * columns);

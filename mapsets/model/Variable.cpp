@@ -27,15 +27,71 @@ void TVariable::Assign(const TVariable& source) {
   FName = source.FName;
   FUnits = source.FUnits;
   Clear();
-  FStats = source.Stats();
-  FStatsValid = true;
   if (source.IsGrid()) {
-    CopyMatrixDouble(FCells, source.FCells);
+    FCells = source.FCells;
+    FBorrowed = source.FBorrowed;
     FFloatCells = source.FFloatCells;
     FLayerStamp = source.FLayerStamp;
+    // Statistics of the same cells: computed when first asked for if Source has none yet.
+    FStats = source.FStats;
+    FStatsValid = source.FStatsValid;
   } else {
+    FStats = source.Stats();
+    FStatsValid = true;
     FValue = source.FValue;
   }
+}
+
+const TMatrixDouble& TVariable::Cells() const {
+  static const TMatrixDouble none;
+  return FCells ? *FCells : none;
+}
+
+TMatrixDouble& TVariable::ExclusiveCells() {
+  if (!FCells) {
+    FCells = std::make_shared<TMatrixDouble>();
+  } else if (BorrowsCells() || FCells.use_count() > 1) {
+    auto copy = std::make_shared<TMatrixDouble>();
+    CopyMatrixDouble(*copy, *FCells);
+    FCells = std::move(copy);
+  }
+  FBorrowed = false;
+  // Made here or by SetCells as a matrix of this value's own, held by no one else.
+  return const_cast<TMatrixDouble&>(*FCells);
+}
+
+TMatrixDouble& TVariable::MutableCells() {
+  CellsChanged();
+  return ExclusiveCells();
+}
+
+TMatrixDouble& TVariable::CellsToOverwrite() {
+  CellsChanged();
+  if (FCells && (BorrowsCells() || FCells.use_count() > 1)) {
+    FCells = std::make_shared<TMatrixDouble>(FCells->Length(), FCells->ColumnLength());
+    FBorrowed = false;
+  }
+  return ExclusiveCells();
+}
+
+void TVariable::BorrowCells(const TMatrixDouble& cells, std::uint64_t layerStamp) {
+  const std::uint64_t stamp = layerStamp;
+  Clear();
+  if (cells.IsEmpty()) return;
+  // No owner: the layer keeps the cells.
+  FCells = std::shared_ptr<const TMatrixDouble>(std::shared_ptr<const TMatrixDouble>(), &cells);
+  FBorrowed = true;
+  FLayerStamp = stamp;
+}
+
+void TVariable::OwnCells() {
+  if (!BorrowsCells()) return;
+  const std::uint64_t stamp = FLayerStamp;
+  const bool floatCells = FFloatCells;
+  ExclusiveCells();
+  // The same cells: what was known of them still holds.
+  FLayerStamp = stamp;
+  FFloatCells = floatCells;
 }
 
 void TVariable::CheckCell(int column, int row) const {
@@ -47,32 +103,30 @@ void TVariable::CheckCell(int column, int row) const {
 double TVariable::GetCell(int column, int row) const {
   if (!IsGrid()) return 0;
   CheckCell(column, row);
-  return FCells[column][row];
+  return (*FCells)[column][row];
 }
 
 void TVariable::SetCell(int column, int row, double value) {
   if (!IsGrid()) return;
   CheckCell(column, row);
-  FCells[column][row] = IsNullCellValue(value) ? NullCellValue : value;
-  FStatsValid = false;
-  FFloatCells = false;
-  FLayerStamp = 0;
+  MutableCells()[column][row] = IsNullCellValue(value) ? NullCellValue : value;
 }
 
 void TVariable::SetCells(TMatrixDouble&& cells) {
-  FCells = std::move(cells);
+  if (cells.IsEmpty())
+    FCells.reset();
+  else
+    FCells = std::make_shared<TMatrixDouble>(std::move(cells));
+  FBorrowed = false;
   FValue = std::monostate();
-  FStatsValid = false;
-  FFloatCells = false;
-  FLayerStamp = 0;
+  CellsChanged();
 }
 
 void TVariable::Clear() {
-  FCells = TMatrixDouble();
+  FCells.reset();
+  FBorrowed = false;
   FValue = std::monostate();
-  FStatsValid = false;
-  FFloatCells = false;
-  FLayerStamp = 0;
+  CellsChanged();
 }
 
 void TVariable::CalculateStatistics() const {
@@ -83,7 +137,7 @@ void TVariable::CalculateStatistics() const {
     FStats.Maximum = -9e99;
     return;
   }
-  FStats = DescribeSample([this](auto&& f) { ForEachValue(FCells, f); }, TMomentDefinitions::Layer);
+  FStats = DescribeSample([this](auto&& f) { ForEachValue(*FCells, f); }, TMomentDefinitions::Layer);
   if (!MomentsFinite(FStats)) {
     const TUnivariateStatistics kept = FStats;
     FStats = TUnivariateStatistics();

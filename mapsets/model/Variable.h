@@ -2,10 +2,16 @@
 // A value of the equation language: a scalar (a number or a text) or a grid of the map set's
 // size, with what a layer needs when the value becomes one: kind, labels, units, name, and
 // statistics over the non-null cells, computed on first use and kept until a cell changes.
+// Cells are shared, not copied: a value assigned from another, or loaded from a layer (which
+// it borrows: BorrowCells), reads the same cells until one of them asks to change them
+// (MutableCells, CellsToOverwrite, SetCell), and only then takes a copy of its own. A value
+// is used by one thread at a time; code that writes cells from several threads asks for
+// MutableCells once before it starts.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -27,14 +33,14 @@ class TVariable {
   TVariable(TVariable&&) = default;
   TVariable& operator=(TVariable&&) = default;
 
-  // Copies kind, labels with their values, name and units; the statistics (computed on Source first when they
-  // were not valid); then Source's cells as a matrix of its own, or else its scalar. Alternate
-  // labels, subtitle, warning and report file stay this value's own.
+  // Copies kind, labels with their values, name and units; the statistics when Source has
+  // them; then Source's cells (shared until either value changes them), or else its scalar.
+  // Alternate labels, subtitle, warning and report file stay this value's own.
   void Assign(const TVariable& source);
 
-  bool IsGrid() const { return !FCells.IsEmpty(); }
-  int ColCount() const { return IsGrid() ? FCells.Length() - 1 : 0; }
-  int RowCount() const { return IsGrid() ? FCells.ColumnLength() - 1 : 0; }
+  bool IsGrid() const { return FCells && !FCells->IsEmpty(); }
+  int ColCount() const { return IsGrid() ? FCells->Length() - 1 : 0; }
+  int RowCount() const { return IsGrid() ? FCells->ColumnLength() - 1 : 0; }
 
   // Cells from 1 ([column][row]). A scalar reads 0 and ignores SetCell. An index outside the
   // grid is std::out_of_range. SetCell stores a null value as exactly NullCellValue.
@@ -42,15 +48,21 @@ class TVariable {
   void SetCell(int column, int row, double value);
 
   // The grid; empty for a scalar.
-  const TMatrixDouble& Cells() const { return FCells; }
-  // For filling many cells at once: the statistics count as changed.
-  TMatrixDouble& MutableCells() {
-    FStatsValid = false;
-    FFloatCells = false;
-    FLayerStamp = 0;
-    return FCells;
-  }
-  // The layer's DataStamp when the cells are an untouched copy of a layer's (LoadLayer), so
+  const TMatrixDouble& Cells() const;
+  // For changing many cells at once, the cells as they are: the statistics count as changed,
+  // and shared or borrowed cells are copied first.
+  TMatrixDouble& MutableCells();
+  // For a caller that writes every cell from 1 of the same shape and needs none of the old
+  // values: shared or borrowed cells are not copied but replaced with fresh ones (zeros).
+  TMatrixDouble& CellsToOverwrite();
+  // Makes the value read Cells, a layer's, without copying them, with the layer's DataStamp.
+  // The cells must stay unchanged and alive while the value reads them: the engine borrows
+  // layers only within one evaluation, whose result owns its cells (OwnCells).
+  void BorrowCells(const TMatrixDouble& cells, std::uint64_t layerStamp);
+  bool BorrowsCells() const { return FBorrowed && FCells; }
+  // Borrowed cells become a copy of the value's own; anything else stays as it is.
+  void OwnCells();
+  // The layer's DataStamp when the cells are a layer's, untouched (LoadLayer borrows them), so
   // a file written from them before can serve again; 0 otherwise. Any change to the cells
   // clears it.
   std::uint64_t LayerStamp() const { return FLayerStamp; }
@@ -103,8 +115,18 @@ class TVariable {
     return FStats;
   }
   void CheckCell(int column, int row) const;
+  void CellsChanged() {
+    FStatsValid = false;
+    FFloatCells = false;
+    FLayerStamp = 0;
+  }
+  // The cells for writing, copied first when another value or a layer reads them too.
+  TMatrixDouble& ExclusiveCells();
 
-  TMatrixDouble FCells;
+  // Null for a scalar. Values made from one another share the matrix; a borrowed one is a
+  // layer's (held without ownership) and is never written.
+  std::shared_ptr<const TMatrixDouble> FCells;
+  bool FBorrowed = false;
   mutable TUnivariateStatistics FStats;
   mutable bool FStatsValid = false;
   bool FFloatCells = false;

@@ -1,6 +1,7 @@
 #include "scripting/core/ScriptRunner.h"
 
 #include <exception>
+#include <utility>
 
 #include "engine/GridMath.h"
 #include "mapsets/model/LayerWindows.h"
@@ -198,17 +199,18 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
 }
 
 void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool inRun) {
-  StoreVariableAsLayer(*FGridSet, result, step.Output, step.Lines, step.Row.Display,
+  const QString message = std::exchange(result.FMessage, QString());
+  // The result's cells become the layer's, not a copy of them.
+  StoreVariableAsLayer(*FGridSet, std::move(result), step.Output, step.Lines, step.Row.Display,
                        LastLayerNamed(*FGridSet, step.Output));
-  if (result.FMessage.isEmpty()) return;
+  if (message.isEmpty()) return;
   // An import's remarks only for a single step; an operation's warnings (cells it could not
   // compute) in a run too, or its wrong cells would go unseen. Import's remarks warn about the
   // data; other operations' messages say how they read it.
   const bool import = step.Command.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) == 0;
   if (!import || !inRun)
-    Ask(step.Command + QLatin1Char(':') + result.FMessage + (import ? kImportWarning : QString()),
+    Ask(step.Command + QLatin1Char(':') + message + (import ? kImportWarning : QString()),
         import ? host::MessageIcon::Warning : host::MessageIcon::Information, host::Buttons::Ok);
-  result.FMessage.clear();
 }
 
 TRunEnd TScriptRunner::ExecuteScript() {

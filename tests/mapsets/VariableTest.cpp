@@ -1,4 +1,4 @@
-// Equation values: statistics, their invalidation, and deep copies.
+// Equation values: statistics, their invalidation, and cells shared until one side changes them.
 #include "mapsets/model/Variable.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "mapsets/model/NullCell.h"
@@ -138,7 +139,7 @@ TEST(VariableCells, ShapeAndBounds) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(v.FValue)) << "installing cells clears the scalar";
 }
 
-TEST(VariableAssign, GridIsCopiedDeepWithItsStatistics) {
+TEST(VariableAssign, GridIsSharedUntilEitherSideChangesIt) {
   TVariable source = Grid({1, N, 2, 3, N, 4});
   source.FNumeric = false;
   source.FLabels = QStringList{"a", "b"};
@@ -156,8 +157,8 @@ TEST(VariableAssign, GridIsCopiedDeepWithItsStatistics) {
   ASSERT_FALSE(source.StatisticsValid());
   copy.Assign(source);
 
-  EXPECT_TRUE(source.StatisticsValid()) << "the source's statistics are computed for the copy";
-  EXPECT_TRUE(copy.StatisticsValid());
+  EXPECT_EQ(&copy.Cells(), &source.Cells()) << "no copy of the cells";
+  EXPECT_FALSE(source.StatisticsValid()) << "no statistics pass for the copy";
   EXPECT_EQ(copy.GetCount(), 4);
   EXPECT_EQ(copy.GetMean(), 2.5);
   EXPECT_FALSE(copy.FNumeric);
@@ -173,6 +174,61 @@ TEST(VariableAssign, GridIsCopiedDeepWithItsStatistics) {
   EXPECT_EQ(source.GetCell(1, 1), 1);
   EXPECT_EQ(source.GetMean(), 2.5);
   EXPECT_EQ(copy.GetMaximum(), 100);
+
+  // The other way round, and statistics the source had go along.
+  TVariable second;
+  second.Assign(source);
+  EXPECT_TRUE(second.StatisticsValid());
+  source.MutableCells()[3][2] = -7;
+  EXPECT_EQ(second.GetCell(3, 2), 4);
+  EXPECT_EQ(second.GetMinimum(), 1);
+  EXPECT_EQ(source.GetMinimum(), -7);
+}
+
+// Cells borrowed from a layer: read in place, copied on the first change, replaced without a
+// copy when they are to be overwritten, and the layer's stamp kept only while untouched.
+TEST(VariableBorrow, ReadsInPlaceAndCopiesOnChange) {
+  const TVariable layer = Grid({1, 2, 3, N, 5, 6});
+  const TMatrixDouble& cells = layer.Cells();
+  struct Case {
+    const char* name;
+    void (*change)(TVariable&);
+    double cell11;  // after the change
+    bool keepsStamp;
+  };
+  const Case cases[] = {
+      {"nothing", [](TVariable&) {}, 1, true},
+      {"own cells", [](TVariable& v) { v.OwnCells(); }, 1, true},
+      {"set a cell", [](TVariable& v) { v.SetCell(1, 1, 9); }, 9, false},
+      {"mutable cells", [](TVariable& v) { v.MutableCells()[1][1] = 8; }, 8, false},
+      {"cells to overwrite", [](TVariable& v) { v.CellsToOverwrite(); }, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVariable v;
+    v.BorrowCells(cells, 77);
+    EXPECT_TRUE(v.BorrowsCells());
+    EXPECT_EQ(v.LayerStamp(), 77u);
+    EXPECT_EQ(v.GetMean(), 17.0 / 5);
+    TVariable shared;
+    shared.Assign(v);
+    c.change(v);
+    EXPECT_EQ(v.GetCell(1, 1), c.cell11);
+    EXPECT_EQ(v.ColCount(), 3);
+    EXPECT_EQ(v.RowCount(), 2);
+    EXPECT_EQ(v.LayerStamp(), c.keepsStamp ? 77u : 0u);
+    EXPECT_EQ(v.BorrowsCells(), std::string(c.name) == "nothing");
+    EXPECT_EQ(&cells, &layer.Cells());
+    EXPECT_EQ(layer.GetCell(1, 1), 1) << "the layer's cells are never written";
+    EXPECT_EQ(shared.GetCell(1, 1), 1);
+    EXPECT_TRUE(shared.BorrowsCells());
+    EXPECT_EQ(&shared.Cells(), &cells);
+  }
+  TVariable empty;
+  empty.BorrowCells(TMatrixDouble(), 5);
+  EXPECT_FALSE(empty.IsGrid());
+  EXPECT_FALSE(empty.BorrowsCells());
+  EXPECT_EQ(empty.LayerStamp(), 0u);
 }
 
 TEST(VariableAssign, ScalarReplacesCells) {
