@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -35,6 +37,8 @@ double Between(float a, float b, double t) {
   return a + t * (static_cast<double>(b) - a);
 }
 
+const std::uint32_t kNullBits = std::bit_cast<std::uint32_t>(Varray::kNullCell32);
+
 // Rows a block of the maps' reading and writing, done on one thread.
 constexpr std::int32_t kRowsABlock = 32;
 
@@ -47,21 +51,32 @@ bool ReadRowsOnCores(std::int32_t rows, std::int32_t columns, std::string_view p
   if (!map) return false;
   if (map->BeginRowTransfer(false)) {
     const std::size_t width = static_cast<std::size_t>(columns);
-    PerThread<std::vector<float>> buffers;
+    PerThread<std::unique_ptr<float[]>> buffers;  // never cleared: every row is read into them
     std::atomic<bool> shortRead{false};
     ForEachBlock(std::max(first, 0), std::min(first + count, rows), kRowsABlock,
                  [&](std::int64_t from, std::int64_t to) {
-                   std::vector<float>& cells = buffers.local();
-                   cells.resize(static_cast<std::size_t>(kRowsABlock) * width);
+                   std::unique_ptr<float[]>& cells = buffers.local();
+                   if (!cells) cells = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kRowsABlock) * width);
                    const auto n = static_cast<std::int32_t>(to - from);
-                   if (!map->ReadRowsAt(static_cast<std::int32_t>(from), n, cells.data())) shortRead = true;
+                   if (!map->ReadRowsAt(static_cast<std::int32_t>(from), n, cells.get())) shortRead = true;
                    for (std::int32_t r = 0; r < n; ++r)
-                     take(static_cast<std::int32_t>(from) + r, cells.data() + static_cast<std::size_t>(r) * width);
+                     take(static_cast<std::int32_t>(from) + r, cells.get() + static_cast<std::size_t>(r) * width);
                  });
     map->EndRowTransfer(shortRead, 0);
   }
   map->CloseVFile();
   return !HasErrors();
+}
+
+// `count` cells of memory of their own, each `value`, filled on all cores a huge page a thread:
+// threads that touch one fresh huge page at once would each have it cleared.
+BigVector<float> FreshCells(std::size_t count, float value) {
+  constexpr std::int64_t kHugePageCells = (std::int64_t{2} << 20) / sizeof(float);
+  BigVector<float> cells(count);
+  ForEachBlock(0, static_cast<std::int64_t>(count), kHugePageCells, [&](std::int64_t from, std::int64_t to) {
+    std::fill(cells.data() + from, cells.data() + to, value);
+  });
+  return cells;
 }
 
 }  // namespace
@@ -99,12 +114,23 @@ bool Radiate::SetViewersMap(std::string_view path) {
   std::vector<std::vector<Viewer>> found(static_cast<std::size_t>((rows_ + kRowsABlock - 1) / kRowsABlock));
   haveViewers_ = ReadRowsOnCores(rows_, columns_, path, 0, rows_, [&](std::int32_t row, const float* cells) {
     std::vector<Viewer>& mine = found[static_cast<std::size_t>(row / kRowsABlock)];
-    for (std::int32_t column = 0; column < columns_; ++column) {
+    auto consider = [&](std::int32_t column) {
       const float cell = cells[column];
-      // Most cells of a map of viewers are null: the exact null value first, cheaply.
-      if (cell == Varray::kNullCell32 || IsNullCell(cell) || NearlyEqual(cell, ignoring_)) continue;
-      mine.push_back({row, column, cell, 0.0f});
+      if (!IsNullCell(cell) && !NearlyEqual(cell, ignoring_)) mine.push_back({row, column, cell, 0.0f});
+    };
+    // Most cells of a map of viewers are null: sixteen cells at a time are passed over when
+    // each holds the null value's bits.
+    constexpr std::int32_t kAtOnce = 16;
+    std::int32_t column = 0;
+    for (; column + kAtOnce <= columns_; column += kAtOnce) {
+      std::uint32_t bits[kAtOnce];
+      std::memcpy(bits, cells + column, sizeof bits);
+      std::uint32_t differ = 0;
+      for (const std::uint32_t b : bits) differ |= b ^ kNullBits;
+      if (differ != 0)
+        for (std::int32_t i = 0; i < kAtOnce; ++i) consider(column + i);
     }
+    for (; column < columns_; ++column) consider(column);
   });
   std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
   for (const std::vector<Viewer>& block : found)
@@ -124,7 +150,7 @@ bool Radiate::SetViewersMap(std::string_view path) {
 }
 
 BigVector<float>& Radiate::Tops() {
-  if (top_.size() != area_.Cells()) top_ = BigVector<float>(area_.Cells());
+  if (top_.size() != area_.Cells()) top_ = FreshCells(area_.Cells(), 0);
   return top_;
 }
 
@@ -205,10 +231,7 @@ bool Radiate::ExecuteRadiate() {
   }
   StartProgress("Radiate Working\n");
   Tops();
-  result_ = BigVector<float>(area_.Cells());
-  ForEachBlock(0, static_cast<std::int64_t>(result_.size()), std::int64_t{1} << 20, [&](std::int64_t from, std::int64_t to) {
-    std::fill(result_.data() + from, result_.data() + to, kNone);
-  });
+  result_ = FreshCells(area_.Cells(), kNone);
   Varray& grid = output_.Grid();
   const bool writable = grid.BeginRowTransfer(true);  // else reported: the result is not committed
   const std::vector<float> none(static_cast<std::size_t>(columns_), Varray::kNullCell32);
