@@ -244,10 +244,10 @@ bool Radiate::ExecuteRadiate() {
         if (writeError == 0) writeError = WriteRows(area_.top + area_.rows, rows_, none.data());
       },
       [&] {
-        for (const Viewer& viewer : viewers_) {
-          if (std::isnan(viewer.ground)) continue;  // nothing to stand on
-          ProgressMark();
-          Look(viewer);
+        for (const std::vector<std::size_t>& wave : Waves()) {
+          for (std::size_t i = 0; i < wave.size(); ++i) ProgressMark();
+          ForEachIndex(0, static_cast<std::int64_t>(wave.size()),
+                       [&](std::int64_t i) { Look(viewers_[wave[static_cast<std::size_t>(i)]]); });
         }
       });
   ProgressLineEnd();
@@ -283,6 +283,31 @@ int Radiate::WriteRows(std::int32_t first, std::int32_t last, const float* none)
     if (const int error = output_.Grid().WriteRowsAt(row, count, rows); error != 0) return error;
   }
   return 0;
+}
+
+// A cell's value takes the viewers that reach it in file order (a sum of floats depends on it):
+// each viewer goes in the wave after the last wave of an earlier viewer whose square may meet
+// its own, so that the squares of one wave's viewers are apart and they may look at once.
+// Squares meet only when their viewers lie in the same or neighbouring buckets (the buckets'
+// side at least a square's), so a bucket keeps the last wave of its viewers.
+std::vector<std::vector<std::size_t>> Radiate::Waves() const {
+  const std::int32_t side = std::max({2 * to_ + 1, rows_ / 1024 + 1, columns_ / 1024 + 1});
+  const std::int32_t across = columns_ / side + 1, down = rows_ / side + 1;
+  std::vector<std::int32_t> lastWave(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), -1);
+  std::vector<std::vector<std::size_t>> waves;
+  for (std::size_t i = 0; i < viewers_.size(); ++i) {
+    const Viewer& viewer = viewers_[i];
+    if (std::isnan(viewer.ground)) continue;  // nothing to stand on
+    const std::int32_t y = viewer.row / side, x = viewer.column / side;
+    std::int32_t wave = 0;
+    for (std::int32_t dy = std::max(0, y - 1); dy <= std::min(down - 1, y + 1); ++dy)
+      for (std::int32_t dx = std::max(0, x - 1); dx <= std::min(across - 1, x + 1); ++dx)
+        wave = std::max(wave, lastWave[static_cast<std::size_t>(dy) * static_cast<std::size_t>(across) + static_cast<std::size_t>(dx)] + 1);
+    lastWave[static_cast<std::size_t>(y) * static_cast<std::size_t>(across) + static_cast<std::size_t>(x)] = wave;
+    if (static_cast<std::size_t>(wave) == waves.size()) waves.emplace_back();
+    waves[static_cast<std::size_t>(wave)].push_back(i);
+  }
+  return waves;
 }
 
 void Radiate::Look(const Viewer& viewer) {
