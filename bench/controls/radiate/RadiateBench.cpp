@@ -6,15 +6,18 @@
 //
 // Whole processes on the same cells (as bench/controls/surface_maps/compare-peers.sh: one run
 // each, side by side, seconds elapsed (user + system), peak memory; shared machine, load about
-// 2, so the figures are to be compared with each other only):
+// 3, so the figures are to be compared with each other only):
 //   qv-invoke KLYN.KLYNRadiateXCtrl.1 ... ViewersMap=viewer.v OverMap=terrain.v To_=1000 At=2
-//     Scale=30 Radiate                                             0.16 s (0.44 + 0.20)   40 MB
-//       before the maps were read and written, and the sectors swept, on all cores
-//                                                                  0.54 s (0.59 + 0.07)   39 MB
-//   gdal_viewshed -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 0        0.32 s (0.14 + 0.17)   76 MB
+//     Scale=30 Radiate                                             0.13 s (0.34 + 0.17)   40 MB
+//       before the maps were read and written, the sectors swept and the viewers looked from
+//       on all cores                                               0.44 s (0.47 + 0.09)   39 MB
+//   gdal_viewshed -ox 60015 -oy 59985 -oz 2 -md 30000 -cc 0        0.30 s (0.14 + 0.15)   76 MB
 //     terrain.tif seen.tif
-//   the same with To_=2000 and -md 60000                 ours      0.37 s (1.08 + 0.40)  132 MB
-//                                                        peer      0.83 s (0.36 + 0.42)  119 MB
+//   the same with To_=2000 and -md 60000                 ours      0.32 s (1.06 + 0.34)  132 MB
+//                                                        before    1.43 s (1.24 + 0.27)  130 MB
+//                                                        peer      1.07 s (0.41 + 0.39)  118 MB
+//   ViewersMap=seeds.v To_=30 Mode=1 (ScatteredViewers)  ours      0.48 s (1.73 + 0.20)  132 MB
+//                                                        before    2.05 s (1.98 + 0.14)  130 MB
 //   grass ... --exec r.viewshed coordinates=60015,59985           18.82 s (10.46 + 5.79) 545 MB
 //     observer_elevation=2 max_distance=30000 (an earlier run; the session alone takes 0.70 s)
 // With To_ 2000 we find 278,363 cells seen, gdal_viewshed (Wang's reference planes, -cc 0 for

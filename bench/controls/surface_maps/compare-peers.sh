@@ -14,8 +14,8 @@
 #   slope           0.16    10   r.slope.aspect        2.41    159   0.07
 #   orient          0.24    11   gdaldem               1.63    165   0.15
 #   drain           2.81   279   r.watershed          18.65    343   0.15
-#   radiate         0.16    40   gdal_viewshed         0.32     76   0.50
-#   radiate         0.16    40   r.viewshed           10.99    532   0.01
+#   radiate         0.13    40   gdal_viewshed         0.30     76   0.43
+#   radiate         0.13    40   r.viewshed           10.99    532   0.01
 #   span            0.34    10   gdal_proximity        1.59    177   0.21
 #   span            0.34    10   r.grow.distance       2.03     36   0.17
 #   interpolate     0.64   146   gdal_fillnodata       1.62    290   0.40
@@ -30,9 +30,9 @@
 #   stream          0.33    71   r.drain               3.47     36   0.10
 #   spread          1.74   187   r.cost               10.13    335   0.17
 # A GRASS module's figure includes its session's start (0.18 s, 17 MB). Radiate's rows: ours and
-# gdal_viewshed one run each side by side on the shared machine (load 2; before the maps were
-# read and written on all cores ours took 0.82 s here against the peer's 0.36), r.viewshed's
-# from the quiet run.
+# gdal_viewshed one run each side by side on the shared machine (load 3; before the maps were
+# read and written on all cores ours took 0.82 s in the quiet run against the peer's 0.36),
+# r.viewshed's from the quiet run.
 set -eu
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
