@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/common/ModuleErrors.h"
 
@@ -165,19 +166,29 @@ bool CVarrayXCtrl::RowsInside(std::int32_t firstRow, std::int32_t count) const {
   return file_ && firstRow >= 0 && count >= 0 && count <= fileRows_ - firstRow;
 }
 
+// Rows go straight between the file and the caller's cells, not cell by cell through the
+// tile cache: cached cells reach the file first, so either way sees the other's.
 SCODE CVarrayXCtrl::ReadRows(std::int32_t firstRow, std::int32_t count, float* cells) {
   if (!RowsInside(firstRow, count) || (count > 0 && !cells)) return kInvalidArg;
   Varray& file = *file_;
-  for (int row = firstRow; row < firstRow + count; ++row)
-    for (int column = 0; column < fileColumns_; ++column) *cells++ = file.GetCell(row, column);
+  if (count > 0 && file.BeginRowTransfer(false)) file.EndRowTransfer(!file.ReadRowsAt(firstRow, count, cells), 0);
   return HasErrors() ? kFail : kOk;
 }
 
 SCODE CVarrayXCtrl::WriteRows(std::int32_t firstRow, std::int32_t count, const float* cells) {
   if (!RowsInside(firstRow, count) || (count > 0 && !cells)) return kInvalidArg;
   Varray& file = *file_;
-  for (int row = firstRow; row < firstRow + count; ++row)
-    for (int column = 0; column < fileColumns_; ++column) file.SetCell(*cells++, row, column);
+  if (count > 0 && file.BeginRowTransfer(true)) {
+    // Stored as SetCell stores each cell.
+    std::vector<float> stored(cells, cells + std::size_t(count) * std::size_t(fileColumns_));
+    std::vector<const float*> rows(std::size_t(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+      float* row = stored.data() + std::size_t(i) * std::size_t(fileColumns_);
+      Varray::StoredRow(row, fileColumns_);
+      rows[std::size_t(i)] = row;
+    }
+    file.EndRowTransfer(false, file.WriteRowsAt(firstRow, count, rows.data()));
+  }
   return HasErrors() ? kFail : kOk;
 }
 
