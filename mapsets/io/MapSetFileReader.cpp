@@ -25,6 +25,7 @@
 #include "mapsets/io/WindowsLatin1.h"
 #include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "platform/parallel/Blocks.h"
 #include "platform/text/NumberText.h"
 
@@ -87,6 +88,7 @@ class OgsReader {
     pieces.resize((limit - pos_) / kPieceBytes);
     for (Piece& piece : pieces) {
       piece.values.clear();
+      piece.lines = 0;
       piece.failed = false;
     }
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -101,7 +103,7 @@ class OgsReader {
       const char* p = buf_.data() + piece.begin;
       const char* const e = buf_.data() + piece.end;
       for (;;) {
-        while (p < e && IsBlank(*p)) ++p;
+        while (p < e && IsBlank(*p)) piece.lines += *p++ == '\n';
         if (p == e) break;
         const char* t = p;
         while (p < e && !IsBlank(*p)) ++p;
@@ -113,8 +115,28 @@ class OgsReader {
         piece.values.push_back(v);
       }
     });
-    std::size_t got = 0;
-    for (const Piece& piece : pieces) {
+    // The pieces taken whole go to Out on all cores; the piece where the batch stops is taken
+    // below, token by token where it must be.
+    std::size_t got = 0, whole = 0;
+    std::vector<std::size_t>& starts = starts_;
+    starts.resize(pieces.size());
+    for (; whole + 1 < pieces.size(); ++whole) {
+      const Piece& piece = pieces[whole];
+      if (piece.failed || got + piece.values.size() >= want) break;
+      starts[whole] = got;
+      got += piece.values.size();
+      line_ += piece.lines;
+    }
+    ForEachIndex(0, std::int64_t(whole), [&](std::int64_t k) {
+      const Piece& piece = pieces[std::size_t(k)];
+      std::copy(piece.values.begin(), piece.values.end(), out + starts[std::size_t(k)]);
+    });
+    if (whole > 0) {
+      pos_ = pieces[whole - 1].end;
+      atLineStart_ = false;
+    }
+    for (std::size_t i = whole; i < pieces.size(); ++i) {
+      const Piece& piece = pieces[i];
       // A piece that is not all numbers is read token by token from its start, so that the
       // token that fails is reported with its line.
       if (piece.failed) {
@@ -139,7 +161,7 @@ class OgsReader {
         pos_ = k;
         return got;
       }
-      for (std::size_t k = piece.begin; k < piece.end; ++k) line_ += buf_[k] == '\n';
+      line_ += piece.lines;
       pos_ = piece.end;
       atLineStart_ = false;
     }
@@ -274,6 +296,7 @@ class OgsReader {
   struct Piece {
     std::size_t begin = 0, end = 0;
     std::vector<double> values;
+    int lines = 0;  // line ends in the piece
     bool failed = false;
   };
 
@@ -281,6 +304,7 @@ class OgsReader {
   QString name_;
   std::vector<char> buf_;
   std::vector<Piece> pieces_;
+  std::vector<std::size_t> starts_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   qint64 dropped_ = 0;
@@ -644,16 +668,9 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
   const std::size_t layers = cells.size();
   const std::size_t rowValues = std::size_t(m.columns) * layers;
   const int blockRows = int(std::clamp<std::size_t>((std::size_t(1) << 21) / rowValues, 1, std::size_t(m.rows)));
-  std::vector<double> block(rowValues * std::size_t(blockRows));
-  for (int first = 1; first <= m.rows; first += blockRows) {
-    progress.SetPosition(int((first - 1) * 100LL / m.rows));
-    progress.ProcessEvents();
-    if (progress.Cancelled()) return false;
-    const int count = std::min(blockRows, m.rows - first + 1);
-    const std::size_t values = rowValues * std::size_t(count);
-    for (std::size_t i = 0; i < values;) i += in.ReadDoubles(block.data() + i, values - i, "a cell value");
-    // A cell's layers lie side by side in the block: they are taken together, one cache line a
-    // row for all of them, where a walk down the block layer by layer fetched each line again.
+  // A cell's layers lie side by side in a block: they are taken together, one cache line a
+  // row for all of them, where a walk down the block layer by layer fetched each line again.
+  auto store = [&](const BigVector<double>& block, int first, int count) {
     ForEachBlock(1, m.columns + 1, 64, [&](std::int64_t begin, std::int64_t end) {
       thread_local std::vector<double*> to;
       to.resize(layers);
@@ -667,7 +684,29 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
           }
       }
     });
+  };
+  // Two blocks: one is stored in the layers while the file is read into the other.
+  BigVector<double> blocks[2] = {BigVector<double>(rowValues * std::size_t(blockRows)),
+                                 BigVector<double>(rowValues * std::size_t(blockRows))};
+  int stored = 0, storedCount = 0;  // the block read last, to be stored; count 0: none
+  for (int first = 1; first <= m.rows; first += blockRows) {
+    progress.SetPosition(int((first - 1) * 100LL / m.rows));
+    progress.ProcessEvents();
+    if (progress.Cancelled()) return false;
+    const int count = std::min(blockRows, m.rows - first + 1);
+    const std::size_t values = rowValues * std::size_t(count);
+    BigVector<double>& block = blocks[(first - 1) / blockRows % 2];
+    BothAtOnce(
+        [&] {
+          if (storedCount > 0) store(blocks[(stored - 1) / blockRows % 2], stored, storedCount);
+        },
+        [&] {
+          for (std::size_t i = 0; i < values;) i += in.ReadDoubles(block.data() + i, values - i, "a cell value");
+        });
+    stored = first;
+    storedCount = count;
   }
+  store(blocks[(stored - 1) / blockRows % 2], stored, storedCount);
   for (std::size_t i = 0; i < m.layers.size(); ++i) {
     // Column 0 and row 0 are never read from the file.
     std::fill(cells[i][0].begin(), cells[i][0].end(), 0.0);

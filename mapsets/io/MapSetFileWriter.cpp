@@ -224,8 +224,9 @@ void Write(TSavedFile& file, const QString& fileName, std::string_view text) {
 // first gathers its rows from the column-major layers, a run of rows per column, so that
 // every value does not cost a cache and TLB miss of its own.
 constexpr int kCellBlockRows = 16;
-// Blocks formatted before their text is written: about four million values.
-constexpr std::size_t kRoundValues = std::size_t(1) << 22;
+// Blocks formatted before their text is written: about two million values, some 20 MB of text
+// (two rounds are held, one being written while the next is formatted).
+constexpr std::size_t kRoundValues = std::size_t(1) << 21;
 
 struct CellLayer {
   const TMatrixDouble* cells;
@@ -306,20 +307,36 @@ bool WriteCells(TSavedFile& file, const TGridSet& set, host::IProgress& progress
   }
   const std::size_t blockValues = std::size_t(kCellBlockRows) * std::size_t(columns) * layers.size();
   const int roundBlocks = int(std::max<std::size_t>(1, kRoundValues / blockValues));
-  std::vector<CellText> texts(static_cast<std::size_t>(roundBlocks));
-  for (int first = 1; first <= rows; first += roundBlocks * kCellBlockRows) {
+  const int roundRows = roundBlocks * kCellBlockRows;
+  // Two rounds of text: one is written while the next is formatted.
+  std::vector<CellText> texts[2] = {std::vector<CellText>(std::size_t(roundBlocks)),
+                                    std::vector<CellText>(std::size_t(roundBlocks))};
+  auto writeRound = [&](const std::vector<CellText>& round, int first) {
+    const int last = std::min(rows, first + roundRows - 1);
+    for (int b = 0; first + b * kCellBlockRows <= last; ++b)
+      Write(file, set.FFileName, std::string_view(round[std::size_t(b)].data.get(), round[std::size_t(b)].size));
+  };
+  int written = 0;  // the first row of the round formatted last; 0: none yet
+  for (int first = 1; first <= rows; first += roundRows) {
     progress.SetPosition(int((first - 1) * 100LL / rows));
     progress.ProcessEvents();
     if (progress.Cancelled()) return false;
-    const int last = std::min(rows, first + roundBlocks * kCellBlockRows - 1);
-    ForEachBlock(first, last + 1, kCellBlockRows, [&](std::int64_t begin, std::int64_t end) {
-      thread_local std::vector<double> gathered;
-      FormatCellRows(texts[std::size_t((begin - first) / kCellBlockRows)], gathered, layers, columns, int(begin),
-                     int(end - begin));
-    });
-    for (int b = 0; first + b * kCellBlockRows <= last; ++b)
-      Write(file, set.FFileName, std::string_view(texts[std::size_t(b)].data.get(), texts[std::size_t(b)].size));
+    const int last = std::min(rows, first + roundRows - 1);
+    std::vector<CellText>& round = texts[(first - 1) / roundRows % 2];
+    BothAtOnce(
+        [&] {
+          if (written > 0) writeRound(texts[(written - 1) / roundRows % 2], written);
+        },
+        [&] {
+          ForEachBlock(first, last + 1, kCellBlockRows, [&](std::int64_t begin, std::int64_t end) {
+            thread_local std::vector<double> gathered;
+            FormatCellRows(round[std::size_t((begin - first) / kCellBlockRows)], gathered, layers, columns,
+                           int(begin), int(end - begin));
+          });
+        });
+    written = first;
   }
+  writeRound(texts[(written - 1) / roundRows % 2], written);
   return true;
 }
 

@@ -145,10 +145,10 @@ void TSavedFile::Fail(int error) {
   if (failure_.empty()) failure_ = SaveFailureText(error);
 }
 
-bool TSavedFile::Drain() {
+bool TSavedFile::WriteAll(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -160,14 +160,28 @@ bool TSavedFile::Drain() {
     }
     done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+bool TSavedFile::Drain() {
+  if (!WriteAll(buffer_)) return false;
   buffer_.clear();
   return true;
 }
 
 bool TSavedFile::Write(std::string_view bytes) {
   if (!Ok() || fd_ < 0) return false;
-  buffer_.append(bytes);
-  return buffer_.size() < kBlock || Drain();
+  if (buffer_.size() + bytes.size() < kBlock) {
+    buffer_.append(bytes);
+    return true;
+  }
+  // A big piece goes to the file as it is, not through a copy in the buffer.
+  if (!Drain()) return false;
+  if (bytes.size() < kBlock) {
+    buffer_.append(bytes);
+    return true;
+  }
+  return WriteAll(bytes);
 }
 
 bool TSavedFile::Commit() {

@@ -65,6 +65,7 @@ class TSavedFile {
 
  private:
   bool Drain();
+  bool WriteAll(std::string_view bytes);
   void Fail(int error);
 
   std::string destination_;

@@ -3,7 +3,10 @@
 // of a map set is locked against another program's, and a save asks before it overwrites a
 // file that another program changed since it was read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <QFile>
 #include <QStringList>
@@ -127,6 +130,43 @@ TEST(Saves, TheReasonOfAFullDiskIsGiven) {
   });
   if (answer == "unavailable") GTEST_SKIP() << "no private mount namespace here";
   EXPECT_NE(answer.find("set.ogs\": the disk is full"), std::string::npos) << answer;
+}
+
+// The cells of a big set are written while the next rows are formatted: a write that fails
+// there, at the start, in the middle or near the end, still stops the save with its reason
+// and leaves the old file as it was.
+TEST(Saves, AWriteFailingWhileLaterRowsAreFormattedStopsTheSave) {
+  test::TempFolder dir;
+  const fs::path file = dir / "big.ogs";
+  for (const rlim_t limit : {rlim_t(64) << 10, rlim_t(3) << 20, rlim_t(60) << 20}) {
+    SCOPED_TRACE(limit);
+    ASSERT_TRUE(test::write_failure::WriteBytes(file, test::write_failure::OldBytes("big.ogs")));
+    const std::string answer = test::InChild([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      host::FakeHost host;
+      test::FakeMapSetWindows windows;
+      TGridSet set;
+      set.FFileName = PathText(file);
+      // Some 5 million values in three layers: several rounds of text.
+      set.SetGeometry(41.25, -96.5, 1300, 1300, 10);
+      for (const char* name : {"A", "B", "C"}) {
+        TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+        layer.SetName(name);
+        for (int c = 1; c <= 1300; ++c)
+          for (int r = 1; r <= 1300; ++r) layer.Cells()[c][r] = c * 1.25 + r / 3.0;
+      }
+      const rlimit sizeLimit{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &sizeLimit);
+      try {
+        return SaveMapSet(set) ? std::string("saved") : std::string("not saved");
+      } catch (const EInOutError& e) {
+        return std::string(e.what());
+      }
+    });
+    EXPECT_NE(answer.find("big.ogs\": the file would exceed the size limit"), std::string::npos) << answer;
+    EXPECT_EQ(test::write_failure::FileBytes(file), test::write_failure::OldBytes("big.ogs"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  }
 }
 
 unsigned ModeOf(const fs::path& file) {
