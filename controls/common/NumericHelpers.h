@@ -33,6 +33,8 @@ inline bool NearlyEqual(double a, double b) {
 inline bool IsNullCell(double value) {
   // Nothing below 2^127 shares the null value's binary exponent; NaN fails the comparison.
   if (value < 1.7014118346046923e38) return value < -3.4028234663852886e38;
+  // The null value as a float cell holds it, the usual null, without the full test.
+  if (value == static_cast<double>(static_cast<float>(NullCellValue))) return true;
   return NearlyEqual(value, NullCellValue);
 }
 

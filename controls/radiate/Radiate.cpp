@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -35,6 +37,8 @@ double Between(float a, float b, double t) {
   return a + t * (static_cast<double>(b) - a);
 }
 
+const std::uint32_t kNullBits = std::bit_cast<std::uint32_t>(Varray::kNullCell32);
+
 // Rows a block of the maps' reading and writing, done on one thread.
 constexpr std::int32_t kRowsABlock = 32;
 
@@ -47,21 +51,32 @@ bool ReadRowsOnCores(std::int32_t rows, std::int32_t columns, std::string_view p
   if (!map) return false;
   if (map->BeginRowTransfer(false)) {
     const std::size_t width = static_cast<std::size_t>(columns);
-    PerThread<std::vector<float>> buffers;
+    PerThread<std::unique_ptr<float[]>> buffers;  // never cleared: every row is read into them
     std::atomic<bool> shortRead{false};
     ForEachBlock(std::max(first, 0), std::min(first + count, rows), kRowsABlock,
                  [&](std::int64_t from, std::int64_t to) {
-                   std::vector<float>& cells = buffers.local();
-                   cells.resize(static_cast<std::size_t>(kRowsABlock) * width);
+                   std::unique_ptr<float[]>& cells = buffers.local();
+                   if (!cells) cells = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(kRowsABlock) * width);
                    const auto n = static_cast<std::int32_t>(to - from);
-                   if (!map->ReadRowsAt(static_cast<std::int32_t>(from), n, cells.data())) shortRead = true;
+                   if (!map->ReadRowsAt(static_cast<std::int32_t>(from), n, cells.get())) shortRead = true;
                    for (std::int32_t r = 0; r < n; ++r)
-                     take(static_cast<std::int32_t>(from) + r, cells.data() + static_cast<std::size_t>(r) * width);
+                     take(static_cast<std::int32_t>(from) + r, cells.get() + static_cast<std::size_t>(r) * width);
                  });
     map->EndRowTransfer(shortRead, 0);
   }
   map->CloseVFile();
   return !HasErrors();
+}
+
+// `count` cells of memory of their own, each `value`, filled on all cores a huge page a thread:
+// threads that touch one fresh huge page at once would each have it cleared.
+BigVector<float> FreshCells(std::size_t count, float value) {
+  constexpr std::int64_t kHugePageCells = (std::int64_t{2} << 20) / sizeof(float);
+  BigVector<float> cells(count);
+  ForEachBlock(0, static_cast<std::int64_t>(count), kHugePageCells, [&](std::int64_t from, std::int64_t to) {
+    std::fill(cells.data() + from, cells.data() + to, value);
+  });
+  return cells;
 }
 
 }  // namespace
@@ -99,12 +114,23 @@ bool Radiate::SetViewersMap(std::string_view path) {
   std::vector<std::vector<Viewer>> found(static_cast<std::size_t>((rows_ + kRowsABlock - 1) / kRowsABlock));
   haveViewers_ = ReadRowsOnCores(rows_, columns_, path, 0, rows_, [&](std::int32_t row, const float* cells) {
     std::vector<Viewer>& mine = found[static_cast<std::size_t>(row / kRowsABlock)];
-    for (std::int32_t column = 0; column < columns_; ++column) {
+    auto consider = [&](std::int32_t column) {
       const float cell = cells[column];
-      // Most cells of a map of viewers are null: the exact null value first, cheaply.
-      if (cell == Varray::kNullCell32 || IsNullCell(cell) || NearlyEqual(cell, ignoring_)) continue;
-      mine.push_back({row, column, cell, 0.0f});
+      if (!IsNullCell(cell) && !NearlyEqual(cell, ignoring_)) mine.push_back({row, column, cell, 0.0f});
+    };
+    // Most cells of a map of viewers are null: sixteen cells at a time are passed over when
+    // each holds the null value's bits.
+    constexpr std::int32_t kAtOnce = 16;
+    std::int32_t column = 0;
+    for (; column + kAtOnce <= columns_; column += kAtOnce) {
+      std::uint32_t bits[kAtOnce];
+      std::memcpy(bits, cells + column, sizeof bits);
+      std::uint32_t differ = 0;
+      for (const std::uint32_t b : bits) differ |= b ^ kNullBits;
+      if (differ != 0)
+        for (std::int32_t i = 0; i < kAtOnce; ++i) consider(column + i);
     }
+    for (; column < columns_; ++column) consider(column);
   });
   std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
   for (const std::vector<Viewer>& block : found)
@@ -124,7 +150,7 @@ bool Radiate::SetViewersMap(std::string_view path) {
 }
 
 BigVector<float>& Radiate::Tops() {
-  if (top_.size() != area_.Cells()) top_ = BigVector<float>(area_.Cells());
+  if (top_.size() != area_.Cells()) top_ = FreshCells(area_.Cells(), 0);
   return top_;
 }
 
@@ -205,54 +231,89 @@ bool Radiate::ExecuteRadiate() {
   }
   StartProgress("Radiate Working\n");
   Tops();
-  result_.assign(area_.Cells(), kNone);
-  for (const Viewer& viewer : viewers_) {
-    if (std::isnan(viewer.ground)) continue;  // nothing to stand on
-    ProgressMark();
-    Look(viewer);
-  }
+  result_ = FreshCells(area_.Cells(), kNone);
+  Varray& grid = output_.Grid();
+  const bool writable = grid.BeginRowTransfer(true);  // else reported: the result is not committed
+  const std::vector<float> none(static_cast<std::size_t>(columns_), Varray::kNullCell32);
+  int writeError = 0;
+  // The rows beyond the area are null whatever the viewers see: written while they look.
+  BothAtOnce(
+      [&] {
+        if (!writable) return;
+        writeError = WriteRows(0, area_.top, none.data());
+        if (writeError == 0) writeError = WriteRows(area_.top + area_.rows, rows_, none.data());
+      },
+      [&] {
+        for (const std::vector<std::size_t>& wave : Waves()) {
+          for (std::size_t i = 0; i < wave.size(); ++i) ProgressMark();
+          ForEachIndex(0, static_cast<std::int64_t>(wave.size()),
+                       [&](std::int64_t i) { Look(viewers_[wave[static_cast<std::size_t>(i)]]); });
+        }
+      });
   ProgressLineEnd();
-  WriteResult();
-  if (mode_ == RadiateDEGREES) output_.Grid().SetUnits("degrees");
+  if (writable) {
+    if (writeError == 0) writeError = WriteRows(area_.top, area_.top + area_.rows, none.data());
+    grid.EndRowTransfer(false, writeError);
+  }
+  if (mode_ == RadiateDEGREES) grid.SetUnits("degrees");
   return output_.Commit("Radiate::ExecuteRadiate");
 }
 
-// Rows out of reach are one shared row of nulls; the others are made a block at a time, as
-// SetRow would store them, and written straight to the file on all cores.
-void Radiate::WriteResult() {
-  Varray& grid = output_.Grid();
-  if (!grid.BeginRowTransfer(true)) return;  // reported: the result is not committed
+// Rows out of the area are `none`; the others are made kRowsABlock at a time, as SetRow would
+// store them. Written straight to the file from one thread (writers of one file queue for it
+// in the system): the error number of the first write that failed, else 0.
+int Radiate::WriteRows(std::int32_t first, std::int32_t last, const float* none) {
   const std::size_t width = static_cast<std::size_t>(columns_);
-  const std::vector<float> none(width, Varray::kNullCell32);
-  PerThread<std::vector<float>> buffers;
-  std::atomic<int> writeError{0};
-  ForEachBlock(0, rows_, kRowsABlock, [&](std::int64_t from, std::int64_t to) {
-    std::vector<float>& cells = buffers.local();
+  std::vector<float> cells;
+  for (std::int32_t row = first; row < last; row += kRowsABlock) {
+    const std::int32_t count = std::min(kRowsABlock, last - row);
     const float* rows[kRowsABlock];
-    for (std::int64_t r = from; r < to; ++r) {
-      const auto row = static_cast<std::int32_t>(r);
-      if (!area_.Holds(row, area_.left)) {
-        rows[r - from] = none.data();
+    for (std::int32_t r = 0; r < count; ++r) {
+      if (!area_.Holds(row + r, area_.left)) {
+        rows[r] = none;
         continue;
       }
       if (cells.empty()) cells.assign(static_cast<std::size_t>(kRowsABlock) * width, Varray::kNullCell32);
-      float* line = cells.data() + static_cast<std::size_t>(r - from) * width;
-      const float* looked = result_.data() + area_.Index(row, area_.left);
+      float* line = cells.data() + static_cast<std::size_t>(r) * width;
+      const float* looked = result_.data() + area_.Index(row + r, area_.left);
       for (std::int32_t x = 0; x < area_.columns; ++x)
         line[area_.left + x] = std::isnan(looked[x]) ? Varray::kNullCell32 : Varray::StoredValue(looked[x]);
-      rows[r - from] = line;
+      rows[r] = line;
     }
-    const int error = grid.WriteRowsAt(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from), rows);
-    int none = 0;
-    if (error != 0) writeError.compare_exchange_strong(none, error);
-  });
-  grid.EndRowTransfer(false, writeError.load());
+    if (const int error = output_.Grid().WriteRowsAt(row, count, rows); error != 0) return error;
+  }
+  return 0;
+}
+
+// A cell's value takes the viewers that reach it in file order (a sum of floats depends on it):
+// each viewer goes in the wave after the last wave of an earlier viewer whose square may meet
+// its own, so that the squares of one wave's viewers are apart and they may look at once.
+// Squares meet only when their viewers lie in the same or neighbouring buckets (the buckets'
+// side at least a square's), so a bucket keeps the last wave of its viewers.
+std::vector<std::vector<std::size_t>> Radiate::Waves() const {
+  const std::int32_t side = std::max({2 * to_ + 1, rows_ / 1024 + 1, columns_ / 1024 + 1});
+  const std::int32_t across = columns_ / side + 1, down = rows_ / side + 1;
+  std::vector<std::int32_t> lastWave(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), -1);
+  std::vector<std::vector<std::size_t>> waves;
+  for (std::size_t i = 0; i < viewers_.size(); ++i) {
+    const Viewer& viewer = viewers_[i];
+    if (std::isnan(viewer.ground)) continue;  // nothing to stand on
+    const std::int32_t y = viewer.row / side, x = viewer.column / side;
+    std::int32_t wave = 0;
+    for (std::int32_t dy = std::max(0, y - 1); dy <= std::min(down - 1, y + 1); ++dy)
+      for (std::int32_t dx = std::max(0, x - 1); dx <= std::min(across - 1, x + 1); ++dx)
+        wave = std::max(wave, lastWave[static_cast<std::size_t>(dy) * static_cast<std::size_t>(across) + static_cast<std::size_t>(dx)] + 1);
+    lastWave[static_cast<std::size_t>(y) * static_cast<std::size_t>(across) + static_cast<std::size_t>(x)] = wave;
+    if (static_cast<std::size_t>(wave) == waves.size()) waves.emplace_back();
+    waves[static_cast<std::size_t>(wave)].push_back(i);
+  }
+  return waves;
 }
 
 void Radiate::Look(const Viewer& viewer) {
   const double eye = static_cast<double>(viewer.ground) + at_;
   const std::size_t own = area_.Index(viewer.row, viewer.column);
-  if (!std::isnan(top_[own])) Judge(viewer, own, true, top_[own] - eye, 0);
+  if (!std::isnan(top_[own])) Judge(viewer, own, true, top_[own] - eye, 0, 0);
   const std::int32_t down = area_.columns;
   const Quarter quarters[] = {
       {0, 1, down, 0, true},    // east
@@ -360,12 +421,12 @@ void Radiate::LookOver(const Viewer& viewer, double eye, const Quarter& q, std::
         if (!std::isnan(point)) horizon = std::max(horizon, (point - eye) / k);
       }
       const double rise = target - eye;
-      Judge(viewer, cell, rise / a >= horizon, rise, std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b) * scale_);
+      Judge(viewer, cell, rise / a >= horizon, rise, a, b);
     }
   }
 }
 
-void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance) {
+void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, std::int32_t a, std::int32_t b) {
   float& value = result_[cell];
   if (!seen) {
     if (std::isnan(value) && mode_ != RadiateDEGREES) value = 0;
@@ -376,6 +437,7 @@ void Radiate::Judge(const Viewer& viewer, std::size_t cell, bool seen, double ri
     case RadiateCOMPLETELY: value = std::isnan(value) ? 1.0f : value + 1; break;
     case RadiateWEIGHTED: value = static_cast<float>((std::isnan(value) ? 0.0 : value) + viewer.value); break;
     case RadiateDEGREES: {
+      const double distance = std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b) * scale_;
       const float angle = static_cast<float>(std::atan2(rise, distance) * kDegreesPerRadian);
       if (std::isnan(value) || angle > value) value = angle;
       break;

@@ -39,8 +39,9 @@
 // 1000 needs about 36 MB whatever the map's size. The ViewersMap is swept whole to find the
 // viewers, and the result written whole, rows beyond the area as nulls; the maps are read and
 // written in blocks of rows on all cores. A viewer's quarters are cut into sectors of rays that
-// share nothing and are swept at once, so the cells and their values are the same on any
-// number of cores.
+// share nothing and are swept at once, and viewers whose squares are apart look at once, each
+// cell taking its viewers in file order: the cells and their values are the same on any number
+// of cores.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty ViewersMap or ForMap path (code 20), a To_ below 1, a
@@ -127,10 +128,13 @@ class Radiate : public Command {
   };
 
   BigVector<float>& Tops();  // made level at 0 when no OverMap came
+  // The viewers that stand on a surface, as indexes, in waves whose viewers reach no common cell.
+  std::vector<std::vector<std::size_t>> Waves() const;
   void Look(const Viewer& viewer);
   void LookOver(const Viewer& viewer, double eye, const Quarter& quarter, std::int32_t firstRay, std::int32_t lastRay);
-  void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, double distance);
-  void WriteResult();
+  // A target `a` steps out and `b` across from the viewer, its top `rise` above the eye.
+  void Judge(const Viewer& viewer, std::size_t cell, bool seen, double rise, std::int32_t a, std::int32_t b);
+  int WriteRows(std::int32_t first, std::int32_t last, const float* none);
 
   std::int32_t rows_;
   std::int32_t columns_;

@@ -1,18 +1,20 @@
 // The Radiate operation: a wall worked by hand (what it hides, from one viewer and two), the
 // reach (null beyond it), obstructions, targets, angles, nulls, exact sight lines against R3
 // worked cell by cell on rough ground, the window clipped at the map's edges and viewers far
-// apart against whole windows and lone viewers, and the KLYNRADIATEX module run through
-// qv-invoke.
+// apart against whole windows and lone viewers, weights added in file order, and the
+// KLYNRADIATEX module run through qv-invoke.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/OutsideControlIds.h"
@@ -328,6 +330,23 @@ TEST_F(RadiateOperation, ViewersFarApartAddUp) {
   }
   ExpectSameCells(Run({all, ground}, RadiateCOMPLETELY, kReach, 2, kRowsHere, kColumnsHere), counted, "counted");
   ExpectSameCells(Run({all, ground}, RadiateDEGREES, kReach, 2, kRowsHere, kColumnsHere), highest, "angles");
+}
+
+TEST_F(RadiateOperation, WeightsAddUpInFileOrder) {
+  // A float sum depends on its order: 1e8 - 1e8 + 1 is 1, 1 + 1e8 - 1e8 is 0. Cells 10 to 13
+  // are in reach of the first three viewers, the last reaches none of theirs; viewers whose
+  // reaches are apart may look at once, the others must add up in file order.
+  constexpr int kLength = 41, kReach = 5;
+  const std::vector<std::pair<int, double>> viewers = {{8, 1e8}, {12, -1e8}, {15, 1}, {35, 2}};
+  std::vector<double> cells(kLength, 0);
+  for (const auto& [column, value] : viewers) cells[column] = value;
+  std::vector<float> expected(kLength, Varray::kNullCell32);
+  for (int c = 0; c < kLength; ++c)
+    for (const auto& [column, value] : viewers)
+      if (std::abs(c - column) <= kReach)
+        expected[c] = static_cast<float>((IsNullCell(expected[c]) ? 0.0 : expected[c]) + static_cast<float>(value));
+  ASSERT_EQ(expected[11], 1.0f);
+  ExpectSameCells(Run({cells}, RadiateWEIGHTED, kReach, 1, 1, kLength), expected, "weighted");
 }
 
 TEST(RadiateModule, RunsThroughInvoke) {
