@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
@@ -132,13 +133,21 @@ bool Radiate::SetViewersMap(std::string_view path) {
     }
     for (; column < columns_; ++column) consider(column);
   });
+  // The blocks joined on all cores, each freed once copied, with the columns they span.
+  std::vector<std::size_t> start(found.size() + 1, 0);
+  for (std::size_t k = 0; k < found.size(); ++k) start[k + 1] = start[k] + found[k].size();
+  viewers_ = BigVector<Viewer>(start.back());
+  std::vector<std::pair<std::int32_t, std::int32_t>> spans(found.size(), {columns_, -1});
+  ForEachIndex(0, static_cast<std::int64_t>(found.size()), [&](std::int64_t index) {
+    const auto k = static_cast<std::size_t>(index);
+    std::copy(found[k].begin(), found[k].end(), viewers_.begin() + static_cast<std::ptrdiff_t>(start[k]));
+    for (const Viewer& viewer : found[k])
+      spans[k] = {std::min(spans[k].first, viewer.column), std::max(spans[k].second, viewer.column)};
+    std::vector<Viewer>().swap(found[k]);
+  });
   std::int32_t top = rows_, left = columns_, bottom = -1, right = -1;
-  for (const std::vector<Viewer>& block : found)
-    for (const Viewer& viewer : block) {
-      viewers_.push_back(viewer);
-      top = std::min(top, viewer.row), bottom = std::max(bottom, viewer.row);
-      left = std::min(left, viewer.column), right = std::max(right, viewer.column);
-    }
+  if (!viewers_.empty()) top = viewers_.front().row, bottom = viewers_.back().row;
+  for (const auto& [low, high] : spans) left = std::min(left, low), right = std::max(right, high);
   area_ = {};
   if (!viewers_.empty()) {
     area_.top = std::max(0, top - to_);
@@ -244,10 +253,17 @@ bool Radiate::ExecuteRadiate() {
         if (writeError == 0) writeError = WriteRows(area_.top + area_.rows, rows_, none.data());
       },
       [&] {
-        for (const std::vector<std::size_t>& wave : Waves()) {
-          for (std::size_t i = 0; i < wave.size(); ++i) ProgressMark();
-          ForEachIndex(0, static_cast<std::int64_t>(wave.size()),
-                       [&](std::int64_t i) { Look(viewers_[wave[static_cast<std::size_t>(i)]]); });
+        for (const Pass& pass : Passes()) {
+          for (std::size_t i = 0; i < pass.viewers.size(); ++i) ProgressMark();
+          if (pass.runs.empty()) {
+            ForEachIndex(0, static_cast<std::int64_t>(pass.viewers.size()),
+                         [&](std::int64_t i) { Look(viewers_[pass.viewers[static_cast<std::size_t>(i)]]); });
+            continue;
+          }
+          ForEachIndex(0, static_cast<std::int64_t>(pass.runs.size()) - 1, [&](std::int64_t run) {
+            for (std::size_t i = pass.runs[static_cast<std::size_t>(run)]; i < pass.runs[static_cast<std::size_t>(run) + 1]; ++i)
+              Look(viewers_[pass.viewers[i]]);
+          });
         }
       });
   ProgressLineEnd();
@@ -285,29 +301,60 @@ int Radiate::WriteRows(std::int32_t first, std::int32_t last, const float* none)
   return 0;
 }
 
-// A cell's value takes the viewers that reach it in file order (a sum of floats depends on it):
-// each viewer goes in the wave after the last wave of an earlier viewer whose square may meet
-// its own, so that the squares of one wave's viewers are apart and they may look at once.
-// Squares meet only when their viewers lie in the same or neighbouring buckets (the buckets'
-// side at least a square's), so a bucket keeps the last wave of its viewers.
-std::vector<std::vector<std::size_t>> Radiate::Waves() const {
+// Viewers whose squares are apart may look at once. Squares meet only when their viewers lie
+// in the same or neighbouring buckets (the buckets' side at least a square's), so the viewers
+// of buckets two or more apart never share a cell.
+// - WEIGHTED: a cell's sum of floats depends on the order of its viewers, which must be the
+//   file's. Each viewer goes in the pass after the last pass of the viewers before it in its
+//   own and the neighbouring buckets (a bucket keeps the last), alone in its run (no `runs`).
+// - The other modes count, mark or take the highest, in any order: four passes, the buckets of
+//   odd or even rows and columns, each bucket's viewers a run.
+std::vector<Radiate::Pass> Radiate::Passes() const {
   const std::int32_t side = std::max({2 * to_ + 1, rows_ / 1024 + 1, columns_ / 1024 + 1});
   const std::int32_t across = columns_ / side + 1, down = rows_ / side + 1;
-  std::vector<std::int32_t> lastWave(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), -1);
-  std::vector<std::vector<std::size_t>> waves;
-  for (std::size_t i = 0; i < viewers_.size(); ++i) {
-    const Viewer& viewer = viewers_[i];
-    if (std::isnan(viewer.ground)) continue;  // nothing to stand on
-    const std::int32_t y = viewer.row / side, x = viewer.column / side;
-    std::int32_t wave = 0;
-    for (std::int32_t dy = std::max(0, y - 1); dy <= std::min(down - 1, y + 1); ++dy)
-      for (std::int32_t dx = std::max(0, x - 1); dx <= std::min(across - 1, x + 1); ++dx)
-        wave = std::max(wave, lastWave[static_cast<std::size_t>(dy) * static_cast<std::size_t>(across) + static_cast<std::size_t>(dx)] + 1);
-    lastWave[static_cast<std::size_t>(y) * static_cast<std::size_t>(across) + static_cast<std::size_t>(x)] = wave;
-    if (static_cast<std::size_t>(wave) == waves.size()) waves.emplace_back();
-    waves[static_cast<std::size_t>(wave)].push_back(i);
+  const std::size_t buckets = static_cast<std::size_t>(across) * static_cast<std::size_t>(down);
+  auto bucket = [&](const Viewer& viewer) {
+    return static_cast<std::size_t>(viewer.row / side) * static_cast<std::size_t>(across) +
+           static_cast<std::size_t>(viewer.column / side);
+  };
+  std::vector<Pass> passes;
+  if (mode_ == RadiateWEIGHTED) {
+    std::vector<std::int32_t> lastPass(buckets, -1);
+    for (std::uint32_t i = 0; i < viewers_.size(); ++i) {
+      const Viewer& viewer = viewers_[i];
+      if (std::isnan(viewer.ground)) continue;  // nothing to stand on
+      const std::int32_t y = viewer.row / side, x = viewer.column / side;
+      std::int32_t pass = 0;
+      for (std::int32_t dy = std::max(0, y - 1); dy <= std::min(down - 1, y + 1); ++dy)
+        for (std::int32_t dx = std::max(0, x - 1); dx <= std::min(across - 1, x + 1); ++dx)
+          pass = std::max(pass, lastPass[static_cast<std::size_t>(dy) * static_cast<std::size_t>(across) + static_cast<std::size_t>(dx)] + 1);
+      lastPass[bucket(viewer)] = pass;
+      if (static_cast<std::size_t>(pass) == passes.size()) passes.emplace_back();
+      passes[static_cast<std::size_t>(pass)].viewers.push_back(i);
+    }
+  } else {
+    // The viewers by bucket, in file order within one.
+    std::vector<std::uint32_t> first(buckets + 1, 0);
+    for (const Viewer& viewer : viewers_)
+      if (!std::isnan(viewer.ground)) ++first[bucket(viewer) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) first[b + 1] += first[b];
+    std::vector<std::uint32_t> sorted(first[buckets]);
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    for (std::uint32_t i = 0; i < viewers_.size(); ++i)
+      if (!std::isnan(viewers_[i].ground)) sorted[next[bucket(viewers_[i])]++] = i;
+    passes.resize(4);
+    for (std::size_t b = 0; b < buckets; ++b) {
+      if (first[b] == first[b + 1]) continue;
+      const std::size_t y = b / static_cast<std::size_t>(across), x = b % static_cast<std::size_t>(across);
+      Pass& pass = passes[(y % 2) * 2 + x % 2];
+      pass.runs.push_back(pass.viewers.size());
+      pass.viewers.insert(pass.viewers.end(), sorted.begin() + first[b], sorted.begin() + first[b + 1]);
+    }
   }
-  return waves;
+  std::erase_if(passes, [](const Pass& pass) { return pass.viewers.empty(); });
+  if (mode_ != RadiateWEIGHTED)
+    for (Pass& pass : passes) pass.runs.push_back(pass.viewers.size());
+  return passes;
 }
 
 void Radiate::Look(const Viewer& viewer) {

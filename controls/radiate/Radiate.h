@@ -39,9 +39,9 @@
 // 1000 needs about 36 MB whatever the map's size. The ViewersMap is swept whole to find the
 // viewers, and the result written whole, rows beyond the area as nulls; the maps are read and
 // written in blocks of rows on all cores. A viewer's quarters are cut into sectors of rays that
-// share nothing and are swept at once, and viewers whose squares are apart look at once, each
-// cell taking its viewers in file order: the cells and their values are the same on any number
-// of cores.
+// share nothing and are swept at once, and viewers whose squares are apart look at once (in
+// file order wherever the order can change a value): the cells and their values are the same
+// on any number of cores.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty ViewersMap or ForMap path (code 20), a To_ below 1, a
@@ -128,8 +128,13 @@ class Radiate : public Command {
   };
 
   BigVector<float>& Tops();  // made level at 0 when no OverMap came
-  // The viewers that stand on a surface, as indexes, in waves whose viewers reach no common cell.
-  std::vector<std::vector<std::size_t>> Waves() const;
+  // Viewers (indexes of those that stand on a surface) that may look at once, in runs: a run's
+  // viewers one after the other, the runs of a pass at once, the passes one after the other.
+  struct Pass {
+    std::vector<std::uint32_t> viewers;
+    std::vector<std::size_t> runs;  // where each run starts in `viewers`, and the end; none: a viewer a run
+  };
+  std::vector<Pass> Passes() const;
   void Look(const Viewer& viewer);
   void LookOver(const Viewer& viewer, double eye, const Quarter& quarter, std::int32_t firstRay, std::int32_t lastRay);
   // A target `a` steps out and `b` across from the viewer, its top `rise` above the eye.
@@ -144,7 +149,7 @@ class Radiate : public Command {
   double scale_ = 1;
   double ignoring_ = 0;
   bool haveViewers_ = false;
-  std::vector<Viewer> viewers_;  // in file order
+  BigVector<Viewer> viewers_;  // in file order
   Area area_;
   BigVector<float> top_;  // over the area: ground plus obstruction; NaN without ground
   BigVector<std::uint8_t> noTarget_;  // over the area, 1 where OntoMap leaves a cell out; empty without one

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "controls/common/ModuleErrors.h"
 
@@ -166,29 +165,15 @@ bool CVarrayXCtrl::RowsInside(std::int32_t firstRow, std::int32_t count) const {
   return file_ && firstRow >= 0 && count >= 0 && count <= fileRows_ - firstRow;
 }
 
-// Rows go straight between the file and the caller's cells, not cell by cell through the
-// tile cache: cached cells reach the file first, so either way sees the other's.
 SCODE CVarrayXCtrl::ReadRows(std::int32_t firstRow, std::int32_t count, float* cells) {
   if (!RowsInside(firstRow, count) || (count > 0 && !cells)) return kInvalidArg;
-  Varray& file = *file_;
-  if (count > 0 && file.BeginRowTransfer(false)) file.EndRowTransfer(!file.ReadRowsAt(firstRow, count, cells), 0);
+  file_->ReadRows(firstRow, count, cells);
   return HasErrors() ? kFail : kOk;
 }
 
 SCODE CVarrayXCtrl::WriteRows(std::int32_t firstRow, std::int32_t count, const float* cells) {
   if (!RowsInside(firstRow, count) || (count > 0 && !cells)) return kInvalidArg;
-  Varray& file = *file_;
-  if (count > 0 && file.BeginRowTransfer(true)) {
-    // Stored as SetCell stores each cell.
-    std::vector<float> stored(cells, cells + std::size_t(count) * std::size_t(fileColumns_));
-    std::vector<const float*> rows(std::size_t(count), nullptr);
-    for (int i = 0; i < count; ++i) {
-      float* row = stored.data() + std::size_t(i) * std::size_t(fileColumns_);
-      Varray::StoredRow(row, fileColumns_);
-      rows[std::size_t(i)] = row;
-    }
-    file.EndRowTransfer(false, file.WriteRowsAt(firstRow, count, rows.data()));
-  }
+  file_->WriteRows(firstRow, count, cells);
   return HasErrors() ? kFail : kOk;
 }
 
