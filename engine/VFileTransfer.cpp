@@ -27,6 +27,20 @@ int BandRows(int columns) {
   return static_cast<int>(std::max<std::size_t>(1, BandBytes / (sizeof(float) * std::size_t(columns))));
 }
 
+// The file's rows in bands of BandRows. A band and the next have buffers of their own, so one
+// moves between the file and the control while the other is turned.
+struct TBands {
+  TBands(int rowCount, int columnCount)
+      : rows(rowCount), columns(columnCount), band(BandRows(columns)), count((rows + band - 1) / band),
+        buffers(std::size_t(std::min(count, 2)) * std::size_t(band) * std::size_t(columns)) {}
+  int First(int k) const { return k * band; }
+  int Count(int k) const { return std::min(band, rows - k * band); }
+  float* Buffer(int k) { return buffers.data() + std::size_t(k % 2) * std::size_t(band) * std::size_t(columns); }
+
+  int rows, columns, band, count;
+  std::vector<float> buffers;
+};
+
 // A grid-file control with its rows and columns set and its file named.
 struct TGridFile {
   TGridFile(const TVariable& value, const QString& fileName) : control(ids::kModule) {
@@ -85,14 +99,14 @@ void Write(const TVariable& value, const QString& fileName, const TGridSet* set,
   const auto rowsFace = file.Rows();
   const TMatrixDouble& cells = value.Cells();
   const int rows = file.rows, columns = file.columns;
-  const int band = BandRows(columns);
-  std::vector<float> buffer(std::size_t(band) * columns);
-  for (int first = 0; first < rows; first += band) {
-    const int count = std::min(band, rows - first);
+  TBands bands(rows, columns);
+  const auto convert = [&](int b) {
+    const int first = bands.First(b), count = bands.Count(b);
+    float* buffer = bands.Buffer(b);
     ForEachBlock(1, columns + 1, ColumnBlock, [&](std::int64_t from, std::int64_t to) {
       for (int c = int(from); c < int(to); ++c) {
         const auto column = cells[c];
-        float* out = buffer.data() + (c - 1);
+        float* out = buffer + (c - 1);
         // File row first + k holds the value's row rows - first - k.
         for (int k = 0, r = rows - first; k < count; ++k, --r, out += columns) {
           const double x = column[r];
@@ -103,8 +117,18 @@ void Write(const TVariable& value, const QString& fileName, const TGridSet* set,
         }
       }
     });
-    if (rowsFace->WriteRows(first, count, buffer.data()) != automation::kOk)
+  };
+  const auto write = [&](int b) {
+    if (rowsFace->WriteRows(bands.First(b), bands.Count(b), bands.Buffer(b)) != automation::kOk)
       file.Fail(QStringLiteral("Cannot write the grid file"));
+  };
+  // Each band is written while the next one is turned.
+  if (bands.count > 0) convert(0);
+  for (int b = 0; b < bands.count; ++b) {
+    if (b + 1 < bands.count)
+      WhileOnWorkers([&] { write(b); }, [&] { convert(b + 1); });
+    else
+      write(b);
   }
   file.Check(file.control.Call(QV_MEMBER(varray, CloseMap)).ToInt32(), QStringLiteral("Cannot write the grid file"));
 }
@@ -116,18 +140,20 @@ void Read(TVariable& value, const QString& fileName, NullRule rule, float replac
   // Every cell is read: the old ones (often the first argument's, shared) are not copied.
   TMatrixDouble& cells = value.CellsToOverwrite();
   const int rows = file.rows, columns = file.columns;
-  const int band = BandRows(columns);
-  std::vector<float> buffer(std::size_t(band) * columns);
+  TBands bands(rows, columns);
   const double nullAs = rule == NullRule::Null ? NullCellValue : static_cast<double>(replacement);
   const double halfNull = NullCellValue / 2;
-  for (int first = 0; first < rows; first += band) {
-    const int count = std::min(band, rows - first);
-    if (rowsFace->ReadRows(first, count, buffer.data()) != automation::kOk)
+  const auto read = [&](int b) {
+    if (rowsFace->ReadRows(bands.First(b), bands.Count(b), bands.Buffer(b)) != automation::kOk)
       file.Fail(QStringLiteral("Cannot read the grid file"));
+  };
+  const auto convert = [&](int b) {
+    const int first = bands.First(b), count = bands.Count(b);
+    const float* buffer = bands.Buffer(b);
     ForEachBlock(1, columns + 1, ColumnBlock, [&](std::int64_t from, std::int64_t to) {
       for (int c = int(from); c < int(to); ++c) {
         auto column = cells[c];
-        const float* in = buffer.data() + (c - 1);
+        const float* in = buffer + (c - 1);
         for (int k = 0, r = rows - first; k < count; ++k, --r, in += columns) {
           const double x = *in;
           const bool isNull = rule == NullRule::ReplaceHalf ? x > halfNull : IsNullCellValue(x);
@@ -135,6 +161,14 @@ void Read(TVariable& value, const QString& fileName, NullRule rule, float replac
         }
       }
     });
+  };
+  // Each band is turned while the next one is read.
+  if (bands.count > 0) read(0);
+  for (int b = 0; b < bands.count; ++b) {
+    if (b + 1 < bands.count)
+      WhileOnWorkers([&] { read(b + 1); }, [&] { convert(b); });
+    else
+      convert(b);
   }
   file.control.Call(QV_MEMBER(varray, CloseMap));
   value.MarkFloatCells();

@@ -329,6 +329,72 @@ bool Varray::SetRow(int row, const float* cells) {
   return true;
 }
 
+bool Varray::ReadRows(int first, int count, float* cells) {
+  if (fd_ < 0 || first < 0 || count < 0 || count > rows_ - first) {
+    ReportMisuse("Varray::GetCell", "rows", fd_ < 0 ? "not open" : "outside the map");
+    return false;
+  }
+  bool whole = true;
+  for (int row = first; row < first + count;) {
+    const int tile = row / rowsPerTile_;
+    const int tileFirst = tile * rowsPerTile_;
+    const int end = std::min(first + count, tileFirst + rowsPerTile_);
+    float* out = cells + std::size_t(row - first) * columns_;
+    const std::size_t n = std::size_t(end - row) * columns_;
+    // A cached tile holds the newest cells; a new file's untouched tile is zeros.
+    if (const float* cached = tileData_[tile])
+      std::copy_n(cached + std::size_t(row - tileFirst) * columns_, n, out);
+    else if (tileZero_[tile])
+      std::fill_n(out, n, 0.0f);
+    else if (!ReadRowsAt(row, end - row, out))
+      whole = false;
+    row = end;
+  }
+  if (!whole) ReportOnce(11, "Varray::ReadTile", "");
+  return whole;
+}
+
+bool Varray::WriteRows(int first, int count, const float* cells) {
+  if (fd_ < 0 || first < 0 || count < 0 || count > rows_ - first) {
+    ReportMisuse("Varray::SetCell", "rows", fd_ < 0 ? "not open" : "outside the map");
+    return false;
+  }
+  if (count == 0) return true;
+  if (!EnsureWritable("Varray::WriteTile")) return false;
+  std::vector<float> stored;
+  std::vector<const float*> rows;
+  for (int row = first; row < first + count;) {
+    const int tile = row / rowsPerTile_;
+    const int tileFirst = tile * rowsPerTile_;
+    const int end = std::min(first + count, tileFirst + rowsPerTile_);
+    const float* in = cells + std::size_t(row - first) * columns_;
+    const std::size_t n = std::size_t(end - row) * columns_;
+    float* out;
+    if (float* cached = tileData_[tile]) {
+      out = cached + std::size_t(row - tileFirst) * columns_;
+      tileDirty_[tile] = 1;
+    } else {
+      stored.resize(n);
+      out = stored.data();
+    }
+    std::copy_n(in, n, out);
+    for (int r = row; r < end; ++r) StoredRow(out + std::size_t(r - row) * columns_, columns_);
+    if (!tileData_[tile]) {
+      rows.resize(std::size_t(end - row));
+      for (int r = row; r < end; ++r) rows[std::size_t(r - row)] = out + std::size_t(r - row) * columns_;
+      if (const int error = WriteRowsAt(row, end - row, rows.data()); error != 0) {
+        WriteFailure("Varray::WriteTile", error);
+        return false;
+      }
+      tileZero_[tile] = 0;
+    }
+    row = end;
+  }
+  changed_ = true;
+  header_.SetModified(true);
+  return true;
+}
+
 void Varray::StoredRow(float* cells, int columns) {
   if (PlainRow(cells, columns)) return;
   for (int column = 0; column < columns; ++column) cells[column] = StoredValue(cells[column]);

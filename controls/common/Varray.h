@@ -77,6 +77,13 @@ class Varray {
   // stores each. False (reported, as for a cell) outside the map or without an open file.
   bool GetRow(int row, float* cells);
   bool SetRow(int row, const float* cells);
+  // Rows [first, first + count) at once, cells stored as SetCell stores each, for a caller that
+  // moves a map through in bands: the rows of a tile not in the cache go straight to or from
+  // the file, so that a map passed through once never fills the cache with it. False (and
+  // reported as the cell paths report) when rows are outside the map, a read came short
+  // (nulls in their place) or a write failed.
+  bool ReadRows(int first, int count, float* cells);
+  bool WriteRows(int first, int count, const float* cells);
   // Whole rows straight between the file and the caller's cells, on several threads at once,
   // for sweeps that give every row a buffer of its own. BeginRowTransfer, on the thread that
   // owns the map, puts the cached cells into the file and, for a map to be written, empties the

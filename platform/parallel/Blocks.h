@@ -15,6 +15,7 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_invoke.h>
 #include <tbb/parallel_sort.h>
+#include <tbb/task_group.h>
 #pragma pop_macro("emit")
 
 #include <algorithm>
@@ -65,6 +66,26 @@ void ParallelSort(Iterator first, Iterator last, Less&& less) {
 template <class First, class Second>
 void BothAtOnce(First&& first, Second&& second) {
   tbb::parallel_invoke(std::forward<First>(first), std::forward<Second>(second));
+}
+
+// Runs Here on the calling thread while Meanwhile runs on the workers (and may use them all),
+// and returns when both are done: for work that must stay on its thread (a file whose failures
+// are recorded there) beside work that need not. An exception of either is rethrown, Here's
+// first, once both have ended.
+template <class Here, class Meanwhile>
+void WhileOnWorkers(Here&& here, Meanwhile&& meanwhile) {
+  tbb::task_group group;
+  group.run(std::forward<Meanwhile>(meanwhile));
+  try {
+    here();
+  } catch (...) {
+    try {
+      group.wait();
+    } catch (...) {
+    }
+    throw;
+  }
+  group.wait();
 }
 
 // Lets the worker threads end, for a process about to fork() without exec(): a child forked

@@ -167,17 +167,13 @@ bool CVarrayXCtrl::RowsInside(std::int32_t firstRow, std::int32_t count) const {
 
 SCODE CVarrayXCtrl::ReadRows(std::int32_t firstRow, std::int32_t count, float* cells) {
   if (!RowsInside(firstRow, count) || (count > 0 && !cells)) return kInvalidArg;
-  Varray& file = *file_;
-  for (int row = firstRow; row < firstRow + count; ++row)
-    for (int column = 0; column < fileColumns_; ++column) *cells++ = file.GetCell(row, column);
+  file_->ReadRows(firstRow, count, cells);
   return HasErrors() ? kFail : kOk;
 }
 
 SCODE CVarrayXCtrl::WriteRows(std::int32_t firstRow, std::int32_t count, const float* cells) {
   if (!RowsInside(firstRow, count) || (count > 0 && !cells)) return kInvalidArg;
-  Varray& file = *file_;
-  for (int row = firstRow; row < firstRow + count; ++row)
-    for (int column = 0; column < fileColumns_; ++column) file.SetCell(*cells++, row, column);
+  file_->WriteRows(firstRow, count, cells);
   return HasErrors() ? kFail : kOk;
 }
 

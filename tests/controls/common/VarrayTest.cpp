@@ -432,6 +432,70 @@ TEST_F(VarrayTest, OpeningFailuresAreReported) {
   EXPECT_EQ(PopMessage(), "<empty>");
 }
 
+// Bands of rows through ReadRows/WriteRows agree with the cells: a band may start and end
+// inside tiles, meet tiles the cache holds with unsaved cells, and tiles of a new file never
+// touched (zeros); values are stored as SetCell stores them.
+TEST_F(VarrayTest, BandsOfRowsAgreeWithTheCells) {
+  const int rows = 130, columns = 600;  // 25-row tiles, the last one short
+  const std::string path = File("bands.v");
+  std::vector<float> model(std::size_t(rows) * columns, 0.0f);
+  const float kMissing = static_cast<float>(kInfinity);  // stored as the null value
+  {
+    SmallCacheVarray grid(rows, columns, 3 * 25 * columns * 4);  // three tiles
+    ASSERT_TRUE(grid.OpenVFile(path, V_CREATE));
+    // Unsaved cells in tiles 0 and 3, then bands over everything but tile 2's last rows.
+    for (const auto& [row, column] : {std::pair{3, 7}, std::pair{80, 599}})
+      model[std::size_t(row) * columns + column] = grid.SetCell(-2.5, row, column);
+    const struct {
+      int first, count;
+    } bands[] = {{10, 30}, {0, 10}, {40, 25}, {75, 55}};
+    for (const auto& band : bands) {
+      std::vector<float> cells(std::size_t(band.count) * columns);
+      for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = i % 97 == 0 ? kMissing : float(band.first) + float(i) / 8;
+      ASSERT_TRUE(grid.WriteRows(band.first, band.count, cells.data()));
+      for (std::size_t i = 0; i < cells.size(); ++i)
+        model[std::size_t(band.first) * columns + i] = cells[i] == kMissing ? 3.4e38f : cells[i];
+    }
+    // Read back across cached, written and untouched tiles, then against the cells.
+    std::vector<float> all(model.size());
+    ASSERT_TRUE(grid.ReadRows(0, rows, all.data()));
+    EXPECT_EQ(all, model);
+    grid.SetCell(9, 60, 5);  // a cell in the middle of a band read next
+    model[std::size_t(60) * columns + 5] = 9;
+    std::vector<float> band(std::size_t(30) * columns);
+    ASSERT_TRUE(grid.ReadRows(48, 30, band.data()));
+    EXPECT_TRUE(std::equal(band.begin(), band.end(), model.begin() + std::ptrdiff_t(48) * columns));
+    EXPECT_FALSE(grid.ReadRows(120, 11, band.data()));  // past the last row
+    EXPECT_FALSE(grid.WriteRows(-1, 1, band.data()));
+    ClearModuleErrors();
+  }
+  Bytes file = ReadBytes(path);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
+      ASSERT_EQ(At<float>(file, CellOffset(row, column, columns)), model[std::size_t(row) * columns + column])
+          << row << "/" << column;
+  // The header's statistics saw every row.
+  double maximum = -FLT_MAX, minimum = FLT_MAX;
+  for (const float v : model)
+    if (!IsNullCell(v)) maximum = std::max<double>(maximum, v), minimum = std::min<double>(minimum, v);
+  EXPECT_EQ(At<double>(file, 8), maximum);
+  EXPECT_EQ(At<double>(file, 16), minimum);
+
+  // A file cut short: the band's missing rows are nulls, reported once.
+  fs::resize_file(path, 200 + std::size_t(25) * columns * 4 * 3);
+  Varray grid(rows, columns);
+  ClearModuleErrors();
+  ASSERT_TRUE(grid.OpenVFile(path, V_OPEN));
+  std::vector<float> tail(std::size_t(60) * columns);
+  EXPECT_FALSE(grid.ReadRows(70, 60, tail.data()));
+  EXPECT_EQ(tail[0], model[std::size_t(70) * columns]);
+  EXPECT_TRUE(IsNullCell(tail[std::size_t(5) * columns]));
+  EXPECT_TRUE(IsNullCell(tail.back()));
+  grid.CloseVFile();
+  EXPECT_EQ(PopMessage(), "Fatal Error: Varray::ReadTile (Did not read whole tile)");
+  EXPECT_EQ(PopMessage(), "<empty>");
+}
+
 TEST_F(VarrayTest, ShortFilesReadAsNulls) {
   const std::string path = File("short.v");
   {

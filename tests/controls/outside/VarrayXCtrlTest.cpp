@@ -174,5 +174,25 @@ TEST_F(VarrayControl, MovesWholeRows) {
   EXPECT_EQ(Cell(59, 3), 239.0f);
 }
 
+// Rows move straight between the file and the caller; cells set one at a time sit in the tile
+// cache. Each way sees what the other wrote, and the statistics cover both.
+TEST_F(VarrayControl, RowsAndCellsSeeEachOther) {
+  Size(60, 4, "mixed.v");
+  ASSERT_EQ(Do(varray_ids::CreateMap), 0u);
+  auto rows = ComPtr<IDispatch>::Share(control_.Object()).As<varray_ids::IVarrayRows>();
+  ASSERT_TRUE(rows);
+  SetCell(2, 1, 7);  // cached, then written over by the rows
+  const std::vector<float> written(3 * 4, 5.0f);
+  ASSERT_EQ(rows->WriteRows(1, 3, written.data()), kOk);
+  EXPECT_EQ(Cell(2, 1), 5.0f);
+  SetCell(55, 3, -2);  // cached, then read as a row
+  std::vector<float> back(4);
+  ASSERT_EQ(rows->ReadRows(55, 1, back.data()), kOk);
+  EXPECT_EQ(back, (std::vector<float>{0, 0, 0, -2}));
+  ASSERT_EQ(Do(varray_ids::CloseMap), 0u);
+  EXPECT_EQ(control_.Get(varray_ids::MaxValue).ToDouble(), 5.0);
+  EXPECT_EQ(control_.Get(varray_ids::MinValue).ToDouble(), -2.0);
+}
+
 }  // namespace
 }  // namespace quorvan
