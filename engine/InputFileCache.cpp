@@ -163,6 +163,11 @@ class TKeptFiles {
 
   std::list<TKept> files_;
   std::int64_t bytes_ = 0;
+
+ public:
+  bool keeping = true;
+
+ private:
   QString folder_;
 };
 
@@ -182,7 +187,12 @@ void WriteFresh(const TVariable& value, const QString& fileName, const TGridSet*
 
 void WriteInputFile(const TVariable& value, const QString& fileName, const TGridSet* set,
                     std::optional<float> nullMarker) {
-  if (value.LayerStamp() == 0) {
+  bool keeping = false;
+  {
+    std::lock_guard lock(keptMutex);
+    keeping = Kept().keeping;
+  }
+  if (value.LayerStamp() == 0 || !keeping) {
     WriteFresh(value, fileName, set, nullMarker);
     std::lock_guard lock(keptMutex);
     ++Kept().counts.written;
@@ -203,6 +213,12 @@ void WriteInputFile(const TVariable& value, const QString& fileName, const TGrid
   std::lock_guard lock(keptMutex);
   ++Kept().counts.written;
   Kept().Keep(key, fileName);
+}
+
+void KeepInputFiles(bool keep) {
+  std::lock_guard lock(keptMutex);
+  Kept().keeping = keep;
+  if (!keep) Kept().Clear();
 }
 
 TInputFileCounts InputFileCounts() {

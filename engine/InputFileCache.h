@@ -23,6 +23,10 @@ namespace quorvan {
 void WriteInputFile(const TVariable& value, const QString& fileName, const TGridSet* set,
                     std::optional<float> nullMarker = std::nullopt);
 
+// Whether written files are kept (they are unless told otherwise). A process that runs a single
+// step keeps none: the copy would only be removed at exit.
+void KeepInputFiles(bool keep);
+
 // Files written from cells and files copied from a kept one since the process started.
 struct TInputFileCounts {
   long written = 0;

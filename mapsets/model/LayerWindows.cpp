@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/MapSetWindows.h"
@@ -71,6 +74,25 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
   windows.OpenChartWindow(set, state, true);
 }
 
+// The distinct values of the non-null cells in ascending order, or nothing past Limit of them:
+// a categorical result of millions of cells has a handful, found without sorting every cell.
+std::optional<std::vector<double>> FewDistinctValues(const TMatrixDouble& cells, std::size_t limit) {
+  std::vector<double> found;
+  double last = 0;
+  bool any = false;
+  for (int c = 1; c < cells.Length(); ++c)
+    for (const double v : cells[c].subspan(1)) {
+      if (IsNullCellValue(v) || (any && v == last)) continue;
+      last = v;
+      any = true;
+      const auto at = std::lower_bound(found.begin(), found.end(), v);
+      if (at != found.end() && *at == v) continue;
+      if (found.size() == limit) return std::nullopt;
+      found.insert(at, v);
+    }
+  return found;
+}
+
 TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QString& name, const QStringList& equation,
                      const QString& display, TLayerId target) {
   if (!value.IsGrid() || value.ColCount() != set.Columns() || value.RowCount() != set.Rows())
@@ -113,11 +135,10 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
 
   // Cells keep the numbers the result holds; a result without labels is labelled by value.
   if (!layer.Numeric() && layer.Labels().isEmpty()) {
-    const std::vector<double>& distinct = layer.DistinctValues();
-    if (distinct.size() > std::size_t(kMaxIndividualClasses))
-      layer.SetNumeric(true);
+    if (const auto distinct = FewDistinctValues(std::as_const(layer).Cells(), std::size_t(kMaxIndividualClasses)))
+      LabelByValue(*distinct, layer.Labels(), layer.LabelValues());
     else
-      LabelByValue(distinct, layer.Labels(), layer.LabelValues());
+      layer.SetNumeric(true);
   }
   layer.DataChanged();
 

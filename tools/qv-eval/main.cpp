@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "engine/GridMath.h"
+#include "engine/InputFileCache.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
@@ -87,6 +88,8 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
     return 2;
   }
   SetCurrentGridSet(&set);
+  // One step: a layer's input file would never serve again.
+  KeepInputFiles(false);
   TVariable result;
   bool ok = false;
   try {

@@ -28,6 +28,7 @@ class InputFiles : public DispatchTest {
     ClearInputFiles();
   }
   void TearDown() override {
+    KeepInputFiles(true);
     ClearInputFiles();
     DispatchTest::TearDown();
   }
@@ -115,6 +116,23 @@ TEST_F(InputFiles, AnUnchangedLayerGivesItsKeptFileAndAnyChangeWritesItAfresh) {
     EXPECT_EQ(Input(index, "temp4.v", &reused), after);
     EXPECT_TRUE(reused);
   }
+}
+
+// Without keeping (a process of one step) every file is written, the same bytes, and nothing
+// kept before serves; keeping again starts afresh.
+TEST_F(InputFiles, WithoutKeepingEveryFileIsWritten) {
+  bool reused = true;
+  const QByteArray kept = Input(1, "kept.v", &reused);
+  KeepInputFiles(false);
+  for (const char* name : {"once.v", "twice.v"}) {
+    EXPECT_EQ(Input(1, name, &reused), kept) << name;
+    EXPECT_FALSE(reused) << name;
+  }
+  KeepInputFiles(true);
+  EXPECT_EQ(Input(1, "again.v", &reused), kept);
+  EXPECT_FALSE(reused);
+  EXPECT_EQ(Input(1, "again2.v", &reused), kept);
+  EXPECT_TRUE(reused);
 }
 
 TEST_F(InputFiles, TheNullMarkerAndTouchedValuesAreNeverServedAnotherFile) {
