@@ -22,8 +22,9 @@ inline constexpr int ErrorFunctionCode = 67;   // a name that is not in the tabl
 // Name's code, ignoring letter case; ErrorFunctionCode when absent.
 int LookupFunctionCode(const QString& name);
 
-// Codes 0-26 on Argument into Result, which already holds a copy of Argument. Faults on a
-// non-null cell (a logarithm of zero, a root of a negative number...) throw std::runtime_error.
+// Codes 0-26 on Argument into Result, which already holds Argument (its cells may be shared).
+// Faults on a non-null cell (a logarithm of zero, a root of a negative number...) throw
+// std::runtime_error.
 void ApplyMathFunction(int code, const TVariable& argument, TVariable& result);
 
 // Codes 27-66 on Arguments (in call order, at least one) into Result, which already holds the

@@ -2,7 +2,7 @@
 // The .v files of an operation's map inputs, kept between operations: a layer that has not
 // changed since an earlier step gives the same file again, and that file is copied (in the
 // kernel, no cells converted) instead of written afresh. A value is reused only when its cells
-// are an untouched copy of a layer (TVariable::LayerStamp, from TGrid::DataStamp: any change
+// are a layer's, untouched (TVariable::LayerStamp, from TGrid::DataStamp: any change
 // to the layer's cells gives a new stamp) and everything else the file holds is the same: the
 // map name, the set's coordinates and cell size, the null marker. The module gets a copy of
 // its own, never the kept file, so a module that writes into an input cannot spoil a later
