@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "mapsets/model/UndoHistory.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
+#include "platform/parallel/Blocks.h"
 
 namespace quorvan {
 namespace {
@@ -124,8 +127,12 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
   layer.SetName(name);
 
   const bool floatCells = value.FloatCells();
-  for (double& v : value.MutableCells().Cells())
-    if (IsNullCellValue(v)) v = NullCellValue;
+  // Every kind of null becomes the null value, on all cores: one cell never depends on another.
+  const std::span<double> all = value.MutableCells().Cells();
+  ForEachBlock(0, std::int64_t(all.size()), std::int64_t(1) << 16, [all](std::int64_t from, std::int64_t to) {
+    for (double& v : all.subspan(std::size_t(from), std::size_t(to - from)))
+      if (IsNullCellValue(v)) v = NullCellValue;
+  });
   if (takeCells)
     layer.Cells() = std::move(value.MutableCells());
   else
