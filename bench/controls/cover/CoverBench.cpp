@@ -1,5 +1,7 @@
 // The Cover operation over three 4000 x 4000 maps of eight categories (patches, scattered
 // cells, nulls), 0 transparent: opening, the sweep and writing the result.
+// On 1 and on 8 threads (QV_BENCH_THREADS), quiet 8-core machine, medians of 3: 342 ms and
+// 112 ms (3.1x).
 //
 // Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
 // beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall

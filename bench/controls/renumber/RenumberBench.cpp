@@ -1,6 +1,8 @@
 // The Renumber operation over 4000 x 4000 maps: a map of eight categories (patches, scattered
 // cells, nulls) through a table of values and ranges, and a continuous surface through a table
 // of ranges, where nearly every cell is a value of its own.
+// On 1 and on 8 threads (QV_BENCH_THREADS), quiet 8-core machine, medians of 3: categories
+// 189 ms and 65 ms (2.9x), the surface 495 ms and 85 ms (5.8x).
 //
 // Whole processes on the same maps (QV_BENCH_MAPS=/tmp/maps writes them, each with a .vrt
 // beside it; GRASS 8.2 imports those with r.in.gdal), /usr/bin/time, median of 5 runs, wall

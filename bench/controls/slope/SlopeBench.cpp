@@ -1,6 +1,9 @@
 // The Slope operation over the 4000 x 4000 terrain of SurfaceMaps.h, from opening the surface
 // to the committed result, as cells per second (items_per_second), for the fitted plane and
 // for the average of the eight neighbour gradients.
+// On 1 and on 8 threads (QV_BENCH_THREADS), quiet 8-core machine, medians of 3: fitted 261 ms
+// and 150 ms (1.7x), average 321 ms and 161 ms (2.0x): reading and writing 64 MB through the
+// page cache is most of the 8-thread time.
 //
 // Whole processes on the same cells (bench/controls/surface_maps/compare-peers.sh: best of
 // three runs, seconds elapsed (user + system), peak memory; on the shared 8-core machine
