@@ -10,6 +10,8 @@
 // kept file 0.016-0.037 s; reading the result 0.08-0.14 s (0.15 s before its rows were turned
 // on all cores); removing the operation's files 0.03-0.04 s. Overhead before: 0.41 s (quiet
 // machine); after: 0.31-0.67 s wall on the loaded machine, the module's own run varying 0.35-0.9 s.
+// Quiet 8-core machine, December 2026: dispatch 0.209 s against the module's 0.136 s, an
+// overhead of 0.073 s (aim 0.1 s); writing and reading a layer 0.061 s and 0.012 s.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
