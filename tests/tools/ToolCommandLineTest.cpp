@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <optional>
 
 #include "tests/support/TempFolder.h"
 #include "tools/common/ToolCommandLine.h"
@@ -50,6 +51,33 @@ TEST(ToolCommandLine, ReadsOptionsAndArgumentsOrNamesTheFault) {
     EXPECT_EQ(line.Arguments(), c.arguments);
     EXPECT_EQ(line.Value("size"), c.size);
     EXPECT_EQ(line.Has("quiet"), c.quiet);
+  }
+}
+
+// The map-set tools' --wait: whole seconds from 0, the default when not given.
+TEST(ToolCommandLine, WaitIsWholeSecondsFromZero) {
+  const TToolDescription tool{QStringLiteral("qv-test"), QStringLiteral("<in>"), QStringLiteral("A tool."),
+                              {{QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
+                                QStringLiteral("how long to wait")}},
+                              1, 1, {QStringLiteral("qv-test in")}};
+  const struct {
+    QStringList args;
+    std::optional<int> seconds;
+    QString error;
+  } cases[] = {
+      {{"in"}, 10, {}},
+      {{"--wait=0", "in"}, 0, {}},
+      {{"--wait=300", "in"}, 300, {}},
+      {{"--wait=-1", "in"}, std::nullopt, "--wait=-1 is not a number of seconds"},
+      {{"--wait=soon", "in"}, std::nullopt, "--wait=soon is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const TCommandLine line = TCommandLine::Parse(tool, c.args);
+    ASSERT_TRUE(line.Error().isEmpty()) << line.Error().toStdString();
+    QString error;
+    EXPECT_EQ(line.WaitSeconds(error), c.seconds);
+    EXPECT_EQ(error, c.error);
   }
 }
 

@@ -106,6 +106,15 @@ std::optional<int> TCommandLine::IntValue(const QString& name, QString& error) c
   return std::nullopt;
 }
 
+std::optional<int> TCommandLine::WaitSeconds(QString& error) const {
+  const std::optional<int> wait = IntValue(QStringLiteral("wait"), error);
+  if (wait && *wait < 0) {
+    error = QStringLiteral("--wait=%1 is not a number of seconds").arg(*wait);
+    return std::nullopt;
+  }
+  return wait;
+}
+
 QString HelpText(const TToolDescription& tool) {
   QString text = QStringLiteral("usage: %1 [options] %2\n\n%3\n\noptions:\n").arg(tool.Program, tool.Usage, tool.Summary);
   std::vector<TOptionDescription> options = tool.Options;

@@ -50,6 +50,9 @@ class TCommandLine {
   const std::vector<std::pair<QString, QString>>& Given() const { return FGiven; }
   // An option's whole-number value; an error text naming the option when it is not one.
   std::optional<int> IntValue(const QString& name, QString& error) const;
+  // --wait: how many seconds to wait for another program changing the map set; nothing, with
+  // Error set, when it is not a whole number of seconds.
+  std::optional<int> WaitSeconds(QString& error) const;
 
  private:
   const TToolDescription* FTool = nullptr;

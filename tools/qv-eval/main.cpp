@@ -170,10 +170,9 @@ int main(int argc, char** argv) {
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
   QString error;
-  const std::optional<int> wait = line.IntValue(QStringLiteral("wait"), error);
-  if (!wait || *wait < 0) {
-    std::fprintf(stderr, "qv-eval: %s\n",
-                 qPrintable(wait ? QStringLiteral("--wait=%1 is not a number of seconds").arg(*wait) : error));
+  const std::optional<int> wait = line.WaitSeconds(error);
+  if (!wait) {
+    std::fprintf(stderr, "qv-eval: %s\n", qPrintable(error));
     return 2;
   }
   return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait);

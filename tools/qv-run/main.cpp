@@ -129,9 +129,9 @@ int Run(const tools::TCommandLine& line) {
     return ExitDone;
   }
 
-  const std::optional<int> wait = line.IntValue(QStringLiteral("wait"), error);
-  if (!wait || *wait < 0) {
-    tools::Message(kProgram, wait ? QStringLiteral("--wait=%1 is not a number of seconds").arg(*wait) : error);
+  const std::optional<int> wait = line.WaitSeconds(error);
+  if (!wait) {
+    tools::Message(kProgram, error);
     return ExitBadInput;
   }
   const bool keepGoing = line.Has(QStringLiteral("keep-going"));
