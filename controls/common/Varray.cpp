@@ -361,7 +361,7 @@ bool Varray::WriteRows(int first, int count, const float* cells) {
   }
   if (count == 0) return true;
   if (!EnsureWritable("Varray::WriteTile")) return false;
-  std::vector<float> stored;
+  std::vector<float>& stored = rowScratch_;
   std::vector<const float*> rows;
   for (int row = first; row < first + count;) {
     const int tile = row / rowsPerTile_;
@@ -374,7 +374,7 @@ bool Varray::WriteRows(int first, int count, const float* cells) {
       out = cached + std::size_t(row - tileFirst) * columns_;
       tileDirty_[tile] = 1;
     } else {
-      stored.resize(n);
+      if (stored.size() < n) stored.resize(n);
       out = stored.data();
     }
     std::copy_n(in, n, out);
@@ -565,6 +565,7 @@ void Varray::ComputeStatistics() {
 }
 
 void Varray::ForgetTiles() {
+  rowScratch_ = std::vector<float>();
   cacheStore_ = BigVector<float>();
   cache_ = nullptr;
   bufferTile_.clear();

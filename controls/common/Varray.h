@@ -175,6 +175,7 @@ class Varray {
   std::vector<float*> tileData_;          // per tile: its cached cells, or null
   std::vector<unsigned char> tileDirty_;  // per tile: cached cells not yet in the file
   std::vector<unsigned char> tileZero_;   // per tile: still all zeros, as created
+  std::vector<float> rowScratch_;         // WriteRows' mapped rows, kept from call to call
   BigVector<float> cacheStore_;           // maxBuffers_ tile slots, touched as they fill
   float* cache_ = nullptr;                // the first slot
   std::vector<int> bufferTile_;           // per slot in use: the tile it holds, or -1
