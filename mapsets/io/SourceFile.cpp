@@ -3,12 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <ogr_spatialref.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/geo/GeoPart.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -20,9 +19,8 @@ QString QuotedPath(const QString& name) { return QLatin1Char('"') + name + QLati
 
 [[noreturn]] void RefuseSource(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
-bool ReadSystem(const QString& definition, OGRSpatialReference& srs) {
-  srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  return srs.SetFromUserInput(definition.trimmed().toUtf8().constData()) == OGRERR_NONE;
+geo::TCoordinateSystem ReadSystem(const QString& definition) {
+  return geo::ReadCoordinateSystem(definition.trimmed().toStdString());
 }
 
 QString CoordinateText(double v) { return QString::fromStdString(FormatGeneral(v, 10)); }
@@ -42,10 +40,9 @@ TSourceFile::TSourceFile(const QString& fileName, std::uint8_t kind, const TForm
 TSourceFile::~TSourceFile() = default;
 
 QString TSourceFile::NameOfCoordinateSystem(const QString& definition) {
-  OGRSpatialReference srs;
-  if (definition.trimmed().isEmpty() || !ReadSystem(definition, srs)) return {};
-  const char* name = srs.GetName();
-  return name ? QString::fromUtf8(name) : QStringLiteral("(unnamed)");
+  if (definition.trimmed().isEmpty()) return {};
+  const geo::TCoordinateSystem system = ReadSystem(definition);
+  return system.Readable ? QString::fromStdString(system.Name) : QString();
 }
 
 void TSourceFile::ReadStructure() {
@@ -66,17 +63,13 @@ void TSourceFile::ReadStructure() {
   }
   if (definition.trimmed().isEmpty()) return;
 
-  OGRSpatialReference source, lonLat;
-  if (!ReadSystem(definition, source))
+  geo::TCoordinateSystem system = ReadSystem(definition);
+  if (!system.Readable)
     RefuseSource(QStringLiteral("The coordinate system of %1 cannot be read: %2")
                .arg(QuotedPath(fileName_), definition.left(200).simplified()));
-  ReadSystem(QStringLiteral("EPSG:4326"), lonLat);
-  systemName_ = QString::fromUtf8(source.GetName() ? source.GetName() : "(unnamed)");
-  if (source.IsSame(&lonLat)) {
-    systemName_.clear();
-    return;
-  }
-  toLonLat_.reset(OGRCreateCoordinateTransformation(&source, &lonLat));
+  if (system.LonLat) return;
+  systemName_ = QString::fromStdString(system.Name);
+  toLonLat_ = std::move(system.ToLonLat);
   if (!toLonLat_)
     RefuseSource(QStringLiteral("The coordinates of %1 (%2) cannot be converted to longitude and latitude.")
                .arg(QuotedPath(fileName_), systemName_));
@@ -84,7 +77,7 @@ void TSourceFile::ReadStructure() {
 
 bool TSourceFile::ConvertPoint(double& x, double& y) const {
   if (!toLonLat_) return true;
-  return toLonLat_->Transform(1, &x, &y) && std::isfinite(x) && std::isfinite(y);
+  return toLonLat_->Convert(x, y) && std::isfinite(x) && std::isfinite(y);
 }
 
 bool TSourceFile::ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint) {

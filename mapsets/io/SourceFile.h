@@ -24,9 +24,11 @@
 #include "mapsets/io/MapFile.h"
 #include "mapsets/model/FileInfo.h"
 
-class OGRCoordinateTransformation;
-
 namespace quorvan {
+
+namespace geo {
+class TToLonLat;
+}
 
 class TSourceFile {
  public:
@@ -69,7 +71,7 @@ class TSourceFile {
   TMapFile file_;
   QString definition_;  // the setting "CoordinateSystem"
   QString systemName_;
-  std::unique_ptr<OGRCoordinateTransformation> toLonLat_;
+  std::unique_ptr<geo::TToLonLat> toLonLat_;
   // The parts of the row read last, converted.
   std::vector<std::vector<std::pair<double, double>>> parts_;
   bool extentKnown_ = false;

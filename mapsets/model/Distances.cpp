@@ -1,6 +1,6 @@
 #include "mapsets/model/Distances.h"
 
-#include <geodesic.h>
+#include "platform/geo/GeoPart.h"
 
 #include <algorithm>
 #include <numbers>
@@ -15,15 +15,6 @@ constexpr double kSemiMajorAxis = 6378137;
 constexpr double kFlattening = 1 / 298.257223563;
 constexpr double kEccentricity2 = kFlattening * (2 - kFlattening);
 
-const geod_geodesic& Wgs84() {
-  static const geod_geodesic ellipsoid = [] {
-    geod_geodesic g;
-    geod_init(&g, kSemiMajorAxis, kFlattening);
-    return g;
-  }();
-  return ellipsoid;
-}
-
 }  // namespace
 
 double GreatCircleDistance(double x1, double y1, double x2, double y2) {
@@ -37,9 +28,7 @@ double GreatCircleDistance(double x1, double y1, double x2, double y2) {
 }
 
 double GeodesicDistance(double x1, double y1, double x2, double y2) {
-  double s12 = 0;
-  geod_inverse(&Wgs84(), y1, x1, y2, x2, &s12, nullptr, nullptr);
-  return s12;
+  return geo::EllipsoidDistance(x1, y1, x2, y2);
 }
 
 TEarthPoint EarthPoint(double lon, double lat) {

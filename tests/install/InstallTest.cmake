@@ -68,6 +68,27 @@ if(failed)
   finish()
   message(FATAL_ERROR "the installed qv-run failed on the sample (${failed}):\n${out}\n${err}")
 endif()
+# GDAL stands behind a part the tools load on first use; the installed one must be found.
+execute_process(COMMAND ${run} "${prefix}/${BINDIR}/qv-export" --layer=Elevation "${sample}/Sample.ogs" "${tmp}/sample.tif"
+  WORKING_DIRECTORY "${tmp}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE failed)
+if(failed OR NOT EXISTS "${tmp}/sample.tif")
+  finish()
+  message(FATAL_ERROR "the installed qv-export did not write a GeoTIFF (${failed}):\n${out}\n${err}")
+endif()
+# Without its part a tool says why it cannot write the file, and does not crash.
+file(GLOB part "${prefix}/lib*/quorvan/libquorvan-geo.so")
+if(NOT part)
+  finish()
+  message(FATAL_ERROR "not installed: libquorvan-geo.so")
+endif()
+file(RENAME "${part}" "${part}.away")
+execute_process(COMMAND ${run} "${prefix}/${BINDIR}/qv-export" --layer=Elevation "${sample}/Sample.ogs" "${tmp}/again.tif"
+  WORKING_DIRECTORY "${tmp}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE failed)
+file(RENAME "${part}.away" "${part}")
+if(NOT failed EQUAL 1 OR NOT err MATCHES "GDAL part cannot be loaded" OR EXISTS "${tmp}/again.tif")
+  finish()
+  message(FATAL_ERROR "qv-export without its GDAL part (${failed}):\n${out}\n${err}")
+endif()
 
 if(DESKTOP_FILE_VALIDATE)
   execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${prefix}/${DATADIR}/applications/quorvan.desktop"

@@ -2,7 +2,6 @@
 
 #include "mapsets/io/MFALError.h"
 #include "mapsets/io/TableManager.h"
-#include "platform/tables/GdalInit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,7 +22,7 @@ struct DatasetCloser {
 using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 Dataset OpenWithOgr(const QString& path, bool update = false) {
-  RegisterGdalDrivers();
+  GDALAllRegister();
   return Dataset(GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | (update ? GDAL_OF_UPDATE : 0)));
 }
 

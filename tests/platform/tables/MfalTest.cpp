@@ -1,6 +1,5 @@
 #include "platform/tables/Mfal.h"
 
-#include "platform/tables/GdalInit.h"
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
@@ -69,7 +68,7 @@ class MfalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Initialize(kLibraryVersion));
-    RegisterGdalDrivers();
+    GDALAllRegister();
     std::string dir = (fs::temp_directory_path() / "qv-mfal-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     dir_ = dir;
