@@ -145,8 +145,15 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
           });
         },
         [&] {
-          if (previous >= 0) write(1 - k, previous);
-          if (!stopped && first + count < rows_) Read(bands[1 - k], &bands[k], first + count);
+          // The band before is written while the band after is read: other files, and the
+          // writes into one file wait on each other anyway.
+          BothAtOnce(
+              [&] {
+                if (previous >= 0) write(1 - k, previous);
+              },
+              [&] {
+                if (first + count < rows_) Read(bands[1 - k], &bands[k], first + count);
+              });
         });
     previous = first;
     current = 1 - k;

@@ -58,14 +58,20 @@ bool WriteFully(int fd, std::int64_t offset, const void* data, std::size_t size)
 // whether the cells are summed as they are written or read back when the file closes.
 template <class Sums>
 void AddToSums(Sums& sums, const float* cells, std::size_t count) {
+  // Kept in registers through the loop: the sum's chain of additions bounds it.
+  double maximum = sums.maximum, minimum = sums.minimum, sum = sums.sum, counted = sums.count;
   for (std::size_t i = 0; i < count; ++i) {
     const double v = cells[i];
     if (IsNullCell(v)) continue;
-    if (v > sums.maximum) sums.maximum = v;
-    if (v < sums.minimum) sums.minimum = v;
-    sums.sum += v;
-    sums.count += 1;
+    maximum = v > maximum ? v : maximum;
+    minimum = v < minimum ? v : minimum;
+    sum += v;
+    counted += 1;
   }
+  sums.maximum = maximum;
+  sums.minimum = minimum;
+  sums.sum = sum;
+  sums.count = counted;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
