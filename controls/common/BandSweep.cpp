@@ -88,30 +88,46 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
     done[k].resize(std::size_t(bandRows_));
   }
   bool stopped = false;
-  const std::int32_t tileRows = out ? std::max(outs[0]->RowsPerTile(), 1) : 1;
-  // Writes the band from `first` computed into slot `k`, up to a row whose computation failed.
-  const auto write = [&](int k, std::int32_t first) {
+  // The rows of the band from `first` computed into slot `k` that are stored: up to and with
+  // a row whose computation failed.
+  const auto keptRows = [&](int k, std::int32_t first) {
     const std::int32_t count = std::min(bandRows_, rows_ - first);
     std::int32_t kept = 0;
     while (kept < count && done[k][std::size_t(kept)]) ++kept;
-    if (kept < count) {
-      stopped = true;
-      ++kept;  // the row that failed is written too
-    }
-    // One piece per file tile the band touches, its rows in order, so that each result's
-    // statistics are summed as it is written and never read back.
+    return std::min(kept + 1, count);
+  };
+  // The band's kept rows cut at the results' file tiles: a piece's rows are summed for the
+  // header's statistics by one task, in order, and written by one call.
+  const std::int32_t tileRows = out ? std::max(outs[0]->RowsPerTile(), 1) : 1;
+  const auto pieces = [&](int k, std::int32_t first) {
+    const std::int32_t kept = keptRows(k, first);
     std::vector<std::int32_t> cuts{0};
     for (std::int32_t row = (first / tileRows + 1) * tileRows; row < first + kept; row += tileRows)
       cuts.push_back(row - first);
     cuts.push_back(kept);
+    return cuts;
+  };
+  const auto pieceRows = [&](int k, std::size_t o, std::int32_t from, std::int32_t to) {
+    std::vector<const float*> rows(std::size_t(to - from));
+    for (std::int32_t r = from; r < to; ++r)
+      rows[std::size_t(r - from)] = results[k].data() + std::size_t(r) * rowCells + o * width;
+    return rows;
+  };
+  const auto sum = [&](int k, std::int32_t first, const std::vector<std::int32_t>& cuts, std::size_t piece) {
+    const std::int32_t from = cuts[piece], to = cuts[piece + 1];
+    for (std::size_t o = 0; o < outs.size(); ++o)
+      if (writable[o]) outs[o]->SumRows(first + from, to - from, pieceRows(k, o, from, to).data());
+  };
+  // Writes the band from `first` computed into slot `k`, up to a row whose computation failed.
+  const auto write = [&](int k, std::int32_t first) {
+    const std::vector<std::int32_t> cuts = pieces(k, first);
+    const std::int32_t kept = cuts.back();
+    if (kept < std::min(bandRows_, rows_ - first) || !done[k][std::size_t(kept - 1)]) stopped = true;
     ForEachIndex(0, std::int64_t(cuts.size()) - 1, [&](std::int64_t piece) {
       const std::int32_t from = cuts[std::size_t(piece)], to = cuts[std::size_t(piece) + 1];
-      std::vector<const float*> rows(std::size_t(to - from));
       for (std::size_t o = 0; o < outs.size(); ++o) {
         if (!writable[o]) continue;
-        for (std::int32_t r = from; r < to; ++r)
-          rows[std::size_t(r - from)] = results[k].data() + std::size_t(r) * rowCells + o * width;
-        const int error = outs[o]->WriteSummedRowsAt(first + from, to - from, rows.data());
+        const int error = outs[o]->WriteRowsAt(first + from, to - from, pieceRows(k, o, from, to).data());
         if (error != 0) {
           int none = 0;
           writeErrors[o].compare_exchange_strong(none, error);
@@ -127,9 +143,14 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
   for (std::int32_t first = 0; first < rows_ && !stopped; first += bandRows_) {
     const std::int32_t count = std::min(bandRows_, rows_ - first);
     const int k = current;
+    // The band before is summed beside this band's rows, off the path of its writes, which
+    // wait on each other.
+    const std::vector<std::int32_t> before = out && previous >= 0 ? pieces(1 - k, previous) : std::vector<std::int32_t>{};
+    const std::int64_t sums = before.empty() ? 0 : std::int64_t(before.size()) - 1;
     BothAtOnce(
         [&] {
-          ForEachIndex(0, count, [&](std::int64_t r) {
+          ForEachIndex(0, count + sums, [&](std::int64_t r) {
+            if (r >= count) return sum(1 - k, previous, before, std::size_t(r - count));
             // A pass that only reads computes every row into one scratch row of its own.
             std::vector<float> scratch;
             float* cells;
@@ -145,8 +166,7 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
           });
         },
         [&] {
-          // The band before is written while the band after is read: other files, and the
-          // writes into one file wait on each other anyway.
+          // The band before is written while the band after is read: other files.
           BothAtOnce(
               [&] {
                 if (previous >= 0) write(1 - k, previous);
@@ -158,7 +178,16 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
     previous = first;
     current = 1 - k;
   }
-  if (!stopped && previous >= 0) write(1 - current, previous);
+  if (!stopped && previous >= 0) {
+    const int k = 1 - current;
+    const std::vector<std::int32_t> last = out ? pieces(k, previous) : std::vector<std::int32_t>{};
+    BothAtOnce(
+        [&] {
+          ForEachIndex(0, last.empty() ? 0 : std::int64_t(last.size()) - 1,
+                       [&](std::int64_t piece) { sum(k, previous, last, std::size_t(piece)); });
+        },
+        [&] { write(k, previous); });
+  }
   for (std::size_t i = 0; i < inputs_.size(); ++i)
     if (readable_[i]) inputs_[i].map->EndRowTransfer(shortRead_[i] != 0, 0);
   for (std::size_t o = 0; o < outs.size(); ++o)

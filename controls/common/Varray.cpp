@@ -155,9 +155,17 @@ bool Varray::OpenVFile(std::string_view path, std::int32_t option) {
 
   int fd = -1;
   if (option == V_CREATE) {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A file already empty (a staged result) is not truncated: ext4 takes a file truncated to
+    // nothing for one being replaced and writes all of it back when it closes.
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
       ReportLibraryError(12, "Varray::OpenVFile", 1, ErrnoReason(errno), name);
+      return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
+      ReportLibraryError(12, "Varray::OpenVFile", 1, ErrnoReason(errno), name);
+      ::close(fd);
       return false;
     }
     header_ = VFileHeader::NewFile(static_cast<std::int16_t>(rows_), static_cast<std::int16_t>(columns_));
@@ -479,20 +487,19 @@ int Varray::WriteRowsAt(int first, int count, const float* const* rows) const {
   return 0;
 }
 
-int Varray::WriteSummedRowsAt(int first, int count, const float* const* rows) {
-  const int error = WriteRowsAt(first, count, rows);
-  if (tileSums_.empty()) return error;
+void Varray::SumRows(int first, int count, const float* const* rows) {
+  if (tileSums_.empty()) return;
   for (int k = 0; k < count; ++k) {
     const int row = first + k;
+    if (row < 0 || row >= rows_) continue;
     TileSums& sums = tileSums_[std::size_t(row / rowsPerTile_)];
-    if (error != 0 || sums.nextRow != row) {
+    if (sums.nextRow != row) {
       sums.nextRow = -1;
       continue;
     }
     AddToSums(sums, rows[k], static_cast<std::size_t>(columns_));
     ++sums.nextRow;
   }
-  return error;
 }
 
 bool Varray::SummedWhole(int tile) const {

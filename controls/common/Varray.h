@@ -12,7 +12,7 @@
 // can be read and reading never changes a file. Cells are cached in memory by tile, up to
 // 64 MiB a map (a 4000 x 4000 map stays whole), and reach the file when a tile leaves the
 // cache or the file closes; closing a written file recomputes the header's statistics (from
-// the sums taken while writing, for tiles written whole by WriteSummedRowsAt).
+// the sums taken while writing, for tiles a row transfer summed whole: SumRows).
 
 #include <cstdint>
 #include <string>
@@ -96,12 +96,12 @@ class Varray {
   bool BeginRowTransfer(bool writing);
   bool ReadRowsAt(int first, int count, float* cells) const;
   int WriteRowsAt(int first, int count, const float* const* rows) const;
-  // WriteRowsAt that also takes the rows' statistics, so that closing the map need not read
-  // back the tiles it wrote whole this way. A tile's rows must come in order from its first
-  // row, at most one call at a time per tile (calls for other tiles may run at once), and not
-  // mixed with WriteRowsAt on one tile in one transfer; a tile written through the cache or
-  // WriteRows is read back as before. RowsPerTile() gives the tiles' bounds.
-  int WriteSummedRowsAt(int first, int count, const float* const* rows);
+  // Takes rows written by WriteRowsAt into the statistics of the header, so that closing the
+  // map need not read back the tiles summed whole. A tile's rows must come in order from its
+  // first row, at most one call at a time per tile (calls for other tiles may run at once),
+  // each row as written once in this transfer; a tile written through the cache or WriteRows
+  // is read back as before. RowsPerTile() gives the tiles' bounds.
+  void SumRows(int first, int count, const float* const* rows);
   int RowsPerTile() const { return rowsPerTile_; }
   void EndRowTransfer(bool shortRead, int writeError);
   // The cells of a row as SetRow stores them.
@@ -186,7 +186,7 @@ class Varray {
   std::vector<unsigned char> tileDirty_;  // per tile: cached cells not yet in the file
   std::vector<unsigned char> tileZero_;   // per tile: still all zeros, as created
   std::vector<float> rowScratch_;         // WriteRows' mapped rows, kept from call to call
-  // Per tile, for WriteSummedRowsAt: the statistics of its rows so far and the row expected
+  // Per tile, for SumRows: the statistics of its rows so far and the row expected
   // next; the tile is summed once that row is past its last (-1 when it was written otherwise).
   struct TileSums {
     double maximum = -3.4028234663852886e38;
