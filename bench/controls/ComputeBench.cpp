@@ -82,6 +82,14 @@ DispatchDriver MakeControl(benchmark::State& state, const Folder& folder) {
   return control;
 }
 
+// A new result each run, as an operation of the program writes one in a folder of its own:
+// renamed over the last run's, it would pay for that file's removal too.
+void NewResult(benchmark::State& state, const Folder& folder) {
+  state.PauseTiming();
+  std::filesystem::remove(folder.Path("out.v"));
+  state.ResumeTiming();
+}
+
 void BM_ComputeThroughModule(benchmark::State& state) {
   Folder folder;
   for (const char* name : {"A.v", "B.v", "C.v"})
@@ -100,6 +108,7 @@ void BM_ComputeThroughModule(benchmark::State& state) {
   control.Put("Operation", Variant(std::int32_t{4}));  // RAISEDTO
 
   for (auto _ : state) {
+    NewResult(state, folder);
     const std::int32_t result = control.Call("Compute").ToInt32();
     if (result != 0) {
       state.SkipWithError("the run failed");
@@ -134,6 +143,7 @@ void BM_ComputeOperands(benchmark::State& state) {
     for (int i = 1; i < operands; ++i) control.Put("Operation", Variant(std::int32_t{0}));
   }
   for (auto _ : state) {
+    NewResult(state, folder);
     if (control.Call("Compute").ToInt32() != 0) {
       state.SkipWithError("the run failed");
       break;

@@ -15,6 +15,8 @@
 // Our percentages match gdaldem's to within 0.0002.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "bench/controls/surface_maps/SurfaceMaps.h"
 #include "controls/slope/Slope.h"
 
@@ -30,6 +32,11 @@ void RunSlope(benchmark::State& state, std::int32_t mode) {
   const BenchMaps& maps = Maps();
   ClearModuleErrors();
   for (auto _ : state) {
+    // A new result each run, as an operation of the program writes one in a folder of its own:
+    // renamed over the last run's, it would pay for that file's removal too.
+    state.PauseTiming();
+    std::filesystem::remove(maps.Path("slope.v"));
+    state.ResumeTiming();
     Slope op(kSize, kSize);
     if (!op.SetSurfaceMap(maps.Path("terrain.v")) || !op.SetForMap(maps.Path("slope.v")) || !op.SetMode(mode) ||
         !op.SetScale(30) || !op.ExecuteSlope()) {
