@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "controls/common/Varray.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "platform/parallel/Blocks.h"
 
 namespace quorvan {
@@ -31,20 +32,19 @@ void BandSweep::Read(BandRows& band, const BandRows* before, std::int32_t first)
     held.first = std::max(first - input.reach, 0);
     const std::int32_t end = std::min(first + count + input.reach, rows_);
     held.count = end - held.first;
-    held.cells.resize(std::size_t(held.count) * width);
     std::int32_t row = held.first;
     if (before) {
       const BandRows::Held& old = before->held_[i];
       const std::int32_t copied = std::min(end, old.first + old.count);
       if (row >= old.first && copied > row) {
-        std::memcpy(held.cells.data(), old.cells.data() + std::size_t(row - old.first) * width,
+        std::memcpy(held.cells, old.cells + std::size_t(row - old.first) * width,
                     std::size_t(copied - row) * width * sizeof(float));
         row = copied;
       }
     }
     std::atomic<bool> shortRead{false};
     ForEachBlock(row, end, kTransferRows, [&](std::int64_t from, std::int64_t to) {
-      float* cells = held.cells.data() + std::size_t(from - held.first) * width;
+      float* cells = held.cells + std::size_t(from - held.first) * width;
       const std::int32_t n = std::int32_t(to - from);
       if (!readable_[i])
         std::fill(cells, cells + std::size_t(n) * width, Varray::kNullCell32);
@@ -75,16 +75,28 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
   std::vector<std::atomic<int>> writeErrors(outs.size());
   for (std::size_t o = 0; o < outs.size(); ++o) writable[o] = outs[o]->BeginRowTransfer(true) ? 1 : 0;
 
+  // Every band buffer in one block: fresh memory is dear under a hypervisor page by page, and
+  // a block this large comes in huge pages.
+  const std::size_t resultCells = std::size_t(bandRows_) * rowCells;
+  std::size_t bandCells = resultCells;
+  for (const BandInput& input : inputs_)
+    bandCells += std::size_t(std::min<std::int64_t>(std::int64_t(bandRows_) + 2 * std::int64_t(input.reach), rows_)) * width;
+  BigVector<float> buffers(2 * bandCells);
   BandRows bands[2];
-  for (BandRows& band : bands) {
+  float* results[2];
+  std::vector<unsigned char> done[2];
+  for (int k = 0; k < 2; ++k) {
+    float* next = buffers.data() + std::size_t(k) * bandCells;
+    results[k] = next;
+    next += resultCells;
+    BandRows& band = bands[k];
     band.rows_ = rows_;
     band.columns_ = columns_;
     band.held_.resize(inputs_.size());
-  }
-  std::vector<float> results[2];
-  std::vector<unsigned char> done[2];
-  for (int k = 0; k < 2; ++k) {
-    results[k].resize(std::size_t(bandRows_) * rowCells);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+      band.held_[i].cells = next;
+      next += std::size_t(std::min<std::int64_t>(std::int64_t(bandRows_) + 2 * std::int64_t(inputs_[i].reach), rows_)) * width;
+    }
     done[k].resize(std::size_t(bandRows_));
   }
   bool stopped = false;
@@ -110,7 +122,7 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
   const auto pieceRows = [&](int k, std::size_t o, std::int32_t from, std::int32_t to) {
     std::vector<const float*> rows(std::size_t(to - from));
     for (std::int32_t r = from; r < to; ++r)
-      rows[std::size_t(r - from)] = results[k].data() + std::size_t(r) * rowCells + o * width;
+      rows[std::size_t(r - from)] = results[k] + std::size_t(r) * rowCells + o * width;
     return rows;
   };
   const auto sum = [&](int k, std::int32_t first, const std::vector<std::int32_t>& cuts, std::size_t piece) {
@@ -155,7 +167,7 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
             std::vector<float> scratch;
             float* cells;
             if (out) {
-              cells = results[k].data() + std::size_t(r) * rowCells;
+              cells = results[k] + std::size_t(r) * rowCells;
             } else {
               scratch.resize(width);
               cells = scratch.data();

@@ -38,7 +38,7 @@ class BandRows {
   const float* Row(std::size_t input, std::int32_t row) const {
     const Held& held = held_[input];
     if (row < 0 || row >= rows_) return nullptr;
-    return held.cells.data() + std::size_t(row - held.first) * columns_;
+    return held.cells + std::size_t(row - held.first) * columns_;
   }
 
  private:
@@ -46,7 +46,7 @@ class BandRows {
   struct Held {
     std::int32_t first = 0;  // the first row held
     std::int32_t count = 0;
-    std::vector<float> cells;
+    float* cells = nullptr;  // room for the band's rows and the input's reach
   };
   std::int32_t rows_ = 0;
   std::int32_t columns_ = 0;
