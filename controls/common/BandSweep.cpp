@@ -88,6 +88,7 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
     done[k].resize(std::size_t(bandRows_));
   }
   bool stopped = false;
+  const std::int32_t tileRows = out ? std::max(outs[0]->RowsPerTile(), 1) : 1;
   // Writes the band from `first` computed into slot `k`, up to a row whose computation failed.
   const auto write = [&](int k, std::int32_t first) {
     const std::int32_t count = std::min(bandRows_, rows_ - first);
@@ -97,13 +98,20 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
       stopped = true;
       ++kept;  // the row that failed is written too
     }
-    ForEachBlock(0, kept, kTransferRows, [&](std::int64_t from, std::int64_t to) {
+    // One piece per file tile the band touches, its rows in order, so that each result's
+    // statistics are summed as it is written and never read back.
+    std::vector<std::int32_t> cuts{0};
+    for (std::int32_t row = (first / tileRows + 1) * tileRows; row < first + kept; row += tileRows)
+      cuts.push_back(row - first);
+    cuts.push_back(kept);
+    ForEachIndex(0, std::int64_t(cuts.size()) - 1, [&](std::int64_t piece) {
+      const std::int32_t from = cuts[std::size_t(piece)], to = cuts[std::size_t(piece) + 1];
+      std::vector<const float*> rows(std::size_t(to - from));
       for (std::size_t o = 0; o < outs.size(); ++o) {
         if (!writable[o]) continue;
-        const float* rows[kTransferRows];
-        for (std::int64_t r = from; r < to; ++r)
-          rows[r - from] = results[k].data() + std::size_t(r) * rowCells + o * width;
-        const int error = outs[o]->WriteRowsAt(first + std::int32_t(from), std::int32_t(to - from), rows);
+        for (std::int32_t r = from; r < to; ++r)
+          rows[std::size_t(r - from)] = results[k].data() + std::size_t(r) * rowCells + o * width;
+        const int error = outs[o]->WriteSummedRowsAt(first + from, to - from, rows.data());
         if (error != 0) {
           int none = 0;
           writeErrors[o].compare_exchange_strong(none, error);

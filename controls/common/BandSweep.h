@@ -2,7 +2,8 @@
 // Sweeps over maps read and written in file order, on all cores. The rows are taken in bands:
 // while a band's result rows are computed on all cores, each row whole by one thread, one more
 // task writes the band before and then reads the band after, each in blocks of rows moved
-// straight between the file and the band on several threads (Varray's row transfers). A result
+// straight between the file and the band on several threads (Varray's row transfers; a result
+// is written a file tile at a time, its statistics summed on the way). A result
 // row comes from its inputs' rows alone (within each input's reach), never from the order rows
 // are computed or moved in, so the result is the same bytes on one core as on eight. The error
 // stack is only written before and after the sweep, on the calling thread.

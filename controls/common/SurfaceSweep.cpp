@@ -1,12 +1,13 @@
 #include "controls/common/SurfaceSweep.h"
 
+#include <algorithm>
 #include <cmath>
-#include <span>
+#include <limits>
 #include <vector>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
-#include "controls/common/RowWindow.h"
 #include "platform/parallel/Blocks.h"
 
 namespace quorvan {
@@ -18,6 +19,9 @@ constexpr ErrorTableEntry kSweepEntries[] = {
     {0, nullptr},
 };
 const ErrorTable kSweepTable{&Command::BaseErrorTable(), kSweepEntries};
+
+// Nulls and everything beyond the edges, so that a window touching either gives NaN.
+constexpr float kOffSurface = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
@@ -64,23 +68,34 @@ bool SurfaceSweep::Sweep(std::string_view units, const RowRule& rule) {
     return false;
   }
   StartProgress(name_ + " Working\n");
-  // A band's rows are computed on all cores; each row by one thread, from the same window
-  // rows as a sweep row by row would give it, so the result does not depend on the threads.
-  constexpr std::int32_t kBandRows = 64;
-  RowBand band(rows_, columns_, kBandRows);
+  // The bands are read, computed and written on all cores (BandSweep); each row is computed
+  // from its own window rows, copied into a padded window of the thread's, so the result does
+  // not depend on the threads.
   const std::size_t width = static_cast<std::size_t>(columns_);
-  std::vector<float> out(width * kBandRows);
-  for (std::int32_t first = 0; first < rows_; first += band.Count()) {
-    band.MoveTo(*surface_, first);
-    ForEachIndex(0, band.Count(), [&](std::int64_t k) {
-      const std::int32_t row = static_cast<std::int32_t>(k);
-      rule(band.Row(row - 1), band.Row(row), band.Row(row + 1), out.data() + std::size_t(k) * width);
-    });
-    for (std::int32_t k = 0; k < band.Count(); ++k) {
-      WriteMapRow(result_, first + k, std::span<const float>(out.data() + std::size_t(k) * width, width));
-      if ((first + k) % 100 == 0) ProgressMark();
-    }
-  }
+  const std::size_t padded = width + 2;
+  PerThread<std::vector<float>> windows([padded] { return std::vector<float>(3 * padded, kOffSurface); });
+  BandSweep sweep(rows_, columns_,
+                  {{surface_.get(), 1, [](float* cells, std::int32_t columns) {
+                      for (std::int32_t column = 0; column < columns; ++column)
+                        if (IsNullCell(cells[column])) cells[column] = kOffSurface;
+                    }}});
+  sweep.Run(
+      &result_.Grid(),
+      [&](const BandRows& band, std::int32_t row, float* out) {
+        std::vector<float>& window = windows.local();
+        for (std::int32_t k = 0; k < 3; ++k) {
+          float* to = window.data() + std::size_t(k) * padded + 1;
+          if (const float* from = band.Row(0, row + k - 1))
+            std::copy_n(from, width, to);
+          else
+            std::fill_n(to, width, kOffSurface);
+        }
+        rule(window.data() + 1, window.data() + padded + 1, window.data() + 2 * padded + 1, out);
+        return true;
+      },
+      [](std::int32_t row) {
+        if (row % 100 == 0) ProgressMark();
+      });
   ProgressLineEnd();
   surface_.reset();
   if (HasErrors()) return false;  // a surface that could not be read whole

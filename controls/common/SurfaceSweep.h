@@ -1,9 +1,9 @@
 #pragma once
 // The frame of the operations that compute every cell of a result from the cell's 3 x 3 window
-// on one surface map (Slope, Orient, Profile): the surface opened for one sweep from the top,
-// three rows in memory at a time (RowWindow: NaN for nulls and beyond the edges); the result
-// staged beside ForMap, written row by row and renamed over it after a clean sweep, so a failed
-// run leaves ForMap as it was and ForMap may name the surface.
+// on one surface map (Slope, Orient, Profile): the surface swept once from the top in bands of
+// rows on all cores (BandSweep; each window NaN for nulls and beyond the edges); the result
+// staged beside ForMap, written band by band and renamed over it after a clean sweep, so a
+// failed run leaves ForMap as it was and ForMap may name the surface.
 //
 // Contract: the setters return false with a fatal record on a map that cannot be opened as this
 // map (Varray codes 10, 13), an empty path (code 20, "SurfaceMap and ForMap must be set before

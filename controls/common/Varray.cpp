@@ -54,6 +54,20 @@ bool WriteFully(int fd, std::int64_t offset, const void* data, std::size_t size)
   return true;
 }
 
+// Adds cells to a tile's statistics in file order: the one loop behind the header's figures,
+// whether the cells are summed as they are written or read back when the file closes.
+template <class Sums>
+void AddToSums(Sums& sums, const float* cells, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v = cells[i];
+    if (IsNullCell(v)) continue;
+    if (v > sums.maximum) sums.maximum = v;
+    if (v < sums.minimum) sums.minimum = v;
+    sums.sum += v;
+    sums.count += 1;
+  }
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -255,6 +269,7 @@ bool Varray::ReadTile(int tile, float* buffer) {
 
 bool Varray::WriteTileCells(int tile, const float* cells) {
   changed_ = true;
+  ForgetSums(tile, tile);
   if (!EnsureWritable("Varray::WriteTile")) return false;
   tileZero_[tile] = 0;
   if (WriteFully(fd_, TileOffset(tile), cells, tileCells_ * 4)) return true;
@@ -361,6 +376,7 @@ bool Varray::WriteRows(int first, int count, const float* cells) {
   }
   if (count == 0) return true;
   if (!EnsureWritable("Varray::WriteTile")) return false;
+  ForgetSums(first / rowsPerTile_, (first + count - 1) / rowsPerTile_);
   std::vector<float>& stored = rowScratch_;
   std::vector<const float*> rows;
   for (int row = first; row < first + count;) {
@@ -418,6 +434,8 @@ bool Varray::BeginRowTransfer(bool writing) {
   if (!EnsureWritable("Varray::WriteTile")) return false;
   // The rows reach the file unseen by the cache: no tile may be taken as still all zeros.
   std::fill(tileZero_.begin(), tileZero_.end(), 0);
+  tileSums_.assign(static_cast<std::size_t>(tileCount_), TileSums{});
+  for (int tile = 0; tile < tileCount_; ++tile) tileSums_[std::size_t(tile)].nextRow = tile * rowsPerTile_;
   header_.SetModified(true);
   return true;
 }
@@ -453,6 +471,33 @@ int Varray::WriteRowsAt(int first, int count, const float* const* rows) const {
     offset += std::int64_t(advanced) * std::int64_t(rowBytes);
   }
   return 0;
+}
+
+int Varray::WriteSummedRowsAt(int first, int count, const float* const* rows) {
+  const int error = WriteRowsAt(first, count, rows);
+  if (tileSums_.empty()) return error;
+  for (int k = 0; k < count; ++k) {
+    const int row = first + k;
+    TileSums& sums = tileSums_[std::size_t(row / rowsPerTile_)];
+    if (error != 0 || sums.nextRow != row) {
+      sums.nextRow = -1;
+      continue;
+    }
+    AddToSums(sums, rows[k], static_cast<std::size_t>(columns_));
+    ++sums.nextRow;
+  }
+  return error;
+}
+
+bool Varray::SummedWhole(int tile) const {
+  if (tileSums_.empty()) return false;
+  const int end = std::min((tile + 1) * rowsPerTile_, rows_);
+  return tileSums_[std::size_t(tile)].nextRow == end;
+}
+
+void Varray::ForgetSums(int firstTile, int lastTile) {
+  if (tileSums_.empty()) return;
+  for (int tile = firstTile; tile <= lastTile; ++tile) tileSums_[std::size_t(tile)].nextRow = -1;
 }
 
 void Varray::EndRowTransfer(bool shortRead, int writeError) {
@@ -503,8 +548,8 @@ bool Varray::Fill(double value) {
   return written;
 }
 
-// Each tile's extremes and sum are found on its own, on all cores, and joined in tile order:
-// the same bytes on one thread as on eight. A tile not in the cache is read by the thread that
+// Each tile's extremes and sum are found on its own, on all cores (or were, as it was written),
+// and joined in tile order: the same bytes on one thread as on eight. A tile not in the cache is read by the thread that
 // sums it, into a buffer of its own, so the cache (and the error stack) is never shared.
 void Varray::ComputeStatistics() {
   if (fd_ < 0 || !header_.Modified()) return;
@@ -521,6 +566,14 @@ void Varray::ComputeStatistics() {
     const int tile = static_cast<int>(index);
     Part& part = parts[std::size_t(tile)];
     const float* data = tileData_[tile];
+    if (!data && SummedWhole(tile)) {
+      const TileSums& sums = tileSums_[std::size_t(tile)];
+      part.maximum = sums.maximum;
+      part.minimum = sums.minimum;
+      part.sum = sums.sum;
+      part.count = sums.count;
+      return;
+    }
     std::unique_ptr<float[]> own;
     if (!data) {
       own = std::make_unique_for_overwrite<float[]>(tileCells_);
@@ -537,15 +590,7 @@ void Varray::ComputeStatistics() {
     }
     const int firstRow = tile * rowsPerTile_;
     const int lastRow = std::min(firstRow + rowsPerTile_, rows_);
-    const std::size_t cells = static_cast<std::size_t>(lastRow - firstRow) * columns_;
-    for (std::size_t i = 0; i < cells; ++i) {
-      const double v = data[i];
-      if (IsNullCell(v)) continue;
-      if (v > part.maximum) part.maximum = v;
-      if (v < part.minimum) part.minimum = v;
-      part.sum += v;
-      part.count += 1;
-    }
+    AddToSums(part, data, static_cast<std::size_t>(lastRow - firstRow) * columns_);
   });
   double maximum = -static_cast<double>(FLT_MAX);
   double minimum = static_cast<double>(FLT_MAX);
@@ -566,6 +611,7 @@ void Varray::ComputeStatistics() {
 
 void Varray::ForgetTiles() {
   rowScratch_ = std::vector<float>();
+  tileSums_ = std::vector<TileSums>();
   cacheStore_ = BigVector<float>();
   cache_ = nullptr;
   bufferTile_.clear();

@@ -11,7 +11,8 @@
 // opened for reading only and becomes writable on its first write, so read-only input maps
 // can be read and reading never changes a file. Cells are cached in memory by tile, up to
 // 64 MiB a map (a 4000 x 4000 map stays whole), and reach the file when a tile leaves the
-// cache or the file closes; closing a written file recomputes the header's statistics.
+// cache or the file closes; closing a written file recomputes the header's statistics (from
+// the sums taken while writing, for tiles written whole by WriteSummedRowsAt).
 
 #include <cstdint>
 #include <string>
@@ -95,6 +96,13 @@ class Varray {
   bool BeginRowTransfer(bool writing);
   bool ReadRowsAt(int first, int count, float* cells) const;
   int WriteRowsAt(int first, int count, const float* const* rows) const;
+  // WriteRowsAt that also takes the rows' statistics, so that closing the map need not read
+  // back the tiles it wrote whole this way. A tile's rows must come in order from its first
+  // row, at most one call at a time per tile (calls for other tiles may run at once), and not
+  // mixed with WriteRowsAt on one tile in one transfer; a tile written through the cache or
+  // WriteRows is read back as before. RowsPerTile() gives the tiles' bounds.
+  int WriteSummedRowsAt(int first, int count, const float* const* rows);
+  int RowsPerTile() const { return rowsPerTile_; }
   void EndRowTransfer(bool shortRead, int writeError);
   // The cells of a row as SetRow stores them.
   static void StoredRow(float* cells, int columns);
@@ -149,6 +157,8 @@ class Varray {
   bool WriteTile(int tile);
   void FlushTiles();
   void ComputeStatistics();
+  bool SummedWhole(int tile) const;
+  void ForgetSums(int firstTile, int lastTile);
   void ForgetTiles();
   bool WriteTileCells(int tile, const float* cells);
   bool EnsureWritable(const char* context);
@@ -176,6 +186,16 @@ class Varray {
   std::vector<unsigned char> tileDirty_;  // per tile: cached cells not yet in the file
   std::vector<unsigned char> tileZero_;   // per tile: still all zeros, as created
   std::vector<float> rowScratch_;         // WriteRows' mapped rows, kept from call to call
+  // Per tile, for WriteSummedRowsAt: the statistics of its rows so far and the row expected
+  // next; the tile is summed once that row is past its last (-1 when it was written otherwise).
+  struct TileSums {
+    double maximum = -3.4028234663852886e38;
+    double minimum = 3.4028234663852886e38;
+    double sum = 0;
+    double count = 0;
+    int nextRow = 0;
+  };
+  std::vector<TileSums> tileSums_;
   BigVector<float> cacheStore_;           // maxBuffers_ tile slots, touched as they fill
   float* cache_ = nullptr;                // the first slot
   std::vector<int> bufferTile_;           // per slot in use: the tile it holds, or -1

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
 #include "controls/common/StagedFile.h"
@@ -169,12 +170,7 @@ void VisitBinary(std::int32_t code, V&& visit) {
   }
 }
 
-// Rows evaluated together: the stack holds one float block of this many rows per map value.
-constexpr int kBlockRows = 64;
-// Cells of a block swept by one thread.
-constexpr std::int64_t kSweepCells = 16384;
-
-// A value of a block: a map's cells as floats, as an intermediate map would hold them.
+// A value of a row: a map's cells as floats, as an intermediate map would hold them.
 using Block = std::vector<float>;
 
 template <class Op>
@@ -351,31 +347,29 @@ bool Compute::ExecuteCompute() {
   return WriteResult(stack_.back()) && !HasErrors();
 }
 
-// The program over every block of rows, each block's result written as it is made.
-bool Compute::WriteBlocks(Varray& out) {
-  const std::size_t blockCells = static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(columns_);
-  std::vector<Block> values(std::max<std::size_t>(depth_, 1), Block(blockCells));
+// The program over every row, on all cores (BandSweep): each row's cells are computed from the
+// inputs' same row alone, on one thread, so the result does not depend on the threads.
+bool Compute::WriteRows(Varray& out) {
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  std::vector<BandInput> inputs;
+  for (const std::unique_ptr<Varray>& map : maps_) inputs.emplace_back(map.get());
+  PerThread<std::vector<Block>> stacks([&] { return std::vector<Block>(std::max<std::size_t>(depth_, 1), Block(width)); });
   std::atomic<bool> illegal = false;
-  for (int first = 0; first < rows_; first += kBlockRows) {
-    const int rows = std::min(kBlockRows, rows_ - first);
-    const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_);
+  BandSweep sweep(rows_, columns_, std::move(inputs));
+  sweep.Run(&out, [&](const BandRows& band, std::int32_t row, float* cells) {
+    std::vector<Block>& values = stacks.local();
+    bool rowIllegal = false;
     std::size_t top = 0;  // map values on the stack
     for (const Step& step : program_) {
       switch (step.kind) {
         case Step::Load: {
-          Varray& map = *maps_[static_cast<std::size_t>(step.map)];
-          float* to = values[top++].data();
-          for (int row = first; row < first + rows; ++row, to += columns_) map.GetRow(row, to);
+          const float* from = band.Row(static_cast<std::size_t>(step.map), row);
+          std::copy_n(from, width, values[top++].data());
           break;
         }
-        // Each cell is computed on its own: the block's cells are shared over the cores.
         case Step::Unary: {
           float* a = values[top - 1].data();
-          VisitUnary(step.code, [&](auto op) {
-            ForEachBlock(0, std::int64_t(cells), kSweepCells, [&](std::int64_t begin, std::int64_t end) {
-              if (SweepUnary<decltype(op)>(a + begin, a + begin, std::size_t(end - begin))) illegal = true;
-            });
-          });
+          VisitUnary(step.code, [&](auto op) { rowIllegal |= SweepUnary<decltype(op)>(a, a, width); });
           break;
         }
         case Step::Binary: {
@@ -383,23 +377,19 @@ bool Compute::WriteBlocks(Varray& out) {
           float* a = values[top - (twoMaps ? 2 : 1)].data();
           const float* b = twoMaps ? values[top - 1].data() : a;
           VisitBinary(step.code, [&](auto op) {
-            ForEachBlock(0, std::int64_t(cells), kSweepCells, [&](std::int64_t begin, std::int64_t end) {
-              if (SweepBinary<decltype(op)>(a + begin, b + begin, step.constantSide, step.constant, a + begin,
-                                            std::size_t(end - begin)))
-                illegal = true;
-            });
+            rowIllegal |= SweepBinary<decltype(op)>(a, b, step.constantSide, step.constant, a, width);
           });
           if (twoMaps) --top;
           break;
         }
       }
     }
-    if (illegal) illegalCall_ = true;
-    if (HasErrors()) return false;  // an input tile that could not be read
-    const float* from = values[0].data();
-    for (int row = first; row < first + rows; ++row, from += columns_) out.SetRow(row, from);
-  }
-  return true;
+    if (rowIllegal) illegal = true;
+    std::copy_n(values[0].data(), width, cells);
+    return true;
+  });
+  if (illegal) illegalCall_ = true;
+  return !HasErrors();  // an input that could not be read whole
 }
 
 bool Compute::WriteResult(const Value& result) {
@@ -422,7 +412,7 @@ bool Compute::WriteResult(const Value& result) {
           for (int column = 0; column < columns_; ++column) out.SetCell(result.constant, row, column);
         ok = true;
       } else {
-        ok = WriteBlocks(out);
+        ok = WriteRows(out);
       }
       out.CloseVFile();
       ok = ok && !out.WriteFailed();

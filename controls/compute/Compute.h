@@ -6,7 +6,7 @@
 // among them a list that leaves more than one value (code 25) and an operator code outside the
 // enumeration (code 26). MAXIMUM or MINIMUM over a single value keeps it. An illegal function call (division by zero, a logarithm of 0, ...)
 // makes the cell or constant null and leaves one warning (code 24) at the end of the run.
-// The whole list is evaluated over blocks of rows, each intermediate value rounded to a
+// The whole list is evaluated row by row on all cores, each intermediate value rounded to a
 // float cell as an intermediate map would store it, so no intermediate file is written and
 // memory does not grow with the number of operands. ForMap is written through a temporary
 // file beside it and renamed into place, so a failed run leaves it as it was.
@@ -104,7 +104,7 @@ class Compute : public Command {
     std::int32_t path;  // index into paths_; -1 for none
   };
 
-  // One step of the evaluation of a block over a stack of map values; constants are folded
+  // One step of the evaluation of a row over a stack of map values; constants are folded
   // into the steps that take them.
   struct Step {
     enum Kind : std::int32_t { Load, Unary, Binary } kind;
@@ -125,7 +125,7 @@ class Compute : public Command {
   bool DoUnary(std::int32_t code);
   bool DoBinary(std::int32_t code);
   bool WriteResult(const Value& result);
-  bool WriteBlocks(Varray& out);
+  bool WriteRows(Varray& out);
 
   std::int32_t rows_;
   std::int32_t columns_;

@@ -241,6 +241,56 @@ TEST(BandSweep, RowsWithinReachAcrossBandsAndAStop) {
   fs::remove_all(folder);
 }
 
+// A result's header statistics are summed as its tiles are written, not read back: they must
+// be those of the same cells stored through the cache, with bands that cut tiles, a stop
+// that leaves tiles half written, and cells changed through the cache after the sweep (in
+// more tiles than it holds, so that changed tiles reach the file before it closes).
+TEST(BandSweep, ResultStatisticsAreThoseOfTheCellsStored) {
+  ClearModuleErrors();
+  const fs::path folder = testing::MakePrivateFolder("bandstats");
+  constexpr int rows = 130, columns = 30;  // tiles of 50 rows
+  const auto value = [](int row, int column) -> float {
+    if ((row * 7 + column) % 23 == 0) return Varray::kNullCell32;
+    return float(std::sin(row * 0.37 + column) * 1000 + row * 0.001);
+  };
+  struct StatsCase {
+    const char* name;
+    std::int32_t bandRows;
+    int stopAt;
+    bool changedAfter;
+  };
+  for (const StatsCase& c : {StatsCase{"bands of 64", 64, -1, false}, StatsCase{"bands of 7", 7, -1, false},
+                             StatsCase{"a stop at row 77", 64, 77, false},
+                             StatsCase{"cells changed after the sweep", 64, -1, true}}) {
+    SCOPED_TRACE(c.name);
+    ResultMap out(rows, columns);
+    ASSERT_TRUE(out.Create((folder / "out.v").string(), "test"));
+    BandSweep sweep(rows, columns, {}, c.bandRows);
+    sweep.Run(&out.Grid(), [&](const BandRows&, std::int32_t row, float* cells) {
+      for (int column = 0; column < columns; ++column) cells[column] = value(row, column);
+      return row != c.stopAt;
+    });
+    Varray expected(rows, columns);
+    ASSERT_TRUE(expected.OpenVFile((folder / "expected.v").string(), V_CREATE));
+    std::vector<float> cells(columns);
+    for (int row = 0; row < rows && (c.stopAt < 0 || row <= c.stopAt); ++row) {
+      for (int column = 0; column < columns; ++column) cells[std::size_t(column)] = value(row, column);
+      expected.SetRow(row, cells.data());
+    }
+    if (c.changedAfter)
+      for (Varray* map : {&out.Grid(), &expected}) {
+        map->SetCell(5000, 10, 3);   // tile 0: the new maximum
+        map->SetCell(-5000, 60, 4);  // tile 1: the new minimum
+        map->SetCell(N, 110, 5);     // tile 2
+      }
+    expected.CloseVFile();
+    ASSERT_TRUE(out.Commit("test"));
+    EXPECT_TRUE(ReadText(folder / "out.v") == ReadText(folder / "expected.v"));
+  }
+  EXPECT_FALSE(HasErrors());
+  fs::remove_all(folder);
+}
+
 // An input whose file ends early (beyond the tiles opening checks) gives nulls for the rows it
 // lacks and one fatal record, however many threads read it; the rows it holds are read.
 TEST(BandSweep, AnInputEndingEarlyGivesNullsAndOneRecord) {

@@ -329,7 +329,7 @@ TEST_F(ComputeRun, SweepsCoverMapsOfManyTiles) {
   EXPECT_TRUE(PopAll().empty());
 }
 
-// A block's cells are swept on all cores: one thread and eight give the same file and the
+// The rows are computed on all cores: one thread and eight give the same file and the
 // same warning, illegal calls (square roots of negatives) included.
 TEST_F(ComputeRun, OneThreadAndEightWriteTheSameFile) {
   constexpr int rows = 150;
