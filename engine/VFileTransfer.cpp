@@ -8,6 +8,7 @@
 
 #include "controls/common/OutsideControlIds.h"
 #include "mapsets/model/NullCell.h"
+#include "platform/memory/HugePageAllocator.h"
 #include "platform/parallel/Blocks.h"
 
 namespace quorvan {
@@ -38,7 +39,7 @@ struct TBands {
   float* Buffer(int k) { return buffers.data() + std::size_t(k % 2) * std::size_t(band) * std::size_t(columns); }
 
   int rows, columns, band, count;
-  std::vector<float> buffers;
+  BigVector<float> buffers;  // filled before they are read: not cleared
 };
 
 // A grid-file control with its rows and columns set and its file named.

@@ -302,7 +302,7 @@ class OgsReader {
 
   QFile& file_;
   QString name_;
-  std::vector<char> buf_;
+  BigVector<char> buf_;  // 16 MB for the cells: huge pages, not cleared before the file fills them
   std::vector<Piece> pieces_;
   std::vector<std::size_t> starts_;
   std::size_t pos_ = 0;

@@ -21,6 +21,7 @@ void TGrid::Assign(const TGrid& source) {
   FUnits = source.FUnits;
   FHistory = source.FHistory;
   FStatistics = source.FStatistics;
+  FStatisticsDue = source.FStatisticsDue;  // the copied cells give the same figures
   FMedian = source.FMedian;
   FMedianValid = source.FMedianValid;  // else found from the copied cells when asked for
   CopyMatrixDouble(FCells, source.FCells);
@@ -50,11 +51,16 @@ void TGrid::CalculateStatistics() {
   FDistinctValid = false;
   FMedian = 0;
   FMedianValid = false;
+  FStatisticsDue = true;
+}
+
+void TGrid::ComputeStatistics() const {
   // In blocks on all cores, joined in block order: the same bytes on any number of threads.
   FStatistics = DescribeSampleInBlocks(
       CellBlocks(FCells, kSampleBlockValues),
       [this](std::int64_t block, auto&& f) { ForEachValueOfBlock(FCells, kSampleBlockValues, block, f); },
       TMomentDefinitions::Layer);
+  FStatisticsDue = false;
 }
 
 double TGrid::Median() const {

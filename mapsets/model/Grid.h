@@ -34,8 +34,9 @@ class TGrid {
   // layer's own. Sends LayerDataChanged for a layer in a set.
   void Assign(const TGrid& source);
 
-  // Recomputes every statistic from the cells; the median and the sorted-value cache follow
-  // when asked for.
+  // Takes the statistics from the cells as they are now. They are computed when first asked
+  // for (Statistics), as are the median and the sorted-value cache: a step's result or a
+  // loaded layer that nobody looks at costs no pass over its cells.
   void CalculateStatistics();
 
   // The non-null cell values in ascending order, built on first use and kept until
@@ -71,8 +72,14 @@ class TGrid {
 
   // Sum, sum of squares, Σ(v − mean), mean, sample variance, excess kurtosis, extremes,
   // skewness, standard deviation, mean absolute deviation and the count of non-null cells.
-  TUnivariateStatistics& Statistics() { return FStatistics; }
-  const TUnivariateStatistics& Statistics() const { return FStatistics; }
+  TUnivariateStatistics& Statistics() {
+    if (FStatisticsDue) ComputeStatistics();
+    return FStatistics;
+  }
+  const TUnivariateStatistics& Statistics() const {
+    if (FStatisticsDue) ComputeStatistics();
+    return FStatistics;
+  }
   // Computed when first asked for after the cells change, not with the other statistics: a
   // selection over a copy of every value costs more than all of them together.
   double Median() const;
@@ -142,6 +149,7 @@ class TGrid {
  private:
   friend class TGridSet;
   void BuildSortedValues() const;
+  void ComputeStatistics() const;
 
   TLayerId FId = TLayerId::None;
   bool FNumeric = true;
@@ -149,7 +157,8 @@ class TGrid {
   std::vector<double> FLabelValues;
   QString FName;
   QString FUnits;
-  TUnivariateStatistics FStatistics;
+  mutable TUnivariateStatistics FStatistics;
+  mutable bool FStatisticsDue = false;  // CalculateStatistics was called, Statistics not since
   int FSourceFile = 0;
   int FSourceColumn = 0;
   QString FSourceFileName;

@@ -130,6 +130,24 @@ TEST_F(LayerFixture, CacheFollowsRecalculationAndNewCells) {
   EXPECT_EQ(Sorted(), (std::vector<double>{5}));
 }
 
+// The statistics are taken when first asked for after CalculateStatistics, and kept until the
+// next one; a copy made before anyone asked gives the source's figures.
+TEST_F(LayerFixture, StatisticsFollowRecalculation) {
+  Fill({1, 2, 3});
+  TGrid& copy = set.AddLayer(std::make_unique<TGrid>(set));
+  copy.Assign(*layer);
+  EXPECT_EQ(copy.Statistics().Count, 3);
+  EXPECT_DOUBLE_EQ(copy.Statistics().Mean, 2);
+
+  EXPECT_EQ(layer->Statistics().Count, 3);
+  layer->Cells()[1][2] = 10;
+  EXPECT_EQ(layer->Statistics().Count, 3) << "kept until recalculated";
+  layer->CalculateStatistics();
+  EXPECT_EQ(layer->Statistics().Count, 4);
+  EXPECT_DOUBLE_EQ(layer->Statistics().Maximum, 10);
+  EXPECT_EQ(copy.Statistics().Count, 3);
+}
+
 TEST_F(LayerFixture, ReleasedCellsHaveNoValues) {
   Fill({1, 2});
   layer->SetCells(TMatrixDouble());

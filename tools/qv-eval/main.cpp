@@ -29,6 +29,7 @@
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
 #include "tools/common/ToolCommandLine.h"
+#include "tools/common/ToolMapSet.h"
 
 namespace quorvan {
 namespace {
@@ -61,16 +62,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
     std::fprintf(stderr, "qv-eval: %s (waited %d s; --wait sets how long)\n", e.what(), waitSeconds);
     return 2;
   }
-  try {
-    LoadMapSet(set);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "qv-eval: %s\n", e.what());
-    return 2;
-  }
-  if (windows.MapSetClosed()) {
-    std::fprintf(stderr, "qv-eval: %s was not read\n", qPrintable(fileName));
-    return 2;
-  }
+  if (!tools::ReadMapSetOrSay(QStringLiteral("qv-eval"), set, windows)) return 2;
 
   struct {
     QString equation, output, command, fileName;

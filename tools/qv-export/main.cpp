@@ -24,6 +24,7 @@
 #include "shell/gridio/ExpRasterDlg.h"
 #include "shell/gridio/SendTo.h"
 #include "tools/common/ToolCommandLine.h"
+#include "tools/common/ToolMapSet.h"
 #include "tools/common/ToolConsole.h"
 
 namespace quorvan {
@@ -233,16 +234,7 @@ int Run(const tools::TCommandLine& line) {
   ScopedMapSetWindows installed(windows);
   TGridSet set;
   set.FFileName = setFile;
-  try {
-    LoadMapSet(set);
-  } catch (const std::exception& e) {
-    tools::Message(kProgram, QString::fromUtf8(e.what()));
-    return ExitBadInput;
-  }
-  if (windows.MapSetClosed()) {
-    tools::Message(kProgram, QStringLiteral("%1 was not read").arg(setFile));
-    return ExitBadInput;
-  }
+  if (!tools::ReadMapSetOrSay(kProgram, set, windows)) return ExitBadInput;
 
   // The layers by their names in the set, in the set's order for the exports of many.
   QStringList layers;

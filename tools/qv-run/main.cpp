@@ -27,6 +27,7 @@
 #include "scripting/core/ScriptLayers.h"
 #include "scripting/core/ScriptRunner.h"
 #include "tools/common/ToolCommandLine.h"
+#include "tools/common/ToolMapSet.h"
 #include "tools/common/ToolConsole.h"
 
 namespace quorvan {
@@ -157,16 +158,7 @@ int Run(const tools::TCommandLine& line) {
     tools::Message(kProgram, QStringLiteral("%1 (waited %2 s; --wait sets how long)").arg(QString::fromUtf8(e.what())).arg(*wait));
     return ExitBadInput;
   }
-  try {
-    LoadMapSet(set);
-  } catch (const std::exception& e) {
-    tools::Message(kProgram, QString::fromUtf8(e.what()));
-    return ExitBadInput;
-  }
-  if (windows.MapSetClosed()) {
-    tools::Message(kProgram, QStringLiteral("%1 was not read").arg(setFile));
-    return ExitBadInput;
-  }
+  if (!tools::ReadMapSetOrSay(kProgram, set, windows)) return ExitBadInput;
 
 
   TConsoleRunHost runHost;
