@@ -1,10 +1,16 @@
 // Lists over 4000 x 4000 maps through the KLYNCOMPUTEX module as a host drives it: created by
 // ProgID, properties put by name, the list pushed item by item, the run method called. The
-// whole list is evaluated block by block of rows, with no intermediate file. Throughput is
+// whole list is evaluated row by row, with no intermediate file. Throughput is
 // result cells per second (items_per_second).
-// On 1 and on 8 threads (QV_BENCH_THREADS), quiet 8-core machine, medians of 3: through the
-// module 313 ms and 139 ms (2.3x), a + b * 2 229 ms and 120 ms (1.9x), ten operands 761 ms
-// and 364 ms (2.1x): reading and writing the maps through the page cache bounds them.
+// On 1 and on 8 threads (QV_BENCH_THREADS), medians of 3, the shared 8-core machine under a
+// load of about 5 (the runs at nice -20): through the module 169 ms and 39 ms (4.4x),
+// a + b * 2 126 ms and 35 ms (3.6x), ten operands 400 ms and 81 ms (4.9x). The rows are read,
+// computed and written in bands on all cores and the result's statistics are summed as it is
+// written (before: 313 ms and 139 ms, 2.3x, 229 ms and 120 ms, 1.9x, 761 ms and 364 ms, 2.1x,
+// quiet). Each run writes a new result, as an operation of the program does in its own
+// folder; renamed over the last run's result, ext4 writes the new file back and frees the old
+// one on the calling thread first: through the module 188 ms and 70 ms (2.7x), a + b * 2
+// 148 ms and 62 ms (2.4x).
 //
 // BM_ComputeOperands is the comparison with GRASS: "A B 2 TIMES PLUS" (a + b * 2) against
 // r.mapcalc "out = a + b * 2", and ten maps all on the stack before nine PLUS against the sum

@@ -77,7 +77,7 @@ bool BandSweep::Run(const std::vector<Varray*>& outs, const Compute& compute, co
 
   // Every band buffer in one block: fresh memory is dear under a hypervisor page by page, and
   // a block this large comes in huge pages.
-  const std::size_t resultCells = std::size_t(bandRows_) * rowCells;
+  const std::size_t resultCells = std::size_t(std::min(bandRows_, rows_)) * rowCells;
   std::size_t bandCells = resultCells;
   for (const BandInput& input : inputs_)
     bandCells += std::size_t(std::min<std::int64_t>(std::int64_t(bandRows_) + 2 * std::int64_t(input.reach), rows_)) * width;

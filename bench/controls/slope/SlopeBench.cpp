@@ -1,9 +1,13 @@
 // The Slope operation over the 4000 x 4000 terrain of SurfaceMaps.h, from opening the surface
 // to the committed result, as cells per second (items_per_second), for the fitted plane and
 // for the average of the eight neighbour gradients.
-// On 1 and on 8 threads (QV_BENCH_THREADS), quiet 8-core machine, medians of 3: fitted 261 ms
-// and 150 ms (1.7x), average 321 ms and 161 ms (2.0x): reading and writing 64 MB through the
-// page cache is most of the 8-thread time.
+// On 1 and on 8 threads (QV_BENCH_THREADS), medians of 3, the shared 8-core machine under a
+// load of about 5 (the runs at nice -20): fitted 183 ms and 38 ms (4.9x), average 218 ms and
+// 43 ms (5.1x). The surface is read, computed and written in bands on all cores and the
+// result's statistics are summed as it is written (before: 261 ms and 150 ms, 1.7x, and 321 ms
+// and 161 ms, 2.0x, quiet). Each run writes a new result, as an operation of the program does
+// in its own folder; renamed over the last run's result, ext4 writes the new file back and
+// frees the old one on the calling thread first: 205 ms and 70 ms (2.9x), 256 ms and 75 ms.
 //
 // Whole processes on the same cells (bench/controls/surface_maps/compare-peers.sh: best of
 // three runs, seconds elapsed (user + system), peak memory; on the shared 8-core machine

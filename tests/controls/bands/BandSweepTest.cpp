@@ -242,16 +242,18 @@ TEST(BandSweep, RowsWithinReachAcrossBandsAndAStop) {
 }
 
 // A result's header statistics are summed as its tiles are written, not read back: they must
-// be those of the same cells stored through the cache, with bands that cut tiles, a stop
-// that leaves tiles half written, and cells changed through the cache after the sweep (in
-// more tiles than it holds, so that changed tiles reach the file before it closes).
+// be those of the same cells stored through the cache, for each of two results, with bands
+// that cut tiles, a stop that leaves tiles half written, and cells changed through the cache
+// after the sweep (in more tiles than it holds, so that changed tiles reach the file before
+// it closes).
 TEST(BandSweep, ResultStatisticsAreThoseOfTheCellsStored) {
   ClearModuleErrors();
   const fs::path folder = testing::MakePrivateFolder("bandstats");
   constexpr int rows = 130, columns = 30;  // tiles of 50 rows
-  const auto value = [](int row, int column) -> float {
-    if ((row * 7 + column) % 23 == 0) return Varray::kNullCell32;
-    return float(std::sin(row * 0.37 + column) * 1000 + row * 0.001);
+  const auto value = [](int result, int row, int column) -> float {
+    if ((row * 7 + column + result) % 23 == 0) return Varray::kNullCell32;
+    const float v = float(std::sin(row * 0.37 + column) * 1000 + row * 0.001);
+    return result == 0 ? v : -2 * v;
   };
   struct StatsCase {
     const char* name;
@@ -263,29 +265,38 @@ TEST(BandSweep, ResultStatisticsAreThoseOfTheCellsStored) {
                              StatsCase{"a stop at row 77", 64, 77, false},
                              StatsCase{"cells changed after the sweep", 64, -1, true}}) {
     SCOPED_TRACE(c.name);
-    ResultMap out(rows, columns);
-    ASSERT_TRUE(out.Create((folder / "out.v").string(), "test"));
+    ResultMap out[2]{{rows, columns}, {rows, columns}};
+    Varray expected[2]{{rows, columns}, {rows, columns}};
+    std::vector<Varray*> grids;
+    for (int o = 0; o < 2; ++o) {
+      const std::string name = std::to_string(o) + ".v";
+      ASSERT_TRUE(out[o].Create((folder / ("out" + name)).string(), "test"));
+      ASSERT_TRUE(expected[o].OpenVFile((folder / ("expected" + name)).string(), V_CREATE));
+      grids.push_back(&out[o].Grid());
+    }
     BandSweep sweep(rows, columns, {}, c.bandRows);
-    sweep.Run(&out.Grid(), [&](const BandRows&, std::int32_t row, float* cells) {
-      for (int column = 0; column < columns; ++column) cells[column] = value(row, column);
+    sweep.Run(grids, [&](const BandRows&, std::int32_t row, float* cells) {
+      for (int o = 0; o < 2; ++o)
+        for (int column = 0; column < columns; ++column) cells[o * columns + column] = value(o, row, column);
       return row != c.stopAt;
     });
-    Varray expected(rows, columns);
-    ASSERT_TRUE(expected.OpenVFile((folder / "expected.v").string(), V_CREATE));
     std::vector<float> cells(columns);
-    for (int row = 0; row < rows && (c.stopAt < 0 || row <= c.stopAt); ++row) {
-      for (int column = 0; column < columns; ++column) cells[std::size_t(column)] = value(row, column);
-      expected.SetRow(row, cells.data());
-    }
-    if (c.changedAfter)
-      for (Varray* map : {&out.Grid(), &expected}) {
-        map->SetCell(5000, 10, 3);   // tile 0: the new maximum
-        map->SetCell(-5000, 60, 4);  // tile 1: the new minimum
-        map->SetCell(N, 110, 5);     // tile 2
+    for (int o = 0; o < 2; ++o) {
+      for (int row = 0; row < rows && (c.stopAt < 0 || row <= c.stopAt); ++row) {
+        for (int column = 0; column < columns; ++column) cells[std::size_t(column)] = value(o, row, column);
+        expected[o].SetRow(row, cells.data());
       }
-    expected.CloseVFile();
-    ASSERT_TRUE(out.Commit("test"));
-    EXPECT_TRUE(ReadText(folder / "out.v") == ReadText(folder / "expected.v"));
+      if (c.changedAfter)
+        for (Varray* map : {&out[o].Grid(), &expected[o]}) {
+          map->SetCell(5000, 10, 3);   // tile 0: the new maximum
+          map->SetCell(-5000, 60, 4);  // tile 1: the new minimum
+          map->SetCell(N, 110, 5);     // tile 2
+        }
+      expected[o].CloseVFile();
+      ASSERT_TRUE(out[o].Commit("test"));
+      const std::string name = std::to_string(o) + ".v";
+      EXPECT_TRUE(ReadText(folder / ("out" + name)) == ReadText(folder / ("expected" + name))) << "result " << o;
+    }
   }
   EXPECT_FALSE(HasErrors());
   fs::remove_all(folder);
