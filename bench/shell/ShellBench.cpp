@@ -1,7 +1,7 @@
 // The program's start-up to an idle main window on the sample map set, and the Open command on
 // a map set of five 2000 x 2000 layers, both through the main window as the user runs them.
-// Opening the five layers: 207-231 ms on a quiet 8-core machine (1.4 s before the work on
-// speed; aim 0.5 s).
+// Opening the five layers: 140 ms on a quiet 8-core machine, median of 3, with statistics
+// taken when first shown (207-231 ms before that; 1.4 s before the work on speed; aim 0.5 s).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

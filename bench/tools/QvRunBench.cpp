@@ -8,6 +8,9 @@
 // Counters: process_s, load_s, operations_s, store_s, save_s and overhead_ms_per_step (wall
 // clock), and the same overhead in processor time (overhead_cpu_ms_per_step), steadier when
 // other work shares the machine.
+// Quiet 8-core machine, December 2026, five runs: the process 0.59-0.65 s, an overhead of -3 to
+// +9 ms a step against its parts measured here (aim 20 ms; 43-76 ms while GDAL and its hundred
+// libraries were loaded at every start). The process starts in 0.03 s (qv-run --help).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

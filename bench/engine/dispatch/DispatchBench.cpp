@@ -11,7 +11,9 @@
 // on all cores); removing the operation's files 0.03-0.04 s. Overhead before: 0.41 s (quiet
 // machine); after: 0.31-0.67 s wall on the loaded machine, the module's own run varying 0.35-0.9 s.
 // Quiet 8-core machine, December 2026: dispatch 0.209 s against the module's 0.136 s, an
-// overhead of 0.073 s (aim 0.1 s); writing and reading a layer 0.061 s and 0.012 s.
+// overhead of 0.073 s (aim 0.1 s); writing and reading a layer 0.061 s and 0.012 s. Later, with
+// the modules' rows on all cores and fresh transfer bands left uncleared: dispatch 0.135 s
+// against the module's 0.098 s, an overhead of 0.036 s (medians of 3).
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>

@@ -7,13 +7,14 @@
 # work folder first (QV_ROAD_SETS). Prints one line a command, the best of three runs: seconds
 # elapsed, user and system seconds, peak resident memory, the command.
 # One run on a quiet 8-core machine (December 2026), qv-eval step against the control alone:
-#   1000^2   0.56 s  120 MiB  against 0.04 s
-#   2000^2   0.94 s  218 MiB  against 0.08 s
-#   4000^2   2.61 s  592 MiB  against 0.18 s   (17.8 s and 840 MiB before the work on speed)
-#   8000^2  10.22 s 2070 MiB  against 0.49 s   (117 s and 3.0 GiB before)
+#   1000^2   0.32 s   95 MiB  against 0.02 s
+#   2000^2   0.70 s  190 MiB  against 0.03 s
+#   4000^2   2.21 s  568 MiB  against 0.07 s   (17.8 s and 840 MiB before the work on speed)
+#   8000^2   9.19 s 2051 MiB  against 0.20 s   (117 s and 3.0 GiB before)
 # At 4000^2 the step is the read of the 498 MB file (0.6 s), the evaluation (0.26 s) and the
 # save of 650 MB of text (1.3-1.5 s, of which about 0.6 s is the kernel's: the flush on close,
-# the fsync and freeing the replaced file); the process start alone takes 0.1-0.2 s.
+# the fsync and freeing the replaced file); the process start takes 0.03 s since GDAL is
+# loaded only where it is used (0.1-0.2 s before).
 set -eu
 build=$(cd "$1" && pwd)
 work=$(cd "$2" && pwd)
