@@ -10,7 +10,8 @@
 // quiet). Each run writes a new result, as an operation of the program does in its own
 // folder; renamed over the last run's result, ext4 writes the new file back and frees the old
 // one on the calling thread first: through the module 188 ms and 70 ms (2.7x), a + b * 2
-// 148 ms and 62 ms (2.4x).
+// 148 ms and 62 ms (2.4x). Quiet 8-core machine, medians of 3: through the module 171 ms and
+// 42 ms (4.0x), a + b * 2 127 ms and 36 ms (3.5x), ten operands 404 ms and 80 ms (5.0x).
 //
 // BM_ComputeOperands is the comparison with GRASS: "A B 2 TIMES PLUS" (a + b * 2) against
 // r.mapcalc "out = a + b * 2", and ten maps all on the stack before nine PLUS against the sum

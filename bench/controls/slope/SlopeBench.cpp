@@ -8,6 +8,8 @@
 // and 161 ms, 2.0x, quiet). Each run writes a new result, as an operation of the program does
 // in its own folder; renamed over the last run's result, ext4 writes the new file back and
 // frees the old one on the calling thread first: 205 ms and 70 ms (2.9x), 256 ms and 75 ms.
+// Quiet 8-core machine, medians of 3: fitted 180 ms and 40 ms (4.5x), average 233 ms and
+// 48 ms (4.9x).
 //
 // Whole processes on the same cells (bench/controls/surface_maps/compare-peers.sh: best of
 // three runs, seconds elapsed (user + system), peak memory; on the shared 8-core machine
