@@ -12,8 +12,11 @@
 //   i.cluster group=g subgroup=g signaturefile=sig classes=10    0.96 s (0.31 + 0.33)   37 MB
 //   i.maxlik group=g subgroup=g signaturefile=sig output=cls     3.97 s (2.80 + 0.50)   38 MB
 //   (each GRASS command in a session of its own, which alone takes 0.37 s)
-// Ours 0.35 x i.cluster + i.maxlik (4.93 s). GRASS derives its classes from a sample of the
-// cells with a 98 % stability rule and then classifies every cell by maximum likelihood.
+//   a quiet run, December 2026: ours 1.60 s (1.47 + 0.20) 16 MB, i.cluster 0.39 s, i.maxlik 3.00 s
+//   (0.47 x their sum; the session alone 0.23 s)
+// Ours 0.35 x i.cluster + i.maxlik (4.93 s) under that load. GRASS derives its classes from a
+// sample of the cells with a 98 % stability rule and then classifies every cell by maximum
+// likelihood.
 
 #include <benchmark/benchmark.h>
 

@@ -8,31 +8,29 @@
 # kept. Prints one line a command (seconds elapsed, user and system seconds, peak resident
 # memory, the command), then a table: operation, ours, the peer's, and the ratio of times.
 #
-# The table of one run (runs 2, quiet 8-core machine, GDAL 3.6, GRASS 8.2):
+# The table of one run (runs 2, quiet 8-core machine, December 2026, GDAL 3.6, GRASS 8.2):
 #   operation     ours s    MB   peer                   s      MB   ratio
-#   slope           0.16    10   gdaldem               0.91    165   0.18
-#   slope           0.16    10   r.slope.aspect        2.41    159   0.07
-#   orient          0.24    11   gdaldem               1.63    165   0.15
-#   drain           2.81   279   r.watershed          18.65    343   0.15
-#   radiate         0.13    40   gdal_viewshed         0.30     76   0.43
-#   radiate         0.13    40   r.viewshed           10.99    532   0.01
-#   span            0.34    10   gdal_proximity        1.59    177   0.21
-#   span            0.34    10   r.grow.distance       2.03     36   0.17
-#   interpolate     0.64   146   gdal_fillnodata       1.62    290   0.40
-#   export          0.80     6   gdal_translate        9.08    103   0.09
-#   compute         0.25    10   r.mapcalc             1.99     36   0.13
-#   scan            0.17    12   r.neighbors           2.36    155   0.07
-#   describe        0.08    86   r.univar -e           6.11     92   0.01
-#   composite       0.28    10   r.stats.zonal         0.94     36   0.30
-#   crosstab        0.06     9   r.stats -c            0.72     35   0.08
-#   configure       0.23     9   r.clump -d            1.20     41   0.19
-#   clump           0.52    23   r.clump -d            1.19     41   0.44
-#   stream          0.33    71   r.drain               3.47     36   0.10
-#   spread          1.74   187   r.cost               10.13    335   0.17
-# A GRASS module's figure includes its session's start (0.18 s, 17 MB). Radiate's rows: ours and
-# gdal_viewshed one run each side by side on the shared machine (load 3; before the maps were
-# read and written on all cores ours took 0.82 s in the quiet run against the peer's 0.36),
-# r.viewshed's from the quiet run.
+#   slope           0.11     9   gdaldem               0.96    165   0.11
+#   slope           0.11     9   r.slope.aspect        2.99    159   0.04
+#   orient          0.12     9   gdaldem               1.15    165   0.10
+#   profile         0.08     9   (no peer)
+#   drain           1.80   279   r.watershed          15.62    343   0.12
+#   radiate         0.12    40   gdal_viewshed         0.30     76   0.40
+#   radiate         0.12    40   r.viewshed           10.88    532   0.01
+#   span            0.29    10   gdal_proximity        1.26    177   0.23
+#   span            0.29    10   r.grow.distance       2.20     36   0.13
+#   interpolate     0.57   146   gdal_fillnodata       1.52    289   0.37
+#   export          0.82     6   gdal_translate        6.87    103   0.12
+#   compute         0.10    11   r.mapcalc             1.66     36   0.06
+#   scan            0.11    11   r.neighbors           2.41    155   0.05
+#   describe        0.08    86   r.univar -e           5.51     92   0.01
+#   composite       0.21     9   r.stats.zonal         1.01     36   0.21
+#   crosstab        0.04     9   r.stats -c            0.60     36   0.07
+#   configure       0.21     9   r.clump -d            1.66     41   0.13
+#   clump           0.40    23   r.clump -d            1.46     41   0.27
+#   stream          0.32    71   r.drain               4.39     36   0.07
+#   spread          1.08   187   r.cost               11.36    335   0.10
+# A GRASS module's figure includes its session's start (0.20 s, 17 MB).
 set -eu
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
