@@ -41,19 +41,22 @@ void TStagedFileSet::Commit() {
   const QDir staged(staging_->path());
   const QStringList names = staged.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   QStringList extensions = replaced_;
+  // Every member is checked before any is moved: a set is put in place whole or not at all.
+  std::vector<TStagedReplacement> set;
   for (const QString& name : names) {
-    const QString from = staged.filePath(name);
     const QString to = QDir(folder_).filePath(name);
-    // rename(2) replaces the old file in one step: there is never a moment without either. A
-    // replaced file keeps its permissions; a new one has the umask's.
-    const std::string target = FollowLinks(QFile::encodeName(to).toStdString());
-    unsigned mode = 0;
-    std::string failure = CheckReplaceable(target, &mode);
-    if (!failure.empty() ||
-        !ReplaceWithStaged(QFile::encodeName(from).toStdString(), target, mode, TSaveSync::None, &failure))
-      throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
+    std::string failure;
+    TStagedReplacement member{QFile::encodeName(staged.filePath(name)).toStdString(),
+                              FollowLinks(QFile::encodeName(to).toStdString(), &failure), 0};
+    if (!member.target.empty()) failure = CheckReplaceable(member.target, &member.mode);
+    if (!failure.empty()) throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
+    set.push_back(std::move(member));
     if (BaseOf(name) == baseName_) extensions << name.mid(baseName_.size());
   }
+  std::size_t failed = 0;
+  std::string failure;
+  if (!ReplaceAllWithStaged(set, &failed, &failure))
+    throw EInOutError("Cannot write " + Quoted(QDir(folder_).filePath(names[qsizetype(failed)])) + ": " + failure);
   // The rest of the old set: a lower-case ".dbf" beside the new ".DBF", an index of the old table.
   const QDir folder(folder_);
   for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

@@ -288,6 +288,21 @@ TEST_F(MapSetExportTest, AShapefileIsWrittenInLowerCaseWithItsPrj) {
   EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx"}));
 }
 
+// A set is replaced whole or not at all: one member that cannot be replaced (here a folder of
+// its name, which no rename may take) leaves every member of the old export as it was.
+TEST_F(MapSetExportTest, AShapefileThatCannotBeReplacedWholeLeavesTheOldOne) {
+  for (const char* old : {"Set.shp", "Set.dbf", "Set.prj"}) WriteBytes(Path(old), std::string("old ") + old);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Set.shx"));
+  try {
+    set.ExportToMapFile(Path("Set.shp"), TMapFile::kShapefile, {"Yield"}, "", nullptr, true);
+    ADD_FAILURE() << "exported over a folder";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Set.shx"), std::string::npos) << e.what();
+  }
+  for (const char* old : {"Set.shp", "Set.dbf", "Set.prj"}) EXPECT_EQ(ReadBytes(Path(old)), std::string("old ") + old);
+  EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // MIF/MID points to a MapInfo table
 
