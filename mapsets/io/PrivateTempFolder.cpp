@@ -23,35 +23,36 @@ const QString kOwnerFile = QStringLiteral("owner");
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Makes Folder's record and takes its lock for the rest of the process's life (the descriptor
-// is never closed). It is locked under another name first, so a sweep never finds it unlocked.
-// Empty, or the system's reason.
-std::string HoldOwnerRecord(const QString& folder) {
-  const std::string pending = Native(folder + QStringLiteral("/owner.new"));
-  const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::strerror(errno);
-  if (!TakeLiveLock(fd) || std::rename(pending.c_str(), Native(folder + QLatin1Char('/') + kOwnerFile).c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::close(fd);
-    return reason;
-  }
-  return {};
-}
-
 }  // namespace
 
-int SweepPrivateTempFolders(const QString& folder) {
+int HoldFolderOwnerRecord(const QString& folder, const QString& record, std::string* failure) {
+  // Locked under another name first, so a sweep never finds the record unlocked.
+  const std::string pending = Native(folder + QLatin1Char('/') + record + QStringLiteral(".new"));
+  const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0 && TakeLiveLock(fd) &&
+      std::rename(pending.c_str(), Native(folder + QLatin1Char('/') + record).c_str()) == 0)
+    return fd;
+  if (failure) *failure = std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+int SweepAbandonedFolders(const QString& folder, const QString& pattern, const QString& record) {
   int removed = 0;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList({QStringLiteral("quorvan-*")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+  for (const QString& name : dir.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
     const QString path = dir.filePath(name);
     struct stat status {};
     if (::lstat(Native(path).c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
         status.st_uid != ::geteuid())
       continue;
-    if (MakerIsGone(Native(path + QLatin1Char('/') + kOwnerFile)) && QDir(path).removeRecursively()) ++removed;
+    if (MakerIsGone(Native(path + QLatin1Char('/') + record)) && QDir(path).removeRecursively()) ++removed;
   }
   return removed;
+}
+
+int SweepPrivateTempFolders(const QString& folder) {
+  return SweepAbandonedFolders(folder, QStringLiteral("quorvan-*"), kOwnerFile);
 }
 
 QString PrivateTempFolder() {
@@ -70,7 +71,8 @@ QString PrivateTempFolder() {
     };
     auto made = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvan-XXXXXX"));
     if (!made->isValid()) throw refuse(made->errorString());
-    if (const std::string failure = HoldOwnerRecord(made->path()); !failure.empty())
+    // Held for the rest of the process's life: the descriptor is never closed.
+    if (std::string failure; HoldFolderOwnerRecord(made->path(), kOwnerFile, &failure) < 0)
       throw refuse(QString::fromStdString(failure));
     folder = std::move(made);
   }

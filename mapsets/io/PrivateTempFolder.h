@@ -11,6 +11,7 @@
 // process that is still running would look abandoned.
 
 #include <QString>
+#include <string>
 
 namespace quorvan {
 
@@ -22,5 +23,13 @@ QString PrivateTempFolder();
 // user and whose process is no longer running. Folders without a record, of another user, or
 // that are links, are left alone. Returns how many it removed.
 int SweepPrivateTempFolders(const QString& folder);
+
+// The same rule for any folder a process makes for itself: Folder's record (a file named
+// Record) is made and its live lock taken; the descriptor holds it (closing it gives it up), -1
+// with *Failure when it cannot.
+int HoldFolderOwnerRecord(const QString& folder, const QString& record, std::string* failure);
+// Removes the folders in Folder named like Pattern ("~PV-*") that belong to this user and whose
+// record no live process holds; returns how many.
+int SweepAbandonedFolders(const QString& folder, const QString& pattern, const QString& record);
 
 }  // namespace quorvan

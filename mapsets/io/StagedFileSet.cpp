@@ -1,5 +1,7 @@
 #include "mapsets/io/StagedFileSet.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +11,15 @@
 #include <cstring>
 
 #include "mapsets/io/InOutError.h"
+#include "mapsets/io/PrivateTempFolder.h"
 #include "platform/files/SavedFile.h"
 
 namespace quorvan {
 namespace {
+
+const QString kStagingPattern = QStringLiteral("~PV-*");
+// A name no writer of a set uses: every member is named after the destination.
+const QString kOwnerRecord = QStringLiteral(".~PV-owner");
 
 std::string Quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path).toStdString() + "\""; }
 
@@ -30,16 +37,24 @@ TStagedFileSet::TStagedFileSet(const QString& destination, QStringList replacedE
   folder_ = info.absolutePath();
   baseName_ = BaseOf(info.fileName());
   if (!QDir().mkpath(folder_)) throw EInOutError("Cannot create the folder " + Quoted(folder_) + ".");
+  SweepAbandonedFolders(folder_, kStagingPattern, kOwnerRecord);
   staging_ = std::make_unique<QTemporaryDir>(folder_ + QStringLiteral("/~PV-XXXXXX"));
-  if (!staging_->isValid())
-    throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " +
-                      staging_->errorString().toStdString());
+  std::string failure;
+  if (!staging_->isValid()) failure = staging_->errorString().toStdString();
+  else ownerLock_ = HoldFolderOwnerRecord(staging_->path(), kOwnerRecord, &failure);
+  if (ownerLock_ < 0) throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " + failure);
   path_ = staging_->filePath(info.fileName());
+}
+
+TStagedFileSet::~TStagedFileSet() {
+  staging_.reset();
+  if (ownerLock_ >= 0) ::close(ownerLock_);
 }
 
 void TStagedFileSet::Commit() {
   const QDir staged(staging_->path());
-  const QStringList names = staged.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  QStringList names = staged.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  names.removeOne(kOwnerRecord);
   QStringList extensions = replaced_;
   // Every member is checked before any is moved: a set is put in place whole or not at all.
   std::vector<TStagedReplacement> set;

@@ -12,7 +12,8 @@
 // new files' extensions or one of ReplacedExtensions, in any case of letters. Every member is
 // checked before any is moved, and a move that fails part-way puts back the members already
 // replaced: the old set stays whole. It throws EInOutError naming the member that could not be
-// written. The private folder and whatever is still in it go with the object.
+// written. The private folder and whatever is still in it go with the object; a killed export
+// leaves it behind, and the next export into the same folder removes it.
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ class TStagedFileSet {
  public:
   // ReplacedExtensions: with their dots (".tab", ".ind").
   explicit TStagedFileSet(const QString& destination, QStringList replacedExtensions = {});
+  ~TStagedFileSet();
   TStagedFileSet(const TStagedFileSet&) = delete;
   TStagedFileSet& operator=(const TStagedFileSet&) = delete;
 
@@ -36,6 +38,7 @@ class TStagedFileSet {
   QString baseName_;  // the destination's file name up to its last "."
   QStringList replaced_;
   std::unique_ptr<QTemporaryDir> staging_;
+  int ownerLock_ = -1;  // the staging folder belongs to this process while it holds the lock
   QString path_;
 };
 
