@@ -72,7 +72,7 @@ void TStagedFileSet::Commit() {
   std::string failure;
   if (!ReplaceAllWithStaged(set, &failed, &failure))
     throw EInOutError("Cannot write " + Quoted(QDir(folder_).filePath(names[qsizetype(failed)])) + ": " + failure);
-  // The rest of the old set: a lower-case ".dbf" beside the new ".DBF", an index of the old table.
+  // The rest of the old set: an upper-case ".DBF" beside the new ".dbf", an index of the old table.
   const QDir folder(folder_);
   for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (names.contains(entry) || BaseOf(entry) != baseName_) continue;
