@@ -26,6 +26,9 @@ void CopyField(char (&field)[N], std::string_view text, std::size_t max) {
   if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data pointer
 }
 
+// A text as C would read it: up to its first NUL, as the record's fields keep it.
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 }  // namespace
 
 void Command::PushErrorRecord(std::string_view context, std::int32_t fatal, std::string_view message,
@@ -39,7 +42,7 @@ void Command::PushErrorRecord(std::string_view context, std::int32_t fatal, std:
   CopyField(record.context, context, sizeof record.context - 1);
   CopyField(record.message, message, sizeof record.message - 1);
   CopyField(record.messageExt, extension, sizeof record.messageExt - 1);
-  module.bufferTexts = {std::string(message), std::string(extension)};
+  module.bufferTexts = {std::string(UpToNul(message)), std::string(UpToNul(extension))};
   if (module.errorRecordStack.PushBlock(&record, sizeof record)) module.wholeTexts.push_back(module.bufferTexts);
   module.pushing = false;
 }

@@ -12,7 +12,9 @@ namespace quorvan {
 // for a file that cannot be judged (none, a link, one that will not open).
 bool MakerIsGone(const std::string& path);
 
-// Takes the lock on the file open as Fd; false when another process holds it.
+// Takes the maker's lock on the file open as Fd; false when it cannot. The lock is shared, so
+// that a descriptor opened for reading holds it on any file system (and its close is no write
+// that a file watcher would see); the test of MakerIsGone is exclusive, and so conflicts.
 bool TakeLiveLock(int fd);
 
 }  // namespace quorvan

@@ -91,8 +91,12 @@ void SweepAbandonedSiblings(const std::string& target, const std::string& tag, s
   }
   ::closedir(dir);
   const std::string prefix = folder + "/";
+  // This process's own are never left over; on a network file system its own lock would not
+  // stop it.
+  const std::string own = "." + tag + FormatInt(::getpid()) + "-";
   for (const std::string& entry : staged)
-    if (OwnRegularFile(prefix + entry) && MakerIsGone(prefix + entry)) ::unlink((prefix + entry).c_str());
+    if (entry.find(own) == std::string::npos && OwnRegularFile(prefix + entry) && MakerIsGone(prefix + entry))
+      ::unlink((prefix + entry).c_str());
   // A live save renames its sidecars before its file, so a sidecar without its file is left over.
   for (const std::string& entry : sidecars) {
     struct stat status {};
@@ -162,7 +166,9 @@ std::string MakeSibling(const std::string& target, const char* tag, std::string*
     const std::size_t room = static_cast<std::size_t>(limit) > suffix.size() ? limit - suffix.size() : 0;
     const std::string sibling =
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + CutName(name, room) + suffix;
-    const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Read-only: the descriptor may hold the lock until after the rename, and closing it then is
+    // no write to the destination's name.
+    const int fd = ::open(sibling.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (!lock) {
         ::close(fd);

@@ -210,9 +210,9 @@ TEST_F(ComputeRun, FailuresReportTheirRecordAndLeaveNothing) {
   };
   const std::string map = MapPath("M").string();
   const Case cases[] = {
-      // The message is cut to the record's 79 characters.
+      // The message whole, though longer than the record's field of 79 characters.
       {"", "Fatal Error: Compute::ExecuteCompute (Must have one argument and ForMap must be "
-           "initialized before calling ExecuteCom)"},
+           "initialized before calling ExecuteCompute)"},
       {"SQRT", "Fatal Error: Compute::DoUnary (Illegal number of arguments for Unary Operator)"},
       {"A PLUS", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},
       {"MAXIMUM", "Fatal Error: Compute::DoBinary (Illegal number of arguments for Binary Operator)"},

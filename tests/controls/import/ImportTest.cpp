@@ -401,7 +401,7 @@ TEST_F(ImportTest, MalformedFilesGiveOneClearRecordAndNoResult) {
       {ImportBARE, "", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file)"},
       {ImportBARE, "1 " + huge, grid1x3,
        "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/1 (" +
-           huge.substr(0, 511) + ")"},
+           huge.substr(0, 1024) + "...))"},
       {ImportBARE, "mapname x\n1 2 3\n", grid1x3,
        "Fatal Error: kLYNHeader::DetectHeader (Token MAPNAME should be first name of kLYN header)"},
       {ImportBARE, "MAPNAME x\nNCOLS 3\n", grid1x3,

@@ -259,8 +259,8 @@ TEST_F(PointOperation, MalformedLinesAreRefusedWithTheirPlace) {
       {"1 2 -inf\n", "1/3", "-inf"},
       {"1 2 7;\n", "1/3", "7;"},
       {std::string("1 2 3\n1 2 \0\n", 12), "2/3", ""},  // the record's text ends at the NUL
-      // A token is kept up to 1024 characters and marked cut; the record keeps 511.
-      {"1 2 " + longToken + "\n", "1/3", longToken.substr(0, 511)},
+      // A token is kept up to 1024 characters and marked cut, and the message keeps it whole.
+      {"1 2 " + longToken + "\n", "1/3", longToken.substr(0, 1024) + "..."},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(RunFile(c.text)) << c.text;

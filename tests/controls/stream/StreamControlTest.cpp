@@ -302,7 +302,7 @@ TEST(StreamModule, DrivenThroughQvInvoke) {
       r.out,
       "AddStarterCell -> 0x00000000\nStream -> 0x80040001\n"
       " Error     : Stream::PushStartCell (Illegal dimensions for startercell; either below zero or greater "
-      "than number of)\n");
+      "than number of rows or columns in maps)\n");
 
   r = invoke({"Hill=2"});
   EXPECT_EQ(r.exitCode, 3);

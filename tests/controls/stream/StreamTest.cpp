@@ -247,12 +247,10 @@ TEST_F(StreamRun, AStartCellOutsideTheMapIsRefused) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].context, "Stream::PushStartCell");
     EXPECT_FALSE(records[0].fatal);
-    // The record's field holds the first 79 characters of the message.
-    EXPECT_EQ(
-        records[0].message,
-        std::string("Illegal dimensions for startercell; either below zero or greater than number of rows or "
-                    "columns in maps")
-            .substr(0, 79));
+    // The message whole, though longer than the record's field of 79 characters.
+    EXPECT_EQ(records[0].message,
+              "Illegal dimensions for startercell; either below zero or greater than number of rows or "
+              "columns in maps");
   }
   EXPECT_TRUE(stream.PushStartCell(2, 3, 1));
 }
