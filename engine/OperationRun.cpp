@@ -1,5 +1,7 @@
 #include "engine/OperationRun.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -64,7 +66,10 @@ TOperationRun::TOperationRun(const QString& name, std::span<TVariable> arguments
 TOperationRun::~TOperationRun() {
   // The control first: it may still hold a file of the folder.
   control_.reset();
-  for (const TStaged& file : staged_) QFile::remove(file.path);
+  for (const TStaged& file : staged_) {
+    QFile::remove(file.path);
+    ::close(file.lock);
+  }
   files_ << OutputPath();
   for (const QString& file : files_) ShellDeleteFile(file);
   folder_.reset();  // removes the folder with anything a control left in it
@@ -181,14 +186,16 @@ QString TOperationRun::StageFile(const QString& requested, bool report) {
   if (target.isDir()) throw EOperationFailure(QStringLiteral("Cannot write %1: it is a folder").arg(destination));
   // Beside the file it replaces, made as a new file is (0666 less the umask); the replaced
   // file's permissions are put on it when it takes that file's place.
-  const std::string followed = FollowLinks(QFile::encodeName(target.absoluteFilePath()).toStdString());
+  std::string failure;
+  const std::string followed = FollowLinks(QFile::encodeName(target.absoluteFilePath()).toStdString(), &failure);
   unsigned mode = 0;
-  std::string failure = CheckReplaceable(followed, &mode);
-  const std::string staged = failure.empty() ? MakeSibling(followed, "~qv", &failure) : std::string();
+  if (!followed.empty()) failure = CheckReplaceable(followed, &mode);
+  int lock = -1;
+  const std::string staged = failure.empty() ? MakeSibling(followed, "~qv", &failure, &lock) : std::string();
   if (staged.empty())
     throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, QString::fromStdString(failure)));
   const QString path = QFile::decodeName(staged.c_str());
-  staged_.push_back({destination, path, followed, mode, report});
+  staged_.push_back({destination, path, followed, mode, report, lock});
   return path;
 }
 
@@ -198,6 +205,7 @@ void TOperationRun::CommitFiles() {
     if (!ReplaceWithStaged(QFile::encodeName(it->path).toStdString(), it->target, it->mode, TSaveSync::None, &failure))
       throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(it->destination, QString::fromStdString(failure)));
     if (it->report) result_.FReportFile = it->destination;
+    ::close(it->lock);
     it = staged_.erase(it);
   }
 }

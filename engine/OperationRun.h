@@ -141,6 +141,7 @@ class TOperationRun {
     std::string target;  // the file replaced: the destination, or what its links lead to
     unsigned mode;       // its permissions; 0 when there is none
     bool report;
+    int lock;            // the staged file's live lock, held until it is renamed or removed
   };
   std::vector<TStaged> staged_;
 };

@@ -2,7 +2,11 @@
 // STREAM's starter cells and positions, SPREAD's and the other markers' nulls, what each
 // kind of result carries, and files written only on success.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 
 #include "engine/DisplaySettings.h"
 #include "platform/text/NumberText.h"
@@ -226,6 +230,19 @@ TEST_F(OperationRules, ReportsReplaceTheirFilesOnlyOnSuccess) {
   // A report into a folder that does not exist runs nothing.
   r = Eval("DESCRIBE('Elev','" + Dir() + "/no/such/folder/x.txt')");
   EXPECT_TRUE(Text(r.value).startsWith("Cannot write ")) << Text(r.value).toStdString();
+
+  // Nor does one whose name another user planted as a link in a shared folder (/tmp): what the
+  // link leads to is neither written nor made.
+  const QString shared = Dir() + "/shared", planted = shared + "/Describe.txt";
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ::chmod(QFile::encodeName(shared).constData(), 01777);
+  ASSERT_TRUE(QFile::link(Dir() + "/victim.txt", planted));
+  if (::lchown(QFile::encodeName(planted).constData(), 4242, 4242) != 0)
+    GTEST_SKIP() << "a link of another user needs the right to give files away (run as root)";
+  r = Eval("DESCRIBE('Elev','" + planted + "')");
+  EXPECT_EQ(Text(r.value), "Cannot write " + planted + ": " + planted +
+                               " is a link owned by another user in a shared folder; not written");
+  EXPECT_FALSE(QFileInfo::exists(Dir() + "/victim.txt"));
 }
 
 TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
