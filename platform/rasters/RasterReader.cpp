@@ -5,6 +5,8 @@
 #include <gdal_alg.h>
 #include <gdal_rat.h>
 #include <gdalwarper.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
 #include "platform/rasters/GdalHandles.h"
 #include "platform/tables/GdalErrorCapture.h"
 #include "platform/tables/GdalInit.h"
@@ -35,9 +38,21 @@ std::string Wgs84Wkt() {
   return text ? text : "";
 }
 
+// GDAL opens by name: a FIFO would block it and a device feed it for ever. A folder (some
+// formats are one) and a name that is no file (GDAL's own forms, "NETCDF:...") go on to GDAL.
+void RefuseSpecialFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return;
+  std::string why;
+  const int fd = OpenRegularFile(path, 0, &why);
+  if (fd < 0) Fail("Cannot read", path, why);
+  ::close(fd);
+}
+
 // The raster of Path: the dataset, or its first subdataset (netCDF and HDF files with many
 // variables).
 Dataset OpenRaster(const std::string& path, GdalErrorCapture& capture) {
+  RefuseSpecialFile(path);
   Dataset dataset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (!dataset) Fail("Cannot read", path, capture.Text().empty() ? "GDAL reads no raster in it" : capture.Text());
   if (GDALGetRasterCount(dataset.get()) == 0) {

@@ -7,6 +7,8 @@
 
 #include <gdal_rat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -232,13 +234,18 @@ TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
     std::fputs("no raster here\n", text);
     std::fclose(text);
   }
+  // Opening a FIFO would block; a device would be read for ever.
+  ASSERT_EQ(::mkfifo(Path("pipe.tif").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", Path("zero.tif").c_str()), 0);
   const struct {
     const char* file;
     const char* reason;
   } cases[] = {{"plain.tif", "it is not georeferenced"},
                {"nocrs.tif", "it has no coordinate system, and its coordinates are not longitudes and latitudes"},
                {"words.tif", "Cannot read"},
-               {"missing.tif", "Cannot read"}};
+               {"missing.tif", "Cannot read"},
+               {"pipe.tif", "it is not a regular file"},
+               {"zero.tif", "it is not a regular file"}};
   for (const auto& c : cases) {
     try {
       DescribeRaster(Path(c.file));
