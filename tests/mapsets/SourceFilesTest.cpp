@@ -13,6 +13,7 @@
 #include "mapsets/model/FileInfo.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/io/RasterTable.h"
 #include "mapsets/io/SourceFile.h"
 #include "mapsets/options/RegistryStrings.h"
 #include "tests/support/HttpListener.h"
@@ -337,6 +338,40 @@ TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) 
   EXPECT_TRUE(TSourceFile::NameOfCoordinateSystem(url, &refusal).isEmpty());
   EXPECT_TRUE(refusal.contains("it names an address")) << refusal.toStdString();
   EXPECT_EQ(listener.Connections(), 0);
+}
+
+// Data files named from outside are read only when they are regular files: a FIFO would block
+// the reader for good, /dev/zero feed it until memory runs out.
+TEST_F(SourceFilesTest, DataFilesThatAreNotRegularFilesAreRefusedUnread) {
+  const QString pipe = dir.filePath(QStringLiteral("pipe.csv")), zero = dir.filePath(QStringLiteral("zero.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  // A shapefile whose .shp is a FIFO.
+  const QString shp = WriteShapefile(QStringLiteral("piped"), 2, false);
+  QFile::remove(shp);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(shp).constData(), 0600), 0);
+  const struct {
+    QString path;
+    std::uint8_t kind;
+  } cases[] = {{pipe, TMapFile::kDelimitedText}, {zero, TMapFile::kDelimitedText}, {shp, TMapFile::kShapefile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    TSourceFile file(c.path, c.kind, {{"XColumn", "x"}, {"YColumn", "y"}});
+    try {
+      file.ReadStructure();
+      ADD_FAILURE() << "read";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+    }
+  }
+  for (const QString& table : {pipe, zero}) {
+    try {
+      ReadRasterTable(table);
+      ADD_FAILURE() << table.toStdString() << " read as a raster table";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
