@@ -1,5 +1,8 @@
 #include "engine/GridMath.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -455,6 +458,11 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
     return;
   }
   result.FUnits = units;
+}
+
+QString StepFilePath(const TGridSet& set, const QString& typed) {
+  if (typed.isEmpty() || set.FIsNew || set.FFileName.isEmpty() || !QFileInfo(typed).isRelative()) return typed;
+  return QFileInfo(set.FFileName).absoluteDir().filePath(typed);
 }
 
 }  // namespace quorvan

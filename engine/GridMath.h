@@ -22,4 +22,9 @@ TGridSet* CurrentGridSet();
 // OperationDispatch.h.
 void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable& result, bool convertUnits);
 
+// The file a step writes or reads for the name typed in it: a relative name is taken in Set's
+// folder (however the set's own path was given), never in the folder the program started
+// from; a set never saved has no folder, and the name stays as typed.
+QString StepFilePath(const TGridSet& set, const QString& typed);
+
 }  // namespace quorvan

@@ -114,10 +114,7 @@ QString TOperationRun::TypedText(int position) const {
 
 QString TOperationRun::FileArgument(int position) const {
   const QString typed = TypedText(position);
-  if (typed.isEmpty() || !set_ || set_->FIsNew || !QFileInfo(typed).isRelative()) return typed;
-  const QFileInfo setFile(set_->FFileName);
-  if (set_->FFileName.isEmpty() || setFile.isRelative()) return typed;
-  return setFile.absoluteDir().filePath(typed);
+  return set_ ? StepFilePath(*set_, typed) : typed;
 }
 
 QString TOperationRun::ValueText(int position) const {
@@ -174,12 +171,7 @@ QString TOperationRun::WriteGridWithNull(const TVariable& value, const QString& 
   return path;
 }
 
-QString TOperationRun::StageFile(const QString& requested, bool report) {
-  // A report named without a folder ("NewTextFile.txt") goes beside the map set, where the
-  // user finds it, rather than wherever the program was started from.
-  QString destination = requested;
-  if (report && QFileInfo(requested).isRelative() && set_ && !set_->FFileName.isEmpty())
-    destination = QFileInfo(set_->FFileName).absoluteDir().filePath(requested);
+QString TOperationRun::StageFile(const QString& destination, bool report) {
   const QFileInfo target(destination);
   if (!target.absoluteDir().exists())
     throw EOperationFailure(QStringLiteral("Cannot write %1: its folder does not exist").arg(destination));

@@ -115,7 +115,7 @@ class TOperationRun {
   // A file the control writes for the user (a report, an export): the control is handed a
   // new file beside Destination, which replaces Destination when the run succeeds (and a
   // report then becomes the result's report file); otherwise it is removed and Destination
-  // stays as it was. A report's relative Destination is taken in the map set's folder.
+  // stays as it was. Destination is a FileArgument: a relative name is the map set's.
   QString StageFile(const QString& destination, bool report);
 
   // The cell size the surface operations take as their horizontal unit: in the surface's

@@ -37,6 +37,7 @@
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/ElidedPath.h"
 #include "platform/automation/SCode.h"
+#include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -85,8 +86,10 @@ const TImportFormat* ImportFormat(int format) {
 
 // The first bytes of a file, for recognising its format.
 QByteArray FileHead(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Only a regular file: a FIFO would block the dialog; the import then says why.
+  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), 0, nullptr);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
   return file.read(4096);
 }
 

@@ -25,6 +25,7 @@
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
+#include "tests/support/HttpListener.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -257,6 +258,10 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   old.write("keep me");
   old.close();
   const QString out = "--out=" + Path("new.ogs");
+  // A coordinate system is read from its text, never fetched or opened: the listener hears nothing.
+  test::HttpListener listener;
+  ASSERT_TRUE(listener.Listening());
+  const QString url = QString::fromStdString(listener.Url("32614.prj"));
   struct Case {
     std::vector<QString> args;
     std::string message;
@@ -278,6 +283,10 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
       {{"--points=" + samples, "--x=East", "--column=OM", out}, "has no column \"East\" (--x); its columns: id, Easting"},
       {{"--points=" + samples, "--x=Easting", "--y=Northing", "--crs=EPSG:999999", "--column=OM", out},
        "This coordinate system cannot be read."},
+      {{"--points=" + samples, "--x=Easting", "--y=Northing", "--crs=" + url, "--column=OM", out},
+       ("--crs=" + url + ": This coordinate system cannot be read: it names an address").toStdString()},
+      {{"--points=" + samples, "--x=Easting", "--y=Northing", "--crs=" + points, "--column=OM", out},
+       "This coordinate system cannot be read: it names a file"},
       // Metres read as degrees: the file's coordinates cannot be placed.
       {{"--points=" + samples, "--x=Easting", "--y=Northing", "--column=OM", out}, "are no longitude and latitude"},
       {{"--points=" + Path("none.shp"), "--column=Yield", out}, "none.shp not found"},
@@ -295,6 +304,7 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   }
   EXPECT_EQ(Bytes(Path("old.ogs")), "keep me");
   EXPECT_FALSE(QFile::exists(Path("new.ogs")));
+  EXPECT_EQ(listener.Connections(), 0);
 
   // An extent: the grid covers it, whatever the points' extent.
   const test::ProcessResult r = Run({"--points=" + points, "--column=Yield", "--extent=-96.201,41.479,-96.197,41.482",

@@ -197,8 +197,10 @@ TFormatSettings TextSettings(const TPointsFile& points, const TScopedOptions& co
   if (x == y) throw EBadInput{QStringLiteral("%1: --x and --y name the same column \"%2\"").arg(points.fileName, x)};
   TFormatSettings settings = {{QStringLiteral("XColumn"), x}, {QStringLiteral("YColumn"), y}};
   if (const std::optional<QString> crs = Scoped(points.options, common, QStringLiteral("crs")); crs && !crs->trimmed().isEmpty()) {
-    if (TSourceFile::NameOfCoordinateSystem(*crs).isEmpty())
-      throw EBadInput{QStringLiteral("--crs=%1: This coordinate system cannot be read.").arg(*crs)};
+    QString refusal;
+    if (TSourceFile::NameOfCoordinateSystem(*crs, &refusal).isEmpty())
+      throw EBadInput{QStringLiteral("--crs=%1: This coordinate system cannot be read%2.")
+                          .arg(*crs, refusal.isEmpty() ? QString() : ": " + refusal)};
     settings.emplace_back(QStringLiteral("CoordinateSystem"), crs->trimmed());
   }
   return settings;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "mapsets/io/InOutError.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -49,9 +50,13 @@ void TDelimitedTextFormat::AddSetting(const QString& name, const QVariant& value
 
 int TDelimitedTextFormat::Open() {
   const QString path = files_.fileName;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+  // Only a regular file: a FIFO would block the reader, a device feed it for ever.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " +
+                      (fd < 0 ? why : file.errorString().toStdString()));
   if (file.size() > kMaxFileSize)
     throw std::runtime_error("The file \"" + path.toStdString() + "\" is too large to read as delimited text.");
   text_ = file.readAll();
