@@ -28,7 +28,7 @@ bool IsListItem(const TOperationRun& op, int position, bool leading) {
 // The layer an item names (the text after its first "~"), or the operation stops.
 TVariable ListLayer(const TOperationRun& op, const QString& name, const QString& message = QString()) {
   TVariable layer;
-  if (!FindLayerByName(name, layer)) op.MissingMap(name, message);
+  if (!op.FindLayer(name, layer)) op.MissingMap(name, message);
   return layer;
 }
 

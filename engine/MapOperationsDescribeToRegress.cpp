@@ -313,10 +313,10 @@ void RunOrient(TOperationRun& op) {
   if (!RunAndReadOutput(op)) return;
   const int mode = op.Get(QV_MEMBER(orient, Mode)).ToInt32() != 0 ? 1 : 0;
   TVariable& result = op.Result();
-  result.FSubtitle = OperationFooterItem(op.Name(), mode);
-  result.FNumeric = IsContinuousOperation(op.Name(), mode);
+  result.FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), mode);
+  result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name(), mode);
   // Octants are class codes named by code; PRECISELY gives degrees.
-  if (mode == 0 && !result.FNumeric) result.FLabels = SplitCommaText(ReadOperationIndividualNames(op.Name()));
+  if (mode == 0 && !result.FNumeric) result.FLabels = SplitCommaText(op.DisplaySettings().ReadOperationIndividualNames(op.Name()));
   if (mode == 1) result.FUnits = QStringLiteral("degrees");
 }
 
@@ -353,9 +353,9 @@ void RunProfile(TOperationRun& op) {
   op.Put(QV_MEMBER(profile, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
   TVariable& result = op.Result();
-  result.FSubtitle = ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
+  result.FSubtitle = op.DisplaySettings().ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
   // The classes are codes named by code.
-  if (!result.FNumeric) result.FLabels = SplitSettingsList(ReadOperationIndividualNames(op.Name()));
+  if (!result.FNumeric) result.FLabels = SplitSettingsList(op.DisplaySettings().ReadOperationIndividualNames(op.Name()));
 }
 
 void RunRadiate(TOperationRun& op) {
@@ -381,7 +381,7 @@ void RunRadiate(TOperationRun& op) {
   op.Put(QV_MEMBER(radiate, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);
-  op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(radiate, Mode)).ToInt32());
+  op.Result().FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), op.Get(QV_MEMBER(radiate, Mode)).ToInt32());
 }
 
 void RunRegress(TOperationRun& op) {
@@ -393,7 +393,7 @@ void RunRegress(TOperationRun& op) {
   for (; p <= op.Count() && op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {
     const QString name = op.TypedText(p).section(QLatin1Char('~'), 1, 1);
     TVariable layer;
-    if (!FindLayerByName(name, layer)) op.MissingMap(name);
+    if (!op.FindLayer(name, layer)) op.MissingMap(name);
     op.Call(QV_MEMBER(regress, AddIndependentMap),
             {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))), TextArgument(layer.FName)});
   }

@@ -51,7 +51,7 @@ void RunRelate(TOperationRun& op) {
     const QString row = op.TypedText(p);
     const QStringList fields = row.split(QLatin1Char('~'));
     TVariable layer;
-    if (!FindLayerByName(fields[0], layer)) op.MissingMap(fields[0]);
+    if (!op.FindLayer(fields[0], layer)) op.MissingMap(fields[0]);
     op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
                                         FloatArgument(RowField(fields.value(1), row)), FloatArgument(RowField(fields.value(2), row))});
   }
@@ -131,7 +131,7 @@ void RunSlope(TOperationRun& op) {
   PrepareOperation(op, controls::slope::kModule, QV_MEMBER(slope, ForMap), table);
   op.Put(QV_MEMBER(slope, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
-  op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
+  op.Result().FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
   op.Result().FUnits = QStringLiteral("%");
 }
 

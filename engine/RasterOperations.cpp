@@ -203,7 +203,7 @@ void ImportRaster(TOperationRun& op) {
   } catch (const rasters::ERasterError& e) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
-  if (result.FNumeric) result.FNumeric = IsContinuousOperation(op.Name());
+  if (result.FNumeric) result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name());
   result.FUnits = units;
 }
 

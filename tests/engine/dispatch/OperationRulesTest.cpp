@@ -247,14 +247,14 @@ TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
 TEST_F(OperationRules, ImportIntoASetWithoutLayers) {
   TGridSet empty;
   empty.SetGeometry(0, 0, 4, 5, empty.CellSize());
-  SetCurrentGridSet(&empty);
+  context.GridSet = &empty;
   EvalResult r = Eval("IMPORT('" + Dir() + "/In.grd','SURFER')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
   EXPECT_EQ(r.value.ColCount(), 4);
   EXPECT_EQ(r.value.RowCount(), 5);
   r = Eval("COMPUTE(2,3,'PLUS')");
   EXPECT_EQ(Text(r.value), "The map set has no layer: COMPUTE takes its map size from the first layer");
-  SetCurrentGridSet(&set);
+  context.GridSet = &set;
 }
 
 TEST_F(OperationRules, MapInfoGridsGoThroughTheConverter) {
