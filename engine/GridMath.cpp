@@ -32,6 +32,7 @@ bool IsUnitsChar(QChar c) { return IsAsciiLetter(c) || IsDigit(c) || QStringLite
 
 // One evaluation's state: the equation being read and the name token last scanned.
 struct TEngineState {
+  TEngineState(const TEvaluationContext& context, const QString& equation) : Context(context), EquationText(equation) {}
   const TEvaluationContext& Context;
   QString EquationText;
   int EquationPos = 0;  // 0-based; at or past the end reads as end of text
@@ -401,7 +402,7 @@ void ScaleResult(TVariable& result, double factor, const QString& units) {
 
 void Evaluate(const TEvaluationContext& context, const QString& equation, const QString& units, bool& ok,
               TVariable& result, bool convertUnits) {
-  TEngineState s{context, equation};
+  TEngineState s(context, equation);
   Parser parser(s);
   TToken token = parser.NextToken();
   if (token != tkOther && token != tkSemicolon && token != tkError) {

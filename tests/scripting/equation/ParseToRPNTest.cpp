@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "controls/common/ComputeOperators.h"
 #include "scripting/commands/ParseToRPN.h"
 
 namespace quorvan {
@@ -113,13 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Converts, ::testing::ValuesIn(kConversions));
 
 // Every operator of the Compute operation is reachable from the table above.
 TEST(ConvertsTable, ReachesEveryComputeOperator) {
-  const QStringList words{"PLUS",  "MINUS", "TIMES", "DIVIDEDBY", "RAISEDTO", "SQR",    "SQRT",   "MAXIMUM",
-                          "MINIMUM", "EXP", "LN",    "LOG10",     "ALOG10",   "TAN",    "SIN",    "COS",
-                          "ARCTAN", "ARCSIN", "ARCCOS", "ATAN2",   "AND",      "OR"};
   QSet<QString> seen;
   for (const Conversion& c : kConversions)
     for (const QString& item : QString::fromUtf8(c.postfix).split(QLatin1Char(','))) seen.insert(item.toUpper());
-  for (const QString& word : words) EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+  for (const ComputeOperatorInfo& op : kComputeOperators)
+    EXPECT_TRUE(seen.contains(QString::fromLatin1(op.word.data(), qsizetype(op.word.size())))) << op.word;
 }
 
 struct Failure {
