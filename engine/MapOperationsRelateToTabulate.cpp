@@ -170,8 +170,9 @@ void RunSpread(TOperationRun& op) {
     return s;
   }();
   PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap), {}, &signature);
-  // Cells of the starter map equal to the null marker (0 unless given) are no starters.
-  const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(0));
+  // Cells of the starter map equal to the null marker are barriers. Omitted, it is the
+  // dialog's KLYN_NULL: a marker of 0 would make every cell to spread into a barrier.
+  const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(NullCellValue));
   op.Put(QV_MEMBER(spread, StarterMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
   op.Put(QV_MEMBER(spread, Scale), FloatArgument(100));

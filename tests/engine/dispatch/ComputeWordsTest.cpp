@@ -4,32 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
-#include <string>
 
 #include "controls/common/ComputeOperators.h"
 #include "engine/GridMath.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/dispatch/RealControlsFixture.h"
 
 namespace quorvan {
 namespace {
 
-class ComputeWords : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (const char* old = std::getenv("QUORVAN_CLASS_REGISTRY")) oldRegistry_ = old;
-    setenv("QUORVAN_CLASS_REGISTRY", QUORVAN_BUILD_DIR "/classes", 1);
-  }
-  void TearDown() override {
-    if (oldRegistry_.empty()) unsetenv("QUORVAN_CLASS_REGISTRY");
-    else setenv("QUORVAN_CLASS_REGISTRY", oldRegistry_.c_str(), 1);
-  }
-
- private:
-  std::string oldRegistry_;
-};
+using ComputeWords = RealControlsTest;
 
 TEST_F(ComputeWords, EveryWordRunsItsOperation) {
   const struct {
