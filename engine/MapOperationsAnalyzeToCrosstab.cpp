@@ -183,7 +183,7 @@ void RunClump(TOperationRun& op) {
 void RunComposite(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(composite, TemplateMap), "temp1.v"),
-      OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"),
+      Needed(OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"), "a map of the values to composite"),
       KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
@@ -247,7 +247,8 @@ void RunConfigure(TOperationRun& op) {
       MapArg(1, QV_MEMBER(configure, ConfigureMap), "temp1.v"),
       KeywordArg(2, QV_MEMBER(configure, Mode), ConfigureKeywords)};
   static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Keyword, ConfigureKeywords),
-                                    RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                    Needed(RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                           "what to make"),
                                     RuleSlot(TArgKind::ReportFile)};
   PrepareOperation(op, ids::kModule, std::nullopt, table, &signature);
   const QString output = op.Keyword(3);

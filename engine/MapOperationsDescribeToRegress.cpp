@@ -152,12 +152,12 @@ void RunExport(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(export_, ExportMap), "Temp1.v"),
       TextArg(2, QV_MEMBER(export_, OutMapName)),
-      KeywordArg(3, QV_MEMBER(export_, Format), ExportFormatKeywords),
+      Needed(KeywordArg(3, QV_MEMBER(export_, Format), ExportFormatKeywords), "a format"),
       FlagArg(4, QV_MEMBER(export_, CSV), "WITHCOMMAS"),
       FlagArg(5, QV_MEMBER(export_, Origin), "ORIGIN CARTESIAN", {}, {"ORIGIN MATRIX"}),
       NullValueArg(6, QV_MEMBER(export_, NullValue)),
       RoundedArg(7, QV_MEMBER(export_, ColumnsPerOutputLine)),
-      OutputFileArg(8, QV_MEMBER(export_, OutFile))};
+      Needed(OutputFileArg(8, QV_MEMBER(export_, OutFile)), "the name of the file to write")};
   op.RequireMap(1);
   CheckCall(op, SignatureOf(table));
   const QString format = op.Keyword(3);
@@ -186,6 +186,17 @@ void RunExport(TOperationRun& op) {
   op.Run();
 }
 
+namespace {
+
+// The formats a step may name: the text formats and the rasters GDAL reads.
+std::vector<TKeyword> ImportFormatWords() {
+  std::vector<TKeyword> words = ImportFormatKeywords;
+  words.insert(words.end() - 1, {"RASTER", -1});
+  return words;
+}
+
+}  // namespace
+
 void RunImport(TOperationRun& op) {
   // The first argument names the file: the size comes from the map set.
   TGridSet* set = op.GridSet();
@@ -197,7 +208,8 @@ void RunImport(TOperationRun& op) {
   } else {
     sizeTemplate.SetCells(TMatrixDouble(set->Columns() + 1, set->Rows() + 1));
   }
-  static const TSignature signature{RuleSlot(TArgKind::InputFile), RuleSlot(TArgKind::Keyword, ImportFormatKeywords),
+  static const TSignature signature{Needed(RuleSlot(TArgKind::InputFile), "the name of the file to read"),
+                                    Needed(RuleSlot(TArgKind::Keyword, ImportFormatWords()), "the file's format"),
                                     RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}}),
                                     RuleSlot(TArgKind::Text)};
   CheckCall(op, signature);
@@ -385,8 +397,9 @@ void RunRadiate(TOperationRun& op) {
 }
 
 void RunRegress(TOperationRun& op) {
-  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot(), {TCallSlotKind::Nothing},
-                                    RuleSlot(TArgKind::ReportFile)};
+  static const TSignature signature{RuleSlot(TArgKind::Map),
+                                    Needed(ItemsSlot(), "one or more independent maps, each written ~<layer>"),
+                                    {TCallSlotKind::Nothing}, RuleSlot(TArgKind::ReportFile)};
   PrepareOperation(op, controls::regress::kModule, QV_MEMBER(regress, ForMap), {}, &signature);
   op.Put(QV_MEMBER(regress, DependentMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   int p = 2;

@@ -59,7 +59,9 @@ void RunRelate(TOperationRun& op) {
 }
 
 void RunRenumber(TOperationRun& op) {
-  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot()};
+  static const TSignature signature{
+      RuleSlot(TArgKind::Map),
+      Needed(ItemsSlot(), "one or more rows, each <new value>~<old value> or <new value>~<low>~<high>")};
   PrepareOperation(op, controls::renumber::kModule, QV_MEMBER(renumber, ForMap), {}, &signature);
   op.Put(QV_MEMBER(renumber, RenumberMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   // Rows as the dialog writes them: new value and old value, or new value and a range.

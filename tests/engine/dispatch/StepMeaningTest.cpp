@@ -1,0 +1,96 @@
+// Steps that run must mean what they say: an omitted argument takes the dialog's default or
+// is refused by name, and a literal no cell can hold is refused where it stands.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/dispatch/RealControlsFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace quorvan {
+namespace {
+
+class StepMeaning : public RealControlsTest {
+ protected:
+  static QString Text(const TVariable& v) {
+    const QString* text = std::get_if<QString>(&v.FValue);
+    return text ? *text : QStringLiteral("(a map)");
+  }
+  test::TempFolder files;
+};
+
+// One starter in the corner of a 3 x 2 set: distances by hand, in cells (1 across, sqrt 2
+// diagonally). Without its null argument the step spreads as the dialog's KLYN_NULL does.
+TEST_F(StepMeaning, SpreadWithoutItsNullArgumentSpreadsAsTheDialogsStep) {
+  AddLayer("Start", "", {1, 0, 0, 0, 0, 0});
+  const double s2 = std::sqrt(2.0);
+  const std::vector<double> expected{0, 1, 1, s2, 2, 1 + s2};
+  for (const char* equation : {"SPREAD('Start',,5)", "SPREAD('Start','KLYN_NULL',5)"}) {
+    SCOPED_TRACE(equation);
+    EvalResult r = Eval(equation);
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.value.IsGrid()) << std::get<QString>(r.value.FValue).toStdString();
+    const std::vector<double> cells = Cells(r.value);
+    ASSERT_EQ(cells.size(), expected.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_NEAR(cells[i], expected[i], 1e-5) << i;
+  }
+}
+
+// A call without an argument its operation cannot run without is refused before anything
+// runs, naming the argument and what it takes, as a wrong word is.
+TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
+  const QString grid = QString::fromStdString((files / "in.asc").string());
+  const struct {
+    const char* equation;
+    const char* refusal;
+  } cases[] = {
+      {"COMPOSITE('Elev')", "COMPOSITE needs a map of the values to composite (argument 2)"},
+      {"COMPOSITE('Elev',,'AVERAGE')", "COMPOSITE needs a map of the values to composite (argument 2)"},
+      {"CONFIGURE('Elev','EDGES')", "CONFIGURE needs what to make (argument 3): MAPONLY, REPORTONLY or BOTH"},
+      {"EXPORT('Elev',,,,,,,'<grid>')",
+       "EXPORT needs a format (argument 3): POINT, BARE, SURFER, GRID, MIG, GEOTIFF or COG"},
+      {"EXPORT('Elev',,'BARE')", "EXPORT needs the name of the file to write (argument 8)"},
+      {"REGRESS('Elev')", "REGRESS needs one or more independent maps, each written ~<layer> (argument 2)"},
+      {"RENUMBER('Elev')",
+       "RENUMBER needs one or more rows, each <new value>~<old value> or <new value>~<low>~<high> (argument 2)"},
+      {"IMPORT(,'GRIDASCII')", "IMPORT needs the name of the file to read (argument 1)"},
+      {"IMPORT('<grid>')", "IMPORT needs the file's format (argument 2): BARE, GRIDASCII, SURFER, RASTER or MIG"},
+      {"IMPORT(,'RASTER')", "IMPORT needs the name of the file to read (argument 1)"},
+  };
+  for (const auto& c : cases) {
+    const QString equation = QString::fromLatin1(c.equation).replace("<grid>", grid);
+    SCOPED_TRACE(equation.toStdString());
+    EvalResult r = Eval(equation);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Text(r.value), c.refusal);
+  }
+}
+
+// IMPORT of a raster is checked against its positions as the text formats are.
+TEST_F(StepMeaning, RasterImportIsCheckedAsOtherCalls) {
+  const QString grid = QString::fromStdString((files / "in.asc").string());
+  const struct {
+    const char* equation;
+    const char* refusal;
+  } cases[] = {
+      {"IMPORT('<grid>','RASTER',,'SIDEWAYS')",
+       "\"SIDEWAYS\" (argument 4) is not a word IMPORT takes there: NEAREST, BILINEAR, CUBIC, AVERAGE, TRUE or FALSE"},
+      {"IMPORT('<grid>','RASTER','NONE')",
+       "\"NONE\" (argument 3) is not a null value, which IMPORT takes there: a number, KLYN_NULL or SURFER_NULL"},
+      {"IMPORT('<grid>','RASTER',,,'m','EXTRA')", "\"EXTRA\" (argument 6) is more than IMPORT takes"},
+      {"IMPORT('Elev','RASTER')",
+       "\"Elev\" (argument 1) names a layer of the map set, but IMPORT takes the name of a file there: name a file "
+       "that is no layer's name (give its folder or its extension)"},
+  };
+  for (const auto& c : cases) {
+    const QString equation = QString::fromLatin1(c.equation).replace("<grid>", grid);
+    SCOPED_TRACE(equation.toStdString());
+    EvalResult r = Eval(equation);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Text(r.value), c.refusal);
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
