@@ -17,13 +17,18 @@ namespace {
 
 
 // A field of a table row: a number, or a null keyword in exact upper case.
-double RowField(const QString& field, const QString& row) {
+double RowField(const QString& field, const QString& row, int position) {
   const QString text = field.trimmed();
   if (text == QLatin1String("KLYN_NULL")) return NullCellValue;
   if (text == QLatin1String("SURFER_NULL")) return SurferNullValue;
   double x = 0;
   if (!ParseDouble(text.toStdString(), x))
-    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is not a number").arg(field, row).arg(position));
+  if (IsNullCellValue(x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is a number out of range: a map's cells hold numbers %4")
+                                .arg(field, row)
+                                .arg(position)
+                                .arg(QLatin1String(CellRangeText)));
   return x;
 }
 
@@ -53,7 +58,7 @@ void RunRelate(TOperationRun& op) {
     TVariable layer;
     if (!op.FindLayer(fields[0], layer)) op.MissingMap(fields[0]);
     op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
-                                        FloatArgument(RowField(fields.value(1), row)), FloatArgument(RowField(fields.value(2), row))});
+                                        FloatArgument(RowField(fields.value(1), row, p)), FloatArgument(RowField(fields.value(2), row, p))});
   }
   RunAndReadOutput(op);
 }
@@ -69,10 +74,10 @@ void RunRenumber(TOperationRun& op) {
     const QString row = op.TypedText(p);
     const QStringList fields = row.split(QLatin1Char('~'));
     if (fields.size() == 2)
-      op.Call(QV_MEMBER(renumber, AddAssignment), {FloatArgument(RowField(fields[0], row)), FloatArgument(RowField(fields[1], row))});
+      op.Call(QV_MEMBER(renumber, AddAssignment), {FloatArgument(RowField(fields[0], row, p)), FloatArgument(RowField(fields[1], row, p))});
     else if (fields.size() == 3)
       op.Call(QV_MEMBER(renumber, AddRangeAssignment),
-              {FloatArgument(RowField(fields[0], row)), FloatArgument(RowField(fields[1], row)), FloatArgument(RowField(fields[2], row))});
+              {FloatArgument(RowField(fields[0], row, p)), FloatArgument(RowField(fields[1], row, p)), FloatArgument(RowField(fields[2], row, p))});
     else
       throw EOperationFailure(QStringLiteral("The row %1 is neither a new and an old value nor a new value and a range")
                                   .arg(row));

@@ -152,6 +152,14 @@ bool IsNullValue(const TOperationRun& op, int p) {
                                                                            : QString()));
 }
 
+// Numbers where cell values belong (a constant, a number of cells); null values mean null.
+void CheckRange(const TOperationRun& op, int p) {
+  if (op.IsGrid(p)) return;
+  const std::optional<double> x = op.Number(p);
+  if (!x || !IsNullCellValue(*x)) return;
+  Refuse(op, p, QStringLiteral("is a number out of range: a map's cells hold numbers ") + QLatin1String(CellRangeText));
+}
+
 void CheckSlot(const TOperationRun& op, int p, const TCallSlot& slot) {
   if (p > op.Count() || op.IsEmpty(p)) {
     if (slot.needs) RefuseMissing(op, p, slot);
@@ -175,8 +183,9 @@ void CheckSlot(const TOperationRun& op, int p, const TCallSlot& slot) {
     case TArgKind::OptionalMap: return;  // the handlers name a missing layer
     case TArgKind::Number:
     case TArgKind::Rounded:
-      if (op.Number(p)) return;
-      Refuse(op, p, QStringLiteral("is not a number, which %1 takes there").arg(command));
+      if (!op.Number(p)) Refuse(op, p, QStringLiteral("is not a number, which %1 takes there").arg(command));
+      CheckRange(op, p);
+      return;
     case TArgKind::Keyword:
     case TArgKind::Flag: CheckWord(op, p, slot); return;
     case TArgKind::NullValue:
@@ -208,7 +217,10 @@ void CheckCall(const TOperationRun& op, const TSignature& signature) {
       if (p == first && slot.needs && (p > op.Count() || op.IsEmpty(p))) RefuseMissing(op, p, slot);
       continue;
     }
-    if (slot.kind == TCallSlotKind::Operands) return;
+    if (slot.kind == TCallSlotKind::Operands) {
+      for (; p <= op.Count(); ++p) CheckRange(op, p);
+      return;
+    }
     CheckSlot(op, p, slot);
     ++p;
   }

@@ -132,8 +132,10 @@ TEST_F(OperationRules, StarterCellsAreCheckedAndCounted) {
 TEST_F(OperationRules, NullMarkersOfTheStarterAndViewerMaps) {
   recorder.Put("LogCells", Variant(true));
   // Zero holds, south to north by column: (1, 0), (2, 2), (null, 1); files start in the north.
+  // Without a marker only null cells are barriers, as with the dialog's KLYN_NULL: the zeros
+  // are the cells to spread into.
   Eval("SPREAD('Zero')");
-  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: N 2 1 1 2 N"});
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: 0 2 1 1 2 N"});
   recorder.Call("Clear");
   recorder.Put("LogCells", Variant(true));
   Eval("SPREAD('Zero',2)");

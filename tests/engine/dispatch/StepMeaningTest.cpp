@@ -67,6 +67,33 @@ TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
   }
 }
 
+// A number no cell can hold is refused where it stands, whichever way it is written: a step's
+// constant, a quoted one, one made negative, a row of RENUMBER.
+TEST_F(StepMeaning, NumbersOutOfRangeAreRefusedWithTheirPlace) {
+  const QString range = QStringLiteral("is a number out of range: a map's cells hold numbers from -3.4e38 to 3.3e38");
+  const struct {
+    const char* equation;
+    QString refusal;
+  } cases[] = {
+      {"COMPUTE('Elev',1e39,'PLUS')", "\"1e+39\" (argument 2) " + range},
+      {"COMPUTE('Elev','1e39','PLUS')", "\"1e39\" (argument 2) " + range},
+      {"COMPUTE('Elev',-1e39,'PLUS')", "\"-1e+39\" (argument 2) " + range},
+      {"SLICE('Elev',4e38)", "\"4e+38\" (argument 2) " + range},
+      {"RENUMBER('Elev','1e39~5')", "'1e39' in the row 1e39~5 (argument 2) " + range},
+      {"RENUMBER('Elev','1~2','7~-1e39~0')", "'-1e39' in the row 7~-1e39~0 (argument 3) " + range},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    EvalResult r = Eval(c.equation);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Text(r.value), c.refusal);
+  }
+  // The largest number a cell holds still runs.
+  EvalResult r = Eval("COMPUTE('Elev',3.3e38,'MINIMUM')");
+  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+  EXPECT_EQ(r.value.GetCell(1, 1), 1);
+}
+
 // IMPORT of a raster is checked against its positions as the text formats are.
 TEST_F(StepMeaning, RasterImportIsCheckedAsOtherCalls) {
   const QString grid = QString::fromStdString((files / "in.asc").string());

@@ -171,6 +171,10 @@ const Failure kFailures[] = {
     {"Atan2(a -1)", RPNSyntax, 11, 11, "the second argument"},
     {"Sqrt(a b)", RPNSyntax, 8, 8, "an operator"},
     {"Max(a b 2)", RPNSyntax, 9, 9, "an operator"},
+    // Numbers a cell cannot hold would be stored as null, the map empty without a word.
+    {"a + 1e39", RPNOutOfRange, 5, 8, "Number out of range!\n\nAt position 5: expected a number from -3.4e38 to 3.3e38"},
+    {"a - -1e39", RPNOutOfRange, 6, 9, "a number from -3.4e38"},
+    {"Max(a 3.39e38)", RPNOutOfRange, 7, 13, "a number from -3.4e38"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Refuses, ::testing::ValuesIn(kFailures));
