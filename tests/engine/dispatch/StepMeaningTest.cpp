@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <gdal.h>
+
 #include <cmath>
+#include <fstream>
 
 #include "tests/engine/dispatch/RealControlsFixture.h"
 #include "tests/support/TempFolder.h"
@@ -92,6 +95,42 @@ TEST_F(StepMeaning, NumbersOutOfRangeAreRefusedWithTheirPlace) {
   EvalResult r = Eval("COMPUTE('Elev',3.3e38,'MINIMUM')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
   EXPECT_EQ(r.value.GetCell(1, 1), 1);
+}
+
+// An ESRI grid GDAL wrote for a raster whose no-data value is NaN says "NODATA_value nan":
+// IMPORT reads it with those cells null.
+TEST_F(StepMeaning, AnEsriGridWithNanNoDataIsImported) {
+  GDALAllRegister();
+  GDALDriverH mem = GDALGetDriverByName("MEM"), aaigrid = GDALGetDriverByName("AAIGrid");
+  ASSERT_TRUE(mem && aaigrid);
+  GDALDatasetH source = GDALCreate(mem, "", 3, 2, 1, GDT_Float32, nullptr);
+  double transform[6] = {0, 1, 0, 2, 0, -1};
+  GDALSetGeoTransform(source, transform);
+  GDALRasterBandH band = GDALGetRasterBand(source, 1);
+  GDALSetRasterNoDataValue(band, std::nan(""));
+  // North row first, as GDAL holds rows.
+  float rows[6] = {1, std::nanf(""), 3, std::nanf(""), 5, 6};
+  ASSERT_EQ(GDALRasterIO(band, GF_Write, 0, 0, 3, 2, rows, 3, 2, GDT_Float32, 0, 0), CE_None);
+  const std::string file = (files / "nan.asc").string();
+  GDALDatasetH written = GDALCreateCopy(aaigrid, file.c_str(), source, FALSE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(written);
+  GDALClose(written);
+  GDALClose(source);
+  std::string header;
+  std::getline(std::ifstream(file) >> std::ws, header, '\0');
+  ASSERT_NE(QString::fromStdString(header).indexOf("NODATA_value", 0, Qt::CaseInsensitive), -1) << header;
+
+  EvalResult r = Eval(QStringLiteral("IMPORT('%1','GRIDASCII')").arg(QString::fromStdString(file)));
+  ASSERT_TRUE(r.ok);
+  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString() << "\n" << header;
+  // Column after column, south first: (5, 1), (6, nan), (3, nan)... as the set lists cells.
+  const std::vector<double> cells = Cells(r.value);
+  const std::vector<double> expected{N, 1, 5, N, 6, 3};
+  ASSERT_EQ(cells.size(), expected.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (expected[i] == N) EXPECT_TRUE(IsNullCellValue(cells[i])) << i;
+    else EXPECT_EQ(cells[i], expected[i]) << i;
+  }
 }
 
 // IMPORT of a raster is checked against its positions as the text formats are.
