@@ -20,6 +20,14 @@ class StepMeaning : public RealControlsTest {
     const QString* text = std::get_if<QString>(&v.FValue);
     return text ? *text : QStringLiteral("(a map)");
   }
+  // Equation is refused, the refusal its result.
+  void ExpectRefused(const QString& equation, const QString& refusal) {
+    SCOPED_TRACE(equation.toStdString());
+    EvalResult r = Eval(equation);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Text(r.value), refusal);
+  }
+  QString Grid() const { return QString::fromStdString((files / "in.asc").string()); }
   test::TempFolder files;
 };
 
@@ -43,7 +51,6 @@ TEST_F(StepMeaning, SpreadWithoutItsNullArgumentSpreadsAsTheDialogsStep) {
 // A call without an argument its operation cannot run without is refused before anything
 // runs, naming the argument and what it takes, as a wrong word is.
 TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
-  const QString grid = QString::fromStdString((files / "in.asc").string());
   const struct {
     const char* equation;
     const char* refusal;
@@ -61,13 +68,7 @@ TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
       {"IMPORT('<grid>')", "IMPORT needs the file's format (argument 2): BARE, GRIDASCII, SURFER, RASTER or MIG"},
       {"IMPORT(,'RASTER')", "IMPORT needs the name of the file to read (argument 1)"},
   };
-  for (const auto& c : cases) {
-    const QString equation = QString::fromLatin1(c.equation).replace("<grid>", grid);
-    SCOPED_TRACE(equation.toStdString());
-    EvalResult r = Eval(equation);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Text(r.value), c.refusal);
-  }
+  for (const auto& c : cases) ExpectRefused(QString::fromLatin1(c.equation).replace("<grid>", Grid()), c.refusal);
 }
 
 // A number no cell can hold is refused where it stands, whichever way it is written: a step's
@@ -85,12 +86,7 @@ TEST_F(StepMeaning, NumbersOutOfRangeAreRefusedWithTheirPlace) {
       {"RENUMBER('Elev','1e39~5')", "'1e39' in the row 1e39~5 (argument 2) " + range},
       {"RENUMBER('Elev','1~2','7~-1e39~0')", "'-1e39' in the row 7~-1e39~0 (argument 3) " + range},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.equation);
-    EvalResult r = Eval(c.equation);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Text(r.value), c.refusal);
-  }
+  for (const auto& c : cases) ExpectRefused(c.equation, c.refusal);
   // The largest number a cell holds still runs.
   EvalResult r = Eval("COMPUTE('Elev',3.3e38,'MINIMUM')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
@@ -135,7 +131,6 @@ TEST_F(StepMeaning, AnEsriGridWithNanNoDataIsImported) {
 
 // IMPORT of a raster is checked against its positions as the text formats are.
 TEST_F(StepMeaning, RasterImportIsCheckedAsOtherCalls) {
-  const QString grid = QString::fromStdString((files / "in.asc").string());
   const struct {
     const char* equation;
     const char* refusal;
@@ -149,13 +144,7 @@ TEST_F(StepMeaning, RasterImportIsCheckedAsOtherCalls) {
        "\"Elev\" (argument 1) names a layer of the map set, but IMPORT takes the name of a file there: name a file "
        "that is no layer's name (give its folder or its extension)"},
   };
-  for (const auto& c : cases) {
-    const QString equation = QString::fromLatin1(c.equation).replace("<grid>", grid);
-    SCOPED_TRACE(equation.toStdString());
-    EvalResult r = Eval(equation);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Text(r.value), c.refusal);
-  }
+  for (const auto& c : cases) ExpectRefused(QString::fromLatin1(c.equation).replace("<grid>", Grid()), c.refusal);
 }
 
 }  // namespace
