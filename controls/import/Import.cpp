@@ -282,8 +282,10 @@ bool Import::DoGridASCII() {
           ReportError(kReadFailed, kGridContext, 1, "");
           return false;
         }
+        // GDAL writes "nan" for a raster whose no-data value is NaN; such cells read as null.
         double value = 0;
-        if (tokens.empty() || !ParseDouble(tokens[0], value)) {
+        const bool read = !tokens.empty() && (isDy ? ParseDouble(tokens[0], value) : ParseValue(tokens[0], value));
+        if (!read) {
           ReportError(kNotGrid, kGridContext, 1, isDy ? "DY value expected" : "NODATA_VALUE value expected");
           return false;
         }

@@ -48,18 +48,9 @@ struct TScriptRunner::TStep {
   QString FileName;
 };
 
-TEvaluator EngineEvaluator() {
-  return [](const QString& equation, bool& ok, TVariable& result) {
-    Evaluate(equation, QString(), ok, result, false);
-  };
-}
+TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host) : FScript(script), FHost(host) {}
 
-TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host)
-    : FScript(script), FHost(host), FEvaluator(EngineEvaluator()) {}
-
-void TScriptRunner::SetEvaluator(TEvaluator evaluator) {
-  FEvaluator = evaluator ? std::move(evaluator) : EngineEvaluator();
-}
+void TScriptRunner::SetEvaluator(TEvaluator evaluator) { FEvaluator = std::move(evaluator); }
 
 // The busy cursor for the life of the object; nested uses share one.
 class TScriptRunner::TBusy {
@@ -114,7 +105,6 @@ void TScriptRunner::ExecuteStep(int row) {
   FRunning = true;
   {
     TBusy busy(*this);
-    SetCurrentGridSet(FGridSet);
     RunStep(TStep(cells), false);
   }
   FRunning = false;
@@ -163,7 +153,14 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
     return TOutcome::Done;
   };
   try {
-    FEvaluator(step.Equation, ok, result);
+    if (FEvaluator) {
+      FEvaluator(step.Equation, ok, result);
+    } else {
+      TEvaluationContext context;
+      context.GridSet = FGridSet;
+      context.InputFiles = &FInputFiles;
+      Evaluate(context, step.Equation, QString(), ok, result, false);
+    }
   } catch (const std::exception& e) {
     return failed(QString::fromStdString(e.what()));
   }
@@ -228,7 +225,6 @@ TRunEnd TScriptRunner::ExecuteScript() {
   FHost.HideScriptWindow();
   int row = FStartRow <= FScript.RowCount() ? FStartRow : 1;
   const int first = row;
-  SetCurrentGridSet(FGridSet);
   TBusy busy(*this);
   const bool tutorial = FScript.IsTutorial();
   host::ProgressJob progress(QStringLiteral("Running Script..."), FScript.Name);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/InputFileCache.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/Variable.h"
 #include "platform/host/Prompts.h"
@@ -61,7 +62,6 @@ class IScriptRunHost {
 // Evaluates Equation into Result (fresh), as the engine's Evaluate without units does: OK false
 // for an invalid equation (already reported), exceptions for failures.
 using TEvaluator = std::function<void(const QString& equation, bool& ok, TVariable& result)>;
-TEvaluator EngineEvaluator();
 
 // How a script run ended.
 enum class TRunEnd {
@@ -91,7 +91,7 @@ class TScriptRunner {
   // The map set steps run against (not owned; may be null).
   void SetGridSet(TGridSet* set) { FGridSet = set; }
   TGridSet* GridSet() const { return FGridSet; }
-  // Null restores the engine.
+  // Null restores the engine, run against this runner's set.
   void SetEvaluator(TEvaluator evaluator);
 
   // The row the next script run starts at: 1, or the row after a PAUSE.
@@ -137,6 +137,8 @@ class TScriptRunner {
   IScriptRunHost& FHost;
   TGridSet* FGridSet = nullptr;
   TEvaluator FEvaluator;
+  // The inputs of one step serve the next ones while the set's layers stay unchanged.
+  TInputFileCache FInputFiles;
   int FStartRow = 1;
   int FLastRow = 0;
   bool FSkipTutorialRows = false;

@@ -80,7 +80,6 @@ class QvRun : public ::testing::Test {
     runner.SetStartRow(from);
     runner.SetLastRow(to);
     runner.ExecuteScript();
-    SetCurrentGridSet(nullptr);
     ASSERT_TRUE(SaveMapSet(set));
   }
 
@@ -301,7 +300,6 @@ TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarl
     runner.SetGridSet(&set);
     FileWatch watch((folder / "window").string(), "Field.ogs");
     runner.ExecuteScript();
-    SetCurrentGridSet(nullptr);
     watch.Drain();
     EXPECT_EQ(watch.opens + watch.landed, 0) << "the run neither reads nor writes the set";
     ASSERT_TRUE(SaveMapSet(set));

@@ -81,18 +81,17 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
     std::fprintf(stderr, "qv-eval: %s\n", qPrintable(problem));
     return 2;
   }
-  SetCurrentGridSet(&set);
-  // One step: a layer's input file would never serve again.
-  KeepInputFiles(false);
+  // One step: no input files kept, a layer's would never serve again.
+  TEvaluationContext context;
+  context.GridSet = &set;
   TVariable result;
   bool ok = false;
   try {
-    Evaluate(step.equation, QString(), ok, result, false);
+    Evaluate(context, step.equation, QString(), ok, result, false);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(step.command), e.what());
     return 1;
   }
-  SetCurrentGridSet(nullptr);
   if (!ok) return 1;  // "Invalid Equation" has been shown
   if (!result.IsGrid()) {
     if (const QString* text = std::get_if<QString>(&result.FValue)) {

@@ -195,7 +195,6 @@ int Run(const tools::TCommandLine& line) {
   });
 
   const TRunEnd end = runner.ExecuteScript();
-  SetCurrentGridSet(nullptr);
   try {
     if (!SaveMapSet(set)) {
       tools::Message(kProgram, QStringLiteral("%1 was not saved").arg(setFile));
