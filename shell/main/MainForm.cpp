@@ -305,8 +305,9 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     ApplySettings(TMainFormSettings::Load());
     FStartUpOK = true;
     SurferInstalled = CheckSurfer();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     FStartUpOK = false;
+    FStartUpError = QString::fromStdString(e.what());
   }
 
   FMapSetWindows = std::make_unique<TMapSetWindowsAdapter>(*this);
