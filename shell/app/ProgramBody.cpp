@@ -65,7 +65,8 @@ int RunProgram(int argc, char** argv) {
   if (quitAfterStartUp)
     QObject::connect(&mainForm, &TMainForm::StartUpFinished, &mainForm, [&mainForm] {
       const TGridSet* set = mainForm.GridSet();
-      std::printf("%s\n%d\n", qPrintable(mainForm.windowTitle()), set ? set->LayerCount() : -1);
+      std::printf("%s\n%d\n%s %s\n", qPrintable(mainForm.windowTitle()), set ? set->LayerCount() : -1,
+                  qPrintable(GetDistUnitsName()), qPrintable(GetAreaUnitsName()));
       std::fflush(stdout);
       QTimer::singleShot(0, &mainForm, &QWidget::close);
     });

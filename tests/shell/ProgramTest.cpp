@@ -22,26 +22,32 @@ std::vector<std::string> Environment(const test::TempFolder& home) {
 }
 
 // Under any locale, decimal-comma ones included: the units kit and the files read the same.
+// Distances and areas start metric unless the locale measures as the United States do.
 TEST(Program, OpensTheSampleMapSetAndQuitsCleanlyUnderEveryLocale) {
   // LC_ALL empty counts as unset, so LANG and LC_NUMERIC alone choose.
-  const std::vector<std::vector<std::string>> locales = {
-      {"LC_ALL=C"},
-      {"LC_ALL=", "LANG=de_DE.UTF-8"},
-      {"LC_ALL=", "LANG=fr_FR.UTF-8"},
-      {"LC_ALL=", "LANG=C", "LC_NUMERIC=de_DE.UTF-8"},
-      {"LC_ALL=fr_FR.UTF-8"},
+  const struct {
+    std::vector<std::string> locale;
+    const char* units;
+  } cases[] = {
+      {{"LC_ALL=C"}, "m ha"},
+      {{"LC_ALL=", "LANG=de_DE.UTF-8"}, "m ha"},
+      {{"LC_ALL=", "LANG=fr_FR.UTF-8"}, "m ha"},
+      {{"LC_ALL=", "LANG=C", "LC_NUMERIC=de_DE.UTF-8"}, "m ha"},
+      {{"LC_ALL=fr_FR.UTF-8"}, "m ha"},
+      {{"LC_ALL=", "LANG=en_GB.UTF-8"}, "m ha"},
+      {{"LC_ALL=", "LANG=en_US.UTF-8"}, "ft acres"},
   };
-  for (const std::vector<std::string>& locale : locales) {
-    SCOPED_TRACE(locale.back());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.back());
     test::TempFolder home;
     std::vector<std::string> environment = Environment(home);
-    environment.insert(environment.end(), locale.begin(), locale.end());
+    environment.insert(environment.end(), c.locale.begin(), c.locale.end());
     const test::ProcessResult run =
         test::RunProcess({"/usr/bin/timeout", "60", QV_QUORVAN, QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs",
                           "--quit-after-startup"},
                          environment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "Quorvan - Sample.ogs\n4\n") << run.err;
+    EXPECT_EQ(run.out, "Quorvan - Sample.ogs\n4\n" + std::string(c.units) + "\n") << run.err;
     // It remembered the set for next time.
     bool remembered = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path()))
