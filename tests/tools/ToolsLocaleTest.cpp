@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,18 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Every file under Folder by its path relative to it.
-std::map<std::string, std::string> Files(const fs::path& folder) {
-  std::map<std::string, std::string> files;
+std::map<std::string, QByteArray> Files(const fs::path& folder) {
+  std::map<std::string, QByteArray> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = Contents(entry.path());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = test::ReadAll(QString::fromStdString(entry.path().string()));
   return files;
 }
 
@@ -65,11 +59,11 @@ TEST(ToolsUnderLocale, DecimalCommaLocalesWriteTheBytesOfTheCLocale) {
     for (int i = 0; i < 120 && std::getline(in, line); ++i) out << line << '\n';
   }
   ASSERT_NO_FATAL_FAILURE(RunJob(folder / "C", points, {"LC_ALL=C"}, folder / "config"));
-  const std::map<std::string, std::string> expected = Files(folder / "C");
+  const std::map<std::string, QByteArray> expected = Files(folder / "C");
   ASSERT_EQ(expected.size(), 3u);  // Field.ogs, relief.asc, relief.prj
   // 50 ft is 15.24 m, the cell size on the header line after the origin and the grid's size.
-  const std::string set = expected.at("Field.ogs");
-  EXPECT_NE(set.find(" 15.24 "), std::string::npos) << set.substr(0, 120);
+  const QByteArray set = expected.at("Field.ogs");
+  EXPECT_TRUE(set.contains(" 15.24 ")) << set.left(120).toStdString();
 
   const std::vector<std::vector<std::string>> locales = {
       {"LC_ALL=", "LANG=de_DE.UTF-8"},
@@ -81,7 +75,7 @@ TEST(ToolsUnderLocale, DecimalCommaLocalesWriteTheBytesOfTheCLocale) {
     SCOPED_TRACE(locale.back());
     const fs::path there = folder / ("run" + std::to_string(++run));
     ASSERT_NO_FATAL_FAILURE(RunJob(there, points, locale, folder / "config"));
-    const std::map<std::string, std::string> written = Files(there);
+    const std::map<std::string, QByteArray> written = Files(there);
     ASSERT_EQ(written.size(), expected.size());
     for (const auto& [name, bytes] : expected) EXPECT_TRUE(written.at(name) == bytes) << name;
   }
