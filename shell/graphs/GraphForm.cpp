@@ -334,11 +334,13 @@ void TGraphForm::DrawVariogram() {
         curve.y[std::size_t(i)] = FVariogramModel->Gamma(h);
       }
       static const char* const names[] = {"spherical", "Gaussian", "exponential"};
-      m.note = QStringLiteral("Model: %1, nugget %2, sill %3, range %4 m")
+      // The range in the lag axis's units.
+      m.note = QStringLiteral("Model: %1, nugget %2, sill %3, range %4 %5")
                    .arg(QLatin1String(names[std::clamp(FVariogramModel->type, 0, 2)]))
                    .arg(FVariogramModel->nugget, 0, 'g', 4)
                    .arg(FVariogramModel->sill, 0, 'g', 4)
-                   .arg(FVariogramModel->range, 0, 'g', 5);
+                   .arg(MetresToDistUnits(FVariogramModel->range), 0, 'g', 5)
+                   .arg(GetDistUnitsName());
     }
     ApplyGraphTexts();
   }

@@ -301,8 +301,9 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     FActions[std::size_t(A::ExportPrescription)]->setVisible(false);
     ApplySettings(TMainFormSettings::Load());
     FStartUpOK = true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     FStartUpOK = false;
+    FStartUpError = QString::fromStdString(e.what());
   }
 
   FMapSetWindows = std::make_unique<TMapSetWindowsAdapter>(*this);

@@ -27,6 +27,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
@@ -160,6 +161,7 @@ const quorvan::tools::TToolDescription& EvalDescription() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
   QString error;

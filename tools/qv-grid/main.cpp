@@ -27,6 +27,7 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/common/ToolConsole.h"
@@ -486,6 +487,7 @@ int Run(const tools::TCommandLine& line) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);

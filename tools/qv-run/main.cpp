@@ -22,6 +22,7 @@
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "scripting/core/ScrFile.h"
 #include "scripting/core/Script.h"
 #include "scripting/core/ScriptLayers.h"
@@ -216,6 +217,7 @@ int Run(const tools::TCommandLine& line) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);
