@@ -306,7 +306,7 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   set.FFileName = Path("old.ogs");
   LoadMapSet(set);
   EXPECT_NEAR(set.OriginLon(), -96.201 - set.CellWidthDeg(), 1e-7);
-  EXPECT_NEAR(set.OriginLat(), 41.479 - set.CellHeightDeg(), 1e-7);  // the file keeps 8 decimals
+  EXPECT_NEAR(set.OriginLat(), 41.479 - set.CellHeightDeg(), 1e-7);
   EXPECT_EQ(set.LayerCount(), 1);
 
   const test::ProcessResult help = Run({"--help"});
