@@ -58,6 +58,11 @@ bool IsNullText(const QString& text) { return text.compare(QLatin1String("<Null>
 
 QString Quoted(const QString& fileName) { return QLatin1Char('"') + fileName + QLatin1Char('"'); }
 
+void KeepUnreachedCells(TGridSet& set, const TGrid& layer, int unreached) {
+  const int index = set.IndexOf(layer.Id());
+  if (index >= 1 && std::size_t(index) <= set.FUnreachedCells.size()) set.FUnreachedCells[std::size_t(index - 1)] = unreached;
+}
+
 int CellCount(double cells) {
   const double n = std::nearbyint(cells) + 1;  // nearest, halves to the even one
   return n < double(INT_MAX) ? int(n) : INT_MAX;
@@ -230,6 +235,7 @@ bool TGridSet::CreateMaps() {
   if (progress.Cancelled()) return false;
 
   MarkModified();
+  FUnreachedCells.assign(std::size_t(LayerCount()), 0);
   for (int i = 1; i <= LayerCount(); ++i) {
     if (progress.Cancelled()) return false;
     TGrid& layer = GetLayer(i);
@@ -239,9 +245,11 @@ bool TGridSet::CreateMaps() {
     if (!column.FUnits.isEmpty())
       WriteRegistryString(ColumnUnitsKey(column.FName), QStringLiteral("Units"), column.FUnits);
     if (file.FGeometry != 1 || file.FUseCentroids) {
-      if (column.FGridType == 1)
+      if (column.FGridType == 1) {
         GridKriging(layer);
-      else
+        // The model a fit gave is kept with the layer, as its equation is with a result.
+        if (!column.FFittedVariogram.isEmpty()) layer.History() << column.FFittedVariogram;
+      } else
         GridInverseDistance(layer);
     } else {
       GridFromPolygons(layer);
@@ -348,8 +356,10 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
   const TColumnInfo& column = GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
   const TGridCells grid = GriddingCells(*this);
+  int unreached = 0;
   GridByInverseDistance(grid, LayerPoints(*this, layer, column.FSkipZeros), column, layer.Cells(),
-                        [&job](int percent) { return job.Step(percent); }, GriddingWorkers(grid));
+                        [&job](int percent) { return job.Step(percent); }, unreached, GriddingWorkers(grid));
+  KeepUnreachedCells(*this, layer, unreached);
 }
 
 void TGridSet::GridKriging(TGrid& layer) {
@@ -369,6 +379,7 @@ void TGridSet::GridKriging(TGrid& layer) {
                        report, GriddingWorkers(grid)))
       return;
   }
+  KeepUnreachedCells(*this, layer, report.unreachedCells);
   QString warning;
   if (!(report.condition < TKrigingReport::kNearlySingular))
     warning = QStringLiteral("The kriging system of %1 is nearly singular (condition number at least %2): its "
