@@ -340,16 +340,30 @@ TGriddingPoints LayerPoints(const TGridSet& set, const TGrid& layer, bool skipZe
   return points;
 }
 
-int ZeroValuedPoints(const TGridSet& set, const TGrid& layer) {
+namespace {
+
+// How many loaded points of Layer's file have a value for it that Counted takes.
+template <class TCounted>
+int CountLayerPoints(const TGridSet& set, const TGrid& layer, TCounted counted) {
   if (layer.SourceFile() < 1 || layer.SourceFile() > set.FileCount()) return 0;
   const TFileInfo& file = set.GetFile(layer.SourceFile());
   const int valueIndex = layer.PointValueIndex();
-  int zeros = 0;
+  int count = 0;
   for (int k = std::max(file.FFirstPoint, 0); k <= file.FLastPoint && k < int(set.FPoints.size()); ++k) {
     const TXYZRecord& p = set.FPoints[std::size_t(k)];
-    zeros += valueIndex <= p.Count() && p.GetValue(valueIndex) == 0;
+    count += valueIndex <= p.Count() && counted(p.GetValue(valueIndex));
   }
-  return zeros;
+  return count;
+}
+
+}  // namespace
+
+int ZeroValuedPoints(const TGridSet& set, const TGrid& layer) {
+  return CountLayerPoints(set, layer, [](double v) { return v == 0; });
+}
+
+int MissingValuePoints(const TGridSet& set, const TGrid& layer) {
+  return CountLayerPoints(set, layer, [](double v) { return IsNullCellValue(v); });
 }
 
 void TGridSet::GridInverseDistance(TGrid& layer) {
