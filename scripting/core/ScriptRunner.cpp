@@ -48,6 +48,12 @@ struct TScriptRunner::TStep {
   QString FileName;
 };
 
+QString ScriptRowWithoutCommandMessage(const TScript& script, int row) {
+  return QStringLiteral("Row %1 has an equation but no operation in its first column: %2")
+      .arg(row)
+      .arg(script.Row(row).Equation.simplified());
+}
+
 TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host) : FScript(script), FHost(host) {}
 
 void TScriptRunner::SetEvaluator(TEvaluator evaluator) { FEvaluator = std::move(evaluator); }
@@ -165,8 +171,10 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
     return failed(QString::fromStdString(e.what()));
   }
   if (!ok) {
-    // Reported as "Invalid Equation" already; the run goes on, but the step did not run.
+    // The engine has shown "Invalid Equation"; in a run the step failed like any other, so the
+    // user chooses whether the steps after it, which may read its result, still run.
     FStepFailed = true;
+    if (inRun) return AskAbort(step.Command + QStringLiteral(":Invalid Equation")) ? TOutcome::Failed : TOutcome::Done;
     return TOutcome::Done;
   }
   if (!result.IsGrid()) {
@@ -211,7 +219,17 @@ void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool 
 }
 
 TRunEnd TScriptRunner::ExecuteScript() {
-  if (Refused() || !FScript.HasSteps()) return TRunEnd::Nothing;
+  if (Refused()) return TRunEnd::Nothing;
+  {
+    const int first = FStartRow <= FScript.RowCount() ? FStartRow : 1;
+    const int last = FLastRow > 0 && FLastRow < FScript.RowCount() ? FLastRow : FScript.RowCount();
+    if (const int row = FScript.RowWithoutCommand(first, last)) {
+      host::Prompts().Message(ScriptRowWithoutCommandMessage(FScript, row), QString(), host::MessageIcon::Warning,
+                              host::Buttons::Ok);
+      return TRunEnd::Refused;
+    }
+  }
+  if (!FScript.HasSteps()) return TRunEnd::Nothing;
   if (!FGridSet) {
     host::Prompts().ShowInfo(QStringLiteral("There is no open map set to run the script on."));
     return TRunEnd::Nothing;
