@@ -136,8 +136,10 @@ TEST_F(OperationRules, StarterCellsAreCheckedAndCounted) {
 TEST_F(OperationRules, NullMarkersOfTheStarterAndViewerMaps) {
   recorder.Put("LogCells", Variant(true));
   // Zero holds, south to north by column: (1, 0), (2, 2), (null, 1); files start in the north.
+  // Without a marker only null cells are barriers, as with the dialog's KLYN_NULL: the zeros
+  // are the cells to spread into.
   Eval("SPREAD('Zero')");
-  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: N 2 1 1 2 N"});
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: 0 2 1 1 2 N"});
   recorder.Call("Clear");
   recorder.Put("LogCells", Variant(true));
   Eval("SPREAD('Zero',2)");
@@ -264,14 +266,14 @@ TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
 TEST_F(OperationRules, ImportIntoASetWithoutLayers) {
   TGridSet empty;
   empty.SetGeometry(0, 0, 4, 5, empty.CellSize());
-  SetCurrentGridSet(&empty);
+  context.GridSet = &empty;
   EvalResult r = Eval("IMPORT('" + Dir() + "/In.grd','SURFER')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
   EXPECT_EQ(r.value.ColCount(), 4);
   EXPECT_EQ(r.value.RowCount(), 5);
   r = Eval("COMPUTE(2,3,'PLUS')");
   EXPECT_EQ(Text(r.value), "The map set has no layer: COMPUTE takes its map size from the first layer");
-  SetCurrentGridSet(&set);
+  context.GridSet = &set;
 }
 
 TEST_F(OperationRules, MapInfoGridsGoThroughTheConverter) {
