@@ -661,7 +661,7 @@ void TImportGridDlg::OKBtnClick() {
   try {
     TVariable value;
     value.SetCells(TMatrixDouble(FColumns + 1, FRows + 1));
-    value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+    value.FNumeric = TDisplaySettings().IsContinuousOperation(QStringLiteral("Import"));
     value.FUnits = units;
     ReadVFileToVariable(value, FTempFile);
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
@@ -703,7 +703,7 @@ void TImportGridDlg::StoreRaster(const QString& name, TLayerId target, double ce
   } catch (const std::exception& e) {
     return refuse(QString::fromStdString(e.what()));
   }
-  if (value.FNumeric) value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+  if (value.FNumeric) value.FNumeric = TDisplaySettings().IsContinuousOperation(QStringLiteral("Import"));
   value.FUnits = mapUnits->text().trimmed();
   try {
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);

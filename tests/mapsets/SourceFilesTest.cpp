@@ -216,6 +216,33 @@ TEST_F(SourceFilesTest, DelimitedTextPointsWithTheirColumns) {
   EXPECT_EQ(set.GetFile(1).GetColumn(3).FFieldType, 'N');
 }
 
+// The missing values R, pandas and databases write leave a column numeric and read as no value;
+// any other text makes it text.
+TEST_F(SourceFilesTest, MissingValueTokensLeaveAColumnNumeric) {
+  struct Case {
+    const char* token;
+    char type;
+    const char* read;
+  } const cases[] = {
+      {"NA", 'N', ""}, {"na", 'N', ""}, {"NaN", 'N', ""}, {"null", 'N', ""}, {"NULL", 'N', ""}, {"", 'N', ""},
+      {" NA ", 'N', ""}, {"n/a", 'C', "n/a"}, {"-", 'C', "-"}, {"none", 'C', "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.token + "\"");
+    const QString path = WriteText(QStringLiteral("r.csv"),
+                                   QByteArray("\"lon\",\"lat\",\"zinc\"\n5.74,50.97,1022\n5.75,50.98,") + c.token + "\n");
+    TSourceFile file(path, TMapFile::kDelimitedText, {{"XColumn", "lon"}, {"YColumn", "lat"}});
+    file.ReadStructure();
+    ASSERT_EQ(file.FieldDescriptors().size(), 3u);
+    EXPECT_EQ(file.FieldDescriptors()[2].Type, c.type);
+    QStringList values;
+    double lat = 0, lon = 0;
+    bool isPoint = false;
+    ASSERT_TRUE(file.ReadRow(2, &values, lat, lon, isPoint));
+    EXPECT_EQ(values.value(2).trimmed(), c.read);
+  }
+}
+
 TEST_F(SourceFilesTest, DelimitedTextRefusals) {
   const QString path = WriteText(QStringLiteral("p.csv"), "Easting,Northing,V\n1,2,3\n");
   TSourceFile missing(path, TMapFile::kDelimitedText, {{"XColumn", "x"}, {"YColumn", "Northing"}});

@@ -27,6 +27,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
@@ -81,18 +82,17 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
     std::fprintf(stderr, "qv-eval: %s\n", qPrintable(problem));
     return 2;
   }
-  SetCurrentGridSet(&set);
-  // One step: a layer's input file would never serve again.
-  KeepInputFiles(false);
+  // One step: no input files kept, a layer's would never serve again.
+  TEvaluationContext context;
+  context.GridSet = &set;
   TVariable result;
   bool ok = false;
   try {
-    Evaluate(step.equation, QString(), ok, result, false);
+    Evaluate(context, step.equation, QString(), ok, result, false);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(step.command), e.what());
     return 1;
   }
-  SetCurrentGridSet(nullptr);
   if (!ok) return 1;  // "Invalid Equation" has been shown
   if (!result.IsGrid()) {
     if (const QString* text = std::get_if<QString>(&result.FValue)) {
@@ -161,6 +161,7 @@ const quorvan::tools::TToolDescription& EvalDescription() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
   QString error;

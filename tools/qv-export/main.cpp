@@ -20,6 +20,7 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/gridio/ExpRasterDlg.h"
 #include "shell/gridio/SendTo.h"
@@ -321,6 +322,7 @@ int Run(const tools::TCommandLine& line) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);
