@@ -361,8 +361,8 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
     const std::string option = "OVERVIEW_LEVEL=" + std::to_string(level.overview);
     const char* open[] = {option.c_str(), nullptr};
     overview.reset(GDALOpenEx(GDALGetDescription(source.get()), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, open, nullptr));
-    if (!overview) Fail("Cannot read", path, capture.Text());
     GDALDestroyGenImgProjTransformer(exact);
+    if (!overview) Fail("Cannot read", path, capture.Text());
     exact = GDALCreateGenImgProjTransformer2(overview.get(), target.get(), const_cast<char**>(options));
     if (!exact) Fail("Cannot place", path, capture.Text());
   }
