@@ -1,6 +1,5 @@
 #include "engine/MapOperations.h"
 
-#include "engine/GridMath.h"
 #include "mapsets/model/Categories.h"
 
 namespace quorvan {
@@ -23,18 +22,6 @@ QString ClassNamesText(const TVariable& map) {
     text += ShortestText(ValueOfLabel(CategoriesOf(map), i)) + QLatin1Char('\t') + name + QLatin1Char('\n');
   }
   return text;
-}
-
-bool FindLayerByName(const QString& name, TVariable& value) {
-  const TGridSet* set = CurrentGridSet();
-  if (!set) return false;
-  for (int i = 1; i <= set->LayerCount(); ++i) {
-    const TGrid& layer = set->GetLayer(i);
-    if (layer.Name().compare(name, Qt::CaseInsensitive) != 0) continue;
-    LoadLayer(layer, value);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace quorvan

@@ -52,8 +52,4 @@ void LoadLayer(const TGrid& layer, TVariable& value);
 // line: its value, a tab, its name); empty for a numeric map or one without labels.
 QString ClassNamesText(const TVariable& map);
 
-// A layer of the current map set by name, ignoring case (no quotes), loaded into Value as an
-// equation names it; false when there is none.
-bool FindLayerByName(const QString& name, TVariable& value);
-
 }  // namespace quorvan

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/common/ComputeOperators.h"
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/MapOperations.h"
@@ -28,7 +29,7 @@ bool IsListItem(const TOperationRun& op, int position, bool leading) {
 // The layer an item names (the text after its first "~"), or the operation stops.
 TVariable ListLayer(const TOperationRun& op, const QString& name, const QString& message = QString()) {
   TVariable layer;
-  if (!FindLayerByName(name, layer)) op.MissingMap(name, message);
+  if (!op.FindLayer(name, layer)) op.MissingMap(name, message);
   return layer;
 }
 
@@ -54,12 +55,14 @@ class TComputeUnits {
   void Operand(const QString& units) { stack_.push_back({units, std::nullopt}); }
   void Constant(double value) { stack_.push_back({QString(), value}); }
   void Operator(std::int32_t code) {
-    if (code == 5 || code == 6 || (code >= 9 && code <= 18)) {  // one operand
+    const auto op = FindComputeOperator(code);
+    if (op && op->arity == ComputeArity::Unary) {
       if (stack_.empty()) return Fail();
       QString& u = stack_.back().units;
-      u = code == 5 ? Power(u, QStringLiteral("2"))
-          : code == 6 ? Power(u, QStringLiteral("0.5"))
-          : code >= 16 ? QStringLiteral("rad") : QString();
+      u = code == ComputeSQR ? Power(u, QStringLiteral("2"))
+          : code == ComputeSQRT ? Power(u, QStringLiteral("0.5"))
+          : code == ComputeARCTAN || code == ComputeARCSIN || code == ComputeARCCOS ? QStringLiteral("rad")
+                                                                                      : QString();
       stack_.back().constant.reset();
       return;
     }
@@ -72,13 +75,13 @@ class TComputeUnits {
     r.FUnits = right.units;
     if (right.constant) r.FValue = *right.constant;
     switch (code) {
-      case 0: case 1: case 7: case 8:
+      case ComputePLUS: case ComputeMINUS: case ComputeMAXIMUM: case ComputeMINIMUM:
         if (!left.units.isEmpty() && !right.units.isEmpty() && left.units != right.units) return Fail();
         break;
-      case 2: left.units = ResultUnits(l, r, opMultiply); break;
-      case 3: left.units = ResultUnits(l, r, opDivide); break;
-      case 4: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
-      case 19: left.units = QStringLiteral("rad"); break;
+      case ComputeTIMES: left.units = ResultUnits(l, r, opMultiply); break;
+      case ComputeDIVIDEDBY: left.units = ResultUnits(l, r, opDivide); break;
+      case ComputeRAISEDTO: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
+      case ComputeATAN2: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
     }
     left.constant.reset();
@@ -105,6 +108,12 @@ class TComputeUnits {
   std::vector<TItem> stack_;
   bool failed_ = false;
 };
+
+QStringList ComputeWords() {
+  QStringList words;
+  for (const ComputeOperatorInfo& op : kComputeOperators) words << QLatin1String(op.word.data(), qsizetype(op.word.size()));
+  return words;
+}
 
 }  // namespace
 
@@ -174,7 +183,7 @@ void RunClump(TOperationRun& op) {
 void RunComposite(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(composite, TemplateMap), "temp1.v"),
-      OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"),
+      Needed(OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"), "a map of the values to composite"),
       KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
@@ -199,11 +208,6 @@ void RunCompare(TOperationRun& op) {
 
 void RunCompute(TOperationRun& op) {
   namespace ids = controls::compute;
-  static const std::vector<TKeyword> operations{
-      {"PLUS", 0},   {"MINUS", 1},   {"TIMES", 2},   {"DIVIDEDBY", 3}, {"RAISEDTO", 4}, {"SQR", 5},
-      {"SQRT", 6},   {"MAXIMUM", 7}, {"MINIMUM", 8}, {"EXP", 9},       {"LN", 10},      {"LOG10", 11},
-      {"ALOG10", 12}, {"TAN", 13},   {"SIN", 14},    {"COS", 15},      {"ARCTAN", 16},  {"ARCSIN", 17},
-      {"ARCCOS", 18}, {"ATAN2", 19}, {"AND", 20},    {"OR", 21}};
   CheckCall(op, TSignature{{TCallSlotKind::Operands}});
   // The size comes from the map set's first layer, whatever the first argument is.
   TGridSet* set = op.GridSet();
@@ -222,16 +226,16 @@ void RunCompute(TOperationRun& op) {
     } else if (!op.IsText(p)) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
       units.Constant(*op.Number(p));
-    } else if (const auto code = FindKeyword(operations, op.Keyword(p))) {
-      op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(*code)));
-      units.Operator(*code);
+    } else if (const auto found = FindComputeOperator(op.Keyword(p).toStdString())) {
+      op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(found->code)));
+      units.Operator(found->code);
     } else {
       // A misspelt layer or a misspelt operator: the message offers both.
       throw EOperationFailure(QStringLiteral("\"%1\" (argument %2) is neither a layer of the map set nor a word "
                                              "COMPUTE takes: %3")
                                   .arg(op.TypedText(p))
                                   .arg(p)
-                                  .arg(KeywordWords(operations).join(QStringLiteral(", "))));
+                                  .arg(ComputeWords().join(QStringLiteral(", "))));
     }
   }
   if (RunAndReadOutput(op)) op.Result().FUnits = units.Units();
@@ -243,7 +247,8 @@ void RunConfigure(TOperationRun& op) {
       MapArg(1, QV_MEMBER(configure, ConfigureMap), "temp1.v"),
       KeywordArg(2, QV_MEMBER(configure, Mode), ConfigureKeywords)};
   static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Keyword, ConfigureKeywords),
-                                    RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                    Needed(RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                           "what to make"),
                                     RuleSlot(TArgKind::ReportFile)};
   PrepareOperation(op, ids::kModule, std::nullopt, table, &signature);
   const QString output = op.Keyword(3);

@@ -276,10 +276,6 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };
 
-// Surfer is a Windows program: never installed here. Nothing reads it.
-extern bool SurferInstalled;
-bool CheckSurfer();
-
 // The message for a map-set file that is not there, or is a folder, a FIFO or a device.
 QString MapSetNotFoundMessage(const QString& fileName);
 

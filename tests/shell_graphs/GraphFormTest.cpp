@@ -403,7 +403,7 @@ TEST_F(VariogramTest, TheModelCurveFollowsTheEnteredParameters) {
   EXPECT_DOUBLE_EQ(curve.y.back(), 2.5) << "beyond the range: nugget + sill";
   const std::size_t mid = curve.x.size() / 4;
   EXPECT_DOUBLE_EQ(curve.y[mid], model.Gamma(curve.x[mid]));
-  EXPECT_EQ(Model().note, "Model: spherical, nugget 0.5, sill 2, range 300 m");
+  EXPECT_EQ(Model().note, "Model: spherical model, nugget 0.5, partial sill 2, range 300 m");
   graph->SetVariogramModel(std::nullopt);
   EXPECT_EQ(Model().groups[0].series.size(), 1u);
   EXPECT_TRUE(Model().note.isEmpty());
@@ -423,7 +423,7 @@ TEST_F(VariogramTest, AxisPointsCurveAndRangeShareTheDistanceUnits) {
   EXPECT_NEAR(curve.x.back(), 555 / 0.3048, 1e-9);
   const std::size_t mid = curve.x.size() / 4;
   EXPECT_NEAR(curve.y[mid], model.Gamma(curve.x[mid] * 0.3048), 1e-12);
-  EXPECT_EQ(Model().note, "Model: spherical, nugget 0.5, sill 2, range 984.25 ft");  // 300 m / 0.3048
+  EXPECT_EQ(Model().note, "Model: spherical model, nugget 0.5, partial sill 2, range 984.3 ft");  // 300 m / 0.3048
 }
 
 TEST_F(VariogramTest, ALayerWithoutUsableSourcePointsMakesNoVariogram) {
