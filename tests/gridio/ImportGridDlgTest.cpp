@@ -17,6 +17,7 @@
 #include "mapsets/io/TempFiles.h"
 #include "mapsets/io/PrivateTempFolder.h"
 #include "mapsets/model/LayerWindows.h"
+#include "mapsets/options/ProgramOptions.h"
 #include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
 
@@ -41,6 +42,8 @@ class ImportGridDlgTest : public test::GridIoTest {
   void SetUp() override {
     GridIoTest::SetUp();
     ASSERT_TRUE(test::Registered(controls::import::kModule));
+    // Lengths shown in feet, so that a shown cell size is a conversion of the stored metres.
+    ASSERT_TRUE(MainOptions().SetDistUnits(QStringLiteral("ft")));
   }
 
   QString Write(const QString& name, const char* text) {

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "mapsets/model/GridSet.h"
+#include "mapsets/options/ProgramOptions.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/ui/PointColumnsForm.h"
@@ -40,6 +41,8 @@ class CreateGridWizardTest : public ::testing::Test {
   void SetUp() override {
     Registry().DeleteKey(QString());
     ASSERT_TRUE(dir.isValid());
+    // Lengths shown in feet, so that every shown length is a conversion of the stored metres.
+    ASSERT_TRUE(MainOptions().SetDistUnits(QStringLiteral("ft")));
   }
 
   // Nine points 0.0005 degrees apart near the equator, with a numeric Yield and a text Soil.
