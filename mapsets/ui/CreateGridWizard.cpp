@@ -122,7 +122,7 @@ void TCreateGridWizard::BuildBoundaryPage() {
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(QStringLiteral("This Wizard will guide you in the construction of a Map Set"), page));
-  auto* instruction = new QLabel(QStringLiteral("To create a map set, you can either planify a field boundary or use "
+  auto* instruction = new QLabel(QStringLiteral("To create a map set, you can either specify a field boundary or use "
                                                 "the extents of the data. Press \"Next\" to continue."),
                                  page);
   instruction->setWordWrap(true);

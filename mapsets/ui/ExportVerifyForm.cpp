@@ -200,8 +200,8 @@ void TExportVerifyForm::OkButttonClick() {
   if (GetUnitsIndex() < 0) return refuse(QStringLiteral("You must select Units."), UnitsCombo);
   if (GetMinRate() > FLayerMin || GetMaxRate() < FLayerMax) {
     const host::Answer answer = host::Prompts().Message(
-        QStringLiteral("There are application rates that fall outside the planified minimum and maximum rates.  "
-                       "These rates will be adjusted up or down to fall within the planified range."),
+        QStringLiteral("There are application rates that fall outside the specified minimum and maximum rates.  "
+                       "These rates will be adjusted up or down to fall within the specified range."),
         QStringLiteral("Warning"), host::MessageIcon::Warning, host::Buttons::OkCancel);
     if (answer != host::Answer::Ok) {
       MinRateEdit->setFocus();

@@ -81,7 +81,7 @@ void TEquationForm::FormCreate() {
   connect(EquationEdit, &QTextEdit::cursorPositionChanged, this, &TEquationForm::EquationEditSelectionChange);
 
   HintLabel = new QLabel(
-      QStringLiteral("Enter parenthesis to planify order of operation.  Example: (Layer1 - Layer2) * (Sqrt(Layer3))"),
+      QStringLiteral("Enter parenthesis to specify order of operation.  Example: (Layer1 - Layer2) * (Sqrt(Layer3))"),
       this);
   HintLabel->setWordWrap(true);
 

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -74,6 +75,24 @@ TEST_F(EquationDialogsTest, EditorWritesACalculateRowAndReadsItBack) {
   edit.OkButtonClick();
   EXPECT_EQ(Row(1), (TScriptRow{"CALCULATE", "CALCULATE Elev ^ 2 FOR Twice", "3D", true, "COMPUTE(Elev,2,RAISEDTO,Twice)"}));
   EXPECT_EQ(form.Script().RowCount(), 1);
+}
+
+// A two-argument function takes its arguments as the user writes them, separated by a comma,
+// and the editor's instruction says how to order the operations.
+TEST_F(EquationDialogsTest, EditorTakesACommaBetweenArguments) {
+  form.SetNewEntry(true);
+  TEquationForm editor(&form);
+  editor.show();
+  QStringList texts;
+  for (const QLabel* label : editor.findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains("Enter parenthesis to specify order of operation.  Example: (Layer1 - Layer2) * "
+                             "(Sqrt(Layer3))"))
+      << texts.join('|').toStdString();
+  editor.EquationEdit->setPlainText("Max(Layer1, Elev)");
+  editor.NameEdit->setText("Higher");
+  editor.OkButtonClick();
+  EXPECT_EQ(editor.result(), QDialog::Accepted) << (host.prompts.messages.isEmpty() ? "" : LastMessage().text.toStdString());
+  EXPECT_EQ(Row(1).Equation, "COMPUTE(Layer1,Elev,MAXIMUM,Higher)");
 }
 
 TEST_F(EquationDialogsTest, EditorRefusesAMalformedEquationAndStoresNothing) {
