@@ -244,6 +244,9 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   mapCellSize = new QLineEdit(map);
   mapProjection = ReadOnlyEdit(map);
   mapProjection->setText(QStringLiteral("Longitude / Latitude (WGS 84)"));
+  // A line edit asks for no room for its text; the system's name is read, never typed.
+  mapProjection->setMinimumWidth(mapProjection->fontMetrics().horizontalAdvance(mapProjection->text()) +
+                                 mapProjection->fontMetrics().averageCharWidth() * 2);
   mapName = new QLineEdit(QStringLiteral("NewMap"), map);
   mapUnits = new QLineEdit(map);
   mapUnits->setObjectName(QStringLiteral("mapUnits"));
@@ -300,8 +303,8 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   cboResampling->addItems({QStringLiteral("Nearest"), QStringLiteral("Bilinear"), QStringLiteral("Cubic"),
                            QStringLiteral("Average")});
   cboResampling->setCurrentIndex(kBilinear);
-  mapGrid->addWidget(lblResampling, 6, 0);
-  mapGrid->addWidget(cboResampling, 6, 1);
+  mapGrid->addWidget(lblResampling, 7, 0);
+  mapGrid->addWidget(cboResampling, 7, 1);
   lblResampling->setVisible(false);
   cboResampling->setVisible(false);
   connect(mapCellSize, &QLineEdit::textEdited, this, [this] { UpdateNewGrid(); });
