@@ -47,7 +47,9 @@ TFormTutorial::~TFormTutorial() = default;
 void TFormTutorial::ShowOutput() {
   if (isMinimized()) showNormal();
   show();
+  // Raised alone it may stay behind the active main window: the run's output waits on it.
   raise();
+  activateWindow();
 }
 
 void TFormTutorial::ClearOutput() { OutPutWindow->clear(); }
