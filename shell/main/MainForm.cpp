@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -592,6 +593,11 @@ QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::op
   // the chart inside below it (the window would clip it).
   if (!widget->minimumSize().isEmpty() && sub->sizeHint().isValid() && widget->sizeHint().isValid())
     sub->setMinimumSize(widget->minimumSize() + (sub->sizeHint() - widget->sizeHint()));
+  // One Ctrl+W, the Window menu's Close: the frame's own would make the key ambiguous wherever
+  // the focus is in a window, and so do nothing.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions())
+      if (QKeySequence::keyBindings(QKeySequence::Close).contains(action->shortcut())) action->setShortcuts({});
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
@@ -675,15 +681,29 @@ void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
   if (tiles.isEmpty()) return;
   const QRect area = FMdiArea->viewport()->rect();
   const int n = int(tiles.size());
-  for (int i = 0; i < n; ++i) {
-    QMdiSubWindow* sub = tiles[i];
-    if (sub->isMaximized()) sub->showNormal();
-    if (orientation == Qt::Horizontal) {
-      const int top = area.height() * i / n;
-      sub->setGeometry(0, top, area.width(), area.height() * (i + 1) / n - top);
-    } else {
-      const int left = area.width() * i / n;
-      sub->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
+  // Horizontally: windows one below another, full width; where the area's height holds fewer
+  // of them at their smallest, they go in columns side by side (vertically: rows), so each is
+  // seen whole instead of lying over the next or off the area.
+  const bool rows = orientation == Qt::Horizontal;
+  int smallest = 1;
+  for (const QMdiSubWindow* sub : tiles) {
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    smallest = std::max(smallest, rows ? least.height() : least.width());
+  }
+  const int length = rows ? area.height() : area.width();  // along a lane
+  const int breadth = rows ? area.width() : area.height();
+  const int perLane = std::clamp(length / smallest, 1, n);
+  const int lanes = (n + perLane - 1) / perLane;
+  int next = 0;
+  for (int lane = 0; lane < lanes; ++lane) {
+    const int count = n / lanes + (lane < n % lanes ? 1 : 0);
+    const int laneStart = breadth * lane / lanes, laneEnd = breadth * (lane + 1) / lanes;
+    for (int k = 0; k < count; ++k, ++next) {
+      QMdiSubWindow* sub = tiles[next];
+      if (sub->isMaximized()) sub->showNormal();
+      const int start = length * k / count, end = length * (k + 1) / count;
+      sub->setGeometry(rows ? QRect(laneStart, start, laneEnd - laneStart, end - start)
+                            : QRect(start, laneStart, end - start, laneEnd - laneStart));
     }
   }
 }

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/fakes/FakeHost.h"
@@ -128,7 +129,7 @@ TEST_F(DesktopHabitsTest, MenusHaveUniqueAcceleratorsAndKeys) {
   const std::pair<A, QKeySequence::StandardKey> standard[] = {
       {A::FileNew, QKeySequence::New},       {A::FileOpen, QKeySequence::Open},
       {A::FileSave, QKeySequence::Save},     {A::FilePrint, QKeySequence::Print},
-      {A::FileClose, QKeySequence::Close},   {A::FileExit, QKeySequence::Quit},
+      {A::WindowClose, QKeySequence::Close}, {A::FileExit, QKeySequence::Quit},
       {A::EditCopy, QKeySequence::Copy},     {A::ContentsAndIndex, QKeySequence::HelpContents},
       {A::EditUndo, QKeySequence::Undo},     {A::EditRedo, QKeySequence::Redo},
       {A::FileSaveAs, QKeySequence::SaveAs},
@@ -144,6 +145,28 @@ TEST_F(DesktopHabitsTest, MenusHaveUniqueAcceleratorsAndKeys) {
     EXPECT_EQ(form->Action(A::FileExit)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
   if (QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty())
     EXPECT_EQ(form->Action(A::FileSaveAs)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+}
+
+// Ctrl+W closes the window in front, as in every desktop program; the map set stays open.
+TEST_F(DesktopHabitsTest, CtrlWClosesTheWindowNotTheMapSet) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->ChildWindows().size(), 3);
+  QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(form->ChildWindows().size(), 2);
+  // Also with the focus inside a window, whose frame has a Close of its own.
+  QWidget* chart = form->ChildWindows().first()->widget();
+  chart->setFocusPolicy(Qt::StrongFocus);
+  chart->setFocus();
+  QTest::keyClick(chart, Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ChildWindows().size(), 1);
+  EXPECT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
 }
 
 TEST_F(DesktopHabitsTest, TheMapAnalysisWindowIsADockOfTheMainWindow) {

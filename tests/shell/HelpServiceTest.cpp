@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -169,6 +170,23 @@ TEST_F(HelpFixture, WindowShowsContentsIndexAndSearch) {
   ASSERT_EQ(results->count(), 1);
   EXPECT_EQ(results->item(0)->text(), "No page holds \"nowhere\".");
   EXPECT_FALSE(results->item(0)->flags() & Qt::ItemIsEnabled);
+}
+
+// The help window comes up whole on the screen it opens on, however small (the offscreen
+// screen is 800 x 600), and keeps the size the user gives it afterwards.
+TEST_F(HelpFixture, WindowFitsTheScreen) {
+  THelpBrowser browser(*books);
+  browser.ShowPage(books->TopicUrl("Quorvan.hlp", 7));
+  QCoreApplication::processEvents();
+  ASSERT_NE(browser.screen(), nullptr);
+  const QRect screen = browser.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(browser.frameGeometry()))
+      << "help at " << browser.frameGeometry().width() << "x" << browser.frameGeometry().height() << " on a screen of "
+      << screen.width() << "x" << screen.height();
+  test::SaveShot(browser, "help-window");
+  browser.resize(300, 250);
+  browser.ShowPage(books->TopicUrl("Quorvan.hlp", 5));
+  EXPECT_EQ(browser.size(), QSize(300, 250));
 }
 
 // Help asked for from a modal dialog comes up usable, not blocked behind the dialog.

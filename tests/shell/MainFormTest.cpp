@@ -623,6 +623,54 @@ TEST_F(MainFormTest, WindowCommandsArrangeAndCloseTheChildren) {
   EXPECT_FALSE(form->Action(A::Chart3d)->isEnabled());
 }
 
+// Tiling fits every window whole into the area, none over another, each at least its smallest
+// size: rows of full-width windows (Horizontally) or columns of full-height ones (Vertically),
+// more of them side by side where one row or column would squeeze them.
+TEST_F(MainFormTest, TilingFitsEveryWindowWholeIntoTheArea) {
+  const struct {
+    int layers;
+    A command;
+    int lanes;  // columns for Horizontally, rows for Vertically
+  } cases[] = {
+      {2, A::TileHorizontally, 1}, {3, A::TileHorizontally, 1}, {4, A::TileHorizontally, 2},
+      {7, A::TileHorizontally, 3}, {3, A::TileVertically, 1},   {6, A::TileVertically, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 windows, %2").arg(c.layers).arg(MainActionDecl(c.command).Name).toStdString());
+    auto form = Shown();
+    QStringList names;
+    for (int i = 1; i <= c.layers; ++i) names << QStringLiteral("L%1").arg(i);
+    test::WriteSet(Path("Tiles.ogs"), names);
+    form->OpenMapSet(Path("Tiles.ogs"));
+    ASSERT_NE(form->GridSet(), nullptr);
+    OpenAllLayerWindows(*form->GridSet());
+    for (QMdiSubWindow* sub : form->ChildWindows()) sub->widget()->setMinimumSize(200, 180);
+    form->resize(1000, 700);
+    QCoreApplication::processEvents();
+    const QRect area = form->MdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = form->ChildWindows();
+    const QSize smallest = windows.value(0)->minimumSizeHint();
+    // The table's lanes: room for three windows, not four, each way.
+    ASSERT_TRUE(area.height() / smallest.height() == 3 && area.width() / smallest.width() == 3)
+        << area.width() << "x" << area.height() << " for windows of " << smallest.width() << "x" << smallest.height();
+    form->Execute(c.command);
+    ASSERT_EQ(windows.size(), c.layers);
+    QSet<int> lanes;
+    for (int i = 0; i < windows.size(); ++i) {
+      const QRect r = windows[i]->geometry();
+      EXPECT_TRUE(area.contains(r)) << windows[i]->windowTitle().toStdString();
+      EXPECT_GE(r.width(), windows[i]->minimumSizeHint().width());
+      EXPECT_GE(r.height(), windows[i]->minimumSizeHint().height());
+      for (int j = i + 1; j < windows.size(); ++j)
+        EXPECT_FALSE(r.intersects(windows[j]->geometry())) << i << " over " << j;
+      lanes.insert(c.command == A::TileHorizontally ? r.x() : r.y());
+    }
+    EXPECT_EQ(lanes.size(), c.lanes);
+    test::SaveShot(*form, QStringLiteral("tile-%1-%2").arg(c.layers).arg(MainActionDecl(c.command).Name));
+    form->CloseMapSet(true);
+  }
+}
+
 TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   TWindowFactories factories = test::FakeDisplayFactories();
   QStringList offered;
