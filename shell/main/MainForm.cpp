@@ -22,6 +22,7 @@
 #include <exception>
 #include <optional>
 
+#include "mapsets/export/ExportFileFormats.h"
 #include "mapsets/export/MapSetExport.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/PrivateTempFolder.h"
@@ -1369,6 +1370,64 @@ static QString ExportFilter(TExportKind kind) {
 // The raster export format (1 Surfer, 2 ESRI, 3 MapInfo grid, 4 points, 5 bare, 6 GeoTIFF, 7
 // Cloud-Optimized GeoTIFF) of an entry of the raster filter, which leaves the MapInfo grid out.
 static int RasterFormatOfEntry(int entry) { return entry >= 3 ? entry + 1 : entry; }
+// The file kinds of the entries of the points and regions filter, and of the data filter.
+static TVectorFileKind VectorKindOfEntry(int entry) {
+  return entry == 2 ? kShapefile : entry == 3 ? kMapInfoInterchange : kMapInfoTable;
+}
+static TVectorFileKind DataKindOfEntry(int entry) { return entry == 2 ? kCommaSeparated : kDBase; }
+
+// The formats of an export command's filter entries, in entry order, as the export formats'
+// table names them; entries it does not know (pictures, prescriptions) are null.
+static std::vector<const TExportFileFormat*> EntryFormats(TExportKind kind, int entries) {
+  const auto find = [](TExportTarget target, int number) -> const TExportFileFormat* {
+    for (const TExportFileFormat& f : ExportFileFormats())
+      if (f.Target == target && f.Number == number) return &f;
+    return nullptr;
+  };
+  std::vector<const TExportFileFormat*> formats(std::size_t(entries), nullptr);
+  for (int entry = 1; entry <= entries; ++entry) {
+    const TExportFileFormat*& format = formats[std::size_t(entry - 1)];
+    switch (kind) {
+      case TExportKind::Raster: format = find(TExportTarget::Raster, RasterFormatOfEntry(entry)); break;
+      case TExportKind::Points:
+      case TExportKind::Regions:
+        format = find(TExportTarget::Vector, VectorKindOfEntry(entry));
+        break;
+      case TExportKind::Contours: format = find(TExportTarget::Vector, kMapInfoTable); break;
+      case TExportKind::Data: format = find(TExportTarget::Data, DataKindOfEntry(entry)); break;
+      case TExportKind::Picture:
+        if (entry > ChartPictureEntries) format = find(TExportTarget::Vrml, 0);
+        break;
+      default: break;
+    }
+  }
+  return formats;
+}
+
+// The filter entry that writes the file named: the one chosen where the name's extension is
+// that entry's own or tells no format; else the entry of the format the extension tells, as
+// the command-line export takes it. A format the command does not write is refused, said so,
+// with nullopt.
+static std::optional<int> ExportEntryOfName(TExportKind kind, const QString& filter, const QString& fileName,
+                                            int chosen) {
+  const QString suffix = QFileInfo(fileName).suffix();
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  const int entries = int(parts.size() / 2);
+  if (suffix.isEmpty() || chosen < 1 || chosen > entries) return chosen;
+  const QString typed = QStringLiteral("*.") + suffix;
+  for (const QString& pattern : parts[2 * chosen - 1].split(QLatin1Char(';')))
+    if (pattern.trimmed().compare(typed, Qt::CaseInsensitive) == 0) return chosen;
+  const TExportFileFormat* told = ExportFileFormatOfFile(fileName);
+  if (!told) return chosen;
+  const std::vector<const TExportFileFormat*> formats = EntryFormats(kind, entries);
+  for (int entry = 1; entry <= entries; ++entry)
+    if (formats[std::size_t(entry - 1)] == told) return entry;
+  host::Prompts().ShowError(QStringLiteral("This export does not write %1 files (.%2). Choose one of the file types "
+                                           "it offers, or a name with the extension of one.")
+                                .arg(QLatin1String(told->Name), suffix),
+                            ProgramTitle);
+  return std::nullopt;
+}
 
 void TMainForm::ExportLayers(TExportKind kind) {
   if (!FGridSet) return;
@@ -1405,7 +1464,9 @@ void TMainForm::ExportLayers(TExportKind kind) {
   dialog.Request.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
   if (!dialog.Execute()) return;
   const QString fileName = dialog.FileName();
-  const int filterIndex = dialog.Request.filterIndex;
+  const std::optional<int> entry = ExportEntryOfName(kind, filter, fileName, dialog.Request.filterIndex);
+  if (!entry) return;
+  const int filterIndex = *entry;
   WriteAppRegString(QStringLiteral("ExportDataPath"), QFileInfo(fileName).path());
 
   std::optional<TExportRecord> prescription;
@@ -1435,9 +1496,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
       break;
     case TExportKind::Points:
     case TExportKind::Regions: {
-      const TVectorFileKind fileKind =
-          filterIndex == 2 ? kShapefile : (filterIndex == 3 ? kMapInfoInterchange : kMapInfoTable);
-      finished = FGridSet->ExportToMapFile(fileName, fileKind, names, ProgramTitle, nullptr,
+      finished = FGridSet->ExportToMapFile(fileName, VectorKindOfEntry(filterIndex), names, ProgramTitle, nullptr,
                                            kind == TExportKind::Regions);
       break;
     }
@@ -1445,7 +1504,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
       if (FFactories.ExportContours) finished = FFactories.ExportContours(this, *FGridSet, names, fileName);
       break;
     case TExportKind::Data:
-      finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? kCommaSeparated : kDBase, names, ProgramTitle,
+      finished = FGridSet->ExportToMapFile(fileName, DataKindOfEntry(filterIndex), names, ProgramTitle,
                                            nullptr, false);
       break;
     case TExportKind::Picture:

@@ -692,6 +692,68 @@ TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   EXPECT_EQ(ReadAppRegString(QStringLiteral("ExportDataPath"), QString()), QDir(dir.path()).absolutePath());
 }
 
+// The extension typed chooses the format where the type chosen in the dialog does not write
+// it, as the command-line export reads it; an extension of a format the command does not
+// write is refused and nothing is written.
+TEST_F(MainFormTest, TheTypedExtensionChoosesTheExportFormat) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  factories.ExportLayerChoice = [](QWidget*, const QStringList& names, TExportKind) {
+    return std::optional<QStringList>(QStringList{names.front()});
+  };
+  int rasterFormat = 0;
+  factories.RasterExport = [&rasterFormat](QWidget*, TGridSet&, const QString&, int format, const QString&) {
+    rasterFormat = format;
+    return true;
+  };
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  const struct {
+    A command;
+    const char* name;
+    int entry;      // chosen in the dialog
+    int raster;     // the raster format written; 0 none
+    const char* written;  // the file written (any case), "" none
+  } cases[] = {
+      {A::ExportRaster, "relief.tif", 1, 6, ""},   // GeoTIFF, not a Surfer grid named .tif
+      {A::ExportRaster, "relief.tif", 6, 7, ""},   // a Cloud-Optimized GeoTIFF is a .tif too
+      {A::ExportRaster, "relief.ASC", 1, 2, ""},
+      {A::ExportRaster, "relief.txt", 3, 4, ""},   // Point or Bare: the entry says which
+      {A::ExportRaster, "relief.dat", 2, 2, ""},   // no format's own: the entry's
+      {A::ExportRaster, "relief.shp", 1, 0, ""},   // refused
+      {A::ExportRegions, "cells.shp", 1, 0, "cells.shp"},
+      {A::ExportPoints, "points.mif", 2, 0, "points.mif"},
+      {A::ExportData, "values.csv", 1, 0, "values.csv"},
+      {A::ExportPoints, "points.csv", 1, 0, ""},  // refused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 as entry %2").arg(c.name).arg(c.entry).toStdString());
+    rasterFormat = 0;
+    host.prompts.messages.clear();
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    OpenSmallSet(*form);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    host.prompts.fileResults.push_back(host::FileDialogResult{{Path(c.name)}, c.entry});
+    form->Execute(c.command);
+    EXPECT_EQ(rasterFormat, c.raster);
+    QStringList made = QDir(dir.path()).entryList(QDir::Files);
+    for (const QString& file : before) made.removeAll(file);
+    const bool refused = c.raster == 0 && !*c.written;
+    if (refused) {
+      EXPECT_TRUE(made.isEmpty()) << made.join(", ").toStdString();
+      EXPECT_TRUE(host.prompts.LastMessage().startsWith("This export does not write ")) << host.prompts.LastMessage().toStdString();
+    } else {
+      EXPECT_EQ(host.prompts.LastMessage(), "Export Complete");
+    }
+    if (*c.written) {
+      EXPECT_TRUE(made.contains(QString::fromLatin1(c.written), Qt::CaseInsensitive)) << made.join(", ").toStdString();
+      for (const QString& file : made)
+        EXPECT_TRUE(file.startsWith(QFileInfo(c.written).completeBaseName())) << file.toStdString();
+      EXPECT_FALSE(made.contains(QFileInfo(c.written).completeBaseName() + ".tab", Qt::CaseInsensitive));
+    }
+  }
+}
+
 // "Export Complete" follows only a written file; the picture types offered are those written
 // (SVG under the metafile places, no .wmf or .emf), and a failed contour export shows its error.
 TEST_F(MainFormTest, ExportCompleteOnlyAfterAWrittenFile) {
