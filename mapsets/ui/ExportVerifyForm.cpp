@@ -17,6 +17,7 @@
 #include "mapsets/options/ShowHelpTopic.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 
 namespace quorvan {
@@ -212,7 +213,7 @@ void TExportVerifyForm::OkButttonClick() {
   accept();
 }
 
-void TExportVerifyForm::HelpButtonClick() { ShowHelpTopic(0); }
+void TExportVerifyForm::HelpButtonClick() { ShowHelpFor(this); }
 
 void TExportVerifyForm::done(int result) {
   SaveFormPosition(this);

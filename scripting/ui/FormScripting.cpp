@@ -21,6 +21,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScrFile.h"
@@ -149,6 +150,7 @@ TFormScripting::TFormScripting(QWidget* parent, std::shared_ptr<TScriptMemory> m
       FRunner(std::make_unique<TScriptRunner>(FScript, *FRunHost)),
       FMemory(memory ? std::move(memory) : std::make_shared<TScriptMemory>()) {
   setObjectName(QStringLiteral("FormScripting"));
+  SetHelpTopic(this, kMapAnalysisWindowHelp);
   setWindowTitle(QStringLiteral("Map Analysis"));
   resize(700, 360);
   RestoreFormBounds(this);

@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 
 #include "mapsets/options/QtColor.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
 TFormTutorial::TFormTutorial(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("FormTutorial"));
+  SetHelpTopic(this, kMacroWindowHelp);
   setWindowTitle(QStringLiteral("Macro"));
   setAttribute(Qt::WA_DeleteOnClose);
 

@@ -17,6 +17,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/ui/ElidedPath.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
@@ -31,6 +32,7 @@ TExpRasterDlg::TExpRasterDlg(QWidget* owner)
       btnOK(new QPushButton(QStringLiteral("OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("ExpRasterDlg"));
+  SetHelpTopic(this, kExportRasterHelp);
   setWindowTitle(QStringLiteral("Export Raster Options"));
   QFont bold = lblDesc->font();
   bold.setBold(true);

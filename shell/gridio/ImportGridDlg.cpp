@@ -36,6 +36,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/ElidedPath.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/automation/SCode.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
@@ -158,6 +159,7 @@ TImpOptDlg::TImpOptDlg(QWidget* owner)
       btnOK(new QPushButton(QStringLiteral("OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("ImpOptDlg"));
+  SetHelpTopic(this, kImportGridHelp);
   setWindowTitle(QStringLiteral("Import Options"));
   setMinimumWidth(280);
   cboNullValue->setEditable(true);
@@ -204,6 +206,7 @@ bool TImpOptDlg::eventFilter(QObject* watched, QEvent* event) {
 
 TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("ImportGridDlg"));
+  SetHelpTopic(this, kImportGridHelp);
   setWindowTitle(kImportCaption);
   lblFileName = new QLabel(this);
   lblFileName->setMinimumWidth(360);

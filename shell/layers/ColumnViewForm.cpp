@@ -20,6 +20,7 @@
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/options/ShowHelpTopic.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 #include "shell/charts/SurfaceChartForm.h"
@@ -46,6 +47,7 @@ TColumnViewForm::TColumnViewForm(QWidget* parent, TDisplayWindows windows)
     : QDialog(parent), FWindows(std::move(windows)) {
   setObjectName(QStringLiteral("ColumnViewForm"));
   setWindowTitle(QStringLiteral("Manage Layers"));
+  SetHelpTopic(this, kHelpTopic);
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -237,7 +239,7 @@ void TColumnViewForm::DeleteButtonClick() {
 
 // --- The rest ---
 
-void TColumnViewForm::HelpButtonClick() { ShowHelpTopic(kHelpTopic); }
+void TColumnViewForm::HelpButtonClick() { ShowHelpFor(this); }
 
 void TColumnViewForm::ColumnListBoxDblClick() {
   ViewButton->click();

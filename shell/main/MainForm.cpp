@@ -38,6 +38,7 @@
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/ExportVerifyForm.h"
 #include "mapsets/ui/ProgressForm.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/app/SplashScreen.h"
 #include "shell/charts/ChartPictureFiles.h"
@@ -265,6 +266,7 @@ class TMainForm::TGraphWindowHostAdapter final : public IGraphWindowHost {
 TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     : QMainWindow(parent), FFactories(std::move(factories)) {
   setObjectName(QStringLiteral("MainForm"));
+  SetHelpTopic(this, kMainWindowHelp);
   FStartUpOK = false;
   FMdiArea = new QMdiArea(this);
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
