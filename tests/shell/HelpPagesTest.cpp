@@ -90,16 +90,21 @@ class TAskedTopics {
   }
 };
 
+// A set of one layer, Elev, for the command dialogs to offer.
+void FillOneLayer(TGridSet& set) {
+  set.SetGeometry(0, 0, 3, 3, set.CellSize());
+  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+  layer.SetName("Elev");
+  layer.SetCells(TMatrixDouble(4, 4));
+}
+
 TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
   test::EnsureApplication();
   TAskedTopics t;
 
   // Every command dialog of the script window, opened as the window opens it.
   TGridSet set;
-  set.SetGeometry(0, 0, 3, 3, set.CellSize());
-  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
-  layer.SetName("Elev");
-  layer.SetCells(TMatrixDouble(4, 4));
+  FillOneLayer(set);
   TFormScripting script;
   script.BindGridSet(&set);
   const QStringList words = CommandDialogs().Words();
@@ -192,10 +197,7 @@ TEST(HelpPages, EveryWindowsTopicNamesTheWindow) {
   test::EnsureApplication();
   host::FakeHost host;
   TGridSet set;
-  set.SetGeometry(0, 0, 3, 3, set.CellSize());
-  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
-  layer.SetName("Elev");
-  layer.SetCells(TMatrixDouble(4, 4));
+  FillOneLayer(set);
   TGeneralOptions general;
 
   std::vector<std::unique_ptr<QWidget>> windows;

@@ -36,6 +36,13 @@ void WhenShown(std::function<void(T&)> answer) {
   poll->start(10);
 }
 
+// The texts of a window's labels, as it shows them.
+inline QStringList LabelTexts(const QWidget& window) {
+  QStringList texts;
+  for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
 // What a user would see broken in a laid-out window: a visible child drawn over a visible
 // sibling, reaching out of its parent, or a label or read-only field too narrow for its text.
 // Lay the window out first (show it, or adjustSize and activate its layout).

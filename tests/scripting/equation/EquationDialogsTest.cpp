@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -83,8 +82,7 @@ TEST_F(EquationDialogsTest, EditorTakesACommaBetweenArguments) {
   form.SetNewEntry(true);
   TEquationForm editor(&form);
   editor.show();
-  QStringList texts;
-  for (const QLabel* label : editor.findChildren<QLabel*>()) texts << label->text();
+  const QStringList texts = test::LabelTexts(editor);
   EXPECT_TRUE(texts.contains("Enter parenthesis to specify order of operation.  Example: (Layer1 - Layer2) * "
                              "(Sqrt(Layer3))"))
       << texts.join('|').toStdString();
