@@ -10,7 +10,7 @@
 #include "controls/common/StagedFile.h"
 #include "controls/common/TextTokenReader.h"
 #include "controls/common/Varray.h"
-#include "controls/common/kLYNHeader.h"
+#include "controls/common/MapTextHeader.h"
 #include "platform/automation/AsciiCase.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/PrintfText.h"
@@ -160,7 +160,7 @@ bool Import::Execute() {
 
 // The map text header of a bare file, when there is one.
 bool Import::ReadMapHeader() {
-  kLYNHeader header;
+  MapTextHeader header;
   if (header.DetectHeader(file_)) {
     if (!header.ReadHeader(file_)) return false;
     if (!mapName_) mapName_ = std::string(header.GetMapName());

@@ -76,6 +76,8 @@ class TMainForm final : public QMainWindow {
   // script opens in the script window, point files start the grid wizard (Add New Layers
   // with an open set), a raster is imported. False when none was taken.
   bool OpenDroppedFiles(const QStringList& files);
+  // A script file into the script window on the open map set; says so when no set is open.
+  bool OpenScriptOnMapSet(const QString& file);
   void ExportLayers(TExportKind kind);
   void SendToMapInfo();
   void SendToGeoTiff();
@@ -270,10 +272,6 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };
-
-// Surfer is a Windows program: never installed here. Nothing reads it.
-extern bool SurferInstalled;
-bool CheckSurfer();
 
 // The message for a map-set file that is not there, or is a folder, a FIFO or a device.
 QString MapSetNotFoundMessage(const QString& fileName);
