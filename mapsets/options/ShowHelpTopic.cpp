@@ -4,6 +4,6 @@
 
 namespace quorvan {
 
-void ShowHelpTopic(int context) { host::Help().ShowTopic(QStringLiteral("Quorvan.hlp"), context); }
+void ShowHelpTopic(int context) { host::Help().ShowTopic(ProgramHelpFile, context); }
 
 }  // namespace quorvan

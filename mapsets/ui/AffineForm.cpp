@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "mapsets/options/ErrorBox.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -44,6 +45,7 @@ class WaitCursor {
 
 TAffineForm::TAffineForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("AffineForm"));
+  SetHelpTopic(this, kMapInfoFilesHelp);
   setWindowTitle(kCaption);
 
   DisplayPanel = new QWidget(this);

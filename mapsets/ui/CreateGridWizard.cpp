@@ -40,6 +40,7 @@
 #include "mapsets/ui/GridDialogForm.h"
 #include "mapsets/ui/PointColumnsForm.h"
 #include "mapsets/ui/SelectUnitForm.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -101,6 +102,9 @@ TCreateGridWizard::TCreateGridWizard(QWidget* parent, TVariogramOpener openVario
   layout->addWidget(Pages);
   layout->addLayout(buttons);
 
+  // Each page is a topic of the map-analysis help, shown in its secondary window.
+  const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DirurovoZedaz.hlp"));
+  for (int i = 0; i < Pages->count(); ++i) SetHelpTopic(Pages->widget(i), 230 + i, helpFile, QStringLiteral("second"));
   connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
   connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
   connect(NextButton, &QPushButton::clicked, this, [this] { NextButtonClick(); });
@@ -122,7 +126,7 @@ void TCreateGridWizard::BuildBoundaryPage() {
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(QStringLiteral("This Wizard will guide you in the construction of a Map Set"), page));
-  auto* instruction = new QLabel(QStringLiteral("To create a map set, you can either planify a field boundary or use "
+  auto* instruction = new QLabel(QStringLiteral("To create a map set, you can either specify a field boundary or use "
                                                 "the extents of the data. Press \"Next\" to continue."),
                                  page);
   instruction->setWordWrap(true);
@@ -526,10 +530,7 @@ void TCreateGridWizard::UpdateButtons() {
   }
 }
 
-void TCreateGridWizard::HelpButtonClick() {
-  const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DirurovoZedaz.hlp"));
-  host::Help().ShowTopic(helpFile, 230 + CurrentPage(), QStringLiteral("second"));
-}
+void TCreateGridWizard::HelpButtonClick() { ShowHelpFor(Pages->currentWidget()); }
 
 void TCreateGridWizard::BrowseBoundaryButtonClick() {
   TFileDialog& dialog = SharedFileDialogs().OpenBoundaryDialog;

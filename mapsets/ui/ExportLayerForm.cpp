@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
@@ -19,6 +20,7 @@ TExportLayerForm::TExportLayerForm(QWidget* owner)
       OkButton(new QPushButton(QStringLiteral("&Ok"), this)),
       CancelButton(new QPushButton(QStringLiteral("&Cancel"), this)) {
   setObjectName(QStringLiteral("ExportLayerForm"));
+  SetHelpTopic(this, kExportLayersHelp);
   setWindowTitle(QStringLiteral("Export Layers"));
   auto* caption = new QLabel(QStringLiteral("Select layer(s) to export"), this);
   caption->setFrameShape(QFrame::StyledPanel);

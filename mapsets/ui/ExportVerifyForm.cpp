@@ -17,6 +17,7 @@
 #include "mapsets/options/ShowHelpTopic.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 
 namespace quorvan {
@@ -200,8 +201,8 @@ void TExportVerifyForm::OkButttonClick() {
   if (GetUnitsIndex() < 0) return refuse(QStringLiteral("You must select Units."), UnitsCombo);
   if (GetMinRate() > FLayerMin || GetMaxRate() < FLayerMax) {
     const host::Answer answer = host::Prompts().Message(
-        QStringLiteral("There are application rates that fall outside the planified minimum and maximum rates.  "
-                       "These rates will be adjusted up or down to fall within the planified range."),
+        QStringLiteral("There are application rates that fall outside the specified minimum and maximum rates.  "
+                       "These rates will be adjusted up or down to fall within the specified range."),
         QStringLiteral("Warning"), host::MessageIcon::Warning, host::Buttons::OkCancel);
     if (answer != host::Answer::Ok) {
       MinRateEdit->setFocus();
@@ -212,7 +213,7 @@ void TExportVerifyForm::OkButttonClick() {
   accept();
 }
 
-void TExportVerifyForm::HelpButtonClick() { ShowHelpTopic(0); }
+void TExportVerifyForm::HelpButtonClick() { ShowHelpFor(this); }
 
 void TExportVerifyForm::done(int result) {
   SaveFormPosition(this);

@@ -10,12 +10,14 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/Unicalc.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
 
 TGridDialogForm::TGridDialogForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("GridDialogForm"));
+  SetHelpTopic(this, kGridParametersHelp);
   setWindowTitle(QStringLiteral("Grid Parameters"));
   txtLatitude = new QLineEdit(this);
   txtLongitude = new QLineEdit(this);

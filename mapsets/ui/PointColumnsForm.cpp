@@ -11,12 +11,14 @@
 
 #include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/io/SourceFile.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
 TPointColumnsForm::TPointColumnsForm(const QString& fileName, const QStringList& names, QWidget* parent)
     : QDialog(parent), FFileName(fileName) {
   setObjectName(QStringLiteral("PointColumnsForm"));
+  SetHelpTopic(this, kPointColumnsHelp);
   setWindowTitle(QStringLiteral("Point Columns"));
   XColumnBox = new QComboBox(this);
   YColumnBox = new QComboBox(this);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 namespace {
@@ -36,6 +37,7 @@ TSelectUnitForm::TSelectUnitForm(QWidget* parent)
       OkButton(new QPushButton(tr("&OK"), this)),
       CancelButton(new QPushButton(tr("&Cancel"), this)) {
   setObjectName(QStringLiteral("SelectUnitForm"));
+  SetHelpTopic(this, kUnitsPickerHelp);
   setWindowTitle(tr("Select Unit"));
 
   auto* search = new QHBoxLayout;

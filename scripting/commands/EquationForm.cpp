@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "scripting/commands/ComputeStep.h"
 #include "scripting/commands/ParseToRPN.h"
@@ -32,6 +33,7 @@ QStringList SortedIgnoringCase(QStringList entries) {
 
 TEquationForm::TEquationForm(TFormScripting* owner) : QDialog(owner), FScriptForm(owner) {
   setObjectName(QStringLiteral("EquationForm"));
+  SetHelpTopic(this, 200, CommandHelpFile, CommandHelpWindow);
   FormCreate();
 }
 
@@ -81,7 +83,7 @@ void TEquationForm::FormCreate() {
   connect(EquationEdit, &QTextEdit::cursorPositionChanged, this, &TEquationForm::EquationEditSelectionChange);
 
   HintLabel = new QLabel(
-      QStringLiteral("Enter parenthesis to planify order of operation.  Example: (Layer1 - Layer2) * (Sqrt(Layer3))"),
+      QStringLiteral("Enter parenthesis to specify order of operation.  Example: (Layer1 - Layer2) * (Sqrt(Layer3))"),
       this);
   HintLabel->setWordWrap(true);
 
@@ -262,6 +264,6 @@ void TEquationForm::OkButtonClick() {
   if (FScriptForm->WriteStep(row)) accept();
 }
 
-void TEquationForm::HelpButtonClick() { ShowCommandHelp(200); }
+void TEquationForm::HelpButtonClick() { ShowHelpFor(this); }
 
 }  // namespace quorvan

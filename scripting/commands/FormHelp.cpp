@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mapsets/ui/WindowHelp.h"
 #include "scripting/commands/DialogParts.h"
 #include "scripting/core/CommandHelp.h"
 #include "scripting/core/TutorialSteps.h"
@@ -17,6 +18,7 @@ namespace quorvan {
 TFormHelp::TFormHelp(TFormScripting* owner) : QDialog(owner), FScriptForm(owner) {
   setObjectName(QStringLiteral("FormHelp"));
   setWindowTitle(QStringLiteral("Help"));
+  SetHelpTopic(this, 235, CommandHelpFile, CommandHelpWindow);
   LabelHelp = new QLabel(QStringLiteral("Help"), this);
   cboHelp = new QComboBox(this);
   CheckBoxContext = new QCheckBox(this);
@@ -103,6 +105,6 @@ void TFormHelp::btnOKClick() {
   if (FScriptForm->WriteStep(row)) accept();
 }
 
-void TFormHelp::btnHelpClick() { ShowCommandHelp(235); }
+void TFormHelp::btnHelpClick() { ShowHelpFor(this); }
 
 }  // namespace quorvan

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "mapsets/options/QtColor.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "scripting/commands/DialogParts.h"
 #include "scripting/core/CommandHelp.h"
@@ -18,6 +19,7 @@ namespace quorvan {
 TFormNote::TFormNote(TFormScripting* owner) : QDialog(owner), FScriptForm(owner) {
   setObjectName(QStringLiteral("FormNote"));
   setWindowTitle(QStringLiteral("Note"));
+  SetHelpTopic(this, 237, CommandHelpFile, CommandHelpWindow);
   LabelNotes = new QLabel(QStringLiteral("NOTES"), this);
   memoNOTE = new QTextEdit(this);
   memoNOTE->setAcceptRichText(false);
@@ -81,6 +83,6 @@ void TFormNote::btnOKClick() {
   if (FScriptForm->WriteStep(row)) accept();
 }
 
-void TFormNote::btnHelpClick() { ShowCommandHelp(237); }
+void TFormNote::btnHelpClick() { ShowHelpFor(this); }
 
 }  // namespace quorvan

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "scripting/commands/DialogParts.h"
 #include "scripting/core/CommandHelp.h"
@@ -19,6 +20,7 @@ namespace quorvan {
 TFormZap::TFormZap(TFormScripting* owner) : QDialog(owner), FScriptForm(owner) {
   setObjectName(QStringLiteral("FormZap"));
   setWindowTitle(QStringLiteral("Remove"));
+  SetHelpTopic(this, 238, CommandHelpFile, CommandHelpWindow);
   ListBoxZap = new QListWidget(this);
   ListBoxZap->setSelectionMode(QAbstractItemView::MultiSelection);
   CheckBoxWarn = new QCheckBox(QStringLiteral("Warn First"), this);
@@ -98,6 +100,6 @@ void TFormZap::btnOKClick() {
   if (FScriptForm->WriteStep(row)) accept();
 }
 
-void TFormZap::btnHelpClick() { ShowCommandHelp(238); }
+void TFormZap::btnHelpClick() { ShowHelpFor(this); }
 
 }  // namespace quorvan

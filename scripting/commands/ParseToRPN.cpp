@@ -113,7 +113,7 @@ class TConversion {
     int arguments = 0;        // Paren of a call: arguments begun so far
   };
   struct TToken {
-    enum { End, Open, Close, Operator, Word, Quoted } kind;
+    enum { End, Open, Close, Comma, Operator, Word, Quoted } kind;
     int start;  // 0-based
     int end;    // one past the last character
     QStringView text;
@@ -170,19 +170,27 @@ TConversion::TToken TConversion::Next() {
     FPos = int(close) + 1;
     return {TToken::Quoted, start, FPos, QStringView(FText).mid(start + 1, close - start - 1)};
   }
+  if (c == QLatin1Char(',')) {
+    ++FPos;
+    return {TToken::Comma, start, FPos, QStringView(FText).mid(start, 1)};
+  }
   if (IsOperatorChar(c)) {
     ++FPos;
     const auto kind = c == QLatin1Char('(') ? TToken::Open : c == QLatin1Char(')') ? TToken::Close : TToken::Operator;
     return {kind, start, FPos, QStringView(FText).mid(start, 1)};
   }
-  while (FPos < FText.size() && !IsBlank(FText[FPos]) && !IsOperatorChar(FText[FPos])) ++FPos;
+  const auto inWord = [this] {
+    return FPos < FText.size() && !IsBlank(FText[FPos]) && !IsOperatorChar(FText[FPos]) &&
+           FText[FPos] != QLatin1Char(',');
+  };
+  while (inWord()) ++FPos;
   // 1e-5: the exponent's sign belongs to the number.
   const QStringView word = QStringView(FText).mid(start, FPos - start);
   if (FPos + 1 < FText.size() && (FText[FPos] == QLatin1Char('-') || FText[FPos] == QLatin1Char('+')) &&
       IsDigit(FText[FPos + 1]) && (word.endsWith(QLatin1Char('e')) || word.endsWith(QLatin1Char('E'))) &&
       IsNumberText(word.chopped(1)) && !FNames.IsLayerName(word)) {
     FPos += 2;
-    while (FPos < FText.size() && !IsBlank(FText[FPos]) && !IsOperatorChar(FText[FPos])) ++FPos;
+    while (inWord()) ++FPos;
   }
   return {TToken::Word, start, FPos, QStringView(FText).mid(start, FPos - start)};
 }
@@ -356,6 +364,9 @@ TRPNResult TConversion::Run() {
         if (ok) FStack.push_back({Paren, 0, token.start, token.text});
         break;
       case TToken::Close: ok = Close(token); break;
+      case TToken::Comma:
+        ok = FExpectOperand ? Fail(RPNSyntax, token.start, token.end, kOperandText) : NextArgument(token);
+        break;
       case TToken::Quoted:
         if (token.end < 0) return Fail(RPNSyntax, token.start, int(FText.size()), QStringLiteral("a closing '\"'")), FResult;
         if (!FExpectOperand) ok = NextArgument(token);
@@ -399,7 +410,7 @@ QString EquationName(const QString& layerName) {
   for (const char* word : {"and", "or", "not"})
     if (layerName.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) plain = false;
   for (QChar c : layerName)
-    if (IsBlank(c) || IsOperatorChar(c) || c == QLatin1Char('"')) plain = false;
+    if (IsBlank(c) || IsOperatorChar(c) || c == QLatin1Char('"') || c == QLatin1Char(',')) plain = false;
   return plain ? layerName : QLatin1Char('"') + layerName + QLatin1Char('"');
 }
 

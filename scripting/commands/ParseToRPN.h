@@ -6,8 +6,8 @@
 // Grammar, loosest first: Or; And; Not (prefix); + and -; * and /; unary minus; ^. Binary
 // operators of one level associate to the left (a ^ b ^ c is (a ^ b) ^ c). And, Or, Not and the
 // function names are recognised in any letter case. A function is called with parentheses,
-// its two arguments (Atan2, Max, Min) separated by blanks: "Atan2(a b)"; a comma is no
-// separator. Operands are layer names (matched ignoring case, written as typed) and decimal
+// its two arguments (Atan2, Max, Min) separated by a comma or blanks: "Max(a, b)", "Atan2(a b)";
+// a comma anywhere else is refused. Operands are layer names (matched ignoring case, written as typed) and decimal
 // numbers; a negative number right after an operator position is one operand ("Elev * -2"
 // gives "Elev,-2,TIMES") unless "^" follows it, where unary minus binds looser: -2 ^ 2 is -4.
 //

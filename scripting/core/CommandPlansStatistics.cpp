@@ -133,7 +133,7 @@ const TCommandPlan& RelatePlan() {
     };
     d.leave = [](TCommandModel& m, int slot) -> TOutcome {
       if ((slot == kRelateWeight1 || slot == kRelateWeight2) && m.State(slot).text.isEmpty())
-        return {QStringLiteral("Enter a weight, use 1 to planify an non-weighted map."), slot};
+        return {QStringLiteral("Enter a weight, use 1 to specify an non-weighted map."), slot};
       return {};
     };
     return d;

@@ -51,7 +51,8 @@ class IScriptRunHost {
   virtual void SetBusy(bool busy) = 0;
   // Lets the windows repaint.
   virtual void ProcessEvents() = 0;
-  // A script run hides the script window; it stays hidden until the main window shows it.
+  // A script run hides the script window where it covers the maps; it stays hidden until the
+  // main window shows it.
   virtual void HideScriptWindow() = 0;
   // Opens File with the program the desktop associates with it.
   virtual void OpenDocument(const QString& fileName) = 0;

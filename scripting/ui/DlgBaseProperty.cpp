@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "scripting/commands/DialogParts.h"
 #include "scripting/core/CommandHelp.h"
@@ -53,6 +54,7 @@ TfrmBaseProperty::TfrmBaseProperty(TFormScripting* owner, const TCommandPlan& pl
     : QDialog(owner), FScriptForm(owner), FPlan(plan) {
   setObjectName(QStringLiteral("Form") + plan.commandWord);
   setWindowTitle(plan.caption);
+  SetHelpTopic(this, plan.helpContext, CommandHelpFile, CommandHelpWindow);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   FModel = std::make_unique<TCommandModel>(plan, OfferedNames(*owner));
@@ -387,6 +389,6 @@ void TfrmBaseProperty::btnOKClick() {
   }
 }
 
-void TfrmBaseProperty::btnHelpClick() { ShowCommandHelp(FPlan.helpContext); }
+void TfrmBaseProperty::btnHelpClick() { ShowHelpFor(this); }
 
 }  // namespace quorvan

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScrFile.h"
@@ -124,7 +126,15 @@ class TFormScripting::TRunHost final : public IScriptRunHost {
   }
   // Repaints only: a click now could start another command on the map set the step uses.
   void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-  void HideScriptWindow() override { form_.hide(); }
+  // Docked, the window covers no map and stays (hidden there, it would shrink the dock to its
+  // title bar); floating, its dock goes as a window of its own would.
+  void HideScriptWindow() override {
+    if (auto* dock = qobject_cast<QDockWidget*>(form_.parentWidget())) {
+      if (dock->isFloating()) dock->hide();
+      return;
+    }
+    form_.hide();
+  }
   // A step's report opens in a window of the program, not in whatever the desktop offers.
   void OpenDocument(const QString& fileName) override { TReportTextWindow::Show(fileName, form_.parentWidget()); }
   ITutorialOutput& TutorialOutput() override { return *form_.GetTutorialForm(); }
@@ -140,6 +150,7 @@ TFormScripting::TFormScripting(QWidget* parent, std::shared_ptr<TScriptMemory> m
       FRunner(std::make_unique<TScriptRunner>(FScript, *FRunHost)),
       FMemory(memory ? std::move(memory) : std::make_shared<TScriptMemory>()) {
   setObjectName(QStringLiteral("FormScripting"));
+  SetHelpTopic(this, kMapAnalysisWindowHelp);
   setWindowTitle(QStringLiteral("Map Analysis"));
   resize(700, 360);
   RestoreFormBounds(this);

@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 
 #include "mapsets/options/QtColor.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
 TFormTutorial::TFormTutorial(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("FormTutorial"));
+  SetHelpTopic(this, kMacroWindowHelp);
   setWindowTitle(QStringLiteral("Macro"));
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -47,7 +49,9 @@ TFormTutorial::~TFormTutorial() = default;
 void TFormTutorial::ShowOutput() {
   if (isMinimized()) showNormal();
   show();
+  // Raised alone it may stay behind the active main window: the run's output waits on it.
   raise();
+  activateWindow();
 }
 
 void TFormTutorial::ClearOutput() { OutPutWindow->clear(); }

@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 
 #include "mapsets/options/ProgramOptions.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
 TQuickStartForm::TQuickStartForm(QWidget* owner, TGeneralOptions& options)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), FOptions(options) {
   setObjectName(QStringLiteral("QuickStartForm"));
+  SetHelpTopic(this, kQuickStartHelp);
   setWindowTitle(QStringLiteral("Quick Start"));
 
   StartupOptionGroup = new QGroupBox(QStringLiteral("Startup Option"), this);

@@ -6,11 +6,13 @@
 
 #include "mapsets/model/Grid.h"
 #include "mapsets/options/ShowHelpTopic.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
 TShadingDialog::TShadingDialog(QWidget* owner, TKeptPosition& kept) : QDialog(owner), FKept(kept) {
   setWindowTitle(QStringLiteral("Shading Manager"));
+  SetHelpTopic(this, 30);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   OkBtn = new QPushButton(QStringLiteral("&Ok"));
   OkBtn->setDefault(true);
@@ -70,7 +72,7 @@ void TShadingDialog::CancelBtnClick() {
   QDialog::reject();
 }
 
-void TShadingDialog::HelpBtnClick() { ShowHelpTopic(30); }
+void TShadingDialog::HelpBtnClick() { ShowHelpFor(this); }
 
 void TShadingDialog::done(int result) {
   // Escape and the close box cancel as the Cancel button does.

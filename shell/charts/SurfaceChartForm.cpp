@@ -25,6 +25,7 @@
 #include "mapsets/options/FormatNumber.h"
 #include "mapsets/options/QtColor.h"
 #include "mapsets/options/SharedFileDialogs.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/QStringPrintf.h"
@@ -78,6 +79,7 @@ QString CategoryLabel(const TGrid& layer, double value) { return CategoryName(Ca
 
 TSurfaceChartForm::TSurfaceChartForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Chart"));
+  SetHelpTopic(this, kMapWindowHelp);
   setAttribute(Qt::WA_DeleteOnClose);
   setAutoFillBackground(true);
   QPalette white = palette();

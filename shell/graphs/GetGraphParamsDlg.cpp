@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "mapsets/options/ShowHelpTopic.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
@@ -55,6 +56,7 @@ void TGetGraphParamsDlg::SetGraphType(int kind) {
   static const int contexts[] = {8, 9, 0};
   setWindowTitle(QLatin1String(captions[kind]));
   FHelpContext = contexts[kind];
+  SetHelpTopic(this, FHelpContext);
 }
 
 void TGetGraphParamsDlg::SetLayerList(const std::vector<TLayerChoice>& layers) {
@@ -93,7 +95,7 @@ TLayerId TGetGraphParamsDlg::GetSelection(int which) const {
   return TLayerId(list->currentData().toInt());
 }
 
-void TGetGraphParamsDlg::HelpBtnClick() { ShowHelpTopic(FHelpContext); }
+void TGetGraphParamsDlg::HelpBtnClick() { ShowHelpFor(this); }
 
 std::optional<TGraphLayers> ChooseGraphLayers(QWidget* owner, TGraphKind kind, const std::vector<TLayerChoice>& layers) {
   TGetGraphParamsDlg dialog(owner);

@@ -23,6 +23,7 @@
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/SharedFileDialogs.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "shell/charts/ChartPictureFiles.h"
 #include "shell/charts/ChartWindowTools.h"
 #include "shell/charts/GraphChartOptions.h"
@@ -65,6 +66,7 @@ void AutomaticAxes(charts::Chart2DModel& m) {
 
 TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Graph"));
+  SetHelpTopic(this, kGraphWindowHelp);
   setAttribute(Qt::WA_DeleteOnClose);
   setAutoFillBackground(true);
   QPalette white = palette();

@@ -18,6 +18,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/ui/ElidedPath.h"
+#include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
 
@@ -32,6 +33,7 @@ TExpRasterDlg::TExpRasterDlg(QWidget* owner)
       btnOK(new QPushButton(QStringLiteral("OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("ExpRasterDlg"));
+  SetHelpTopic(this, kExportRasterHelp);
   setWindowTitle(QStringLiteral("Export Raster Options"));
   QFont bold = lblDesc->font();
   bold.setBold(true);

@@ -36,6 +36,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/ElidedPath.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/automation/SCode.h"
 #include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
@@ -161,6 +162,7 @@ TImpOptDlg::TImpOptDlg(QWidget* owner)
       btnOK(new QPushButton(QStringLiteral("OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("ImpOptDlg"));
+  SetHelpTopic(this, kImportGridHelp);
   setWindowTitle(QStringLiteral("Import Options"));
   setMinimumWidth(280);
   cboNullValue->setEditable(true);
@@ -207,6 +209,7 @@ bool TImpOptDlg::eventFilter(QObject* watched, QEvent* event) {
 
 TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("ImportGridDlg"));
+  SetHelpTopic(this, kImportGridHelp);
   setWindowTitle(kImportCaption);
   lblFileName = new QLabel(this);
   lblFileName->setMinimumWidth(360);
@@ -247,6 +250,9 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   mapCellSize = new QLineEdit(map);
   mapProjection = ReadOnlyEdit(map);
   mapProjection->setText(QStringLiteral("Longitude / Latitude (WGS 84)"));
+  // A line edit asks for no room for its text; the system's name is read, never typed.
+  mapProjection->setMinimumWidth(mapProjection->fontMetrics().horizontalAdvance(mapProjection->text()) +
+                                 mapProjection->fontMetrics().averageCharWidth() * 2);
   mapName = new QLineEdit(QStringLiteral("NewMap"), map);
   mapUnits = new QLineEdit(map);
   mapUnits->setObjectName(QStringLiteral("mapUnits"));
@@ -303,8 +309,8 @@ TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   cboResampling->addItems({QStringLiteral("Nearest"), QStringLiteral("Bilinear"), QStringLiteral("Cubic"),
                            QStringLiteral("Average")});
   cboResampling->setCurrentIndex(kBilinear);
-  mapGrid->addWidget(lblResampling, 6, 0);
-  mapGrid->addWidget(cboResampling, 6, 1);
+  mapGrid->addWidget(lblResampling, 7, 0);
+  mapGrid->addWidget(cboResampling, 7, 1);
   lblResampling->setVisible(false);
   cboResampling->setVisible(false);
   connect(mapCellSize, &QLineEdit::textEdited, this, [this] { UpdateNewGrid(); });

@@ -15,9 +15,9 @@
 #include <map>
 #include <vector>
 
-namespace quorvan {
+#include "mapsets/options/ShowHelpTopic.h"
 
-inline const QString ProgramHelpFile = QStringLiteral("Quorvan.hlp");
+namespace quorvan {
 
 class THelpBooks {
  public:

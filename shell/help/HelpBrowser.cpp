@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -202,9 +203,21 @@ void THelpBrowser::ShowPage(const QUrl& url) {
   winId();
   if (windowHandle()) windowHandle()->setTransientParent(owner);
   if (isMinimized()) showNormal();
+  if (!isVisible()) FitOnScreen();
   show();
   raise();
   activateWindow();
+}
+
+void THelpBrowser::FitOnScreen() {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return;
+  // Room for the frame and title bar, which the window manager adds around the size.
+  const QRect room = shown->availableGeometry().adjusted(0, 0, -16, -40);
+  resize(size().boundedTo(room.size()).expandedTo(minimumSizeHint().boundedTo(room.size())));
+  QRect frame(QPoint(), size());
+  frame.moveCenter(room.center());
+  move(frame.topLeft());
 }
 
 QUrl THelpBrowser::CurrentPage() const { return PageView->source(); }

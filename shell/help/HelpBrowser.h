@@ -38,6 +38,8 @@ class THelpBrowser final : public QMainWindow {
   void FillIndex();
   void OpenListItem(QListWidget* list);
   void PageChanged(const QUrl& url);
+  // Within the available part of its screen, centred there; the first time it shows.
+  void FitOnScreen();
 
   const THelpBooks& FBooks;
   QTabWidget* Tabs;

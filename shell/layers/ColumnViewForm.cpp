@@ -20,6 +20,7 @@
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/options/ShowHelpTopic.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 #include "shell/charts/SurfaceChartForm.h"
@@ -46,6 +47,7 @@ TColumnViewForm::TColumnViewForm(QWidget* parent, TDisplayWindows windows)
     : QDialog(parent), FWindows(std::move(windows)) {
   setObjectName(QStringLiteral("ColumnViewForm"));
   setWindowTitle(QStringLiteral("Manage Layers"));
+  SetHelpTopic(this, kHelpTopic);
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -224,48 +226,20 @@ void TColumnViewForm::RenameButtonClick() {
 }
 
 void TColumnViewForm::RenameLayer(int a) {
-  TGrid& layer = FGridSet->GetLayer(a);
-  const QString oldName = layer.Name();
-  QString text = oldName;
-  for (;;) {
-    const std::optional<QString> typed = host::Prompts().InputText(QStringLiteral("Rename Layer - ") + oldName,
-                                                                    QStringLiteral("Enter new Layer name"), text);
-    if (!typed) return;
-    text = *typed;
-    const QString problem = RenameProblem(*FGridSet, a, text);
-    if (problem.isEmpty()) break;
-    ShowErrorBox(problem, QStringLiteral("Rename Layer"));
-  }
-  if (text == oldName) return;
-  layer.SetName(text);  // the windows of the layer take the new name as the set signals it
-  ProcessPendingEvents();
+  if (AskRenameLayer(*FGridSet, a)) ProcessPendingEvents();
 }
 
 // --- Delete ---
 
 void TColumnViewForm::DeleteButtonClick() {
   if (!FGridSet) return;
-  const QStringList names = SelectedNames();
-  if (names.isEmpty()) return;
-  const host::Answer answer =
-      host::Prompts().Message(QStringLiteral("Are you sure you want to delete: \r\n") + DeleteNamesText(names),
-                              QStringLiteral("Confirm"), host::MessageIcon::Question, host::Buttons::YesNo);
-  if (answer == host::Answer::Yes)
-    for (const QString& name : names)
-      if (const int layer = GridLookup(name); layer > 0) DeleteLayer(layer);
+  if (AskDeleteLayers(*FGridSet, SelectedNames())) ProcessPendingEvents();
   FillList();
-}
-
-void TColumnViewForm::DeleteLayer(int a) {
-  // The windows of the layer close and those of its overlay show their layer alone as the set
-  // signals the deletion.
-  FGridSet->DeleteLayer(a);
-  ProcessPendingEvents();
 }
 
 // --- The rest ---
 
-void TColumnViewForm::HelpButtonClick() { ShowHelpTopic(kHelpTopic); }
+void TColumnViewForm::HelpButtonClick() { ShowHelpFor(this); }
 
 void TColumnViewForm::ColumnListBoxDblClick() {
   ViewButton->click();

@@ -69,7 +69,6 @@ class TColumnViewForm : public QDialog {
   void ViewLayer(int layer);
   void CloneLayer(int layer);
   void RenameLayer(int layer);
-  void DeleteLayer(int layer);
   // The chart windows from the last child to the first.
   std::vector<TSurfaceChartForm*> Charts() const;
 

@@ -5,6 +5,8 @@
 
 #include "mapsets/io/TextHelpers.h"
 #include "mapsets/model/GridSet.h"
+#include "mapsets/options/ErrorBox.h"
+#include "platform/host/Services.h"
 
 namespace quorvan {
 
@@ -48,6 +50,37 @@ QString DeleteNamesText(const QStringList& names) {
     if ((i + 1) % 5 == 0 && i + 1 < names.size()) text += QLatin1String(",\r\n");
   }
   return text;
+}
+
+bool AskRenameLayer(TGridSet& set, int a) {
+  TGrid& layer = set.GetLayer(a);
+  const QString oldName = layer.Name();
+  QString text = oldName;
+  for (;;) {
+    const std::optional<QString> typed = host::Prompts().InputText(QStringLiteral("Rename Layer - ") + oldName,
+                                                                    QStringLiteral("Enter new Layer name"), text);
+    if (!typed) return false;
+    text = *typed;
+    const QString problem = RenameProblem(set, a, text);
+    if (problem.isEmpty()) break;
+    ShowErrorBox(problem, QStringLiteral("Rename Layer"));
+  }
+  if (text == oldName) return false;
+  layer.SetName(text);  // the windows of the layer take the new name as the set signals it
+  return true;
+}
+
+bool AskDeleteLayers(TGridSet& set, const QStringList& names) {
+  if (names.isEmpty()) return false;
+  const host::Answer answer =
+      host::Prompts().Message(QStringLiteral("Are you sure you want to delete: \r\n") + DeleteNamesText(names),
+                              QStringLiteral("Confirm"), host::MessageIcon::Question, host::Buttons::YesNo);
+  if (answer != host::Answer::Yes) return false;
+  // The windows of a layer close, and those of its overlay show their layer alone, as the set
+  // signals the deletion.
+  for (const QString& name : names)
+    if (const int layer = GridLookup(set, name); layer > 0) set.DeleteLayer(layer);
+  return true;
 }
 
 }  // namespace quorvan

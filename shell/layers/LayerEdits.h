@@ -26,4 +26,12 @@ QString RenameProblem(const TGridSet& set, int layer, const QString& name);
 // fifth ("A,B,C,D,E,\r\nF,G").
 QString DeleteNamesText(const QStringList& names);
 
+// Asks a new name for layer Layer ("Rename Layer - <name>") until it is one RenameProblem
+// takes or the user cancels; renames the layer. True when renamed. The layer manager and the
+// layer panel both rename through it.
+bool AskRenameLayer(TGridSet& set, int layer);
+// Asks once whether to delete the layers named (each the last of its name, as GridLookup finds
+// it), then deletes them. True when the user said yes.
+bool AskDeleteLayers(TGridSet& set, const QStringList& names);
+
 }  // namespace quorvan

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/settings/Registry.h"
 
 namespace quorvan {
@@ -20,6 +21,7 @@ const QString kColumnsValue = QStringLiteral("DrillDownListView.Columns");
 TDrillDownForm::TDrillDownForm(QWidget* owner, std::function<void()> onVisibilityChanged)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), FOnVisibilityChanged(std::move(onVisibilityChanged)) {
   setObjectName(QStringLiteral("DrillDownForm"));
+  SetHelpTopic(this, kDataInspectionHelp);
   setWindowTitle(QStringLiteral("Data at [0,0]"));
 
   DrillDownListView = new QTableWidget(0, 3, this);

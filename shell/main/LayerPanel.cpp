@@ -1,9 +1,11 @@
 #include "shell/main/LayerPanel.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/MapSetEvents.h"
+#include "shell/layers/LayerEdits.h"
 
 namespace quorvan {
 
@@ -81,6 +83,42 @@ void TLayerPanel::Rebuild() {
   }
   FUpdating = false;
   RefreshTicks();
+}
+
+std::unique_ptr<QMenu> TLayerPanel::ContextMenu(QTreeWidgetItem* item) {
+  if (!item || !FSet) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  const TLayerId id = IdOf(item);
+  const auto add = [&menu](const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+  };
+  // Each acts on the layer the menu was opened on, found by its id when chosen: the set may
+  // have changed while the menu was up.
+  QAction* open = add("OpenLayerAction", QStringLiteral("&Open"));
+  open->setEnabled(bool(FHost.Open));
+  connect(open, &QAction::triggered, this, [this, id] {
+    if (FHost.Open) FHost.Open(id);
+    RefreshTicks();
+  });
+  menu->addSeparator();
+  connect(add("RenameLayerAction", QStringLiteral("&Rename...")), &QAction::triggered, this, [this, id] {
+    if (const int layer = FSet ? FSet->IndexOf(id) : 0; layer > 0) AskRenameLayer(*FSet, layer);
+  });
+  connect(add("DeleteLayerAction", QStringLiteral("&Delete...")), &QAction::triggered, this, [this, id] {
+    if (const int layer = FSet ? FSet->IndexOf(id) : 0; layer > 0)
+      AskDeleteLayers(*FSet, {FSet->GetLayer(layer).Name()});
+  });
+  return menu;
+}
+
+void TLayerPanel::contextMenuEvent(QContextMenuEvent* event) {
+  QTreeWidgetItem* item = itemAt(event->pos());  // in the viewport's coordinates
+  if (std::unique_ptr<QMenu> menu = ContextMenu(item)) {
+    setCurrentItem(item);
+    menu->exec(event->globalPos());
+  }
 }
 
 void TLayerPanel::RefreshTicks() {

@@ -1,10 +1,13 @@
 #pragma once
 // The layer panel beside the charts: one row per layer of the map set, in layer order, with its
 // kind and units and a tick that shows or hides the layer's chart window; a double click opens
-// the layer's chart (or brings it to the front). The rows follow the set's signals; the ticks
+// the layer's chart (or brings it to the front), and its context menu opens, renames or
+// deletes the layer as the layer manager does. The rows follow the set's signals; the ticks
 // follow the windows whenever Refresh runs (the main window calls it as its windows change).
 
 #include <QPointer>
+#include <memory>
+#include <QMenu>
 #include <QTreeWidget>
 #include <functional>
 
@@ -44,6 +47,12 @@ class TLayerPanel final : public QTreeWidget {
   // The row of the layer; null when none.
   QTreeWidgetItem* ItemOf(TLayerId id) const;
   static TLayerId IdOf(const QTreeWidgetItem* item);
+  // The context menu of a row ("OpenLayerAction", "RenameLayerAction", "DeleteLayerAction");
+  // null for no row.
+  std::unique_ptr<QMenu> ContextMenu(QTreeWidgetItem* item);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void Rebuild();

@@ -13,7 +13,7 @@ using A = TMainAction;
 constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     {A::FileNew, "FileNewAction", "&New...", 18, false, QKeySequence::New},
     {A::FileOpen, "FileOpenAction", "&Open...", 17, false, QKeySequence::Open},
-    {A::FileClose, "FileCloseAction", "&Close", 26, false, QKeySequence::Close},
+    {A::FileClose, "FileCloseAction", "&Close", 26, false},
     {A::FileSave, "FileSaveAction", "&Save", 13, false, QKeySequence::Save},
     {A::FileSaveAs, "FileSaveAsAction", "Save &As...", -1, false, QKeySequence::SaveAs},
     {A::FileImport, "FileImportAction", "&Import...", -1, false},
@@ -38,7 +38,7 @@ constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     {A::TileHorizontally, "TileHorizontallyAction", "Tile &Horizontally", 9, false},
     {A::TileVertically, "TileVerticallyAction", "&Tile Vertically", 8, false},
     {A::MinimizeAll, "MinimizeAllAction", "&Minimize All", -1, false},
-    {A::WindowClose, "WindowCloseAction", "C&lose", -1, false},
+    {A::WindowClose, "WindowCloseAction", "C&lose", -1, false, QKeySequence::Close},
     {A::WindowCloseAll, "WindowCloseAllAction", "Close &All", -1, false},
     {A::About, "AboutAction", "&About...", -1, false},
     {A::ContentsAndIndex, "ContentsAndIndexAction", "&Contents and Index", 19, false, QKeySequence::HelpContents},

@@ -19,9 +19,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
+#include "mapsets/export/ExportFileFormats.h"
 #include "mapsets/export/MapSetExport.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/PrivateTempFolder.h"
@@ -37,6 +39,7 @@
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/ExportVerifyForm.h"
 #include "mapsets/ui/ProgressForm.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/app/SplashScreen.h"
 #include "shell/charts/ChartPictureFiles.h"
@@ -260,6 +263,7 @@ class TMainForm::TGraphWindowHostAdapter final : public IGraphWindowHost {
 TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     : QMainWindow(parent), FFactories(std::move(factories)) {
   setObjectName(QStringLiteral("MainForm"));
+  SetHelpTopic(this, kMainWindowHelp);
   FStartUpOK = false;
   FMdiArea = new QMdiArea(this);
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -589,6 +593,11 @@ QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::op
   // the chart inside below it (the window would clip it).
   if (!widget->minimumSize().isEmpty() && sub->sizeHint().isValid() && widget->sizeHint().isValid())
     sub->setMinimumSize(widget->minimumSize() + (sub->sizeHint() - widget->sizeHint()));
+  // One Ctrl+W, the Window menu's Close: the frame's own would make the key ambiguous wherever
+  // the focus is in a window, and so do nothing.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions())
+      if (QKeySequence::keyBindings(QKeySequence::Close).contains(action->shortcut())) action->setShortcuts({});
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this] {
     if (!FDestroying) QTimer::singleShot(0, this, [this] { UpdateActions(); });
@@ -672,15 +681,29 @@ void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
   if (tiles.isEmpty()) return;
   const QRect area = FMdiArea->viewport()->rect();
   const int n = int(tiles.size());
-  for (int i = 0; i < n; ++i) {
-    QMdiSubWindow* sub = tiles[i];
-    if (sub->isMaximized()) sub->showNormal();
-    if (orientation == Qt::Horizontal) {
-      const int top = area.height() * i / n;
-      sub->setGeometry(0, top, area.width(), area.height() * (i + 1) / n - top);
-    } else {
-      const int left = area.width() * i / n;
-      sub->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
+  // Horizontally: windows one below another, full width; where the area's height holds fewer
+  // of them at their smallest, they go in columns side by side (vertically: rows), so each is
+  // seen whole instead of lying over the next or off the area.
+  const bool rows = orientation == Qt::Horizontal;
+  int smallest = 1;
+  for (const QMdiSubWindow* sub : tiles) {
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    smallest = std::max(smallest, rows ? least.height() : least.width());
+  }
+  const int length = rows ? area.height() : area.width();  // along a lane
+  const int breadth = rows ? area.width() : area.height();
+  const int perLane = std::clamp(length / smallest, 1, n);
+  const int lanes = (n + perLane - 1) / perLane;
+  int next = 0;
+  for (int lane = 0; lane < lanes; ++lane) {
+    const int count = n / lanes + (lane < n % lanes ? 1 : 0);
+    const int laneStart = breadth * lane / lanes, laneEnd = breadth * (lane + 1) / lanes;
+    for (int k = 0; k < count; ++k, ++next) {
+      QMdiSubWindow* sub = tiles[next];
+      if (sub->isMaximized()) sub->showNormal();
+      const int start = length * k / count, end = length * (k + 1) / count;
+      sub->setGeometry(rows ? QRect(laneStart, start, laneEnd - laneStart, end - start)
+                            : QRect(start, laneStart, end - start, laneEnd - laneStart));
     }
   }
 }
@@ -1346,6 +1369,64 @@ static QString ExportFilter(TExportKind kind) {
 // The raster export format (1 Surfer, 2 ESRI, 3 MapInfo grid, 4 points, 5 bare, 6 GeoTIFF, 7
 // Cloud-Optimized GeoTIFF) of an entry of the raster filter, which leaves the MapInfo grid out.
 static int RasterFormatOfEntry(int entry) { return entry >= 3 ? entry + 1 : entry; }
+// The file kinds of the entries of the points and regions filter, and of the data filter.
+static TVectorFileKind VectorKindOfEntry(int entry) {
+  return entry == 2 ? kShapefile : entry == 3 ? kMapInfoInterchange : kMapInfoTable;
+}
+static TVectorFileKind DataKindOfEntry(int entry) { return entry == 2 ? kCommaSeparated : kDBase; }
+
+// The formats of an export command's filter entries, in entry order, as the export formats'
+// table names them; entries it does not know (pictures, prescriptions) are null.
+static std::vector<const TExportFileFormat*> EntryFormats(TExportKind kind, int entries) {
+  const auto find = [](TExportTarget target, int number) -> const TExportFileFormat* {
+    for (const TExportFileFormat& f : ExportFileFormats())
+      if (f.Target == target && f.Number == number) return &f;
+    return nullptr;
+  };
+  std::vector<const TExportFileFormat*> formats(std::size_t(entries), nullptr);
+  for (int entry = 1; entry <= entries; ++entry) {
+    const TExportFileFormat*& format = formats[std::size_t(entry - 1)];
+    switch (kind) {
+      case TExportKind::Raster: format = find(TExportTarget::Raster, RasterFormatOfEntry(entry)); break;
+      case TExportKind::Points:
+      case TExportKind::Regions:
+        format = find(TExportTarget::Vector, VectorKindOfEntry(entry));
+        break;
+      case TExportKind::Contours: format = find(TExportTarget::Vector, kMapInfoTable); break;
+      case TExportKind::Data: format = find(TExportTarget::Data, DataKindOfEntry(entry)); break;
+      case TExportKind::Picture:
+        if (entry > ChartPictureEntries) format = find(TExportTarget::Vrml, 0);
+        break;
+      default: break;
+    }
+  }
+  return formats;
+}
+
+// The filter entry that writes the file named: the one chosen where the name's extension is
+// that entry's own or tells no format; else the entry of the format the extension tells, as
+// the command-line export takes it. A format the command does not write is refused, said so,
+// with nullopt.
+static std::optional<int> ExportEntryOfName(TExportKind kind, const QString& filter, const QString& fileName,
+                                            int chosen) {
+  const QString suffix = QFileInfo(fileName).suffix();
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  const int entries = int(parts.size() / 2);
+  if (suffix.isEmpty() || chosen < 1 || chosen > entries) return chosen;
+  const QString typed = QStringLiteral("*.") + suffix;
+  for (const QString& pattern : parts[2 * chosen - 1].split(QLatin1Char(';')))
+    if (pattern.trimmed().compare(typed, Qt::CaseInsensitive) == 0) return chosen;
+  const TExportFileFormat* told = ExportFileFormatOfFile(fileName);
+  if (!told) return chosen;
+  const std::vector<const TExportFileFormat*> formats = EntryFormats(kind, entries);
+  for (int entry = 1; entry <= entries; ++entry)
+    if (formats[std::size_t(entry - 1)] == told) return entry;
+  host::Prompts().ShowError(QStringLiteral("This export does not write %1 files (.%2). Choose one of the file types "
+                                           "it offers, or a name with the extension of one.")
+                                .arg(QLatin1String(told->Name), suffix),
+                            ProgramTitle);
+  return std::nullopt;
+}
 
 void TMainForm::ExportLayers(TExportKind kind) {
   if (!FGridSet) return;
@@ -1382,7 +1463,9 @@ void TMainForm::ExportLayers(TExportKind kind) {
   dialog.Request.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
   if (!dialog.Execute()) return;
   const QString fileName = dialog.FileName();
-  const int filterIndex = dialog.Request.filterIndex;
+  const std::optional<int> entry = ExportEntryOfName(kind, filter, fileName, dialog.Request.filterIndex);
+  if (!entry) return;
+  const int filterIndex = *entry;
   WriteAppRegString(QStringLiteral("ExportDataPath"), QFileInfo(fileName).path());
 
   std::optional<TExportRecord> prescription;
@@ -1412,9 +1495,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
       break;
     case TExportKind::Points:
     case TExportKind::Regions: {
-      const TVectorFileKind fileKind =
-          filterIndex == 2 ? kShapefile : (filterIndex == 3 ? kMapInfoInterchange : kMapInfoTable);
-      finished = FGridSet->ExportToMapFile(fileName, fileKind, names, ProgramTitle, nullptr,
+      finished = FGridSet->ExportToMapFile(fileName, VectorKindOfEntry(filterIndex), names, ProgramTitle, nullptr,
                                            kind == TExportKind::Regions);
       break;
     }
@@ -1422,7 +1503,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
       if (FFactories.ExportContours) finished = FFactories.ExportContours(this, *FGridSet, names, fileName);
       break;
     case TExportKind::Data:
-      finished = FGridSet->ExportToMapFile(fileName, filterIndex == 2 ? kCommaSeparated : kDBase, names, ProgramTitle,
+      finished = FGridSet->ExportToMapFile(fileName, DataKindOfEntry(filterIndex), names, ProgramTitle,
                                            nullptr, false);
       break;
     case TExportKind::Picture:

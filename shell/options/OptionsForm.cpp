@@ -33,10 +33,10 @@
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/options/SharedFileDialogs.h"
-#include "mapsets/options/ShowHelpTopic.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/SelectUnitForm.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/text/QStringPrintf.h"
 #include "shell/charts/ChartCommands.h"
@@ -153,6 +153,7 @@ TOptionsForm::TOptionsForm(QWidget* parent, TProgramOptions& options, TDisplayWi
 
   FBinding = std::make_unique<TDialogBinding<TProgramOptions>>(*this, OptionsFormBindings());
   FBinding->SetHelpContexts();
+  DeclarePageTopics();
   UseAsChartDefaultsButton->hide();
   UseAsGraphDefaultsButton->hide();
   for (QWidget* page : {ValuesPage, DataPage, StatisticsPage, EquationPage, SourcePage, UnitsPage})
@@ -727,6 +728,7 @@ void TOptionsForm::CreateAnalysisTab() {
 
 void TOptionsForm::ShowForChart(TSurfaceChartForm& window) {
   FMode = TMode::Chart;
+  DeclarePageTopics();
   FChart = &window;
   FLayer = window.CurrentLayer();
   FOptions->Chart().Assign(&window.ChartOptions());
@@ -1183,13 +1185,20 @@ void TOptionsForm::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+void TOptionsForm::DeclarePageTopics() {
+  for (QTabWidget* tabs : findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (QWidget* page = tabs->widget(i); !page->findChild<QTabWidget*>())
+        SetHelpTopic(page, OptionsPageTopic(page->objectName(), FMode == TMode::Chart));
+}
+
 int TOptionsForm::HelpTopic() const {
-  const QWidget* page = ShownPage(*OptionsPageControl);
-  return page ? OptionsPageTopic(page->objectName(), FMode == TMode::Chart) : 0;
+  const std::optional<TWindowHelpTopic> topic = HelpTopicOf(ShownPage(*OptionsPageControl));
+  return topic ? topic->context : 0;
 }
 
 void TOptionsForm::HelpButtonClick() {
-  if (const int topic = HelpTopic(); topic > 0) ShowHelpTopic(topic);
+  if (const QWidget* page = ShownPage(*OptionsPageControl); HelpTopicOf(page)) ShowHelpFor(page);
 }
 
 void TOptionsForm::RestorePages() {

@@ -281,6 +281,8 @@ class TOptionsForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Each page's topic on the page, for its mode: the Help button and F1 read it there.
+  void DeclarePageTopics();
   void CreateGeneralTab();
   void CreateMapTab();
   void CreateDisplayPage();

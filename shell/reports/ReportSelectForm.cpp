@@ -24,6 +24,7 @@
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/ShowHelpTopic.h"
 #include "mapsets/ui/FormSettings.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
 #include "platform/settings/Registry.h"
 
@@ -105,6 +106,7 @@ TReportSelectForm::TReportSelectForm(TReportTemplateForm& report, QWidget* paren
     : QDialog(parent), FReport(report) {
   setObjectName(kSettingsKey);
   setWindowTitle(kCaption);
+  SetHelpTopic(this, 10);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   lbxMapList = new QListWidget(this);
@@ -493,7 +495,7 @@ void TReportSelectForm::btnOptionsClick() {
   UpdateState();
 }
 
-void TReportSelectForm::btnHelpClick() { ShowHelpTopic(10); }
+void TReportSelectForm::btnHelpClick() { ShowHelpFor(this); }
 
 bool TReportSelectForm::CheckRoom() {
   const QString problem = FReport.LayoutProblem(FReport.Printer());

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <cmath>
 
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/TempFiles.h"
 #include "mapsets/io/PrivateTempFolder.h"
@@ -203,6 +206,45 @@ TEST_F(ImportGridDlgTest, AGridOfAnotherSizeIsResampledOntoTheOpenSet) {
   const TGrid& layer = set.GetLayer(1);
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(layer.Cells()[c][r], NearestOfEsri(set, c, r)) << c << ", " << r;
+}
+
+// A GeoTIFF in a projected system, for a new set and for the open one: every field the dialog
+// shows (the resampling and the units of the values among them) is seen whole, nothing drawn
+// over anything.
+TEST_F(ImportGridDlgTest, EveryFieldOfARasterImportIsSeenWhole) {
+  GDALAllRegister();
+  const QString tif = Path("utm.tif");
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), QFile::encodeName(tif).constData(), 6, 4, 1,
+                               GDT_Float32, nullptr);
+  ASSERT_NE(ds, nullptr);
+  double transform[6] = {500000, 30, 0, 4570000, 0, -30};
+  GDALSetGeoTransform(ds, transform);
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(srs, 32614);
+  GDALSetSpatialRef(ds, srs);
+  OSRDestroySpatialReference(srs);
+  float cells[24];
+  for (int i = 0; i < 24; ++i) cells[i] = float(i);
+  ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, 6, 4, cells, 6, 4, GDT_Float32, 0, 0), CE_None);
+  GDALClose(ds);
+
+  for (const bool newSet : {true, false}) {
+    SCOPED_TRACE(newSet ? "new set" : "open set");
+    TGridSet set;
+    set.FIsNew = newSet;
+    if (!newSet) Shape(set, 3, 5);
+    OptionsAnswer options;
+    auto dialog = Read(set, newSet, 5, tif);
+    ASSERT_TRUE(dialog) << host.prompts.LastMessage().toStdString();
+    dialog->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->cboResampling->isVisible());
+    ASSERT_TRUE(dialog->mapUnits->isVisible());
+    const QStringList faults = test::LayoutFaults(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    test::SaveShot(*dialog, newSet ? "import-grid-new-set" : "import-grid-open-set");
+    dialog->reject();
+  }
 }
 
 TEST_F(ImportGridDlgTest, ASurferGridReplacesALayerOfTheOpenSetWhenTheUserSaysSo) {

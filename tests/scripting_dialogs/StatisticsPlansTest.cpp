@@ -121,7 +121,7 @@ TEST(StatisticsDialogs, RelateLines) {
   m.Create(true);
   EXPECT_EQ(AddRow(m, "lstSentence").message, "Select Map");
   Type(m, "edtWeight1", "");
-  EXPECT_EQ(m.Leave(m.Find("edtWeight1")).message, "Enter a weight, use 1 to planify an non-weighted map.");
+  EXPECT_EQ(m.Leave(m.Find("edtWeight1")).message, "Enter a weight, use 1 to specify an non-weighted map.");
   EXPECT_EQ(Confirm(m).action, TOkAction::Close);
   TCommandModel edit(RelatePlan(), GoldenLayers);
   edit.Create(false, "RELATE(Roads,1,,Soils~2~5,NewMap)");

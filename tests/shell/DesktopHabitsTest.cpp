@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -14,6 +17,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/fakes/FakeHost.h"
@@ -128,7 +132,7 @@ TEST_F(DesktopHabitsTest, MenusHaveUniqueAcceleratorsAndKeys) {
   const std::pair<A, QKeySequence::StandardKey> standard[] = {
       {A::FileNew, QKeySequence::New},       {A::FileOpen, QKeySequence::Open},
       {A::FileSave, QKeySequence::Save},     {A::FilePrint, QKeySequence::Print},
-      {A::FileClose, QKeySequence::Close},   {A::FileExit, QKeySequence::Quit},
+      {A::WindowClose, QKeySequence::Close}, {A::FileExit, QKeySequence::Quit},
       {A::EditCopy, QKeySequence::Copy},     {A::ContentsAndIndex, QKeySequence::HelpContents},
       {A::EditUndo, QKeySequence::Undo},     {A::EditRedo, QKeySequence::Redo},
       {A::FileSaveAs, QKeySequence::SaveAs},
@@ -144,6 +148,28 @@ TEST_F(DesktopHabitsTest, MenusHaveUniqueAcceleratorsAndKeys) {
     EXPECT_EQ(form->Action(A::FileExit)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
   if (QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty())
     EXPECT_EQ(form->Action(A::FileSaveAs)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+}
+
+// Ctrl+W closes the window in front, as in every desktop program; the map set stays open.
+TEST_F(DesktopHabitsTest, CtrlWClosesTheWindowNotTheMapSet) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->ChildWindows().size(), 3);
+  QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_NE(form->GridSet(), nullptr);
+  EXPECT_EQ(form->ChildWindows().size(), 2);
+  // Also with the focus inside a window, whose frame has a Close of its own.
+  QWidget* chart = form->ChildWindows().first()->widget();
+  chart->setFocusPolicy(Qt::StrongFocus);
+  chart->setFocus();
+  QTest::keyClick(chart, Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ChildWindows().size(), 1);
+  EXPECT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
 }
 
 TEST_F(DesktopHabitsTest, TheMapAnalysisWindowIsADockOfTheMainWindow) {
@@ -239,6 +265,60 @@ QList<bool> Ticks(const TLayerPanel& panel) {
   for (int i = 0; i < panel.topLevelItemCount(); ++i)
     list << (panel.topLevelItem(i)->checkState(TLayerPanel::ColName) == Qt::Checked);
   return list;
+}
+
+// The panel's context menu renames and deletes a layer with the layer manager's questions and
+// refusals; a right click on a row brings it up.
+TEST_F(DesktopHabitsTest, TheLayerPanelsMenuRenamesAndDeletesLayers) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  TLayerPanel* panel = form->LayerPanel();
+  TGridSet& set = *form->GridSet();
+  const TLayerId clay = set.LayerIdAt(2);
+  EXPECT_EQ(panel->ContextMenu(nullptr), nullptr);
+
+  QStringList shown;
+  QTimer::singleShot(50, [&shown] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) shown << action->text();
+      menu->close();
+    }
+  });
+  const QPoint row = panel->visualItemRect(panel->ItemOf(clay)).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, row, panel->viewport()->mapToGlobal(row));
+  QApplication::sendEvent(panel->viewport(), &click);
+  EXPECT_EQ(shown, QStringList({"&Open", "&Rename...", "&Delete..."}));
+  EXPECT_EQ(TLayerPanel::IdOf(panel->currentItem()), clay);
+
+  const auto trigger = [&](const char* action) {
+    std::unique_ptr<QMenu> menu = panel->ContextMenu(panel->ItemOf(clay));
+    ASSERT_NE(menu, nullptr);
+    QAction* chosen = menu->findChild<QAction*>(QLatin1String(action));
+    ASSERT_NE(chosen, nullptr) << action;
+    chosen->trigger();
+  };
+  // A name another layer bears is refused and asked again; Cancel keeps the name.
+  host.prompts.texts = {QStringLiteral("yield"), std::nullopt};
+  trigger("RenameLayerAction");
+  EXPECT_EQ(set.GetLayer(2).Name(), "Clay");
+  ASSERT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_EQ(host.prompts.messages[0].text, "There is already a layer named \"Yield\".");
+  host.prompts.texts = {QStringLiteral("Clay 2025")};
+  trigger("RenameLayerAction");
+  EXPECT_EQ(set.GetLayer(2).Name(), "Clay 2025");
+  EXPECT_EQ(Column(*panel, TLayerPanel::ColName), QStringList({"Elevation", "Clay 2025", "Yield"}));
+
+  host.prompts.messages.clear();
+  host.prompts.answers = {host::Answer::No};
+  trigger("DeleteLayerAction");
+  EXPECT_EQ(set.LayerCount(), 3);
+  ASSERT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_EQ(host.prompts.messages[0].text, "Are you sure you want to delete: \r\nClay 2025");
+  host.prompts.answers = {host::Answer::Yes};
+  trigger("DeleteLayerAction");
+  EXPECT_EQ(set.IndexOf(clay), 0);
+  EXPECT_EQ(Column(*panel, TLayerPanel::ColName), QStringList({"Elevation", "Yield"}));
 }
 
 TEST_F(DesktopHabitsTest, TheLayerPanelListsTheLayersAndFollowsTheSet) {

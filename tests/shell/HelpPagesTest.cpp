@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -15,19 +18,32 @@
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
+#include "mapsets/ui/AffineForm.h"
 #include "mapsets/ui/CreateGridWizard.h"
+#include "mapsets/ui/ExportLayerForm.h"
+#include "mapsets/ui/GridDialogForm.h"
+#include "mapsets/ui/PointColumnsForm.h"
+#include "mapsets/ui/SelectUnitForm.h"
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/core/CommandHelp.h"
 #include "scripting/core/TutorialSteps.h"
 #include "scripting/ui/CommandDialogs.h"
 #include "scripting/ui/FormScripting.h"
+#include "scripting/ui/FormTutorial.h"
+#include "shell/app/QuickStartForm.h"
 #include "shell/app/HelpService.h"
 #include "shell/charts/IndShadingDlg.h"
 #include "shell/charts/ShadingDlg.h"
+#include "shell/charts/SurfaceChartForm.h"
 #include "shell/graphs/GetGraphParamsDlg.h"
+#include "shell/graphs/GraphForm.h"
+#include "shell/gridio/ExpRasterDlg.h"
+#include "shell/gridio/ImportGridDlg.h"
 #include "shell/help/HelpBooks.h"
-#include "shell/help/HelpKey.h"
 #include "shell/layers/ColumnViewForm.h"
+#include "shell/main/DrillDownForm.h"
+#include "shell/main/MainForm.h"
 #include "shell/options/OptionsBindings.h"
 #include "shell/options/OptionsForm.h"
 #include "shell/reports/ReportSelectForm.h"
@@ -74,16 +90,21 @@ class TAskedTopics {
   }
 };
 
+// A set of one layer, Elev, for the command dialogs to offer.
+void FillOneLayer(TGridSet& set) {
+  set.SetGeometry(0, 0, 3, 3, set.CellSize());
+  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+  layer.SetName("Elev");
+  layer.SetCells(TMatrixDouble(4, 4));
+}
+
 TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
   test::EnsureApplication();
   TAskedTopics t;
 
   // Every command dialog of the script window, opened as the window opens it.
   TGridSet set;
-  set.SetGeometry(0, 0, 3, 3, set.CellSize());
-  TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
-  layer.SetName("Elev");
-  layer.SetCells(TMatrixDouble(4, 4));
+  FillOneLayer(set);
   TFormScripting script;
   script.BindGridSet(&set);
   const QStringList words = CommandDialogs().Words();
@@ -144,8 +165,6 @@ TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
     graph.SetGraphType(kind);
     t.PressHelp(graph, "graph variables " + QString::number(kind));
   }
-  for (const TWindowTopic& window : WindowTopics())
-    t.asked.push_back({ProgramHelpFile, window.context, window.className});
   t.asked.push_back({ProgramHelpFile, 0, "Help > Contents and Index"});
   t.asked.push_back({CommandHelpFile, 0, "HELP step of no topic"});
 
@@ -156,6 +175,135 @@ TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
                                  << a.helpFile.toStdString() << ", which has no page";
     EXPECT_TRUE(page.isEmpty() || QFileInfo::exists(page.toLocalFile())) << page.toString().toStdString();
   }
+}
+
+// The text of the page (and section) of a topic, lower case; empty when it has none.
+QString TopicText(const TWindowHelpTopic& topic) {
+  const QUrl url = HelpTopicUrl(topic.helpFile, topic.context);
+  const THelpBooks::TPage* page = url.isEmpty() ? nullptr : THelpBooks::Installed().PageOf(url.adjusted(QUrl::RemoveFragment));
+  return page ? page->text : QString();
+}
+
+// What a page calls a window: its title up to a name it shows (" - Elevation", ": Yield").
+QString TitleStem(const QString& title) {
+  return title.section(QStringLiteral(" - "), 0, 0).section(QStringLiteral(" : "), 0, 0).section(QLatin1Char('['), 0, 0)
+      .trimmed()
+      .toLower();
+}
+
+// Every window and dialog of the program with a Help button or F1: the topic both open (read
+// in one place) has its page, and the page names the window by its title.
+TEST(HelpPages, EveryWindowsTopicNamesTheWindow) {
+  test::EnsureApplication();
+  host::FakeHost host;
+  TGridSet set;
+  FillOneLayer(set);
+  TGeneralOptions general;
+
+  std::vector<std::unique_ptr<QWidget>> windows;
+  const auto add = [&windows](QWidget* w) { windows.emplace_back(w); };
+  add(new TMainForm(TWindowFactories{}));
+  auto* chart = new TSurfaceChartForm;
+  chart->setWindowTitle(QStringLiteral("Layer : Elev"));  // as the main window names it
+  add(chart);
+  add(new TGraphForm);
+  add(new TDrillDownForm(nullptr));
+  add(new TFormTutorial);
+  add(new TFormScripting);
+  add(new TQuickStartForm(nullptr, general));
+  add(new TImportGridDlg);
+  add(new TImpOptDlg);
+  add(new TGridDialogForm);
+  add(new TExportLayerForm);
+  add(new TExpRasterDlg);
+  add(new TSelectUnitForm);
+  add(new TAffineForm);
+  add(new TPointColumnsForm(QStringLiteral("points.csv"), {QStringLiteral("X"), QStringLiteral("Y")}));
+  add(new TOptionsForm(nullptr, MainOptions(), {}));
+  add(new TShadingDlg);
+  add(new TIndShadingDlg);
+  add(new TColumnViewForm(nullptr, {}));
+  for (int kind : {0, 1}) {  // the variogram's dialog opens the contents
+    auto* graph = new TGetGraphParamsDlg;
+    graph->SetGraphType(kind);
+    add(graph);
+  }
+  TReportTemplateForm report;
+  add(new TReportSelectForm(report));
+  TFormScripting script;
+  script.BindGridSet(&set);
+  int dialogs = 0;
+  for (const QString& word : CommandDialogs().Words()) {
+    test::WhenShown<QDialog>([&](QDialog& dialog) {
+      ++dialogs;
+      const std::optional<TWindowHelpTopic> topic = HelpTopicOf(&dialog);
+      ASSERT_TRUE(topic) << word.toStdString();
+      EXPECT_TRUE(TopicText(*topic).contains(TitleStem(dialog.windowTitle())))
+          << word.toStdString() << ": the page of topic " << topic->context << " does not name \""
+          << dialog.windowTitle().toStdString() << "\"";
+      dialog.reject();
+    });
+    (*CommandDialogs().Find(word))(script);
+  }
+  EXPECT_EQ(dialogs, CommandDialogs().Words().size());
+
+  for (const auto& window : windows) {
+    QWidget* w = window.get();
+    const std::string name = w->metaObject()->className();
+    // Where the window's topic follows the page it shows, each page's.
+    QList<QWidget*> parts{w};
+    if (auto* options = qobject_cast<TOptionsForm*>(w)) {
+      parts.clear();
+      for (QTabWidget* tabs : options->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+          if (!tabs->widget(i)->findChild<QTabWidget*>()) parts << tabs->widget(i);
+    }
+    for (QWidget* part : parts) {
+      const std::optional<TWindowHelpTopic> topic = HelpTopicOf(part);
+      ASSERT_TRUE(topic) << name << " " << part->objectName().toStdString() << " has no help topic";
+      const QString text = TopicText(*topic);
+      EXPECT_FALSE(text.isEmpty()) << name << ": topic " << topic->context << " has no page";
+      EXPECT_TRUE(text.contains(TitleStem(w->windowTitle())))
+          << name << ": the page of topic " << topic->context << " does not name \"" << w->windowTitle().toStdString() << "\"";
+    }
+    // Its Help button opens the same topic.
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (b->text().remove('&') != "Help") continue;
+      host.help.topics.clear();
+      b->click();
+      ASSERT_EQ(host.help.topics.size(), 1u) << name;
+      const std::optional<TWindowHelpTopic> topic = HelpTopicOf(qobject_cast<TOptionsForm*>(w) ? ShownPage(*static_cast<TOptionsForm*>(w)->OptionsPageControl) : w);
+      EXPECT_EQ(host.help.topics.front().context, topic ? topic->context : 0) << name;
+    }
+  }
+}
+
+// Every command of the main window's menus and of the Map Analysis window's is named in the help.
+TEST(HelpPages, EveryMenuCommandIsInTheHelp) {
+  test::EnsureApplication();
+  host::FakeHost host;
+  TGridSet set;
+  TFormScripting script;
+  script.BindGridSet(&set);
+  TMainForm main{TWindowFactories{}};
+  QString all;
+  for (const THelpBooks::TPage& page : THelpBooks::Installed().Pages()) all += page.text + QLatin1Char('\n');
+  std::function<void(const QString&, QMenu*)> walk = [&](const QString& path, QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || !action->isVisible()) continue;
+      QString caption = action->text().remove('&').trimmed();
+      while (caption.endsWith('.')) caption.chop(1);
+      if (caption.isEmpty() || action->objectName().startsWith("OpenWindow")) continue;
+      if (QMenu* sub = action->menu()) {
+        walk(path + caption + " > ", sub);
+        continue;
+      }
+      EXPECT_TRUE(all.contains(caption.toLower())) << "no help page names " << (path + caption).toStdString();
+    }
+  };
+  for (QMainWindow* window : {static_cast<QMainWindow*>(&main), static_cast<QMainWindow*>(&script)})
+    for (QAction* action : window->menuBar()->actions())
+      if (QMenu* menu = action->menu()) walk(action->text().remove('&') + " > ", menu);
 }
 
 // Each book: its pages' links and sections resolve, each page is in the contents, has a title

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "mapsets/ui/WindowHelp.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/help/HelpBooks.h"
 #include "shell/help/HelpBrowser.h"
@@ -171,6 +173,23 @@ TEST_F(HelpFixture, WindowShowsContentsIndexAndSearch) {
   EXPECT_FALSE(results->item(0)->flags() & Qt::ItemIsEnabled);
 }
 
+// The help window comes up whole on the screen it opens on, however small (the offscreen
+// screen is 800 x 600), and keeps the size the user gives it afterwards.
+TEST_F(HelpFixture, WindowFitsTheScreen) {
+  THelpBrowser browser(*books);
+  browser.ShowPage(books->TopicUrl("Quorvan.hlp", 7));
+  QCoreApplication::processEvents();
+  ASSERT_NE(browser.screen(), nullptr);
+  const QRect screen = browser.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(browser.frameGeometry()))
+      << "help at " << browser.frameGeometry().width() << "x" << browser.frameGeometry().height() << " on a screen of "
+      << screen.width() << "x" << screen.height();
+  test::SaveShot(browser, "help-window");
+  browser.resize(300, 250);
+  browser.ShowPage(books->TopicUrl("Quorvan.hlp", 5));
+  EXPECT_EQ(browser.size(), QSize(300, 250));
+}
+
 // Help asked for from a modal dialog comes up usable, not blocked behind the dialog.
 TEST_F(HelpFixture, WindowOverAModalDialogTakesInput) {
   THelpBrowser browser(*books);
@@ -193,34 +212,36 @@ TEST_F(HelpFixture, WindowOverAModalDialogTakesInput) {
   EXPECT_EQ(typed, "ab");
 }
 
+// F1 and the Help button find the topic the same way: the nearest declared from the focus up
+// to its window, a control's own before its window's.
 TEST_F(HelpFixture, F1OpensTheTopicOfWhatHasTheFocus) {
   host::FakeHost host;
   QDialog dialog;
   dialog.setObjectName("Dialog");
+  SetHelpTopic(&dialog, 225, "Ops.hlp");
   auto* layout = new QVBoxLayout(&dialog);
   auto* plain = new QLineEdit;
   auto* own = new QLineEdit;
-  own->setProperty("HelpContext", 114);
+  SetHelpTopic(own, 114);
   auto* help = new QPushButton("&Help");
   layout->addWidget(plain);
   layout->addWidget(own);
   layout->addWidget(help);
-  QObject::connect(help, &QPushButton::clicked, [] { host::Help().ShowTopic("Ops.hlp", 225); });
+  QObject::connect(help, &QPushButton::clicked, [&dialog] { ShowHelpFor(&dialog); });
   dialog.show();
 
-  QWidget lone;  // no topic of its own, no Help button, no window the table knows
+  QWidget lone;  // no topic of its own
   QWidget commandWindow;
-  commandWindow.setProperty("HelpFile", "Ops.hlp");
   auto* inside = new QLineEdit(&commandWindow);
-  inside->setProperty("HelpContext", 201);
+  SetHelpTopic(inside, 201, "Ops.hlp");
 
   const struct {
     QWidget* focus;
     const char* file;
     int context;
   } cases[] = {
-      {own, "Quorvan.hlp", 114},  {plain, "Ops.hlp", 225},   {&dialog, "Ops.hlp", 225},
-      {inside, "Ops.hlp", 201},   {&lone, "Quorvan.hlp", 0}, {nullptr, "Quorvan.hlp", 0},
+      {own, "Quorvan.hlp", 114}, {plain, "Ops.hlp", 225},    {&dialog, "Ops.hlp", 225}, {help, "Ops.hlp", 225},
+      {inside, "Ops.hlp", 201},  {&lone, "Quorvan.hlp", 0}, {nullptr, "Quorvan.hlp", 0},
   };
   for (const auto& c : cases) {
     host.help.topics.clear();
@@ -229,13 +250,12 @@ TEST_F(HelpFixture, F1OpensTheTopicOfWhatHasTheFocus) {
     EXPECT_EQ(host.help.topics[0].helpFile, c.file);
     EXPECT_EQ(host.help.topics[0].context, c.context);
   }
-  help->hide();
   host.help.topics.clear();
-  ShowHelpFor(plain);
-  EXPECT_EQ(host.help.topics.at(0).context, 0) << "a hidden Help button is not pressed";
+  help->click();
+  ASSERT_EQ(host.help.topics.size(), 1);
+  EXPECT_EQ(host.help.topics[0].context, 225);
 
   // The key itself, ahead of a shortcut on F1.
-  help->show();
   THelpKey key;
   qApp->installEventFilter(&key);
   QAction shortcut(&dialog);

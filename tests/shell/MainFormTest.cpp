@@ -623,6 +623,54 @@ TEST_F(MainFormTest, WindowCommandsArrangeAndCloseTheChildren) {
   EXPECT_FALSE(form->Action(A::Chart3d)->isEnabled());
 }
 
+// Tiling fits every window whole into the area, none over another, each at least its smallest
+// size: rows of full-width windows (Horizontally) or columns of full-height ones (Vertically),
+// more of them side by side where one row or column would squeeze them.
+TEST_F(MainFormTest, TilingFitsEveryWindowWholeIntoTheArea) {
+  const struct {
+    int layers;
+    A command;
+    int lanes;  // columns for Horizontally, rows for Vertically
+  } cases[] = {
+      {2, A::TileHorizontally, 1}, {3, A::TileHorizontally, 1}, {4, A::TileHorizontally, 2},
+      {7, A::TileHorizontally, 3}, {3, A::TileVertically, 1},   {6, A::TileVertically, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 windows, %2").arg(c.layers).arg(MainActionDecl(c.command).Name).toStdString());
+    auto form = Shown();
+    QStringList names;
+    for (int i = 1; i <= c.layers; ++i) names << QStringLiteral("L%1").arg(i);
+    test::WriteSet(Path("Tiles.ogs"), names);
+    form->OpenMapSet(Path("Tiles.ogs"));
+    ASSERT_NE(form->GridSet(), nullptr);
+    OpenAllLayerWindows(*form->GridSet());
+    for (QMdiSubWindow* sub : form->ChildWindows()) sub->widget()->setMinimumSize(200, 180);
+    form->resize(1000, 700);
+    QCoreApplication::processEvents();
+    const QRect area = form->MdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = form->ChildWindows();
+    const QSize smallest = windows.value(0)->minimumSizeHint();
+    // The table's lanes: room for three windows, not four, each way.
+    ASSERT_TRUE(area.height() / smallest.height() == 3 && area.width() / smallest.width() == 3)
+        << area.width() << "x" << area.height() << " for windows of " << smallest.width() << "x" << smallest.height();
+    form->Execute(c.command);
+    ASSERT_EQ(windows.size(), c.layers);
+    QSet<int> lanes;
+    for (int i = 0; i < windows.size(); ++i) {
+      const QRect r = windows[i]->geometry();
+      EXPECT_TRUE(area.contains(r)) << windows[i]->windowTitle().toStdString();
+      EXPECT_GE(r.width(), windows[i]->minimumSizeHint().width());
+      EXPECT_GE(r.height(), windows[i]->minimumSizeHint().height());
+      for (int j = i + 1; j < windows.size(); ++j)
+        EXPECT_FALSE(r.intersects(windows[j]->geometry())) << i << " over " << j;
+      lanes.insert(c.command == A::TileHorizontally ? r.x() : r.y());
+    }
+    EXPECT_EQ(lanes.size(), c.lanes);
+    test::SaveShot(*form, QStringLiteral("tile-%1-%2").arg(c.layers).arg(MainActionDecl(c.command).Name));
+    form->CloseMapSet(true);
+  }
+}
+
 TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   TWindowFactories factories = test::FakeDisplayFactories();
   QStringList offered;
@@ -642,6 +690,68 @@ TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   const QByteArray csv = test::ReadAll(Path("cells.csv"));  // the file kind names its extension
   EXPECT_TRUE(csv.startsWith("Elevation,Yield,")) << csv.left(80).toStdString();
   EXPECT_EQ(ReadAppRegString(QStringLiteral("ExportDataPath"), QString()), QDir(dir.path()).absolutePath());
+}
+
+// The extension typed chooses the format where the type chosen in the dialog does not write
+// it, as the command-line export reads it; an extension of a format the command does not
+// write is refused and nothing is written.
+TEST_F(MainFormTest, TheTypedExtensionChoosesTheExportFormat) {
+  TWindowFactories factories = test::FakeDisplayFactories();
+  factories.ExportLayerChoice = [](QWidget*, const QStringList& names, TExportKind) {
+    return std::optional<QStringList>(QStringList{names.front()});
+  };
+  int rasterFormat = 0;
+  factories.RasterExport = [&rasterFormat](QWidget*, TGridSet&, const QString&, int format, const QString&) {
+    rasterFormat = format;
+    return true;
+  };
+  auto form = Shown(factories);
+  OpenSmallSet(*form);
+  const struct {
+    A command;
+    const char* name;
+    int entry;      // chosen in the dialog
+    int raster;     // the raster format written; 0 none
+    const char* written;  // the file written (any case), "" none
+  } cases[] = {
+      {A::ExportRaster, "relief.tif", 1, 6, ""},   // GeoTIFF, not a Surfer grid named .tif
+      {A::ExportRaster, "relief.tif", 6, 7, ""},   // a Cloud-Optimized GeoTIFF is a .tif too
+      {A::ExportRaster, "relief.ASC", 1, 2, ""},
+      {A::ExportRaster, "relief.txt", 3, 4, ""},   // Point or Bare: the entry says which
+      {A::ExportRaster, "relief.dat", 2, 2, ""},   // no format's own: the entry's
+      {A::ExportRaster, "relief.shp", 1, 0, ""},   // refused
+      {A::ExportRegions, "cells.shp", 1, 0, "cells.shp"},
+      {A::ExportPoints, "points.mif", 2, 0, "points.mif"},
+      {A::ExportData, "values.csv", 1, 0, "values.csv"},
+      {A::ExportPoints, "points.csv", 1, 0, ""},  // refused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 as entry %2").arg(c.name).arg(c.entry).toStdString());
+    rasterFormat = 0;
+    host.prompts.messages.clear();
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    OpenSmallSet(*form);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    host.prompts.fileResults.push_back(host::FileDialogResult{{Path(c.name)}, c.entry});
+    form->Execute(c.command);
+    EXPECT_EQ(rasterFormat, c.raster);
+    QStringList made = QDir(dir.path()).entryList(QDir::Files);
+    for (const QString& file : before) made.removeAll(file);
+    const bool refused = c.raster == 0 && !*c.written;
+    if (refused) {
+      EXPECT_TRUE(made.isEmpty()) << made.join(", ").toStdString();
+      EXPECT_TRUE(host.prompts.LastMessage().startsWith("This export does not write ")) << host.prompts.LastMessage().toStdString();
+    } else {
+      EXPECT_EQ(host.prompts.LastMessage(), "Export Complete");
+    }
+    if (*c.written) {
+      EXPECT_TRUE(made.contains(QString::fromLatin1(c.written), Qt::CaseInsensitive)) << made.join(", ").toStdString();
+      for (const QString& file : made)
+        EXPECT_TRUE(file.startsWith(QFileInfo(c.written).completeBaseName())) << file.toStdString();
+      EXPECT_FALSE(made.contains(QFileInfo(c.written).completeBaseName() + ".tab", Qt::CaseInsensitive));
+    }
+  }
 }
 
 // "Export Complete" follows only a written file; the picture types offered are those written

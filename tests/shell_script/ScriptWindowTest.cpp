@@ -4,10 +4,14 @@
 // window's Continue reaches the script window the program has then.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWindow>
 
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/RegistryValues.h"
@@ -109,7 +113,6 @@ TEST_F(ScriptWindowTest, StepsBecomeLayersWithTheirChartWindows) {
   script->InsertScriptRow(Step("SLICE", "SLICE(Relief,5,,,ZEROFILL,ReliefClasses)", "3D"));
   script->ExecuteScript();
   ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
-  EXPECT_FALSE(script->isVisible()) << "a run hides the script window";
   EXPECT_EQ(Layers(), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Relief", "ReliefClasses"}))
       << "Smooth was temporary";
   EXPECT_EQ(Charts().toStdString(),
@@ -125,6 +128,53 @@ TEST_F(ScriptWindowTest, StepsBecomeLayersWithTheirChartWindows) {
   EXPECT_EQ(Layers().size(), 6);
   EXPECT_EQ(form->ChildWindows().size(), 6);
   EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+}
+
+// A run leaves the script window docked as it was (it covers no map there); pulled out of its
+// dock, it is a window over the maps and goes for the run. The Macro window of a paused run
+// comes up in front of the maximised main window and stays above it.
+TEST_F(ScriptWindowTest, ARunKeepsTheDockAndShowsTheMacroWindowInFront) {
+  MainOptions().Analysis().EnableMacro = true;
+  form->showMaximized();
+  TFormScripting* script = Script();
+  QDockWidget* dock = form->ScriptingDock();
+  ASSERT_NE(dock, nullptr);
+  QCoreApplication::processEvents();
+  const int height = dock->height();
+  ASSERT_GT(height, dock->widget()->minimumSizeHint().height());
+  TScript sample = ReadScriptFile(kSampleScript);
+  for (int row = 1; row <= sample.RowCount(); ++row) {
+    script->InsertScriptRow(sample.Row(row));
+    if (row == 3) script->PauseActionExecute();
+  }
+  script->ExecuteScript();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_TRUE(script->isVisible()) << "the dock would shrink to its title bar";
+  EXPECT_EQ(dock->height(), height);
+  test::SaveShot(*form, "run-script-docked");
+
+  TFormTutorial* macro = Tutorial();
+  ASSERT_NE(macro, nullptr);
+  EXPECT_TRUE(macro->isVisible());
+  ASSERT_NE(macro->windowHandle(), nullptr);
+  EXPECT_EQ(macro->windowHandle()->transientParent(), form->windowHandle()) << "kept above the main window";
+  EXPECT_EQ(QApplication::activeWindow(), macro);
+
+  // The user works in the main window; Continue, with the script window floating: the script
+  // window goes for the run and the Macro window comes to the front again.
+  dock->setFloating(true);
+  form->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), form.get());
+  macro->BtnContClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dock->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), macro);
+  form->Execute(A::LayerMath);
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_TRUE(script->isVisible());
 }
 
 TEST_F(ScriptWindowTest, AFailingStepNamesTheOperationAndStoresNothing) {

@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "engine/GridMath.h"
+#include "mapsets/export/ExportFileFormats.h"
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
@@ -36,32 +37,6 @@ using tools::ExitDone;
 using tools::ExitFailed;
 
 const QString kProgram = QStringLiteral("qv-export");
-
-enum class TTarget { Raster, Vector, Data, Contours, Vrml };
-
-struct TExportFormat {
-  const char* Name;       // --format's value, any case
-  TTarget Target;
-  int Number;             // the raster format (RasterFormat), or the vector file kind
-  const char* Extension;  // the output's extension, by which the format is also known; "" none
-};
-
-const TExportFormat kExportFormats[] = {
-    {"GeoTIFF", TTarget::Raster, 6, ".tif"},
-    {"COG", TTarget::Raster, 7, ""},
-    {"Surfer", TTarget::Raster, 1, ".grd"},
-    {"ESRI", TTarget::Raster, 2, ".asc"},
-    {"MIG", TTarget::Raster, 3, ".mig"},
-    {"Point", TTarget::Raster, 4, ""},
-    {"Bare", TTarget::Raster, 5, ""},
-    {"MapInfo", TTarget::Vector, TMapFile::kMapInfoTable, ".tab"},
-    {"Shapefile", TTarget::Vector, TMapFile::kShapefile, ".shp"},
-    {"MIF", TTarget::Vector, TMapFile::kMapInfoInterchange, ".mif"},
-    {"CSV", TTarget::Data, TMapFile::kCommaSeparated, ".csv"},
-    {"dBase", TTarget::Data, TMapFile::kDBase, ".dbf"},
-    {"Contours", TTarget::Contours, TMapFile::kMapInfoTable, ""},
-    {"VRML", TTarget::Vrml, 0, ".wrl"},
-};
 
 const tools::TToolDescription& Description() {
   static const tools::TToolDescription tool{
@@ -103,38 +78,25 @@ const tools::TToolDescription& Description() {
   return tool;
 }
 
-const TExportFormat* FindFormat(const QString& name) {
-  for (const TExportFormat& f : kExportFormats)
-    if (name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) == 0) return &f;
-  return nullptr;
-}
-
-const TExportFormat* FormatOfFile(const QString& fileName) {
-  const QString suffix = QLatin1Char('.') + QFileInfo(fileName).suffix();
-  for (const TExportFormat& f : kExportFormats)
-    if (*f.Extension && suffix.compare(QLatin1String(f.Extension), Qt::CaseInsensitive) == 0) return &f;
-  return nullptr;
-}
-
 QString WithExtension(const QString& fileName, const QString& extension) {
   return QFileInfo(fileName).suffix().isEmpty() ? fileName + extension : fileName;
 }
 
 // The files the export writes or replaces.
-QStringList OutputFiles(const TExportFormat& format, const QString& output) {
+QStringList OutputFiles(const TExportFileFormat& format, const QString& output) {
   switch (format.Target) {
-    case TTarget::Raster: return {WithFormatExtension(output, *RasterFormat(format.Number))};
-    case TTarget::Vrml: {
+    case TExportTarget::Raster: return {WithFormatExtension(output, *RasterFormat(format.Number))};
+    case TExportTarget::Vrml: {
       QString base = output;
       if (base.endsWith(QLatin1String(".wrl"), Qt::CaseInsensitive)) base.chop(4);
       return {base + QStringLiteral(".wrl")};
     }
-    case TTarget::Contours:
-    case TTarget::Vector:
-    case TTarget::Data: break;
+    case TExportTarget::Contours:
+    case TExportTarget::Vector:
+    case TExportTarget::Data: break;
   }
   const QStringList extensions = TMapFile::FileExtensions(static_cast<std::uint8_t>(format.Number));
-  const QString file = WithExtension(output, format.Target == TTarget::Contours ? QStringLiteral(".tab") : extensions.front());
+  const QString file = WithExtension(output, format.Target == TExportTarget::Contours ? QStringLiteral(".tab") : extensions.front());
   const QString suffix = QFileInfo(file).suffix();
   const QString base = file.left(file.size() - suffix.size() - 1);
   QStringList files;
@@ -160,7 +122,7 @@ TGrid* LayerNamed(TGridSet& set, const QString& name) {
 }
 
 // The options the format leaves open, over its defaults; an error for one it holds fixed.
-std::optional<TRasterExportOptions> RasterOptions(const tools::TCommandLine& line, const TExportFormat& format,
+std::optional<TRasterExportOptions> RasterOptions(const tools::TCommandLine& line, const TExportFileFormat& format,
                                                   int columns, QString& error) {
   const TRasterExportChoices open = RasterExportChoices(format.Number);
   TRasterExportOptions options = RasterExportDefaults(format.Number, columns);
@@ -193,11 +155,11 @@ int Run(const tools::TCommandLine& line) {
   // export would take a relative name in the map set's folder. Full, the path is also what the
   // existence check looks at and what the messages name.
   const QString output = QFileInfo(line.Arguments().at(1)).absoluteFilePath();
-  const TExportFormat* format =
-      line.Has(QStringLiteral("format")) ? FindFormat(line.Value(QStringLiteral("format"))) : FormatOfFile(output);
+  const TExportFileFormat* format =
+      line.Has(QStringLiteral("format")) ? ExportFileFormatNamed(line.Value(QStringLiteral("format"))) : ExportFileFormatOfFile(output);
   if (!format) {
     QStringList names;
-    for (const TExportFormat& f : kExportFormats) names << QLatin1String(f.Name);
+    for (const TExportFileFormat& f : ExportFileFormats()) names << QLatin1String(f.Name);
     tools::Message(kProgram, line.Has(QStringLiteral("format"))
                                  ? QStringLiteral("--format=%1 is not a format: %2")
                                        .arg(line.Value(QStringLiteral("format")), names.join(QStringLiteral(", ")))
@@ -205,7 +167,7 @@ int Run(const tools::TCommandLine& line) {
                                        .arg(output, names.join(QStringLiteral(", "))));
     return ExitBadInput;
   }
-  if (format->Target == TTarget::Raster && format->Number == 3) {
+  if (format->Target == TExportTarget::Raster && format->Number == 3) {
     tools::Message(kProgram, MapInfoGridRefusal());
     return ExitBadInput;
   }
@@ -214,11 +176,11 @@ int Run(const tools::TCommandLine& line) {
     tools::Message(kProgram, QStringLiteral("--as=%1 is neither points nor regions").arg(line.Value(QStringLiteral("as"))));
     return ExitBadInput;
   }
-  if (line.Has(QStringLiteral("as")) && format->Target != TTarget::Vector) {
+  if (line.Has(QStringLiteral("as")) && format->Target != TExportTarget::Vector) {
     tools::Message(kProgram, QStringLiteral("--as is an option of the MapInfo, Shapefile and MIF formats only"));
     return ExitBadInput;
   }
-  if (format->Target != TTarget::Raster)
+  if (format->Target != TExportTarget::Raster)
     for (const char* option : {"null", "values-per-line", "with-commas", "lower-left"})
       if (line.Has(QLatin1String(option))) {
         tools::Message(kProgram, QStringLiteral("--%1 is an option of the raster formats only").arg(QLatin1String(option)));
@@ -262,8 +224,8 @@ int Run(const tools::TCommandLine& line) {
     tools::Message(kProgram, QStringLiteral("This map set has no layers to export."));
     return ExitBadInput;
   }
-  const bool oneLayer = format->Target == TTarget::Raster || format->Target == TTarget::Contours ||
-                        format->Target == TTarget::Vrml;
+  const bool oneLayer = format->Target == TExportTarget::Raster || format->Target == TExportTarget::Contours ||
+                        format->Target == TExportTarget::Vrml;
   if (oneLayer && layers.size() > 1) {
     tools::Message(kProgram, QStringLiteral("the %1 format takes one layer: give it with --layer=NAME").arg(QLatin1String(format->Name)));
     return ExitBadInput;
@@ -272,7 +234,7 @@ int Run(const tools::TCommandLine& line) {
   bool written = false;
   try {
     switch (format->Target) {
-      case TTarget::Raster: {
+      case TExportTarget::Raster: {
         QString error;
         const std::optional<TRasterExportOptions> options = RasterOptions(line, *format, set.Columns(), error);
         if (!options) {
@@ -284,16 +246,16 @@ int Run(const tools::TCommandLine& line) {
         if (!written && !failure.isEmpty()) tools::Message(kProgram, failure);
         break;
       }
-      case TTarget::Vector:
-      case TTarget::Data:
+      case TExportTarget::Vector:
+      case TExportTarget::Data:
         written = set.ExportToMapFile(files.front(), static_cast<TVectorFileKind>(format->Number), layers, ProgramTitle,
                                       nullptr, shape == QLatin1String("regions"));
         break;
-      case TTarget::Contours:
+      case TExportTarget::Contours:
         ExportLayerContours(nullptr, set, layers, files.front(), DefaultThemeForLayer);
         written = true;
         break;
-      case TTarget::Vrml: {
+      case TExportTarget::Vrml: {
         TGrid& layer = *LayerNamed(set, layers.front());
         TGridTheme theme;
         if (layer.Theme().GetRangeCount() > 0)

@@ -107,6 +107,10 @@ TEST_F(CreateGridWizardTest, CellLengthIsReadThroughTheUnitsKit) {
   EXPECT_FALSE(wizard.BackButton->isEnabled());
   EXPECT_EQ(wizard.windowTitle(), "Map Set Creation Wizard");
   EXPECT_FALSE(wizard.BtnEmptyGrid->isHidden());
+  const QStringList texts = test::LabelTexts(wizard);
+  EXPECT_TRUE(texts.contains("To create a map set, you can either specify a field boundary or use the extents of the "
+                             "data. Press \"Next\" to continue."))
+      << texts.join('|').toStdString();
 
   wizard.CellSizeEdit->setText("30 ft");
   EXPECT_NEAR(set.CellSize(), 9.144, 1e-9);

@@ -121,7 +121,8 @@ TEST_F(ExportVerifyFormTest, RatesNarrowerThanTheLayerAreAcceptedOnlyWithOk) {
   TExportVerifyForm form(nullptr, Layer("gal/ac"));
   form.MinRateEdit->setText("20");
   form.OkButttonClick();  // the fake answers Cancel
-  EXPECT_TRUE(host.prompts.LastMessage().startsWith("There are application rates that fall outside"));
+  EXPECT_EQ(host.prompts.LastMessage(), "There are application rates that fall outside the specified minimum and maximum rates.  "
+                                         "These rates will be adjusted up or down to fall within the specified range.");
   EXPECT_EQ(form.result(), QDialog::Rejected);
 
   host.prompts.answers.push_back(host::Answer::Ok);

@@ -76,6 +76,23 @@ TEST_F(EquationDialogsTest, EditorWritesACalculateRowAndReadsItBack) {
   EXPECT_EQ(form.Script().RowCount(), 1);
 }
 
+// A two-argument function takes its arguments as the user writes them, separated by a comma,
+// and the editor's instruction says how to order the operations.
+TEST_F(EquationDialogsTest, EditorTakesACommaBetweenArguments) {
+  form.SetNewEntry(true);
+  TEquationForm editor(&form);
+  editor.show();
+  const QStringList texts = test::LabelTexts(editor);
+  EXPECT_TRUE(texts.contains("Enter parenthesis to specify order of operation.  Example: (Layer1 - Layer2) * "
+                             "(Sqrt(Layer3))"))
+      << texts.join('|').toStdString();
+  editor.EquationEdit->setPlainText("Max(Layer1, Elev)");
+  editor.NameEdit->setText("Higher");
+  editor.OkButtonClick();
+  EXPECT_EQ(editor.result(), QDialog::Accepted) << (host.prompts.messages.isEmpty() ? "" : LastMessage().text.toStdString());
+  EXPECT_EQ(Row(1).Equation, "COMPUTE(Layer1,Elev,MAXIMUM,Higher)");
+}
+
 TEST_F(EquationDialogsTest, EditorRefusesAMalformedEquationAndStoresNothing) {
   struct Case {
     const char* infix;
