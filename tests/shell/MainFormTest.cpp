@@ -477,8 +477,24 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
 
-  // The wizard cancelled: no set.
+  // The wizard cancelled: the open set stays as it was, its changes too, and it is not the
+  // wizard's set. (Not to be saved: the question is answered No.)
+  const TGridSet* open = form->GridSet();
   host.prompts.answers.push_back(Answer::No);
+  const TGridSet* bound = nullptr;
+  test::WhenShown<TCreateGridWizard>([&bound](TCreateGridWizard& wizard) {
+    bound = wizard.GridSet();
+    wizard.reject();
+  });
+  form->Execute(A::FileNew);
+  ASSERT_EQ(form->GridSet(), open);
+  EXPECT_NE(bound, open);
+  EXPECT_EQ(form->GridSet()->Columns(), 200);
+  EXPECT_TRUE(form->GridSet()->Modified());
+  EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
+
+  // Without a set open, a cancelled wizard leaves none.
+  form->CloseMapSet(true);
   test::WhenShown<TCreateGridWizard>([](TCreateGridWizard& wizard) { wizard.reject(); });
   form->Execute(A::FileNew);
   EXPECT_EQ(form->GridSet(), nullptr);

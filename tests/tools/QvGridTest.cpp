@@ -20,6 +20,7 @@
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/GridDialogForm.h"
@@ -117,7 +118,7 @@ class QvGrid : public ::testing::Test {
                  const QStringList& files, const QStringList& checked,
                  const std::function<void(TCreateGridWizard&)>& parameters,
                  TCreateGridWizard::TPointColumnsAsker asker = {}) {
-    THeadlessMapSetWindows windows;
+    TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
     set.FIsNew = true;
@@ -141,6 +142,7 @@ class QvGrid : public ::testing::Test {
     wizard.NextButtonClick();
     ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
     ASSERT_TRUE(set.CreateMaps());
+    OpenAllLayerWindows(set);
     set.FFileName = file;
     ASSERT_TRUE(SaveMapSet(set));
   }

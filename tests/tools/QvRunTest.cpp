@@ -68,7 +68,7 @@ class QvRun : public ::testing::Test {
   void RunAsWindow(const std::string& setPath, const std::string& scriptPath, int from, int to, host::Answer answer) {
     host::FakeHost host;
     host.prompts.answers = std::deque<host::Answer>(8, answer);
-    THeadlessMapSetWindows windows;
+    TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
     set.FFileName = QString::fromStdString(setPath);
@@ -231,12 +231,12 @@ namespace quorvan {
 namespace {
 
 // What happened to the file Name in Folder while the watch lived: opens, and new contents
-// landing on it (written in place or renamed onto it).
+// landing on it (written in place or renamed onto it; the lock's open for writing writes nothing).
 class FileWatch {
  public:
   FileWatch(const std::string& folder, std::string name) : name_(std::move(name)) {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_MOVED_TO);
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MODIFY | IN_MOVED_TO);
   }
   ~FileWatch() {
     if (fd_ >= 0) ::close(fd_);
@@ -252,7 +252,7 @@ class FileWatch {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         if (event->len > 0 && name_ == event->name) {
           if (event->mask & IN_OPEN) ++opens;
-          if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ++landed;
+          if (event->mask & (IN_MODIFY | IN_MOVED_TO)) ++landed;
         }
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
@@ -290,7 +290,7 @@ TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarl
 
   // The window's Run Script leaves the file alone; the window's Save writes it once.
   {
-    THeadlessMapSetWindows windows;
+    TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
     set.FFileName = QString::fromStdString(window);
