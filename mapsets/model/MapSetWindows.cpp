@@ -27,6 +27,18 @@ constexpr int kCascadeStep = 30;
 
 bool Holds(const TGridSet& set, TLayerId id) { return id == TLayerId::None || set.FindLayer(id); }
 
+// As a chart window shows its layer: an automatic title becomes the layer's name, and the
+// layers of that name are marked as shown in a window.
+void ShowLayer(TGridSet& set, TChartWindowState& chart) {
+  const TGrid* layer = set.FindLayer(chart.Layer);
+  const TGrid* overlay = chart.Overlay == TLayerId::None ? nullptr : set.FindLayer(chart.Overlay);
+  if (!layer) return;
+  if (chart.Title == AutomaticText)
+    chart.Title = overlay ? overlay->Name() + QStringLiteral(" over ") + layer->Name() : layer->Name();
+  for (int i = 1; i <= set.LayerCount(); ++i)
+    if (set.GetLayer(i).Name() == chart.Title) set.GetLayer(i).ChartOptions().FWindowOpen = true;
+}
+
 }  // namespace
 
 std::vector<TMapSetWindow> TKeptMapSetWindows::ListWindows() const {
@@ -36,14 +48,8 @@ std::vector<TMapSetWindow> TKeptMapSetWindows::ListWindows() const {
     TMapSetWindow window;
     window.Handle = kept->Handle.get();
     window.State = kept->State;
-    if (TChartWindowState* chart = std::get_if<TChartWindowState>(&window.State)) {
+    if (const TChartWindowState* chart = std::get_if<TChartWindowState>(&window.State)) {
       if (chart->Layer == TLayerId::None || !set.FindLayer(chart->Layer) || !Holds(set, chart->Overlay)) continue;
-      // As a chart window names itself once it shows its layer.
-      if (chart->Title == AutomaticText) {
-        const QString name = set.FindLayer(chart->Layer)->Name();
-        chart->Title = chart->Overlay == TLayerId::None ? name
-                                                         : set.FindLayer(chart->Overlay)->Name() + QStringLiteral(" over ") + name;
-      }
       window.Caption = QStringLiteral("Layer : ") + set.FindLayer(chart->Layer)->Name();
     } else if (const TGraphWindowState* graph = std::get_if<TGraphWindowState>(&window.State)) {
       if (!Holds(set, graph->Layer) || !Holds(set, graph->SecondLayer)) continue;
@@ -56,8 +62,10 @@ std::vector<TMapSetWindow> TKeptMapSetWindows::ListWindows() const {
 void TKeptMapSetWindows::Keep(TGridSet& set, std::variant<TChartWindowState, TGraphWindowState> state,
                               const std::optional<TWindowPlacement>& placement) {
   const int step = kCascadeStep * int(FWindows.size() % 10);
-  const TWindowPlacement place = placement.value_or(TWindowPlacement{step, step, mapsetfile::kLayerSectionWidth, mapsetfile::kLayerSectionHeight, 0});
+  const TWindowPlacement place = placement.value_or(
+      TWindowPlacement{step, step, mapsetfile::kLayerSectionWidth, mapsetfile::kLayerSectionHeight, 0});
   std::visit([&](auto& s) { s.Placement = place; }, state);
+  if (TChartWindowState* chart = std::get_if<TChartWindowState>(&state)) ShowLayer(set, *chart);
   FWindows.push_back({&set, std::make_unique<int>(0), std::move(state)});
 }
 
@@ -79,6 +87,7 @@ void TKeptMapSetWindows::ShowResult(void* handle, TGridSet& set, const TResultVi
         chart->Layer = view.Layer;
         chart->Overlay = TLayerId::None;
         chart->Title = view.Title.isEmpty() ? AutomaticText : view.Title;
+        ShowLayer(set, *chart);
       }
 }
 

@@ -21,6 +21,7 @@
 #include "scripting/core/ScrFile.h"
 #include "scripting/core/ScriptLayers.h"
 #include "scripting/core/ScriptRunner.h"
+#include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/scripting/FakeScriptHost.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
@@ -209,6 +210,39 @@ TEST_F(QvRun, ASetAnotherProgramIsChangingIsRefusedAfterTheWait) {
   // Once the other program is done, the run goes ahead.
   const test::ProcessResult r = Run({"--wait=0", "--to=2", cli, kSampleScript});
   EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// The windows of a set as the program reopens them: the layer each shows, its place and state.
+std::vector<std::string> WindowsOf(const std::string& path) {
+  test::FakeMapSetWindows windows;
+  TGridSet set;
+  set.FFileName = QString::fromStdString(path);
+  LoadMapSet(set);
+  std::vector<std::string> list;
+  for (const auto& chart : windows.charts) {
+    const TWindowPlacement& p = chart.state.Placement;
+    const TGrid* layer = set.FindLayer(chart.state.Layer);
+    list.push_back((layer ? layer->Name().toStdString() : "?") + " at " + std::to_string(p.Left) + "," +
+                   std::to_string(p.Top) + " " + std::to_string(p.Width) + "x" + std::to_string(p.Height) +
+                   " state " + std::to_string(p.WindowState));
+  }
+  for (const auto& graph : windows.graphs) list.push_back("graph of kind " + std::to_string(graph.state.Kind));
+  return list;
+}
+
+// A set saved by either tool opens with the windows it had, where they were.
+TEST_F(QvRun, ASaveByQvRunOrQvEvalKeepsTheSetsWindows) {
+  const std::vector<std::string> before = WindowsOf(kSampleSet);
+  ASSERT_GE(before.size(), 2u);
+  const std::string step = "SCAN(Elevation,AVERAGE,0.0,1,SQUARE,,Smooth)";
+  const std::string run = CopyOfSample("run"), eval = CopyOfSample("eval");
+  const test::ProcessResult byRun = Run({run, WriteScript({QString::fromStdString(step)})});
+  ASSERT_EQ(byRun.exitCode, 0) << byRun.err;
+  const test::ProcessResult byEval =
+      test::RunProcess({QV_EVAL, eval, step}, {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"});
+  ASSERT_EQ(byEval.exitCode, 0) << byEval.err;
+  EXPECT_EQ(WindowsOf(run), before);
+  EXPECT_EQ(WindowsOf(eval), before);
 }
 
 TEST_F(QvRun, OptionsComeFromAFileKeptWithTheJob) {
