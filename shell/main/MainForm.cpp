@@ -830,8 +830,7 @@ void TMainForm::UndoRedo(bool undo) {
   }
   QSet<TLayerId> before;
   for (int i = 1; i <= GridSet()->LayerCount(); ++i) before.insert(GridSet()->LayerIdAt(i));
-  undo ? history->Undo() : history->Redo();
-  GridSet()->MarkModified();
+  undo ? history->Undo() : history->Redo();  // the set's modified state follows the history
   for (int i = 1; i <= GridSet()->LayerCount(); ++i)
     if (const TLayerId id = GridSet()->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
       OpenLayerWindow(*GridSet(), id);

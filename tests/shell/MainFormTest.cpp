@@ -432,6 +432,26 @@ TEST_F(MainFormTest, SaveWaitsForAnotherProgramsLockAndNeverAsksHoldingIt) {
   EXPECT_EQ(saved.GetLayer(2).Name(), "Sand");
 }
 
+// Edit > Undo back to the state the set was read in: nothing to save, no question on closing.
+TEST_F(MainFormTest, UndoingBackToTheSavedSetLeavesNothingToSave) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+  ASSERT_TRUE(form->GridSet()->Modified());
+  const auto command = [&form](A action) {
+    QCoreApplication::processEvents();  // the actions follow the history
+    form->Execute(action);
+  };
+  command(A::EditUndo);
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Elevation");
+  EXPECT_FALSE(form->GridSet()->Modified());
+  command(A::EditRedo);
+  EXPECT_TRUE(form->GridSet()->Modified());
+  command(A::EditUndo);
+  EXPECT_TRUE(form->CloseMapSet(false));
+  EXPECT_EQ(Questions(kSaveQuestion), 0);
+}
+
 TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
   auto form = Shown();
   const QString file = OpenSmallSet(*form);
