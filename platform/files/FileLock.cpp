@@ -41,13 +41,13 @@ void TFileLock::Take(const std::string& path, const std::function<bool()>& keepW
     // so that a FIFO put in the set's place cannot stop the program.
     fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
-      if (errno != ENOENT) failure_ = std::system_category().message(errno);
+      // A folder in the file's place holds nothing to lose either; its reader refuses it.
+      if (errno != ENOENT && errno != EISDIR) failure_ = std::system_category().message(errno);
       return;
     }
     struct stat held {}, named {};
-    if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
-      failure_ = "not a regular file";
-      ::close(fd_);
+    if (::fstat(fd_, &held) == 0 && !S_ISREG(held.st_mode)) {
+      ::close(fd_);  // nothing to lose: whoever reads or writes it refuses it
       fd_ = -1;
       return;
     }

@@ -10,7 +10,8 @@
 // lets go of it: liveness is never judged by process ids. Two locks of one process conflict
 // too (open-file-description locks). A save replaces the file by a rename, so a lock taken on
 // the file that has just been replaced is given up and taken again on the new one. A file
-// that does not exist has nothing to lose: the lock counts as held. A lock that another
+// that does not exist, or is not a regular file (a FIFO, a folder, which its reader refuses),
+// has nothing to lose: the lock counts as held, at once. A lock that another
 // process keeps longer than the wait is not taken; Busy() and Failure() say so. Other
 // programs that do not ask for the lock are not stopped.
 

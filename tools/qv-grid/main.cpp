@@ -399,13 +399,15 @@ int Run(const tools::TCommandLine& line) {
   }
   tools::TConsolePrompts prompts(kProgram, [](const QString&, host::Buttons) { return host::Answer::No; });
   host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
-  // A set replaced is locked from the check to the save, as every writer of a set locks it.
-  tools::TToolMapSet document(kProgram);
-  if (!document.Lock(out, *wait)) return ExitBadInput;
-  if (QFileInfo::exists(out) && !line.Has(QStringLiteral("overwrite"))) {
+  // A set replaced is locked from the check to the save, as every writer of a set locks it;
+  // checked before too, so that a set kept read-only is refused as one that exists.
+  const auto refusedAsExisting = [&] {
+    if (!QFileInfo::exists(out) || line.Has(QStringLiteral("overwrite"))) return false;
     tools::Message(kProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(out));
-    return ExitBadInput;
-  }
+    return true;
+  };
+  tools::TToolMapSet document(kProgram);
+  if (refusedAsExisting() || !document.Lock(out, *wait) || refusedAsExisting()) return ExitBadInput;
 
   const TRequest request = ReadRequest(line);
   TGridSet& set = document.Set();

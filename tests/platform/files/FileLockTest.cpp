@@ -113,14 +113,16 @@ TEST(FileLock, IsAnFcntlWriteLockOverTheWholeFile) {
   EXPECT_EQ(probe.l_len, 0);
 }
 
-// A FIFO put where the set was cannot stop the program.
-TEST(FileLock, AFifoIsRefusedWithoutWaiting) {
+// A FIFO put where the set was cannot stop the program, nor can a folder: nothing is locked
+// there, and whatever reads or writes it refuses it with its own message.
+TEST(FileLock, AFifoOrAFolderIsPassedOverAtOnce) {
   test::TempFolder dir;
   ASSERT_EQ(::mkfifo((dir / "set.ogs").c_str(), 0600), 0);
-  TFileLock lock((dir / "set.ogs").string(), 0ms);
-  EXPECT_FALSE(lock.Locked());
-  EXPECT_FALSE(lock.Busy());
-  EXPECT_EQ(lock.Failure(), "not a regular file");
+  for (const fs::path& path : {dir / "set.ogs", dir.Path()}) {
+    TFileLock lock(path.string(), 0ms);
+    EXPECT_TRUE(lock.Locked()) << path << ": " << lock.Failure();
+    EXPECT_FALSE(lock.Busy());
+  }
 }
 
 TEST(FileLock, AFileThatIsNotThereHasNothingToLock) {
