@@ -7,9 +7,11 @@
 // window, whose Cancel they honour once per row of cells and once per window section.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
+#include "mapsets/io/InOutError.h"
 #include "mapsets/model/GridSet.h"
 
 namespace quorvan {
@@ -42,12 +44,23 @@ inline constexpr std::chrono::milliseconds MapSetLockWait{10000};
 
 // The lock a read-modify-save of FileName holds from before it reads until after it saves
 // (TFileLock): another program doing the same waits, then reads what this one saved. Throws
-// EInOutError naming the file when the lock is not had within Wait.
+// EInOutError naming the file when the lock is not had: held by another program for the
+// whole wait ("cannot be changed now"), or not to be had at all (a file that cannot be opened
+// for writing, a network mount without a lock service).
 class TMapSetLock {
  public:
+  // The lock held by another program for the whole wait.
+  class EBusy : public EInOutError {
+   public:
+    using EInOutError::EInOutError;
+  };
+
   explicit TMapSetLock(const QString& fileName, std::chrono::milliseconds wait = MapSetLockWait);
+  // Waits while KeepWaiting() returns true.
+  TMapSetLock(const QString& fileName, const std::function<bool()>& keepWaiting);
 
  private:
+  void ThrowUnlessLocked(const QString& fileName) const;
   TFileLock lock_;
 };
 

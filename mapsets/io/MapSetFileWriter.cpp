@@ -417,10 +417,20 @@ bool SaveMapSet(TGridSet& set) {
 
 TMapSetLock::TMapSetLock(const QString& fileName, std::chrono::milliseconds wait)
     : lock_(QFile::encodeName(fileName).toStdString(), wait) {
-  if (!lock_.Locked())
-    throw EInOutError(QStringLiteral("The map set file \"%1\" cannot be changed now: %2. Try again later.")
-                          .arg(fileName, QString::fromStdString(lock_.Failure()))
-                          .toStdString());
+  ThrowUnlessLocked(fileName);
+}
+
+TMapSetLock::TMapSetLock(const QString& fileName, const std::function<bool()>& keepWaiting)
+    : lock_(QFile::encodeName(fileName).toStdString(), keepWaiting) {
+  ThrowUnlessLocked(fileName);
+}
+
+void TMapSetLock::ThrowUnlessLocked(const QString& fileName) const {
+  if (lock_.Locked()) return;
+  const QString why = QString::fromStdString(lock_.Failure());
+  if (lock_.Busy())
+    throw EBusy(QStringLiteral("The map set file \"%1\" cannot be changed now: %2. Try again later.").arg(fileName, why).toStdString());
+  throw EInOutError(QStringLiteral("The map set file \"%1\" cannot be locked for saving: %2.").arg(fileName, why).toStdString());
 }
 
 std::optional<TChangedOnDisk> AskAboutChangedMapSet(const TGridSet& set) {

@@ -138,8 +138,10 @@ int TGrid::PointValueIndex() const {
 void TGrid::SetName(const QString& name) {
   const QString oldName = FName;
   FName = name;
-  FGridSet->MarkModified();
-  if (name != oldName) FGridSet->LayerRenamed(*this, oldName);
+  if (name != oldName) {
+    FGridSet->MarkRecordedChange();
+    FGridSet->LayerRenamed(*this, oldName);
+  }
 }
 
 void TGrid::SetCells(TMatrixDouble&& cells) {

@@ -15,7 +15,9 @@ namespace quorvan {
 TGridSet::TGridSet()
     : FFileName(QStringLiteral("(Untitled)")),
       FEvents(std::make_unique<TMapSetEvents>()),
-      FHistory(std::make_unique<TUndoHistory>()) {}
+      FHistory(std::make_unique<TUndoHistory>()) {
+  FHistory->SetOnCleanChanged([this](bool) { UpdateModified(); });
+}
 
 TGridSet::~TGridSet() { FHistory.reset(); }
 
@@ -136,7 +138,7 @@ std::unique_ptr<TGrid> TGridSet::TakeLayer(int i) {
   if (i < 1 || i > LayerCount()) ThrowListIndexError(i);
   std::unique_ptr<TGrid> layer = std::move(FLayers[std::size_t(i - 1)]);
   FLayers.erase(FLayers.begin() + (i - 1));
-  MarkModified();
+  MarkRecordedChange();
   emit FEvents->LayerRemoved(layer->Id());
   return layer;
 }
@@ -149,7 +151,7 @@ TGrid& TGridSet::PutLayer(int i, std::unique_ptr<TGrid> layer) {
     throw std::invalid_argument("The layer put back was not taken out of this map set.");
   layer->SetGridSet(*this);
   TGrid& put = **FLayers.insert(FLayers.begin() + (i - 1), std::move(layer));
-  MarkModified();
+  MarkRecordedChange();
   emit FEvents->LayerAdded(put.Id());
   return put;
 }
@@ -163,6 +165,22 @@ void TGridSet::RecordLayerChange(TLayerId id, const QString& what) {
 }
 
 void TGridSet::SetModified(bool modified) {
+  FUnrecorded = modified;
+  if (!modified) FHistory->SetClean();
+  UpdateModified();
+}
+
+void TGridSet::MarkModified() {
+  // A step's own replay is judged by where the history then stands.
+  if (!FHistory->Replaying()) FUnrecorded = true;
+  UpdateModified(true);
+}
+
+void TGridSet::MarkRecordedChange() { UpdateModified(true); }
+
+void TGridSet::UpdateModified(bool changing) {
+  // Until its step is recorded a change counts, though the history is still clean.
+  const bool modified = FUnrecorded || !FHistory->IsClean() || (changing && !FHistory->Replaying());
   if (FModified == modified) return;
   FModified = modified;
   emit FEvents->ModifiedChanged(modified);

@@ -96,10 +96,15 @@ class TGridSet {
   void RecordLayerChange(TLayerId id, const QString& what);
 
   // Whether the set differs from its file (a new set: from nothing). Views that change what
-  // the file stores (a window's place, a layer's units) mark it; a read or a save clears it.
-  // ModifiedChanged is sent when the flag turns.
+  // the file stores (a window's place, a layer's units) mark it (MarkModified); a change the
+  // history records marks it with MarkRecordedChange, so that undoing back to where the set
+  // was read or saved (the history's clean point) leaves it unmodified, unless changes the
+  // history does not hold were made since. A read or a save clears it (SetModified(false),
+  // which makes the history's present its clean point). ModifiedChanged is sent when the flag
+  // turns.
   bool Modified() const { return FModified; }
-  void MarkModified() { SetModified(true); }
+  void MarkModified();
+  void MarkRecordedChange();
   void SetModified(bool modified);
 
   // The signals of every change of the set's layers and geometry. The set owns the object;
@@ -236,6 +241,8 @@ class TGridSet {
  private:
   friend class TGrid;
   bool FModified = false;
+  bool FUnrecorded = false;  // changes since the clean point that the history does not hold
+  void UpdateModified(bool changing = false);
   // The one place the geometry changes.
   void ApplyGeometry(const TGridGeometry& geometry);
   // G with LonScale, CellHeightDeg and CellWidthDeg derived from its origin and cell edge.

@@ -73,7 +73,7 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
   if (meshOff) SwitchMeshOff(state.ChartOptions);
   state.ChartOptions.Disp3d = disp3d;
   windows.SetChart3dChecked(disp3d);
-  set.MarkModified();
+  set.MarkRecordedChange();  // the window goes when undoing takes its layer away
   windows.OpenChartWindow(set, state, true);
 }
 
@@ -151,7 +151,7 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
     ShowStoredLayer(set, layer, name, display);
-  set.MarkModified();
+  set.MarkRecordedChange();
   return layer.Id();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -150,6 +151,35 @@ class THeadlessMapSetWindows : public IMapSetWindows {
   bool FMapSetClosed = false;
 };
 
+// The windows of a set worked on without a display (the command-line tools): none is shown,
+// but each window the set's file reopens, and each a step or the map-set creation opens, is
+// kept with its state and place and listed back for the save, so that a set saved here keeps
+// the windows the program shows. A window whose layer the set no longer holds is left out, as
+// the program closes it. A new window takes the program's default chart size, cascaded.
+class TKeptMapSetWindows : public IMapSetWindows {
+ public:
+  std::vector<TMapSetWindow> ListWindows() const override;
+  void OpenChartWindow(TGridSet& set, const TChartWindowState& state, bool activate,
+                       const std::optional<TWindowPlacement>& placement) override;
+  void OpenGraphWindow(TGridSet& set, const TGraphWindowState& state,
+                       const std::optional<TWindowPlacement>& placement) override;
+  void ShowResult(void* handle, TGridSet& set, const TResultView& view) override;
+  void MarkSaved(void*) override {}
+  void SetChart3dChecked(bool) override {}
+  void CloseMapSet(bool) override {}
+
+ private:
+  void Keep(TGridSet& set, std::variant<TChartWindowState, TGraphWindowState> state,
+            const std::optional<TWindowPlacement>& placement);
+
+  struct TKept {
+    TGridSet* Set = nullptr;
+    std::unique_ptr<int> Handle;  // a distinct address per window
+    std::variant<TChartWindowState, TGraphWindowState> State;
+  };
+  std::vector<TKept> FWindows;  // back to front
+};
+
 // The installed windows; until the display code installs its own, a THeadlessMapSetWindows.
 IMapSetWindows& MapSetWindows();
 // Installs Windows (null: the stand-in) and returns what was installed before.
@@ -159,6 +189,7 @@ class ScopedMapSetWindows {
  public:
   explicit ScopedMapSetWindows(IMapSetWindows& windows) : previous_(InstallMapSetWindows(&windows)) {}
   ~ScopedMapSetWindows() { InstallMapSetWindows(previous_); }
+  IMapSetWindows* Previous() const { return previous_; }
   ScopedMapSetWindows(const ScopedMapSetWindows&) = delete;
   ScopedMapSetWindows& operator=(const ScopedMapSetWindows&) = delete;
 

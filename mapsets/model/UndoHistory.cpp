@@ -40,6 +40,7 @@ void TUndoHistory::Push(std::unique_ptr<TUndoStep> step) {
     FGroups.back()->FSteps.push_back(std::move(step));
     return;
   }
+  if (FClean > int(FUndo.size())) FClean = -1;  // the clean point was among the steps undone
   FRedo.clear();
   FUndo.push_back(std::move(step));
   Trim(FUndo.back().get());
@@ -71,6 +72,7 @@ bool TUndoHistory::Undo() {
     step->Undo();
   } catch (...) {
     step.reset();
+    FClean = -1;  // what the set holds now is known to no step
     Clear();
     throw;
   }
@@ -89,6 +91,7 @@ bool TUndoHistory::Redo() {
     step->Redo();
   } catch (...) {
     step.reset();
+    FClean = -1;  // what the set holds now is known to no step
     Clear();
     throw;
   }
@@ -100,8 +103,15 @@ bool TUndoHistory::Redo() {
 
 void TUndoHistory::Clear() {
   if (FUndo.empty() && FRedo.empty()) return;
+  const bool clean = IsClean();
   FRedo.clear();
   while (!FUndo.empty()) FUndo.pop_back();
+  FClean = clean ? 0 : -1;
+  Changed();
+}
+
+void TUndoHistory::SetClean() {
+  FClean = int(FUndo.size());
   Changed();
 }
 
@@ -122,17 +132,24 @@ void TUndoHistory::Trim(const TUndoStep* keep) {
   // The farthest redo goes first, then the oldest undo; the step just done, undone or redone
   // (Keep) always stays.
   while (FUndo.size() + FRedo.size() > std::size_t(MaxUndoSteps) || Bytes() > FBudget) {
-    if (!FRedo.empty() && FRedo.front().get() != keep)
+    if (!FRedo.empty() && FRedo.front().get() != keep) {
+      if (FClean == int(FUndo.size() + FRedo.size())) FClean = -1;
       FRedo.erase(FRedo.begin());
-    else if (!FUndo.empty() && FUndo.front().get() != keep)
+    } else if (!FUndo.empty() && FUndo.front().get() != keep) {
       FUndo.pop_front();
-    else
+      FClean = FClean > 0 ? FClean - 1 : -1;
+    } else {
       break;
+    }
   }
 }
 
 void TUndoHistory::Changed() {
   if (FOnChanged) FOnChanged();
+  if (IsClean() != FWasClean) {
+    FWasClean = IsClean();
+    if (FOnCleanChanged) FOnCleanChanged(FWasClean);
+  }
 }
 
 }  // namespace quorvan

@@ -4,7 +4,10 @@
 // byte budget (what the steps hold, cells mostly) the oldest steps are dropped, the newest
 // always kept; beyond MaxUndoSteps too. Steps recorded between BeginGroup and EndGroup (or in
 // a TUndoGroup's life) undo and redo as one. While a step undoes or redoes, Replaying() is
-// true and the changes it makes are not recorded.
+// true and the changes it makes are not recorded. The history keeps one clean point, the
+// position of the last save (SetClean): undoing or redoing back to it makes it clean again;
+// recording a step where the clean point could only be redone to, or trimming away the steps
+// that lead back to it, makes it unreachable.
 
 #include <QString>
 #include <cstddef>
@@ -52,6 +55,12 @@ class TUndoHistory {
 
   // Called after every change of the history.
   void SetOnChanged(std::function<void()> onChanged) { FOnChanged = std::move(onChanged); }
+  // Called when IsClean() turns, with its new value.
+  void SetOnCleanChanged(std::function<void(bool)> onCleanChanged) { FOnCleanChanged = std::move(onCleanChanged); }
+
+  // The present position is the clean point (the set as saved or read).
+  void SetClean();
+  bool IsClean() const { return FClean == int(FUndo.size()); }
 
   // Records a change just made: the steps undone so far can no longer be redone. Ignored
   // while replaying.
@@ -67,6 +76,7 @@ class TUndoHistory {
   // every other step (the history could not be trusted any more) and the error passes on.
   bool Undo();
   bool Redo();
+  // Drops every step; the present stays clean if it was.
   void Clear();
 
   bool Replaying() const { return FReplaying; }
@@ -85,7 +95,10 @@ class TUndoHistory {
   std::vector<std::unique_ptr<TUndoStep>> FRedo;  // the next to redo last
   std::vector<std::unique_ptr<TUndoGroupStep>> FGroups;
   bool FReplaying = false;
+  int FClean = 0;  // the undo count at the clean point; -1 when it cannot be reached
+  bool FWasClean = true;
   std::function<void()> FOnChanged;
+  std::function<void(bool)> FOnCleanChanged;
 };
 
 // The steps recorded in its life undo as one (nothing when none is recorded).

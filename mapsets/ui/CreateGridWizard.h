@@ -59,6 +59,7 @@ class TCreateGridWizard : public QDialog {
   // Binds the wizard to Set (which outlives it). False when the set's boundary file could not
   // be loaded and the user gave up choosing another.
   bool InitForGridSet(TGridSet& set);
+  TGridSet* GridSet() const { return FGridSet; }
   // True when the wizard ended by configuring an empty map set (the result is then OK).
   bool EmptyGridSet() const { return FEmptyGridSet; }
   // Adds the point files (shapefile, MapInfo table, delimited text, whose columns are asked

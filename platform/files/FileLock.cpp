@@ -1,7 +1,6 @@
 #include "platform/files/FileLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,27 +9,59 @@
 #include <thread>
 
 namespace quorvan {
+namespace {
+
+// 0 when held, else errno: EAGAIN or EACCES when another holds it.
+int LockWholeFile(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end, however long the file grows
+#ifdef F_OFD_SETLK
+  if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+  if (errno != EINVAL) return errno;
+  whole.l_pid = 0;
+#endif
+  return ::fcntl(fd, F_SETLK, &whole) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  Take(path, [deadline] { return std::chrono::steady_clock::now() < deadline; });
+}
+
+TFileLock::TFileLock(const std::string& path, const std::function<bool()>& keepWaiting) { Take(path, keepWaiting); }
+
+void TFileLock::Take(const std::string& path, const std::function<bool()>& keepWaiting) {
   for (;;) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // For writing: NFS grants a write lock only on a file opened for writing. Not blocking,
+    // so that a FIFO put in the set's place cannot stop the program.
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
-      if (errno != ENOENT) failure_ = std::system_category().message(errno);
+      // A folder in the file's place holds nothing to lose either; its reader refuses it.
+      if (errno != ENOENT && errno != EISDIR) failure_ = std::system_category().message(errno);
       return;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) == 0 && !S_ISREG(held.st_mode)) {
+      ::close(fd_);  // nothing to lose: whoever reads or writes it refuses it
+      fd_ = -1;
+      return;
+    }
+    const int error = LockWholeFile(fd_);
+    if (error == 0) {
       // Held on the file the path names now, not on one a save has just replaced.
-      struct stat held {}, named {};
-      if (::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
-        return;
-    } else if (errno != EWOULDBLOCK && errno != EINTR) {
-      failure_ = std::system_category().message(errno);
+      if (::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) return;
+    } else if (error != EAGAIN && error != EACCES && error != EINTR) {
+      failure_ = std::system_category().message(error);
       ::close(fd_);
       fd_ = -1;
       return;
-    } else if (std::chrono::steady_clock::now() >= deadline) {
+    } else if (!keepWaiting()) {
+      busy_ = true;
       failure_ = "another program is saving it";
       ::close(fd_);
       fd_ = -1;
@@ -44,7 +75,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds wait) {
 }
 
 TFileLock::~TFileLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 
 TFileStamp FileStampOf(const std::string& path) {

@@ -3,30 +3,46 @@
 // each read a file, change it and save it never lose one another's change: the second waits
 // until the first has saved, then reads what the first wrote.
 //
-// Contract: the lock is flock(2)'s exclusive lock on the file itself, held while the object
-// lives. A save replaces the file by a rename, so a lock taken on the file that has just been
-// replaced is given up and taken again on the new one. A file that does not exist has nothing
-// to lose: the lock counts as held. A lock that another process keeps longer than Wait is not
-// taken; Failure() says so. Other programs that do not ask for the lock are not stopped.
+// Contract: the lock is an fcntl(2) write lock over the whole file (an open-file-description
+// lock where the kernel has them, else a POSIX record lock), taken on the file opened for
+// writing, held while the object lives. Unlike flock(2), such a lock reaches the server of a
+// network file system (NFS's lock manager), and it is the kernel's, so a process that dies
+// lets go of it: liveness is never judged by process ids. Two locks of one process conflict
+// too (open-file-description locks). A save replaces the file by a rename, so a lock taken on
+// the file that has just been replaced is given up and taken again on the new one. A file
+// that does not exist, or is not a regular file (a FIFO, a folder, which its reader refuses),
+// has nothing to lose: the lock counts as held, at once. A lock that another
+// process keeps longer than the wait is not taken; Busy() and Failure() say so. Other
+// programs that do not ask for the lock are not stopped.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace quorvan {
 
 class TFileLock {
  public:
+  // Waits up to Wait for another holder to let go.
   TFileLock(const std::string& path, std::chrono::milliseconds wait);
+  // Waits while KeepWaiting() (called every few tens of milliseconds while another process
+  // holds the lock) returns true; a window's progress note answers it with its Cancel.
+  TFileLock(const std::string& path, const std::function<bool()>& keepWaiting);
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
 
   bool Locked() const { return failure_.empty(); }
+  // Another process held the lock for the whole wait.
+  bool Busy() const { return busy_; }
   // "another program is saving it" after the wait, or the system's reason; empty when held.
   const std::string& Failure() const { return failure_; }
 
  private:
+  void Take(const std::string& path, const std::function<bool()>& keepWaiting);
+
   int fd_ = -1;
+  bool busy_ = false;
   std::string failure_;
 };
 

@@ -7,6 +7,7 @@
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/Services.h"
 #include "scripting/core/CommandHelp.h"
+#include "mapsets/model/UndoHistory.h"
 #include "scripting/core/ComputeSplit.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
@@ -125,6 +126,8 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
     split = SplitComputeEquation(step.Lines.join(QLatin1Char(' ')), isLayer, isLayer);
   }
   if (!split) return RunOneStep(step, inRun);
+  // The chain undoes as the one step it stands for, its temporaries with it.
+  TUndoGroup undo(FGridSet->History(), step.Command);
   // The temporaries go whatever happens to the chain; the last part stores the step's own
   // output with the step's equation as its history.
   struct TTemporaries {
@@ -246,6 +249,8 @@ TRunEnd TScriptRunner::ExecuteScript() {
   TBusy busy(*this);
   const bool tutorial = FScript.IsTutorial();
   host::ProgressJob progress(QStringLiteral("Running Script..."), FScript.Name);
+  // A run undoes as one step: its results, the layers it wrote over and its clean-up.
+  TUndoGroup undo(FGridSet->History(), QStringLiteral("Run Script"));
 
   TRunEnd end = TRunEnd::Completed;
   auto tell = [&](const TStepEvent& event) {

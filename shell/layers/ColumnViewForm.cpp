@@ -200,7 +200,7 @@ void TColumnViewForm::CloneLayer(int a) {
   made->ChartOptions().Assign(&source.ChartOptions());
   made->SetName(CloneLayerName(*FGridSet, name));
   const TGrid& copy = FGridSet->AddLayer(std::move(made));
-  FGridSet->MarkModified();
+  FGridSet->MarkRecordedChange();  // the clone is a step of the history
 
   TChartWindowState state;
   state.Layer = copy.Id();

@@ -351,7 +351,7 @@ TMainForm::~TMainForm() {
   FLayerPanel = nullptr;
   delete FDrillDown;
   FDrillDown = nullptr;
-  FGridSet.reset();
+  FDocument.reset();
   FServicesScope.reset();
   FMapSetWindowsScope.reset();
   InstallChartWindowHost(FPreviousChartWindowHost);
@@ -709,7 +709,7 @@ void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
 }
 
 void TMainForm::MarkModified() {
-  if (FGridSet) FGridSet->MarkModified();
+  if (FDocument) GridSet()->MarkModified();
 }
 
 void TMainForm::ClearChartChanges() {
@@ -721,10 +721,10 @@ void TMainForm::ClearChartChanges() {
 
 TMainState TMainForm::CurrentState() const {
   TMainState s;
-  s.SetOpen = FGridSet != nullptr;
-  if (FGridSet) {
-    s.SetFileName = FGridSet->FFileName;
-    s.LayerCount = FGridSet->LayerCount();
+  s.SetOpen = FDocument != nullptr;
+  if (FDocument) {
+    s.SetFileName = GridSet()->FFileName;
+    s.LayerCount = GridSet()->LayerCount();
   }
   const QList<QMdiSubWindow*> children = ChildWindows();
   s.ChildCount = int(children.size());
@@ -809,8 +809,8 @@ void TMainForm::UpdateActions() {
   Action(A::EditRedo)->setText(withText("&Redo", s.RedoText));
   WatchHistories();
   if (FLayerPanel) {
-    if (FLayerPanel->GridSet() != FGridSet.get())
-      FLayerPanel->SetGridSet(FGridSet.get());
+    if (FLayerPanel->GridSet() != GridSet())
+      FLayerPanel->SetGridSet(GridSet());
     else
       FLayerPanel->RefreshTicks();
   }
@@ -831,11 +831,11 @@ TUndoHistory* TMainForm::ActiveHistory() const {
     if (focus && (focus == FScriptingForm || FScriptingForm->isAncestorOf(focus)))
       return FFactories.ScriptHistory(FScriptingForm);
   }
-  return FGridSet ? &FGridSet->History() : nullptr;
+  return FDocument ? &GridSet()->History() : nullptr;
 }
 
 void TMainForm::WatchHistories() {
-  if (FGridSet) FGridSet->History().SetOnChanged([this] { ScheduleUpdateActions(); });
+  if (FDocument) GridSet()->History().SetOnChanged([this] { ScheduleUpdateActions(); });
   if (FScriptingForm && FFactories.ScriptHistory)
     if (TUndoHistory* script = FFactories.ScriptHistory(FScriptingForm))
       script->SetOnChanged([this] { ScheduleUpdateActions(); });
@@ -844,17 +844,16 @@ void TMainForm::WatchHistories() {
 void TMainForm::UndoRedo(bool undo) {
   TUndoHistory* history = ActiveHistory();
   if (!history) return;
-  if (!FGridSet || history != &FGridSet->History()) {
+  if (!FDocument || history != &GridSet()->History()) {
     undo ? history->Undo() : history->Redo();
     return;
   }
   QSet<TLayerId> before;
-  for (int i = 1; i <= FGridSet->LayerCount(); ++i) before.insert(FGridSet->LayerIdAt(i));
-  undo ? history->Undo() : history->Redo();
-  FGridSet->MarkModified();
-  for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-    if (const TLayerId id = FGridSet->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
-      OpenLayerWindow(*FGridSet, id);
+  for (int i = 1; i <= GridSet()->LayerCount(); ++i) before.insert(GridSet()->LayerIdAt(i));
+  undo ? history->Undo() : history->Redo();  // the set's modified state follows the history
+  for (int i = 1; i <= GridSet()->LayerCount(); ++i)
+    if (const TLayerId id = GridSet()->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
+      OpenLayerWindow(*GridSet(), id);
 }
 
 void TMainForm::CopyActiveWindow() {
@@ -888,10 +887,10 @@ void TMainForm::ShowLayerCharts(TLayerId id, bool shown) {
 }
 
 void TMainForm::OpenLayerChart(TLayerId id) {
-  if (!FGridSet || FBusy) return;
+  if (!FDocument || FBusy) return;
   const QList<QMdiSubWindow*> windows = LayerChartWindows(id);
   if (windows.isEmpty()) {
-    if (FGridSet->FindLayer(id)) OpenLayerWindow(*FGridSet, id);
+    if (GridSet()->FindLayer(id)) OpenLayerWindow(*GridSet(), id);
   } else {
     QMdiSubWindow* sub = windows.front();
     sub->setProperty(kHiddenByPanel, false);
@@ -924,7 +923,7 @@ void TMainForm::RunCommand(TMainAction id) {
       case A::FileSaveAs: SaveMapSetAs(); break;
       case A::FileImport: ImportGrid(); break;
       case A::FilePrint:
-        if (FGridSet) FFactories.ReportForm(this, *FGridSet, ReportHost());
+        if (FDocument) FFactories.ReportForm(this, *GridSet(), ReportHost());
         break;
       case A::FileExit: QTimer::singleShot(0, this, &QWidget::close); break;
       case A::ImageReg:
@@ -934,7 +933,7 @@ void TMainForm::RunCommand(TMainAction id) {
                                  ProgramTitle);
         break;
       case A::ManageLayers:
-        if (FGridSet) FFactories.LayerManager(this, *FGridSet, DisplayWindows());
+        if (FDocument) FFactories.LayerManager(this, *GridSet(), DisplayWindows());
         break;
       case A::LayerMath: LayerMath(); break;
       case A::ScatterPlot: GraphData(TGraphKind::ScatterPlot); break;
@@ -1094,51 +1093,55 @@ void TMainForm::SetTool(TChartTool tool) {
 
 bool TMainForm::WriteMapSet() {
   FSaveChangesAnswer = 0;  // a save starts the questions of the windows afresh
-  const QString name = FGridSet->FFileName;
+  TMapSetDocument::TSaveEnd end = TMapSetDocument::TSaveEnd::Cancelled;
   try {
-    // Locked from the check to the rename: another program's save lands before it or after.
-    const TMapSetLock lock(name);
-    switch (AskAboutChangedMapSet(*FGridSet).value_or(TChangedOnDisk::Overwrite)) {
-      case TChangedOnDisk::Overwrite: return quorvan::SaveMapSet(*FGridSet);
-      case TChangedOnDisk::Cancel: return false;
-      case TChangedOnDisk::SaveAs: break;
-      case TChangedOnDisk::Reload:
-        // After this save's callers are done with the set: reading replaces it.
-        FGridSet->SetModified(false);
-        QTimer::singleShot(0, this, [this, name] { OpenMapSet(name); });
-        return false;
-    }
+    end = FDocument->Save();
   } catch (const std::exception& e) {
     ShowCommandError(e);
     return false;
   }
-  return SaveMapSetAs();
+  return FollowSaveEnd(end, GridSet()->FFileName);
+}
+
+// What a save's end asks of the window: true when saved.
+bool TMainForm::FollowSaveEnd(TMapSetDocument::TSaveEnd end, const QString& fileName) {
+  switch (end) {
+    case TMapSetDocument::TSaveEnd::Saved: return true;
+    case TMapSetDocument::TSaveEnd::Cancelled: return false;
+    case TMapSetDocument::TSaveEnd::SaveAs: return SaveMapSetAs();
+    case TMapSetDocument::TSaveEnd::Reload:
+      // After this save's callers are done with the set: reading replaces it.
+      GridSet()->SetModified(false);
+      QTimer::singleShot(0, this, [this, fileName] { OpenMapSet(fileName); });
+      return false;
+  }
+  return false;
 }
 
 bool TMainForm::SaveMapSet() {
-  if (!FGridSet) return false;
-  return FGridSet->FIsNew ? SaveMapSetAs() : WriteMapSet();
+  if (!FDocument) return false;
+  return GridSet()->FIsNew ? SaveMapSetAs() : WriteMapSet();
 }
 
 bool TMainForm::SaveMapSetAs() {
-  if (!FGridSet) return false;
+  if (!FDocument) return false;
   FSaveChangesAnswer = 0;
   TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
-  const QString oldName = FGridSet->FFileName;
+  const QString oldName = GridSet()->FFileName;
   dialog.Request.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
   dialog.Request.fileName = oldName == kUntitled ? QString() : oldName;
   if (!dialog.Execute()) return false;
 
   const QString chosen = QFileInfo(dialog.FileName()).absoluteFilePath();
-  const bool wasNew = FGridSet->FIsNew;
-  FGridSet->FFileName = chosen;
-  FGridSet->FIsNew = false;
-  if (!WriteMapSet()) {
-    // The set stays what it was: its old name, never saved if it never was, modified.
-    FGridSet->FFileName = oldName;
-    FGridSet->FIsNew = wasNew;
+  TMapSetDocument::TSaveEnd end = TMapSetDocument::TSaveEnd::Cancelled;
+  try {
+    // Unless saved, the set stays what it was: its old name, never saved if it never was.
+    end = FDocument->SaveAs(chosen);
+  } catch (const std::exception& e) {
+    ShowCommandError(e);
     return false;
   }
+  if (end != TMapSetDocument::TSaveEnd::Saved) return FollowSaveEnd(end, chosen);
   WriteAppRegString(QStringLiteral("GridSetDataPath"), QFileInfo(chosen).path());
   FRecentFiles.Add(chosen);
   RebuildRecentFilesMenu();
@@ -1157,11 +1160,11 @@ bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
     answer = Answer::No;
   else
     answer = host::Prompts().Message(
-        QStringLiteral("Do you want to save the changes to ") + ShortName(FGridSet->FFileName), ProgramTitle,
+        QStringLiteral("Do you want to save the changes to ") + ShortName(GridSet()->FFileName), ProgramTitle,
         consultSaveChangesAnswer ? MessageIcon::Question : MessageIcon::Information, Buttons::YesNoCancel);
   if (answer == Answer::Yes) {
     ClearChartChanges();
-    proceed = FGridSet->FIsNew ? SaveMapSetAs() : WriteMapSet();
+    proceed = GridSet()->FIsNew ? SaveMapSetAs() : WriteMapSet();
   } else if (answer == Answer::No) {
     ClearChartChanges();
   } else {
@@ -1171,32 +1174,32 @@ bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
 }
 
 bool TMainForm::CloseMapSet(bool force) {
-  if (!FGridSet) return true;
+  if (!FDocument) return true;
   bool result = true;
-  if (!force && FGridSet->Modified()) AskToSave(true, result);
+  if (!force && GridSet()->Modified()) AskToSave(true, result);
   FreeScriptingForm();
   DeleteTemporaryFiles();
   FSaveChangesAnswer = 0;
   if (result) {
     ClearChartChanges();
     CloseAllChildren(false, true);
-    FGridSet.reset();
+    FDocument.reset();
   }
   UpdateActions();
   return result;
 }
 
 bool TMainForm::QuerySaveChanges() {
-  if (!FGridSet || !FGridSet->Modified()) return true;
+  if (!FDocument || !GridSet()->Modified()) return true;
   bool proceed = true;
   AskToSave(false, proceed);
   return proceed;
 }
 
 void TMainForm::DeleteTemporaryFiles() {
-  if (!FGridSet) return;
-  for (int i = 1; i <= FGridSet->FileCount(); ++i) {
-    const QString table = FGridSet->GetFile(i).FTempTable;
+  if (!FDocument) return;
+  for (int i = 1; i <= GridSet()->FileCount(); ++i) {
+    const QString table = GridSet()->GetFile(i).FTempTable;
     if (table.isEmpty() || !QFileInfo::exists(table)) continue;
     ShellDeleteFile(table);
     const QString base = table.left(table.size() - QFileInfo(table).suffix().size());
@@ -1206,11 +1209,9 @@ void TMainForm::DeleteTemporaryFiles() {
 
 void TMainForm::NewMapSet(const QStringList& pointFiles) {
   if (!QuerySaveChanges()) return;
-  CloseMapSet(true);
-  FGridSet = std::make_unique<TGridSet>();
-  FGridSet->FIsNew = true;
-  UpdateActions();
-  if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
+  // The open set stays open until the new one is made: a cancelled wizard changes nothing.
+  auto made = std::make_unique<TMapSetDocument>();
+  TGridSet& set = made->Set();
 
   TCreateGridWizard::TVariogramOpener variogram;
   if (FFactories.GraphWindow)
@@ -1231,27 +1232,33 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       window->raise();
       window->activateWindow();
     };
-  TCreateGridWizard wizard(this, variogram);
-  bool keep = false;
-  try {
-    const bool bound = wizard.InitForGridSet(*FGridSet);
-    if (bound && !pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
-    if (bound && wizard.exec() == QDialog::Accepted) {
-      if (wizard.EmptyGridSet()) {
-        // A configured empty set has no layers to grid; it is new work, never saved.
-        FGridSet->MarkModified();
-        keep = true;
-      } else if (FGridSet->CreateMaps()) {
-        OpenAllLayerWindows(*FGridSet);
-        keep = true;
+  bool keep = false, empty = false;
+  {
+    TCreateGridWizard wizard(this, variogram);
+    try {
+      const bool bound = wizard.InitForGridSet(set);
+      if (bound && !pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
+      if (bound && wizard.exec() == QDialog::Accepted) {
+        empty = wizard.EmptyGridSet();
+        keep = empty || set.CreateMaps();
       }
+    } catch (const std::exception& e) {
+      ShowCommandError(e);
+      keep = false;
     }
-  } catch (const std::exception& e) {
-    ShowCommandError(e);
-    keep = false;
   }
-  if (!keep) CloseMapSet(true);
-  if (FGridSet) FGridSet->History().Clear();  // making the set is no change to undo
+  if (!keep) {
+    UpdateActions();
+    return;
+  }
+  CloseMapSet(true);
+  if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
+  FDocument = std::move(made);
+  set.History().Clear();  // making the set is no change to undo
+  if (empty)
+    set.MarkModified();  // a configured empty set has no layers to grid; it is new work, never saved
+  else
+    OpenAllLayerWindows(set);
   UpdateActions();
 }
 
@@ -1276,44 +1283,43 @@ void TMainForm::OpenMapSet(const QString& fileName) {
   name = QFileInfo(name).absoluteFilePath();
   QCoreApplication::processEvents();
   CloseMapSet(true);
-  FGridSet = std::make_unique<TGridSet>();
-  FGridSet->FFileName = name;
+  FDocument = std::make_unique<TMapSetDocument>();
   FRecentFiles.Add(name);
   RebuildRecentFilesMenu();
   SaveSettings();
   WriteAppRegString(QStringLiteral("GridSetDataPath"), QFileInfo(name).path());
+  // A file that could not be read, or that the reader gave up on (an old version, or
+  // Cancel), leaves no half-read set open.
   try {
-    LoadMapSet(*FGridSet);  // may close the set (an old file, or Cancel)
+    if (!FDocument->Read(name)) CloseMapSet(true);
   } catch (const std::exception& e) {
-    // A file that could not be read leaves no half-read set open.
     CloseMapSet(true);
     ShowCommandError(e);
   }
-  if (FGridSet) FGridSet->History().Clear();  // reading is no change to undo
   UpdateActions();
 }
 
 void TMainForm::AddNewLayers(const QStringList& pointFiles) {
-  if (!FGridSet) return;
+  if (!FDocument) return;
   TGridSet added;
-  added.FBoundaryFile = FGridSet->FBoundaryFile;
-  added.TakeGeometry(*FGridSet);
+  added.FBoundaryFile = GridSet()->FBoundaryFile;
+  added.TakeGeometry(*GridSet());
 
   TCreateGridWizard wizard(this);
   if (!wizard.InitForGridSet(added)) return;
   if (!pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
   if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
 
-  FGridSet->MarkModified();
-  host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(FGridSet->FFileName));
+  GridSet()->MarkModified();
+  host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(GridSet()->FFileName));
   const int count = added.LayerCount();
   for (int f = 1; f <= count; ++f) {
     job->SetPosition((f - 1) * 100 / count);
     job->ProcessEvents();
-    auto layer = std::make_unique<TGrid>(*FGridSet);
+    auto layer = std::make_unique<TGrid>(*GridSet());
     layer->Assign(added.GetLayer(f));
-    FGridSet->AddLayer(std::move(layer));
-    OpenLayerWindow(*FGridSet, FGridSet->LayerIdAt(FGridSet->LayerCount()));
+    GridSet()->AddLayer(std::move(layer));
+    OpenLayerWindow(*GridSet(), GridSet()->LayerIdAt(GridSet()->LayerCount()));
   }
 }
 
@@ -1326,20 +1332,20 @@ void TMainForm::ImportGrid() {
 
 void TMainForm::ImportGridFile(const QString& fileName, int filterIndex) {
   if (!FFactories.ImportGrid) return;
-  const bool made = !FGridSet;
+  const bool made = !FDocument;
   if (made) {
-    FGridSet = std::make_unique<TGridSet>();
-    FGridSet->FIsNew = true;
+    FDocument = std::make_unique<TMapSetDocument>();
+    GridSet()->FIsNew = true;
   }
   bool ok = false;
   try {
-    ok = FFactories.ImportGrid(this, *FGridSet, made, filterIndex, fileName);
+    ok = FFactories.ImportGrid(this, *GridSet(), made, filterIndex, fileName);
   } catch (...) {
     if (made) CloseMapSet(true);
     throw;
   }
   if (!ok && made) CloseMapSet(true);
-  if (made && FGridSet) FGridSet->History().Clear();
+  if (made && FDocument) GridSet()->History().Clear();
 }
 
 // The file types the export dialog offers for an export command; empty for the send-to commands.
@@ -1429,7 +1435,7 @@ static std::optional<int> ExportEntryOfName(TExportKind kind, const QString& fil
 }
 
 void TMainForm::ExportLayers(TExportKind kind) {
-  if (!FGridSet) return;
+  if (!FDocument) return;
   const QString filter = ExportFilter(kind);
   if (filter.isEmpty()) return;
 
@@ -1438,7 +1444,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
     for (QMdiSubWindow* sub : ChildWindows())
       if (IChartWindow* chart = ChartOf(sub)) names << chart->State().Title;
   } else {
-    for (int i = 1; i <= FGridSet->LayerCount(); ++i) names << FGridSet->GetLayer(i).Name();
+    for (int i = 1; i <= GridSet()->LayerCount(); ++i) names << GridSet()->GetLayer(i).Name();
   }
   if (names.isEmpty()) {
     host::Prompts().ShowInfo(kind == TExportKind::Picture ? QStringLiteral("There is no map window to export.")
@@ -1454,7 +1460,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
   }
 
   TFileDialog& dialog = SharedFileDialogs().ExportFileDialog;
-  const QString setName = FGridSet->FFileName;
+  const QString setName = GridSet()->FFileName;
   dialog.Request.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
                                               : ReadAppRegString(QStringLiteral("ExportDataPath"), QString());
   dialog.Request.filter = filter;
@@ -1471,10 +1477,10 @@ void TMainForm::ExportLayers(TExportKind kind) {
   std::optional<TExportRecord> prescription;
   if (kind == TExportKind::Prescription) {
     int layer = 0;
-    for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-      if (FGridSet->GetLayer(i).Name() == names.front()) layer = i;
+    for (int i = 1; i <= GridSet()->LayerCount(); ++i)
+      if (GridSet()->GetLayer(i).Name() == names.front()) layer = i;
     if (layer == 0) return;
-    TExportVerifyForm verify(this, FGridSet->GetLayer(layer));
+    TExportVerifyForm verify(this, GridSet()->GetLayer(layer));
     if (verify.exec() != QDialog::Accepted) return;
     TExportRecord r;
     r.LogInterval = verify.GetLogInterval();
@@ -1491,19 +1497,19 @@ void TMainForm::ExportLayers(TExportKind kind) {
   bool finished = false;
   switch (kind) {
     case TExportKind::Raster:
-      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *FGridSet, names.front(), RasterFormatOfEntry(filterIndex), fileName);
+      if (FFactories.RasterExport) finished = FFactories.RasterExport(this, *GridSet(), names.front(), RasterFormatOfEntry(filterIndex), fileName);
       break;
     case TExportKind::Points:
     case TExportKind::Regions: {
-      finished = FGridSet->ExportToMapFile(fileName, VectorKindOfEntry(filterIndex), names, ProgramTitle, nullptr,
+      finished = GridSet()->ExportToMapFile(fileName, VectorKindOfEntry(filterIndex), names, ProgramTitle, nullptr,
                                            kind == TExportKind::Regions);
       break;
     }
     case TExportKind::Contours:
-      if (FFactories.ExportContours) finished = FFactories.ExportContours(this, *FGridSet, names, fileName);
+      if (FFactories.ExportContours) finished = FFactories.ExportContours(this, *GridSet(), names, fileName);
       break;
     case TExportKind::Data:
-      finished = FGridSet->ExportToMapFile(fileName, DataKindOfEntry(filterIndex), names, ProgramTitle,
+      finished = GridSet()->ExportToMapFile(fileName, DataKindOfEntry(filterIndex), names, ProgramTitle,
                                            nullptr, false);
       break;
     case TExportKind::Picture:
@@ -1512,7 +1518,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
           finished = chart->SavePicture(fileName, filterIndex);
       break;
     case TExportKind::Prescription:
-      finished = FGridSet->ExportToMapFile(fileName, kAgLeaderTarget, names, ProgramTitle, &*prescription, false);
+      finished = GridSet()->ExportToMapFile(fileName, kAgLeaderTarget, names, ProgramTitle, &*prescription, false);
       break;
     case TExportKind::SendToMapInfo:
     case TExportKind::SendToSurfer:
@@ -1522,32 +1528,32 @@ void TMainForm::ExportLayers(TExportKind kind) {
 }
 
 std::optional<QStringList> TMainForm::ChooseLayersToSend(TExportKind kind) {
-  if (!FGridSet || !FFactories.ExportLayerChoice) return std::nullopt;
+  if (!FDocument || !FFactories.ExportLayerChoice) return std::nullopt;
   QStringList names;
-  for (int i = 1; i <= FGridSet->LayerCount(); ++i) names << FGridSet->GetLayer(i).Name();
+  for (int i = 1; i <= GridSet()->LayerCount(); ++i) names << GridSet()->GetLayer(i).Name();
   return FFactories.ExportLayerChoice(this, names, kind);
 }
 
 void TMainForm::SendToMapInfo() {
   if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToMapInfo))
-    if (FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *FGridSet, *chosen);
+    if (FFactories.SendToMapInfo) FFactories.SendToMapInfo(this, *GridSet(), *chosen);
 }
 
 void TMainForm::SendToGeoTiff() {
   if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToGeoTiff))
-    if (FFactories.SendToGeoTiff) FFactories.SendToGeoTiff(this, *FGridSet, *chosen);
+    if (FFactories.SendToGeoTiff) FFactories.SendToGeoTiff(this, *GridSet(), *chosen);
 }
 
 void TMainForm::SendToSurfer(host::TSurferMap view) {
   if (const std::optional<QStringList> chosen = ChooseLayersToSend(TExportKind::SendToSurfer))
-    if (FFactories.SendToSurfer) FFactories.SendToSurfer(this, *FGridSet, *chosen, view);
+    if (FFactories.SendToSurfer) FFactories.SendToSurfer(this, *GridSet(), *chosen, view);
 }
 
 void TMainForm::GraphData(TGraphKind kind) {
-  if (!FGridSet || !FFactories.GraphWindow) return;
+  if (!FDocument || !FFactories.GraphWindow) return;
   std::vector<TLayerChoice> layers;
-  for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-    if (FGridSet->GetLayer(i).Numeric()) layers.push_back({FGridSet->GetLayer(i).Name(), FGridSet->LayerIdAt(i)});
+  for (int i = 1; i <= GridSet()->LayerCount(); ++i)
+    if (GridSet()->GetLayer(i).Numeric()) layers.push_back({GridSet()->GetLayer(i).Name(), GridSet()->LayerIdAt(i)});
   if (layers.empty()) {
     host::Prompts().ShowInfo(QStringLiteral("This map set does not have any map layers with continuous data."),
                              ProgramTitle);
@@ -1572,15 +1578,15 @@ void TMainForm::GraphData(TGraphKind kind) {
   state.Kind = int(kind);
   state.Layer = chosen.X;
   state.SecondLayer = chosen.Y;
-  OpenGraph(*FGridSet, state, false);
-  FGridSet->MarkModified();
+  OpenGraph(*GridSet(), state, false);
+  GridSet()->MarkModified();
 }
 
 // --- Script window ---
 
 QWidget* TMainForm::GetScriptingForm() {
-  if (FScriptingForm || !FGridSet || !FFactories.ScriptWindow) return FScriptingForm;
-  QWidget* form = FFactories.ScriptWindow(this, *FGridSet, [this] { ScriptingFormTerminated(); });
+  if (FScriptingForm || !FDocument || !FFactories.ScriptWindow) return FScriptingForm;
+  QWidget* form = FFactories.ScriptWindow(this, *GridSet(), [this] { ScriptingFormTerminated(); });
   if (!form) return nullptr;
   auto* dock = new QDockWidget(form->windowTitle(), this);
   dock->setObjectName(QStringLiteral("MapAnalysisDock"));
@@ -1720,7 +1726,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TMainForm::OpenScriptOnMapSet(const QString& file) {
-  if (!FGridSet) {
+  if (!FDocument) {
     host::Prompts().ShowInfo(QStringLiteral("Open a map set before opening a script."), ProgramTitle);
     return false;
   }
@@ -1752,7 +1758,7 @@ bool TMainForm::OpenDroppedFiles(const QStringList& files) {
       }
     }
     if (!points.isEmpty()) {
-      if (FGridSet)
+      if (FDocument)
         AddNewLayers(points);
       else
         NewMapSet(points);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
@@ -114,7 +115,7 @@ class TMainForm final : public QMainWindow {
   void Execute(TMainAction id);
   QAction* Action(TMainAction id) const { return FActions[std::size_t(id)]; }
 
-  TGridSet* GridSet() const { return FGridSet.get(); }
+  TGridSet* GridSet() const { return FDocument ? &FDocument->Set() : nullptr; }
   TProgramOptions& Options() { return *FOptions; }
   // The windows and dialogs of other folders, as given at creation.
   const TWindowFactories& Factories() const { return FFactories; }
@@ -204,6 +205,7 @@ class TMainForm final : public QMainWindow {
   void ClearChartChanges();
   // Saves under the set's own name; errors are shown. False when not saved.
   bool WriteMapSet();
+  bool FollowSaveEnd(TMapSetDocument::TSaveEnd end, const QString& fileName);
   // The layers a send-to command of Kind works on, as the user chose them; nothing when cancelled.
   std::optional<QStringList> ChooseLayersToSend(TExportKind kind);
   bool AskToSave(bool consultSaveChangesAnswer, bool& proceed);
@@ -223,7 +225,7 @@ class TMainForm final : public QMainWindow {
 
   TWindowFactories FFactories;
   std::unique_ptr<TProgramOptions> FOptions;
-  std::unique_ptr<TGridSet> FGridSet;
+  std::unique_ptr<TMapSetDocument> FDocument;  // the open map set
   QPointer<QWidget> FScriptingForm;
   QPointer<QDockWidget> FScriptDock;
   bool FScriptingWasVisible = false;

@@ -62,7 +62,7 @@ void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const 
   }
   layer.SetUnits(units);
   layer.CalculateStatistics();
-  layer.GridSet().MarkModified();
+  layer.GridSet().MarkRecordedChange();
   layer.DataChanged();
 }
 

@@ -174,22 +174,61 @@ TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    set.SetModified(false);  // saved before the change
     const QStringList before = Fingerprint(set);
     c.change(*this);
     const QStringList after = Fingerprint(set);
     ASSERT_NE(after, before);
+    EXPECT_TRUE(set.Modified());
     EXPECT_EQ(set.History().UndoCount(), 1);
     EXPECT_EQ(set.History().UndoText(), c.undoText);
-    set.SetModified(false);
+    // Undone back to the saved set: nothing to save.
     ASSERT_TRUE(set.History().Undo());
     EXPECT_EQ(Fingerprint(set), before);  // ids too: windows find their layers again
+    EXPECT_FALSE(set.Modified());
+    ASSERT_TRUE(set.History().Redo());
+    EXPECT_TRUE(set.Modified());
+    // Saved after the change: undoing moves away from the file, redoing comes back to it.
+    set.SetModified(false);
+    ASSERT_TRUE(set.History().Undo());
     EXPECT_TRUE(set.Modified());
     ASSERT_TRUE(set.History().Redo());
     EXPECT_EQ(Fingerprint(set), after);
+    EXPECT_FALSE(set.Modified());
     ASSERT_TRUE(set.History().Undo());
     EXPECT_EQ(set.History().UndoCount(), 0);  // undoing records nothing
     set.History().Clear();
   }
+}
+
+// The saved position is lost when the steps that lead back to it are: a new change made after
+// undoing past it, or the oldest steps dropped for the budget. A change the history does not
+// hold (a window moved) keeps the set modified whatever is undone.
+TEST_F(MapSetUndoTest, TheSavedPositionIsLostWithTheStepsThatLeadBackToIt) {
+  set.SetModified(false);
+  set.GetLayer(1).SetName("A");
+  set.GetLayer(1).SetName("B");
+  set.SetModified(false);  // saved at B
+  ASSERT_TRUE(set.History().Undo());
+  set.GetLayer(2).SetName("C");  // the step to B can be redone no more
+  ASSERT_TRUE(set.History().Undo());
+  EXPECT_TRUE(set.Modified());  // at "A", never saved
+
+  set.History().Clear();
+  set.SetModified(false);
+  set.History().SetBudget(0);  // keeps only the newest step
+  set.GetLayer(1).SetName("D");
+  set.GetLayer(1).SetName("E");
+  ASSERT_TRUE(set.History().Undo());
+  EXPECT_TRUE(set.Modified());  // "D", never saved
+
+  set.History().SetBudget(DefaultUndoBudget);
+  set.History().Clear();
+  set.SetModified(false);
+  set.GetLayer(1).SetName("F");
+  set.MarkModified();  // a window moved
+  ASSERT_TRUE(set.History().Undo());
+  EXPECT_TRUE(set.Modified());
 }
 
 TEST_F(MapSetUndoTest, ARemovedLayersCellsAreHeldWithinTheBudget) {

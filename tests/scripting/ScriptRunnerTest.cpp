@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "mapsets/model/NullCell.h"
+#include "mapsets/model/UndoHistory.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/core/ScriptLayers.h"
 #include "scripting/core/TutorialSteps.h"
@@ -520,6 +521,50 @@ TEST_F(ScriptRunnerTest, ALongComputeRunsAsAChainAndItsTemporaryAlwaysGoes) {
       EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones"}));
       EXPECT_EQ(Messages(), QStringList{"COMPUTE:Compute failed"});
     }
+  }
+}
+
+// One Undo takes back a whole run, or a long COMPUTE run as its chain: never a temporary layer
+// brought back, never a part of the run left. Redo brings it all back.
+TEST_F(ScriptRunnerTest, ARunAndAChainedComputeEachUndoAsOneStep) {
+  QString chained = "COMPUTE(Elev,0.3,Times";
+  for (int i = 0; i < 5; ++i) chained += ",Zones,0.1,Times,Plus";
+  chained += ",Chained)";
+  Grid("SCAN", 3);
+  Grid("SLICE", 5);
+  Grid("COMPUTE", 7);
+  set.History().Clear();
+  const struct Case {
+    const char* name;
+    std::function<void()> run;
+    QStringList after;
+  } cases[] = {
+      {"a script run",
+       [&] {
+         Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)", true);
+         Add("SLICE", "SLICE(Smooth,4,,,ZEROFILL,Classes)");
+         Add("SLICE", "SLICE(Elev,4,,,ZEROFILL,Zones)");  // written over
+         EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
+       },
+       {"Elev", "Zones", "Classes"}},
+      {"a chained compute", [&] { runner.ExecuteStep(Add("COMPUTE", chained)); }, {"Elev", "Zones", "Chained"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script = TScript();
+    const QStringList before = LayerNames();
+    const double zones = Cell("Zones");
+    c.run();
+    ASSERT_EQ(LayerNames(), c.after);
+    EXPECT_EQ(set.History().UndoCount(), 1);
+    ASSERT_TRUE(set.History().Undo());
+    EXPECT_EQ(LayerNames(), before);
+    EXPECT_EQ(Cell("Zones"), zones);
+    EXPECT_FALSE(set.History().CanUndo());
+    ASSERT_TRUE(set.History().Redo());
+    EXPECT_EQ(LayerNames(), c.after);
+    ASSERT_TRUE(set.History().Undo());
+    set.History().Clear();
   }
 }
 

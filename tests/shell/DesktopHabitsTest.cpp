@@ -544,8 +544,8 @@ TEST_F(DesktopHabitsTest, ADroppedPointFileStartsTheGridWizardWithIt) {
   int files = -1;
   QString listed;
   test::WhenShown<TCreateGridWizard>([&](TCreateGridWizard& wizard) {
-    files = form->GridSet() ? form->GridSet()->FileCount() : -1;
-    if (files > 0) listed = form->GridSet()->GetFile(1).FFileName;
+    files = wizard.GridSet() ? wizard.GridSet()->FileCount() : -1;
+    if (files > 0) listed = wizard.GridSet()->GetFile(1).FFileName;
     wizard.reject();
   });
   EXPECT_TRUE(Drop(*form, {points}));

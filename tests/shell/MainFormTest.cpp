@@ -16,15 +16,22 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QLabel>
+#include <chrono>
+#include <thread>
 
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/GridDialogForm.h"
+#include "mapsets/ui/ProgressForm.h"
+#include "platform/files/FileLock.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtFiles.h"
 
@@ -366,6 +373,85 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   EXPECT_EQ(test::ReadAll(file), before);
 }
 
+// Another program's read-modify-save holds the set's lock (an open of this process stands in for
+// it: such locks of two opens conflict). Save waits under a progress note that Cancel stops,
+// goes ahead once the lock is let go, and asks its question with no lock held.
+TEST_F(MainFormTest, SaveWaitsForAnotherProgramsLockAndNeverAsksHoldingIt) {
+  using namespace std::chrono_literals;
+  auto form = Shown();
+  const QString file = OpenSmallSet(*form);
+  const std::string path = file.toStdString();
+  const QByteArray before = test::ReadAll(file);
+  form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+  {
+    const TFileLock other(path, 0ms);
+    ASSERT_TRUE(other.Locked());
+    // The user presses Cancel on the note; the window keeps answering meanwhile.
+    bool noteShown = false;
+    QString note;
+    QTimer::singleShot(600, form.get(), [&] {
+      TProgressForm* progress = form->findChild<TProgressForm*>();
+      if (!progress) return;
+      noteShown = progress->isVisible();
+      note = progress->windowTitle() + " " + progress->ProgressLabel->text();
+      progress->CancelButtonClick();
+    });
+    EXPECT_FALSE(form->SaveMapSet());
+    EXPECT_TRUE(noteShown);
+    EXPECT_TRUE(note.contains("Another program is saving Small.ogs")) << note.toStdString();
+    EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+    EXPECT_EQ(test::ReadAll(file), before);
+    EXPECT_TRUE(form->GridSet()->Modified());
+  }
+  {
+    // Let go while the save waits.
+    auto other = std::make_unique<TFileLock>(path, 0ms);
+    ASSERT_TRUE(other->Locked());
+    std::thread done([&other] {
+      std::this_thread::sleep_for(300ms);
+      other.reset();
+    });
+    EXPECT_TRUE(form->SaveMapSet());
+    done.join();
+    EXPECT_FALSE(form->GridSet()->Modified());
+    EXPECT_NE(test::ReadAll(file), before);
+  }
+  // Another program saved meanwhile: the question is open while nobody holds the lock.
+  test::WriteSet(file, {QStringLiteral("Other")});
+  form->GridSet()->GetLayer(2).SetName(QStringLiteral("Sand"));
+  std::vector<bool> lockFree;
+  host.prompts.whileShown = [&](const host::FakePrompts::Shown&) { lockFree.push_back(TFileLock(path, 0ms).Locked()); };
+  host.prompts.choices.push_back(1);  // Overwrite
+  EXPECT_TRUE(form->SaveMapSet());
+  EXPECT_EQ(lockFree, std::vector<bool>{true});
+  TGridSet saved;
+  saved.FFileName = file;
+  test::FakeMapSetWindows windows;
+  LoadMapSet(saved);
+  ASSERT_EQ(saved.LayerCount(), 3);
+  EXPECT_EQ(saved.GetLayer(2).Name(), "Sand");
+}
+
+// Edit > Undo back to the state the set was read in: nothing to save, no question on closing.
+TEST_F(MainFormTest, UndoingBackToTheSavedSetLeavesNothingToSave) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+  ASSERT_TRUE(form->GridSet()->Modified());
+  const auto command = [&form](A action) {
+    QCoreApplication::processEvents();  // the actions follow the history
+    form->Execute(action);
+  };
+  command(A::EditUndo);
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Elevation");
+  EXPECT_FALSE(form->GridSet()->Modified());
+  command(A::EditRedo);
+  EXPECT_TRUE(form->GridSet()->Modified());
+  command(A::EditUndo);
+  EXPECT_TRUE(form->CloseMapSet(false));
+  EXPECT_EQ(Questions(kSaveQuestion), 0);
+}
+
 TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
   auto form = Shown();
   const QString file = OpenSmallSet(*form);
@@ -477,8 +563,24 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
 
-  // The wizard cancelled: no set.
+  // The wizard cancelled: the open set stays as it was, its changes too, and it is not the
+  // wizard's set. (Not to be saved: the question is answered No.)
+  const TGridSet* open = form->GridSet();
   host.prompts.answers.push_back(Answer::No);
+  const TGridSet* bound = nullptr;
+  test::WhenShown<TCreateGridWizard>([&bound](TCreateGridWizard& wizard) {
+    bound = wizard.GridSet();
+    wizard.reject();
+  });
+  form->Execute(A::FileNew);
+  ASSERT_EQ(form->GridSet(), open);
+  EXPECT_NE(bound, open);
+  EXPECT_EQ(form->GridSet()->Columns(), 200);
+  EXPECT_TRUE(form->GridSet()->Modified());
+  EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
+
+  // Without a set open, a cancelled wizard leaves none.
+  form->CloseMapSet(true);
   test::WhenShown<TCreateGridWizard>([](TCreateGridWizard& wizard) { wizard.reject(); });
   form->Execute(A::FileNew);
   EXPECT_EQ(form->GridSet(), nullptr);

@@ -18,16 +18,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
+#include "platform/files/FileLock.h"
+#include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/HttpListener.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
@@ -121,7 +125,7 @@ class QvGrid : public ::testing::Test {
                  const QStringList& files, const QStringList& checked,
                  const std::function<void(TCreateGridWizard&)>& parameters,
                  TCreateGridWizard::TPointColumnsAsker asker = {}) {
-    THeadlessMapSetWindows windows;
+    TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
     set.FIsNew = true;
@@ -145,6 +149,7 @@ class QvGrid : public ::testing::Test {
     wizard.NextButtonClick();
     ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
     ASSERT_TRUE(set.CreateMaps());
+    OpenAllLayerWindows(set);
     set.FFileName = file;
     ASSERT_TRUE(SaveMapSet(set));
   }
@@ -502,6 +507,65 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
                            "--max-cells=N", "(default: 16000000)", "--crs=EPSG:4326 confirms longitude and latitude",
                            "--fitted", "--origin=LON,LAT", "qv-grid --points=yield.shp --column=Yield --method=idw --cell-size=5m --out=Field.ogs"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// Read back as the program reopens it: a chart window per layer, each showing its own layer,
+// open (not minimised), as the wizard leaves them.
+TEST_F(QvGrid, ANewSetOpensWithAWindowPerLayer) {
+  const QString regions = WriteRegions();
+  const test::ProcessResult r =
+      Run({"--points=" + regions, "--method=polygon", "--column=Clay", "--column=Texture", "--out=" + Path("cli.ogs")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  test::FakeMapSetWindows windows;
+  TGridSet set;
+  set.FFileName = Path("cli.ogs");
+  LoadMapSet(set);
+  ASSERT_EQ(set.LayerCount(), 2);
+  ASSERT_EQ(windows.charts.size(), 2u);
+  EXPECT_TRUE(windows.graphs.empty());
+  QStringList shown;
+  for (const auto& chart : windows.charts) {
+    ASSERT_NE(set.FindLayer(chart.state.Layer), nullptr);
+    shown << set.FindLayer(chart.state.Layer)->Name();
+    EXPECT_EQ(chart.state.Placement.WindowState, 0) << shown.back().toStdString();
+    EXPECT_GT(chart.state.Placement.Width, 0);
+  }
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{"soils.CLAY", "soils.TEXTURE"}));
+}
+
+// Another writer's read-modify-save holds the set's lock (an open of this process stands in for
+// it: such locks of two opens conflict): --overwrite waits for it, then replaces the set.
+TEST_F(QvGrid, OverwriteWaitsForAnotherWritersLock) {
+  const std::vector<QString> empty{"--origin=-93,45", "--rows=4", "--columns=5", "--cell-size=10m", "--overwrite"};
+  auto grid = [&](const QString& wait, const QString& rows) {
+    std::vector<QString> args = empty;
+    args.push_back("--rows=" + rows);
+    args.push_back("--wait=" + wait);
+    args.push_back("--out=" + Path("set.ogs"));
+    return Run(args);
+  };
+  ASSERT_EQ(grid("0", "4").exitCode, 0);
+  const QByteArray before = Bytes(Path("set.ogs"));
+  std::future<test::ProcessResult> waiting;
+  {
+    const TFileLock other(Path("set.ogs").toStdString(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(other.Locked());
+    const test::ProcessResult refused = grid("0", "6");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("set.ogs\" cannot be changed now: another program is saving it"), std::string::npos)
+        << refused.err;
+    waiting = std::async(std::launch::async, [&] { return grid("60", "7"); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+    EXPECT_EQ(Bytes(Path("set.ogs")), before);
+  }
+  const test::ProcessResult r = waiting.get();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  TGridSet set;
+  set.FFileName = Path("set.ogs");
+  test::FakeMapSetWindows windows;
+  LoadMapSet(set);
+  EXPECT_EQ(set.Rows(), 7);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "scripting/core/ScrFile.h"
 #include "scripting/core/ScriptLayers.h"
 #include "scripting/core/ScriptRunner.h"
+#include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/scripting/FakeScriptHost.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
@@ -68,7 +69,7 @@ class QvRun : public ::testing::Test {
   void RunAsWindow(const std::string& setPath, const std::string& scriptPath, int from, int to, host::Answer answer) {
     host::FakeHost host;
     host.prompts.answers = std::deque<host::Answer>(8, answer);
-    THeadlessMapSetWindows windows;
+    TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
     set.FFileName = QString::fromStdString(setPath);
@@ -240,6 +241,39 @@ TEST_F(QvRun, ASetAnotherProgramIsChangingIsRefusedAfterTheWait) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+// The windows of a set as the program reopens them: the layer each shows, its place and state.
+std::vector<std::string> WindowsOf(const std::string& path) {
+  test::FakeMapSetWindows windows;
+  TGridSet set;
+  set.FFileName = QString::fromStdString(path);
+  LoadMapSet(set);
+  std::vector<std::string> list;
+  for (const auto& chart : windows.charts) {
+    const TWindowPlacement& p = chart.state.Placement;
+    const TGrid* layer = set.FindLayer(chart.state.Layer);
+    list.push_back((layer ? layer->Name().toStdString() : "?") + " at " + std::to_string(p.Left) + "," +
+                   std::to_string(p.Top) + " " + std::to_string(p.Width) + "x" + std::to_string(p.Height) +
+                   " state " + std::to_string(p.WindowState));
+  }
+  for (const auto& graph : windows.graphs) list.push_back("graph of kind " + std::to_string(graph.state.Kind));
+  return list;
+}
+
+// A set saved by either tool opens with the windows it had, where they were.
+TEST_F(QvRun, ASaveByQvRunOrQvEvalKeepsTheSetsWindows) {
+  const std::vector<std::string> before = WindowsOf(kSampleSet);
+  ASSERT_GE(before.size(), 2u);
+  const std::string step = "SCAN(Elevation,AVERAGE,0.0,1,SQUARE,,Smooth)";
+  const std::string run = CopyOfSample("run"), eval = CopyOfSample("eval");
+  const test::ProcessResult byRun = Run({run, WriteScript({QString::fromStdString(step)})});
+  ASSERT_EQ(byRun.exitCode, 0) << byRun.err;
+  const test::ProcessResult byEval =
+      test::RunProcess({QV_EVAL, eval, step}, {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"});
+  ASSERT_EQ(byEval.exitCode, 0) << byEval.err;
+  EXPECT_EQ(WindowsOf(run), before);
+  EXPECT_EQ(WindowsOf(eval), before);
+}
+
 TEST_F(QvRun, OptionsComeFromAFileKeptWithTheJob) {
   const std::string cli = CopyOfSample("cli"), window = CopyOfSample("window");
   const std::string job = (folder / "job.txt").string();
@@ -260,12 +294,12 @@ namespace quorvan {
 namespace {
 
 // What happened to the file Name in Folder while the watch lived: opens, and new contents
-// landing on it (written in place or renamed onto it).
+// landing on it (written in place or renamed onto it; the lock's open for writing writes nothing).
 class FileWatch {
  public:
   FileWatch(const std::string& folder, std::string name) : name_(std::move(name)) {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_MOVED_TO);
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MODIFY | IN_MOVED_TO);
   }
   ~FileWatch() {
     if (fd_ >= 0) ::close(fd_);
@@ -281,7 +315,7 @@ class FileWatch {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         if (event->len > 0 && name_ == event->name) {
           if (event->mask & IN_OPEN) ++opens;
-          if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ++landed;
+          if (event->mask & (IN_MODIFY | IN_MOVED_TO)) ++landed;
         }
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
@@ -319,7 +353,7 @@ TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarl
 
   // The window's Run Script leaves the file alone; the window's Save writes it once.
   {
-    THeadlessMapSetWindows windows;
+    TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
     set.FFileName = QString::fromStdString(window);

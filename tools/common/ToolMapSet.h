@@ -1,19 +1,34 @@
 #pragma once
-// The map set as the tools read it: a file that cannot be read, or that the reader gave up on
-// (a wrong version, a refused question), is said on the console under the tool's name, and the
-// tool then exits with ExitBadInput.
+// The map set a tool works on: its document (MapSetDocument.h) with the windows the set has,
+// none shown but all kept for the save (TKeptMapSetWindows). Every failure is said on the
+// console under the tool's name; the tool then exits with ExitBadInput.
 
 #include <QString>
 
-namespace quorvan {
-class TGridSet;
-class THeadlessMapSetWindows;
-}  // namespace quorvan
+#include "mapsets/io/MapSetDocument.h"
+#include "mapsets/model/MapSetWindows.h"
 
 namespace quorvan::tools {
 
-// Reads Set.FFileName into Set; Windows must be the ones installed for the read. False after
-// saying why.
-bool ReadMapSetOrSay(const QString& program, TGridSet& set, const THeadlessMapSetWindows& windows);
+class TToolMapSet {
+ public:
+  explicit TToolMapSet(QString program);
+
+  TMapSetDocument& Document() { return FDocument; }
+  TGridSet& Set() { return FDocument.Set(); }
+
+  // Takes the lock of FileName for a read-modify-save, waiting up to WaitSeconds (--wait).
+  bool Lock(const QString& fileName, int waitSeconds);
+  // Reads FileName (a wrong version, a cancel or an unreadable file is said).
+  bool Read(const QString& fileName);
+  // Saves the set to its file.
+  bool Save();
+
+ private:
+  QString FProgram;
+  TKeptMapSetWindows FWindows;
+  ScopedMapSetWindows FInstalled;
+  TMapSetDocument FDocument;  // after the windows: they may show its set to its end
+};
 
 }  // namespace quorvan::tools

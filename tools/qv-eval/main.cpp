@@ -7,8 +7,9 @@
 // A report operation writes its file; EXPORT writes its file and stores nothing; a file named
 // without a folder is the map set's, wherever qv-eval is started, and what was written is
 // printed with its full path. A step replaces its file, as in the script window. The set is
-// locked from the read to the save (TMapSetLock), so runs on one set at once lose nothing; a
-// set another program is changing is waited for --wait seconds, then refused.
+// locked from the read to the save (TMapSetDocument), so runs on one set at once lose nothing;
+// a set another program is changing is waited for --wait seconds, then refused. The windows
+// the set has are kept.
 //   qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'
 // Prints what was stored or written on standard output; a failed step prints its text on
 // standard error. Exit status: 0 done, 1 the step failed, 2 bad arguments or an unreadable
@@ -16,17 +17,14 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
 
 #include "engine/GridMath.h"
 #include "engine/InputFileCache.h"
-#include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
-#include "mapsets/model/MapSetWindows.h"
 #include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
@@ -51,21 +49,11 @@ QString StepProblem(const QString& equation, const QString& command) {
 }
 
 int Run(const QString& fileName, const QString& equation, int waitSeconds) {
-  // Notices when the map-set reader gives up on the file (a wrong version, a cancel).
-  THeadlessMapSetWindows windows;
-  ScopedMapSetWindows installed(windows);
-  TGridSet set;
-  set.FFileName = fileName;
-  // Held from the read to the save: a second run on the same set waits, then reads this
+  // Locked from the read to the save: a second run on the same set waits, then reads this
   // one's layer, so neither is lost.
-  std::optional<TMapSetLock> lock;
-  try {
-    lock.emplace(fileName, std::chrono::seconds(waitSeconds));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "qv-eval: %s (waited %d s; --wait sets how long)\n", e.what(), waitSeconds);
-    return 2;
-  }
-  if (!tools::ReadMapSetOrSay(QStringLiteral("qv-eval"), set, windows)) return 2;
+  tools::TToolMapSet document(QStringLiteral("qv-eval"));
+  if (!document.Lock(fileName, waitSeconds) || !document.Read(fileName)) return 2;
+  TGridSet& set = document.Set();
 
   struct {
     QString equation, output, command, fileName;
@@ -120,11 +108,11 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
   try {
     // The layer takes the result's cells: the step holds one matrix for it, not two.
     StoreVariableAsLayer(set, std::move(result), step.output, {equation}, QStringLiteral("None"), target);
-    SaveMapSet(set);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qv-eval: %s\n", e.what());
     return 2;
   }
+  if (!document.Save()) return 2;
   std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), set.Columns(), set.Rows());
   if (!result.FMessage.isEmpty())
     std::fprintf(stderr, "%s:%s%s\n", qPrintable(step.command), qPrintable(result.FMessage),

@@ -197,11 +197,9 @@ int Run(const tools::TCommandLine& line) {
 
   tools::TConsolePrompts prompts(kProgram, [](const QString&, host::Buttons) { return host::Answer::No; });
   host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
-  THeadlessMapSetWindows windows;
-  ScopedMapSetWindows installed(windows);
-  TGridSet set;
-  set.FFileName = setFile;
-  if (!tools::ReadMapSetOrSay(kProgram, set, windows)) return ExitBadInput;
+  tools::TToolMapSet document(kProgram);  // read only: no lock
+  if (!document.Read(setFile)) return ExitBadInput;
+  TGridSet& set = document.Set();
 
   // The layers by their names in the set, in the set's order for the exports of many.
   QStringList layers;

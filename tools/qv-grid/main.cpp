@@ -6,8 +6,9 @@
 // every file when given before the first); the gridding options apply to the --column before
 // them (to every column when given before the first). Without --points the set is the
 // wizard's empty map set, over a boundary file or a grid given by --origin, --rows, --columns.
-// The output is never replaced unless --overwrite is given. Exit status: 0 saved, 1 the
-// gridding failed, 2 bad arguments, unreadable input or an output that exists.
+// The output is never replaced unless --overwrite is given, and then under the map set's lock
+// (--wait); the set has a chart window per layer, as the wizard opens them. Exit status:
+// 0 saved, 1 the gridding failed, 2 bad arguments, unreadable input or an output that exists.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,19 +21,19 @@
 #include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/gridding/MapCreation.h"
 #include "mapsets/io/MapFile.h"
-#include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/SourceFile.h"
 #include "mapsets/io/TextHelpers.h"
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/FileInfo.h"
 #include "mapsets/model/GridSet.h"
-#include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/LayerWindows.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
 #include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/common/ToolConsole.h"
+#include "tools/common/ToolMapSet.h"
 
 namespace quorvan {
 namespace {
@@ -67,6 +68,8 @@ const tools::TToolDescription& Description() {
       {
           {QStringLiteral("out"), QStringLiteral("FILE"), {}, QStringLiteral("the map set to write")},
           {QStringLiteral("overwrite"), {}, {}, QStringLiteral("replace the map set when it exists")},
+          {QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
+           QStringLiteral("how long to wait for another program that is changing the map set to replace")},
           {QStringLiteral("points"), QStringLiteral("FILE"), {}, QStringLiteral("a file of points (or regions) to grid; may be repeated")},
           {QStringLiteral("x"), QStringLiteral("COLUMN"), QStringLiteral("a column named x, lon, longitude, easting..., else the first"),
            QStringLiteral("delimited text: the column of the east coordinate")},
@@ -448,20 +451,28 @@ int Run(const tools::TCommandLine& line) {
     tools::Message(kProgram, QStringLiteral("give the map set to write with --out=FILE.ogs"));
     return ExitBadInput;
   }
-  if (QFileInfo::exists(out) && !line.Has(QStringLiteral("overwrite"))) {
-    tools::Message(kProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(out));
+  QString error;
+  const std::optional<int> wait = line.WaitSeconds(error);
+  if (!wait) {
+    tools::Message(kProgram, error);
     return ExitBadInput;
   }
   tools::TConsolePrompts prompts(kProgram, [](const QString&, host::Buttons) { return host::Answer::No; });
   // Jobs of more than a second tell how far they are.
   tools::TConsoleProgress progress(kProgram, 1000);
   host::ScopedServices services(host::Services{&prompts, &progress, nullptr, nullptr});
-  THeadlessMapSetWindows windows;
-  ScopedMapSetWindows installed(windows);
+  // A set replaced is locked from the check to the save, as every writer of a set locks it;
+  // checked before too, so that a set kept read-only is refused as one that exists.
+  const auto refusedAsExisting = [&] {
+    if (!QFileInfo::exists(out) || line.Has(QStringLiteral("overwrite"))) return false;
+    tools::Message(kProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(out));
+    return true;
+  };
+  tools::TToolMapSet document(kProgram);
+  if (refusedAsExisting() || !document.Lock(out, *wait) || refusedAsExisting()) return ExitBadInput;
 
   const TRequest request = ReadRequest(line);
-  TGridSet set;
-  set.FIsNew = true;
+  TGridSet& set = document.Set();
   set.FFileName = out;
   try {
     CheckMethods(request);
@@ -540,13 +551,9 @@ int Run(const tools::TCommandLine& line) {
         if (asked.name.compare(column, Qt::CaseInsensitive) == 0)
           if (const auto it = asked.options.find(QStringLiteral("name")); it != asked.options.end()) layer.SetName(it->second);
     }
+    OpenAllLayerWindows(set);  // as the wizard opens them
   }
-  try {
-    if (!SaveMapSet(set)) return ExitFailed;
-  } catch (const std::exception& e) {
-    tools::Message(kProgram, QString::fromUtf8(e.what()));
-    return ExitBadInput;
-  }
+  if (!document.Save()) return ExitBadInput;
   tools::Message(kProgram, QStringLiteral("%1 saved: %2 layer(s), %3 x %4 cells of %5 m")
                                .arg(out)
                                .arg(set.LayerCount())

@@ -4,24 +4,22 @@
 // when the run passes the script's last row), with nobody at the screen: tutorial rows
 // (PAUSE, NOTE, HELP, REMOVE) are passed over, and a failed step stops the run unless
 // --keep-going is given. The set is read once and saved once, with the results of the steps
-// that ran, even after a failed one, so a later run can go on --from the next row. The set is
-// locked from the read to the save (TMapSetLock) as qv-eval and the main window's save lock it:
-// a set another program is changing is waited for --wait seconds, then refused.
+// that ran, even after a failed one, so a later run can go on --from the next row, with the
+// windows it has. The set is locked from the read to the save (TMapSetDocument) as qv-eval and
+// the main window's save lock it: a set another program is changing is waited for --wait
+// seconds, then refused.
 // Progress per step on standard error. Exit status: 0 every step ran, 1 a step failed,
 // 2 bad arguments, an unreadable script (or one with a row that has an equation but no
 // operation) or an unreadable or unwritable map set.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 
 #include "engine/GridMath.h"
-#include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
-#include "mapsets/model/MapSetWindows.h"
 #include "platform/host/Services.h"
 #include "platform/text/CNumbers.h"
 #include "scripting/core/ScrFile.h"
@@ -167,21 +165,11 @@ int Run(const tools::TCommandLine& line) {
   });
   host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
 
-  THeadlessMapSetWindows windows;
-  ScopedMapSetWindows installed(windows);
-  TGridSet set;
-  set.FFileName = setFile;
-  // Held from the read to the save, so a run and another program's change of the set never
+  // Locked from the read to the save, so a run and another program's change of the set never
   // lose one another's layers.
-  std::optional<TMapSetLock> lock;
-  try {
-    lock.emplace(setFile, std::chrono::seconds(*wait));
-  } catch (const std::exception& e) {
-    tools::Message(kProgram, QStringLiteral("%1 (waited %2 s; --wait sets how long)").arg(QString::fromUtf8(e.what())).arg(*wait));
-    return ExitBadInput;
-  }
-  if (!tools::ReadMapSetOrSay(kProgram, set, windows)) return ExitBadInput;
-
+  tools::TToolMapSet document(kProgram);
+  if (!document.Lock(setFile, *wait) || !document.Read(setFile)) return ExitBadInput;
+  TGridSet& set = document.Set();
 
   TConsoleRunHost runHost;
   TScriptRunner runner(script, runHost);
@@ -217,15 +205,7 @@ int Run(const tools::TCommandLine& line) {
   });
 
   const TRunEnd end = runner.ExecuteScript();
-  try {
-    if (!SaveMapSet(set)) {
-      tools::Message(kProgram, QStringLiteral("%1 was not saved").arg(setFile));
-      return ExitBadInput;
-    }
-  } catch (const std::exception& e) {
-    tools::Message(kProgram, QString::fromUtf8(e.what()));
-    return ExitBadInput;
-  }
+  if (!document.Save()) return ExitBadInput;
   if (end == TRunEnd::Aborted)
     tools::Message(kProgram, QStringLiteral("the run stopped after the failed step; --keep-going runs the remaining steps"));
   if (failures > 0) return ExitFailed;

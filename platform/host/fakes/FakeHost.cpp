@@ -17,11 +17,13 @@ T Next(std::deque<T>& queue, T fallback) {
 Answer FakePrompts::Message(const QString& text, const QString& caption, MessageIcon icon,
                             Buttons buttons) {
   messages.append({text, caption, icon, buttons});
+  if (whileShown) whileShown(messages.back());
   return Next(answers, buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel);
 }
 
 int FakePrompts::Choose(const QString& text, const QString& caption, MessageIcon icon, const QStringList& choices) {
   messages.append({text, caption, icon, Buttons::Ok, choices});
+  if (whileShown) whileShown(messages.back());
   return Next(this->choices, -1);
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 #include "platform/host/Services.h"
 
@@ -28,6 +29,8 @@ class FakePrompts final : public IPrompts {
 
   QList<Shown> messages;
   QList<FileDialogRequest> fileDialogs;
+  // Called while a message or question is open (after it is recorded).
+  std::function<void(const Shown&)> whileShown;
 
   Answer Message(const QString& text, const QString& caption, MessageIcon icon, Buttons buttons) override;
   std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;

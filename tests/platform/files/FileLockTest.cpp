@@ -2,6 +2,8 @@
 #include "platform/files/FileLock.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +91,38 @@ TEST(FileLock, AWaitingProcessReadsWhatTheOtherSaved) {
   ::usleep(100000);
   holder.Go();
   EXPECT_EQ(waiting.get(), "saved by the other");
+}
+
+// What a network file system's lock manager is given: an fcntl write lock over the whole file,
+// which a record-lock query of another open sees (flock's lock would not show there, and NFS
+// grants it only on a file opened for writing).
+TEST(FileLock, IsAnFcntlWriteLockOverTheWholeFile) {
+  test::TempFolder dir;
+  WriteBytes(dir / "set.ogs", "old");
+  TFileLock lock((dir / "set.ogs").string(), 0ms);
+  ASSERT_TRUE(lock.Locked());
+  const int fd = ::open((dir / "set.ogs").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_OFD_GETLK, &probe), 0);
+  ::close(fd);
+  EXPECT_EQ(probe.l_type, F_WRLCK);
+  EXPECT_EQ(probe.l_start, 0);
+  EXPECT_EQ(probe.l_len, 0);
+}
+
+// A FIFO put where the set was cannot stop the program, nor can a folder: nothing is locked
+// there, and whatever reads or writes it refuses it with its own message.
+TEST(FileLock, AFifoOrAFolderIsPassedOverAtOnce) {
+  test::TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "set.ogs").c_str(), 0600), 0);
+  for (const fs::path& path : {dir / "set.ogs", dir.Path()}) {
+    TFileLock lock(path.string(), 0ms);
+    EXPECT_TRUE(lock.Locked()) << path << ": " << lock.Failure();
+    EXPECT_FALSE(lock.Busy());
+  }
 }
 
 TEST(FileLock, AFileThatIsNotThereHasNothingToLock) {

@@ -1,0 +1,78 @@
+#pragma once
+// A map set as a program has it open: the set, the file it was read from and is saved to, the
+// lock of a read-modify-save, whether the file on disk is still the one read here, the save,
+// and whether the set differs from its file. The main window and the command-line tools open,
+// lock and save a map set only through it.
+//
+// Two ways of saving share one lock (TMapSetLock), and neither loses another program's save:
+// - a tool locks before it reads (Lock) and saves under that lock (Save): a second tool on the
+//   same set waits, then reads what the first saved;
+// - the program reads without the lock, and Save first asks about a file another program has
+//   changed since (never holding the lock while the question is open), then waits for the lock
+//   under the host's progress window, whose Cancel stops the save, and asks again when another
+//   save landed in the meantime.
+
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "mapsets/io/MapSetFile.h"
+
+namespace quorvan {
+
+class TGridSet;
+
+class TMapSetDocument {
+ public:
+  // A set of no file yet (FIsNew): Save needs a file name first.
+  TMapSetDocument();
+  ~TMapSetDocument();
+  TMapSetDocument(const TMapSetDocument&) = delete;
+  TMapSetDocument& operator=(const TMapSetDocument&) = delete;
+
+  TGridSet& Set() const { return *FSet; }
+  const QString& FileName() const;
+  bool IsNew() const;
+  bool Modified() const;
+
+  // Reads FileName into the set; its windows open through MapSetWindows(). False when the
+  // reader gave up on the file (a wrong version, said to the user, or Cancel): the set is then
+  // to be closed. A file that cannot be read throws (EMapSetFileError, EInOutError) and leaves
+  // the set as it was. A read set has nothing to undo and is not modified.
+  bool Read(const QString& fileName);
+
+  // Takes the lock of FileName (the file about to be read, or written anew) for a
+  // read-modify-save, waiting up to Wait; throws EInOutError naming the file when it is not
+  // had. Held until Unlock or the document's end; a save serves under it while the set's file
+  // is FileName.
+  void Lock(const QString& fileName, std::chrono::milliseconds wait = MapSetLockWait);
+  void Unlock();
+  bool Locked() const { return FLock.has_value(); }
+
+  // Whether the set's file is another than the one read or last saved here (another program
+  // saved it since); false for a set never read from or saved to this file.
+  bool ChangedOnDisk() const;
+
+  enum class TSaveEnd {
+    Saved,
+    Cancelled,  // by the user: the question, the wait for the lock or the write's progress
+    SaveAs,     // the user asked to save under another name
+    Reload,     // the user asked to read the file again, dropping the changes made here
+  };
+  // Writes the set to its file (SaveMapSet). Under the lock taken by Lock, as it is; else as
+  // the program saves (see above). Throws EInOutError naming the file when it cannot be
+  // written or locked; the file on disk is then as it was.
+  TSaveEnd Save();
+  // Save under FileName; unless saved, the set keeps its old name and newness.
+  TSaveEnd SaveAs(const QString& fileName);
+
+ private:
+  TSaveEnd Write();
+
+  std::unique_ptr<TGridSet> FSet;
+  std::optional<TMapSetLock> FLock;
+  QString FLockedName;
+};
+
+}  // namespace quorvan
