@@ -5,8 +5,12 @@
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/MapOperations.h"
+#include "engine/OperandUnits.h"
 #include "engine/OperationArguments.h"
 #include "engine/Operators.h"
+#include "mapsets/model/Categories.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/Unicalc.h"
 
 namespace quorvan {
 
@@ -47,21 +51,29 @@ int AddMapList(TOperationRun& op, int position, Add add) {
 
 
 // The units of a COMPUTE program's result by the unit algebra of equations, walked over the
-// program as the control runs it (postfix). The control converts nothing, so two operands of a
-// sum (or of a maximum or minimum) in different units leave the result without units.
+// program as the control runs it (postfix). The control converts nothing, so the program
+// converts for it: before a sum, a difference, a maximum or a minimum, the factor that brings
+// the right operand into the left's units; before a tangent, sine or cosine of an angle, the
+// factor into radians. Operands of different dimensions there are refused. A constant may
+// carry units ("100 cm/m"), and a product or quotient that is one of its operands' units
+// (the numerator's included) is written as that unit.
 class TComputeUnits {
  public:
-  void Operand(const QString& units) { stack_.push_back({units, std::nullopt}); }
-  void Constant(double value) { stack_.push_back({QString(), value}); }
-  void Operator(std::int32_t code) {
+  void Operand(const QString& units, const QString& name) { stack_.push_back({units, name, std::nullopt}); }
+  void Constant(double value, const QString& units, const QString& text) { stack_.push_back({units, text, value}); }
+  // The factor the top of the stack is multiplied by before the operator Code runs.
+  double Operator(std::int32_t code) {
     if (code == 5 || code == 6 || (code >= 9 && code <= 18)) {  // one operand
       if (stack_.empty()) return Fail();
-      QString& u = stack_.back().units;
-      u = code == 5 ? Power(u, QStringLiteral("2"))
-          : code == 6 ? Power(u, QStringLiteral("0.5"))
-          : code >= 16 ? QStringLiteral("rad") : QString();
-      stack_.back().constant.reset();
-      return;
+      TItem& top = stack_.back();
+      double factor = 1;
+      if (code >= 13 && code <= 15 && !top.units.isEmpty())  // TAN, SIN, COS take radians
+        factor = UnitsFactor("(" + top.units + ") ? radian").value_or(1);
+      top.units = code == 5 ? Power(top.units, QStringLiteral("2"))
+                  : code == 6 ? Power(top.units, QStringLiteral("0.5"))
+                  : code >= 16 ? QStringLiteral("rad") : QString();
+      top.constant.reset();
+      return factor;
     }
     if (stack_.size() < 2) return Fail();
     const TItem right = stack_.back();
@@ -71,37 +83,63 @@ class TComputeUnits {
     l.FUnits = left.units;
     r.FUnits = right.units;
     if (right.constant) r.FValue = *right.constant;
+    double factor = 1;
     switch (code) {
-      case 0: case 1: case 7: case 8:
-        if (!left.units.isEmpty() && !right.units.isEmpty() && left.units != right.units) return Fail();
+      case 0: case 1: case 7: case 8: {
+        const auto f = SameDimensionFactor(right.units, left.units);
+        if (!f) {
+          static const char* const kCombinations[] = {"added to", "subtracted from", "", "", "", "", "", "compared with",
+                                                      "compared with"};
+          throw EOperationFailure(QStringLiteral("COMPUTE: ") +
+                                  MixedUnitsMessage(left.name, left.units, right.name, right.units,
+                                                    QString::fromLatin1(kCombinations[code])));
+        }
+        factor = *f;
+        if (left.units.isEmpty()) left.units = right.units;
         break;
-      case 2: left.units = ResultUnits(l, r, opMultiply); break;
-      case 3: left.units = ResultUnits(l, r, opDivide); break;
+      }
+      case 2: left.units = Simplest(ResultUnits(l, r, opMultiply), left, right); break;
+      case 3: left.units = Simplest(ResultUnits(l, r, opDivide), left, right); break;
       case 4: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
       case 19: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
     }
     left.constant.reset();
+    return factor;
   }
   // Empty also when the program is not one whole value. A unit the algebra put in parentheses
   // alone ("(m)") is written bare.
   QString Units() const {
     if (failed_ || stack_.size() != 1) return QString();
-    const QString& u = stack_.back().units;
-    const QString inner = u.mid(1, u.size() - 2);
-    const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
-    return bare ? inner : u;
+    return Bare(stack_.back().units);
   }
 
  private:
   struct TItem {
     QString units;
+    QString name;  // the map or the constant as typed, for messages
     std::optional<double> constant;
   };
   static QString Power(const QString& u, const QString& exponent) {
     return u.isEmpty() ? QString() : QStringLiteral("(") + u + QStringLiteral(")^(") + exponent + QStringLiteral(")");
   }
-  void Fail() { failed_ = true; }
+  static QString Bare(const QString& u) {
+    const QString inner = u.mid(1, u.size() - 2);
+    const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
+    return bare ? inner : u;
+  }
+  static QString Simplest(const QString& composed, const TItem& left, const TItem& right) {
+    QStringList candidates;
+    for (const TItem* item : {&left, &right}) {
+      const QString u = Bare(item->units);
+      candidates << u << u.section('/', 0, 0);
+    }
+    return SimplestUnits(composed, candidates);
+  }
+  double Fail() {
+    failed_ = true;
+    return 1;
+  }
   std::vector<TItem> stack_;
   bool failed_ = false;
 };
@@ -120,13 +158,15 @@ void RunAnalyze(TOperationRun& op) {
   else
     op.Call(QV_MEMBER(analyze, AddMap), {TextArgument(first)});
   int p = 3;
+  bool namesZero = NamesZero(op.Arg(1));
   for (; p <= op.Count() && IsListItem(op, p, true); ++p) {
     // "~" + layer name, optionally "~" + weight.
     const QStringList fields = op.TypedText(p).split(QLatin1Char('~'));
     const QString name = fields.value(1);
     const TVariable layer =
         ListLayer(op, name, QStringLiteral("Could not find Map: ") + name + QStringLiteral(" in the open Map Set."));
-    const QString file = op.WriteGrid(layer, TempName(p));
+    namesZero = namesZero || NamesZero(layer);
+    const QString file = op.WriteGrid(InUnitsOf(op.Arg(1), layer, QStringLiteral("analysed with")), TempName(p));
     bool weighted = false;
     const double weight = fields.value(2).trimmed().toDouble(&weighted);
     if (fields.size() > 2 && weighted)
@@ -138,6 +178,8 @@ void RunAnalyze(TOperationRun& op) {
       RoundedNullValueArg(p, QV_MEMBER(analyze, Ignoring), 0),
       KeywordArg(p + 2, QV_MEMBER(analyze, Command), AnalyzeKeywords)};
   ApplyArguments(op, std::span(table).first(1));
+  if (namesZero && (p > op.Count() || op.IsEmpty(p)))
+    op.Put(QV_MEMBER(analyze, Ignoring), Variant(static_cast<float>(NullCellValue)));
   // The mask's message has no full stop.
   if (!op.IsEmpty(p + 1) && p + 1 <= op.Count()) {
     if (!op.IsGrid(p + 1))
@@ -146,7 +188,8 @@ void RunAnalyze(TOperationRun& op) {
     op.Put(QV_MEMBER(analyze, Mask), TextArgument(op.WriteGrid(op.Arg(p + 1), TempName(p + 1))));
   }
   ApplyArguments(op, std::span(table).subspan(1));
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op))
+    op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(op.Get(QV_MEMBER(analyze, Command)).ToInt32()), op.Arg(1).FUnits);
 }
 
 void RunCluster(TOperationRun& op) {
@@ -178,7 +221,11 @@ void RunComposite(TOperationRun& op) {
       KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
-  RunAndReadOutput(op);
+  IgnoreNoNamedCategory(op, 4, QV_MEMBER(composite, Ignoring), {&op.Arg(1), &op.Arg(2)});
+  if (!RunAndReadOutput(op)) return;
+  // A statistic of the data map's values in each zone (of the zones' own without one).
+  const TVariable& data = op.IsGrid(2) ? op.Arg(2) : op.Arg(1);
+  op.Result().FUnits = StatisticUnits(ScanStatisticKind(op.Get(QV_MEMBER(composite, Command)).ToInt32()), data.FUnits);
 }
 
 void RunCompare(TOperationRun& op) {
@@ -216,15 +263,18 @@ void RunCompute(TOperationRun& op) {
   for (int p = 1; p <= op.Count(); ++p) {
     if (op.IsGrid(p)) {
       op.Put(QV_MEMBER(compute, OperandMap), TextArgument(op.WriteGrid(op.Arg(p), TempName(p))));
-      units.Operand(op.Arg(p).FUnits);
+      units.Operand(op.Arg(p).FUnits, op.Arg(p).FName);
     } else if (op.IsEmpty(p)) {
       // The dialog separates the lines of its program with empty arguments.
     } else if (!op.IsText(p)) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
-      units.Constant(*op.Number(p));
+      units.Constant(*op.Number(p), op.Arg(p).FUnits, op.ValueText(p));
     } else if (const auto code = FindKeyword(operations, op.Keyword(p))) {
+      if (const double factor = units.Operator(*code); factor != 1) {
+        op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(factor)));
+        op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(2)));  // TIMES
+      }
       op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(*code)));
-      units.Operator(*code);
     } else {
       // A misspelt layer or a misspelt operator: the message offers both.
       throw EOperationFailure(QStringLiteral("\"%1\" (argument %2) is neither a layer of the map set nor a word "
@@ -285,14 +335,18 @@ void RunCover(TOperationRun& op) {
   // Up to two more maps; the last argument, unless it is a map, is the ignored value.
   for (int p = 2; p <= std::min(3, last); ++p) {
     if (op.IsGrid(p))
-      op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(p), TempName(p)))});
+      op.Call(QV_MEMBER(cover, AddMap),
+              {TextArgument(op.WriteGrid(InUnitsOf(op.Arg(1), op.Arg(p), QStringLiteral("laid over")), TempName(p)))});
     else if (p != last && !op.IsEmpty(p))
       op.MissingMap(op.ValueText(p));
   }
-  if (last > 1 && !op.IsGrid(last))
-    if (const auto ignoring = NullValueOf(op, last, false))
-      op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(*ignoring)));
-  // The maps' values, in the units of the first (the base).
+  // The later maps are the ones whose cells may be see-through.
+  const std::optional<double> ignoring = last > 1 && !op.IsGrid(last) ? NullValueOf(op, last, false) : std::nullopt;
+  if (ignoring)
+    op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(*ignoring)));
+  else if ((op.IsGrid(2) && NamesZero(op.Arg(2))) || (op.IsGrid(3) && NamesZero(op.Arg(3))))
+    op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(NullCellValue)));
+  // The maps' values, converted into the units of the first (the base).
   if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 

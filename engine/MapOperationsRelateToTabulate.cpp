@@ -5,7 +5,9 @@
 #include "controls/common/OutsideControlIds.h"
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
+#include "engine/OperandUnits.h"
 #include "engine/OperationArguments.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/text/NumberText.h"
 
@@ -55,7 +57,8 @@ void RunRelate(TOperationRun& op) {
     op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
                                         FloatArgument(RowField(fields.value(1), row)), FloatArgument(RowField(fields.value(2), row))});
   }
-  RunAndReadOutput(op);
+  // A weighted count of the conditions a cell meets.
+  if (RunAndReadOutput(op)) op.Result().FUnits = CountUnits;
 }
 
 void RunRenumber(TOperationRun& op) {
@@ -75,7 +78,7 @@ void RunRenumber(TOperationRun& op) {
       throw EOperationFailure(QStringLiteral("The row %1 is neither a new and an old value nor a new value and a range")
                                   .arg(row));
   }
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 
 void RunScan(TOperationRun& op) {
@@ -87,23 +90,18 @@ void RunScan(TOperationRun& op) {
       KeywordArg(5, QV_MEMBER(scan, Shape), {{"CIRCLE", 0}, {"SQUARE", 1}}, 0),
       OptionalMapArg(6, QV_MEMBER(scan, ScannerMap), "Temp6.v")};
   PrepareOperation(op, controls::scan::kModule, QV_MEMBER(scan, ForMap), table);
+  IgnoreNoNamedCategory(op, 3, QV_MEMBER(scan, Ignoring), {&op.Arg(1)});
   if (!RunAndReadOutput(op)) return;
   // Statistics of the map's values are in its units; shares and counts are not. The majority
   // and minority are values of the map: a categorical map's classes keep their names.
   const TVariable& map = op.Arg(1);
   TVariable& result = op.Result();
-  switch (FindKeyword(StatisticKeywords, op.Keyword(2)).value_or(0)) {
-    case 2: case 11: result.FUnits = QStringLiteral("%"); break;  // COFFVAR, PROPORTION
-    case 9: result.FUnits.clear(); break;                         // DIVERSITY
-    case 7: case 8:                                               // MAJORITY, MINORITY
-      result.FUnits = map.FUnits;
-      if (!map.FNumeric) {
-        result.FNumeric = false;
-        result.FLabels = map.FLabels;
-        result.FLabelValues = map.FLabelValues;
-      }
-      break;
-    default: result.FUnits = map.FUnits; break;
+  const int statistic = FindKeyword(StatisticKeywords, op.Keyword(2)).value_or(0);
+  result.FUnits = StatisticUnits(ScanStatisticKind(statistic), map.FUnits);
+  if ((statistic == 7 || statistic == 8) && !map.FNumeric) {  // MAJORITY, MINORITY
+    result.FNumeric = false;
+    result.FLabels = map.FLabels;
+    result.FLabelValues = map.FLabelValues;
   }
 }
 
@@ -170,13 +168,17 @@ void RunSpread(TOperationRun& op) {
     return s;
   }();
   PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap), {}, &signature);
-  // Cells of the starter map equal to the null marker (0 unless given) are no starters.
-  const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(0));
+  // Cells of the starter map equal to the null marker (0 unless given, or unless 0 is a named
+  // category) are no starters.
+  const float marker = static_cast<float>(
+      NullValueOf(op, 2, false).value_or(KeepsNamedZero(op, 2, {&op.Arg(1)}) ? NullCellValue : 0));
   op.Put(QV_MEMBER(spread, StarterMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
   op.Put(QV_MEMBER(spread, Scale), FloatArgument(100));
   op.Put(QV_MEMBER(spread, Extend), Variant(false));
-  RunAndReadOutput(op);
+  // Steps of a cell times the friction of the cells entered: the friction's units (a cost a
+  // cell step), none without a friction map.
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.IsGrid(4) ? op.Arg(4).FUnits : QString();
 }
 
 void RunStream(TOperationRun& op) {
@@ -259,7 +261,8 @@ void RunTabulate(TOperationRun& op) {
                  {{"AVERAGE", 0}, {"TOTAL", 1}, {"COUNT", 2}, {"MINIMUM", 3}, {"MAXIMUM", 4}}),
       FlagArg(5, QV_MEMBER(tabulate, WithHeaders), "WITHHEADERS")};
   PrepareOperation(op, controls::tabulate::kModule, QV_MEMBER(tabulate, OutputFile), table);
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op))
+    op.Result().FUnits = op.Get(QV_MEMBER(tabulate, Mode)).ToInt32() == 2 ? CountUnits : op.Arg(1).FUnits;
 }
 
 }  // namespace quorvan

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/OperandUnits.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
@@ -144,10 +145,26 @@ double Compute(TOperator op, const Operand& l, Operand r, double factor) {
 
 QString AlgebraUnits(const QString& units) { return units.isEmpty() ? QStringLiteral("1") : "(" + units + ")"; }
 
+// What a sum, a difference or a comparison asks of its right operand; empty for the others.
+QString Combination(TOperator op) {
+  switch (op) {
+    case opAdd: return QStringLiteral("added to");
+    case opSubtract: return QStringLiteral("subtracted from");
+    case opLess: case opGreater: case opLessEqual: case opGreaterEqual: case opEqual: case opNotEqual:
+      return QStringLiteral("compared with");
+    default: return QString();
+  }
+}
+
 // The factor that brings the right operand into the left's units; products and quotients
-// compose units instead of converting.
+// compose units instead of converting. A sum, a difference or a comparison of different
+// dimensions is refused: its result would be labelled with units its cells are not in.
 double RightFactor(const TVariable& left, const TVariable& right, TOperator op) {
   if (op == opMultiply || op == opDivide || left.FUnits == right.FUnits) return 1;
+  if (const QString combination = Combination(op); !combination.isEmpty()) {
+    if (const auto factor = SameDimensionFactor(right.FUnits, left.FUnits)) return *factor;
+    FailEvaluation(MixedUnitsMessage(left.FName, left.FUnits, right.FName, right.FUnits, combination));
+  }
   return UnitsFactor(AlgebraUnits(right.FUnits) + " ? " + AlgebraUnits(left.FUnits)).value_or(1);
 }
 
