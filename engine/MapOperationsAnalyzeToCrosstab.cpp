@@ -1,5 +1,6 @@
 // ANALYZE, CLUSTER, CLUMP, COMPOSITE, COMPARE, COMPUTE, CONFIGURE, CORRELATE, COVER, CROSSTAB.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/common/ControlIds.h"
@@ -55,8 +56,7 @@ int AddMapList(TOperationRun& op, int position, Add add) {
 // converts for it: before a sum, a difference, a maximum or a minimum, the factor that brings
 // the right operand into the left's units; before a tangent, sine or cosine of an angle, the
 // factor into radians. Operands of different dimensions there are refused. A constant may
-// carry units ("100 cm/m"), and a product or quotient that is one of its operands' units
-// (the numerator's included) is written as that unit.
+// carry units ("100 cm/m": the product of a map in m and it is in cm).
 class TComputeUnits {
  public:
   void Operand(const QString& units, const QString& name) { stack_.push_back({units, name, std::nullopt}); }
@@ -98,8 +98,8 @@ class TComputeUnits {
         if (left.units.isEmpty()) left.units = right.units;
         break;
       }
-      case 2: left.units = Simplest(ResultUnits(l, r, opMultiply), left, right); break;
-      case 3: left.units = Simplest(ResultUnits(l, r, opDivide), left, right); break;
+      case 2: left.units = ResultUnits(l, r, opMultiply); break;
+      case 3: left.units = ResultUnits(l, r, opDivide); break;
       case 4: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
       case 19: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
@@ -128,14 +128,6 @@ class TComputeUnits {
     const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
     return bare ? inner : u;
   }
-  static QString Simplest(const QString& composed, const TItem& left, const TItem& right) {
-    QStringList candidates;
-    for (const TItem* item : {&left, &right}) {
-      const QString u = Bare(item->units);
-      candidates << u << u.section('/', 0, 0);
-    }
-    return SimplestUnits(composed, candidates);
-  }
   double Fail() {
     failed_ = true;
     return 1;
@@ -143,6 +135,15 @@ class TComputeUnits {
   std::vector<TItem> stack_;
   bool failed_ = false;
 };
+
+// A constant with units as a step types it ("100 cm/m"): the number and its units.
+std::optional<std::pair<double, QString>> Quantity(const QString& text) {
+  double value = 0;
+  QString units;
+  if (!ParseNumberAndUnits(text.trimmed(), value, units) || units.isEmpty() || !IsValidUnitsExpression(units))
+    return std::nullopt;
+  return std::pair{value, units};
+}
 
 }  // namespace
 
@@ -189,7 +190,8 @@ void RunAnalyze(TOperationRun& op) {
   }
   ApplyArguments(op, std::span(table).subspan(1));
   if (RunAndReadOutput(op))
-    op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(op.Get(QV_MEMBER(analyze, Command)).ToInt32()), op.Arg(1).FUnits);
+    op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(FindKeyword(AnalyzeKeywords, op.Keyword(p + 2)).value_or(0)),
+                                        op.Arg(1).FUnits);
 }
 
 void RunCluster(TOperationRun& op) {
@@ -225,7 +227,7 @@ void RunComposite(TOperationRun& op) {
   if (!RunAndReadOutput(op)) return;
   // A statistic of the data map's values in each zone (of the zones' own without one).
   const TVariable& data = op.IsGrid(2) ? op.Arg(2) : op.Arg(1);
-  op.Result().FUnits = StatisticUnits(ScanStatisticKind(op.Get(QV_MEMBER(composite, Command)).ToInt32()), data.FUnits);
+  op.Result().FUnits = StatisticUnits(ScanStatisticKind(FindKeyword(StatisticKeywords, op.Keyword(3)).value_or(0)), data.FUnits);
 }
 
 void RunCompare(TOperationRun& op) {
@@ -269,6 +271,9 @@ void RunCompute(TOperationRun& op) {
     } else if (!op.IsText(p)) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
       units.Constant(*op.Number(p), op.Arg(p).FUnits, op.ValueText(p));
+    } else if (const auto quantity = Quantity(op.TypedText(p))) {
+      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(quantity->first)));
+      units.Constant(quantity->first, quantity->second, op.TypedText(p));
     } else if (const auto code = FindKeyword(operations, op.Keyword(p))) {
       if (const double factor = units.Operator(*code); factor != 1) {
         op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(factor)));

@@ -148,7 +148,7 @@ void RunDrain(TOperationRun& op) {
   op.Put(QV_MEMBER(drain, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   // SIMPLY counts the sources draining through a cell; WEIGHTED sums their values.
   if (RunAndReadOutput(op))
-    op.Result().FUnits = op.Get(QV_MEMBER(drain, Weight)).ToInt32() == 1 ? op.Arg(1).FUnits : CountUnits;
+    op.Result().FUnits = op.Keyword(3) == QLatin1String("WEIGHTED") ? op.Arg(1).FUnits : CountUnits;
 }
 
 void RunExport(TOperationRun& op) {

@@ -262,7 +262,7 @@ void RunTabulate(TOperationRun& op) {
       FlagArg(5, QV_MEMBER(tabulate, WithHeaders), "WITHHEADERS")};
   PrepareOperation(op, controls::tabulate::kModule, QV_MEMBER(tabulate, OutputFile), table);
   if (RunAndReadOutput(op))
-    op.Result().FUnits = op.Get(QV_MEMBER(tabulate, Mode)).ToInt32() == 2 ? CountUnits : op.Arg(1).FUnits;
+    op.Result().FUnits = op.Keyword(4) == QLatin1String("COUNT") ? CountUnits : op.Arg(1).FUnits;
 }
 
 }  // namespace quorvan

@@ -223,17 +223,23 @@ void ApplyNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& 
 QString ResultUnits(const TVariable& left, const TVariable& right, TOperator op) {
   const QString uL = AlgebraUnits(left.FUnits), uR = AlgebraUnits(right.FUnits);
   const QString one = QStringLiteral("1");
+  // A product or quotient that is exactly one of its operands' units, or the numerator of one
+  // ("(m)*(cm/m)" is cm), is written as that unit.
+  const auto simplest = [&](const QString& composed) {
+    return SimplestUnits(composed, {left.FUnits, right.FUnits, left.FUnits.section('/', 0, 0),
+                                    right.FUnits.section('/', 0, 0)});
+  };
   switch (op) {
     case opDivide:
       if (uL == uR) return QString();
       if (uR == one) return uL;
-      return uL + "/" + uR;
+      return simplest(uL + "/" + uR);
     case opMultiply:
       if (uL == one && uR == one) return QString();
       if (uR == one) return uL;
       if (uL == one) return uR;
       if (uL == uR) return uL + "^2";
-      return uL + "*" + uR;
+      return simplest(uL + "*" + uR);
     case opPower: {
       // A grid or a text exponent has no one value to write: the result has no units.
       if (const double* d = std::get_if<double>(&right.FValue))
