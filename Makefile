@@ -10,14 +10,18 @@ SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
 SAMPLE := data/sample/Sample.ogs
 
-.PHONY: run test fuzz deps configure build test-build
+.PHONY: run display test fuzz deps configure build test-build
 
-run: build
+# The display is checked before the build, which can take many minutes.
+run: display
+	$(MAKE) --no-print-directory build
+	exec $(BUILD)/shell/quorvan $(SAMPLE)
+
+display:
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
 	  echo "There is no display to open the program's window on: set DISPLAY, or run under xvfb-run."; \
 	  exit 1; \
 	fi
-	exec $(BUILD)/shell/quorvan $(SAMPLE)
 
 # One clang build under both sanitizers serves the suite and the fuzz targets.
 SANITIZED := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_SANITIZE=ON -DQV_FUZZ=ON

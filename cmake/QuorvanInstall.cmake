@@ -25,6 +25,9 @@ foreach(list_file ${qv_folder_lists})
   endforeach()
 endforeach()
 
+# Installed programs carry no symbols or debug sections (the build keeps them): a fraction of the
+# size, as a packaged program is.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS quorvan ${qv_tools} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ${qv_program_modules} LIBRARY DESTINATION ${QV_INSTALL_MODULEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${QV_INSTALL_DATADIR}

@@ -54,7 +54,7 @@ void TStagedFileSet::Commit() {
       throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
     if (BaseOf(name) == baseName_) extensions << name.mid(baseName_.size());
   }
-  // The rest of the old set: a lower-case ".dbf" beside the new ".DBF", an index of the old table.
+  // The rest of the old set: an upper-case ".DBF" beside the new ".dbf", an index of the old table.
   const QDir folder(folder_);
   for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (names.contains(entry) || BaseOf(entry) != baseName_) continue;

@@ -10,8 +10,8 @@ namespace quorvan {
 enum TVectorFileKind : std::uint8_t {
   kMapInfoTable = 1,        // ".tab" with its ".dat" (or ".dbf"), ".id", ".map" and ".ind"
   kShapefile = 2,           // ".shp", ".shx", ".dbf" and ".prj"
-  kDBase = 3,               // ".DBF"
-  kCommaSeparated = 4,      // ".CSV"
+  kDBase = 3,               // ".dbf"
+  kCommaSeparated = 4,      // ".csv"
   kAgLeaderTarget = 5,      // ".TGT", a target raster of application rates
   kMapInfoInterchange = 6,  // ".MIF" and ".MID"
   kDelimitedText = 7,       // points in delimited text (".csv", ".txt", ...), read only

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -1641,6 +1642,16 @@ void TMainForm::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, files] { OpenDroppedFiles(files); });
 }
 
+bool TMainForm::OpenScriptOnMapSet(const QString& file) {
+  if (!FGridSet) {
+    host::Prompts().ShowInfo(QStringLiteral("Open a map set before opening a script."), ProgramTitle);
+    return false;
+  }
+  if (!FFactories.OpenScriptFile || !GetScriptingForm()) return false;
+  ShowScriptingForm();
+  return FFactories.OpenScriptFile(FScriptingForm, file);
+}
+
 bool TMainForm::OpenDroppedFiles(const QStringList& files) {
   if (FBusy) return false;
   TBusy busy(FBusy);
@@ -1654,15 +1665,7 @@ bool TMainForm::OpenDroppedFiles(const QStringList& files) {
           if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
           taken = true;
           break;
-        case TDropKind::Script:
-          if (!FGridSet) {
-            host::Prompts().ShowInfo(QStringLiteral("Open a map set before opening a script."), ProgramTitle);
-            break;
-          }
-          if (!FFactories.OpenScriptFile || !GetScriptingForm()) break;
-          ShowScriptingForm();
-          taken = FFactories.OpenScriptFile(FScriptingForm, file) || taken;
-          break;
+        case TDropKind::Script: taken = OpenScriptOnMapSet(file) || taken; break;
         case TDropKind::Points: points << file; break;
         case TDropKind::Raster:
           ImportGridFile(file, ImportFilterOf(file));
@@ -1723,15 +1726,28 @@ void TMainForm::WMStartUp() {
     TBusy busy(FBusy);
     try {
       bool quickStart = true;
-      if (!FParameters.isEmpty()) {
-        const QString file = FParameters.front();
-        if (QFileInfo(file).isFile()) {
-          OpenMapSet(file);
+      // The map set named first; a script named with it (a file manager passes both at once)
+      // opens in the script window on that set.
+      QString mapSet, script;
+      for (const QString& file : FParameters) {
+        QString& slot = DropKindOf(file) == TDropKind::Script ? script : mapSet;
+        if (slot.isEmpty()) slot = file;
+      }
+      if (!mapSet.isEmpty()) {
+        if (QFileInfo(mapSet).isFile()) {
+          OpenMapSet(mapSet);
           quickStart = false;
         } else {
           CloseSplashScreen();
-          ShowErrorBox(MapSetNotFoundMessage(file), ProgramTitle);
+          ShowErrorBox(MapSetNotFoundMessage(mapSet), ProgramTitle);
         }
+      }
+      if (!script.isEmpty()) {
+        CloseSplashScreen();
+        if (!QFileInfo(script).isFile())
+          ShowErrorBox(QStringLiteral("The script %1 was not found.").arg(QDir::toNativeSeparators(script)), ProgramTitle);
+        else
+          OpenScriptOnMapSet(script);
       }
       if (quickStart) {
         TGeneralOptions& general = FOptions->General();

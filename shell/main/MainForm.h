@@ -76,6 +76,8 @@ class TMainForm final : public QMainWindow {
   // script opens in the script window, point files start the grid wizard (Add New Layers
   // with an open set), a raster is imported. False when none was taken.
   bool OpenDroppedFiles(const QStringList& files);
+  // A script file into the script window on the open map set; says so when no set is open.
+  bool OpenScriptOnMapSet(const QString& file);
   void ExportLayers(TExportKind kind);
   void SendToMapInfo();
   void SendToGeoTiff();

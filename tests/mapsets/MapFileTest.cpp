@@ -106,9 +106,9 @@ std::vector<GoldenCase> GoldenCases() {
                      f.WriteFieldValue(2, "12/31/1999");
                      f.WritePoint(1, 2, 9, 34, 0);
                    },
-                   {{".DBF", DBFHeader(1, {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 7, 2}, {"WHEN", 'D', 8, 0}})
+                   {{".dbf", DBFHeader(1, {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 7, 2}, {"WHEN", 'D', 8, 0}})
                                  .text(" " + L("Corn", 6) + R("3.14", 7) + "19991231").u8(0x1A).s}},
-                   ".DBF", {"NAME", "AMOUNT", "WHEN"},
+                   ".dbf", {"NAME", "AMOUNT", "WHEN"},
                    {{"", {{"NAME", "Corn"}, {"AMOUNT", "3.14"}, {"WHEN", "1999/12/31"}}}}});
   cases.push_back({"CommaSeparated", TMapFile::kCommaSeparated,
                    [](TMapFile& f) {
@@ -123,8 +123,8 @@ std::vector<GoldenCase> GoldenCases() {
                      f.WriteFieldValue(1, "say \"hi\"");
                      f.WritePoint(1, 2, 9, 34, 0);
                    },
-                   {{".CSV", "Yield__bu_ac_,Label\r\n12.500000000,\"a,b\"\r\n-1.000000000,\"say \"\"hi\"\"\"\r\n"}},
-                   ".CSV", {"Yield__bu_ac_", "Label"},
+                   {{".csv", "Yield__bu_ac_,Label\r\n12.500000000,\"a,b\"\r\n-1.000000000,\"say \"\"hi\"\"\"\r\n"}},
+                   ".csv", {"Yield__bu_ac_", "Label"},
                    {{"", {{"Yield__bu_ac_", "12.500000000"}, {"Label", "a,b"}}},
                     {"", {{"Yield__bu_ac_", "-1.000000000"}, {"Label", "say \"hi\""}}}}});
   cases.push_back({"InterchangePointAndSquare", TMapFile::kMapInfoInterchange,
@@ -218,19 +218,19 @@ TEST_F(MapFileTest, WritesEveryKindByteForByteAndOgrReadsIt) {
 
 TEST_F(MapFileTest, CreatingReplacesOldFilesOfAnyCaseAndTheFolderIsMade) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("old"));
-  WriteBytes(Path("old/Export.dbf"), "stale");
+  WriteBytes(Path("old/Export.DBF"), "stale");
   TMapFile file(Path("new/deeper/Export.dbf"), TMapFile::kDBase);
   file.AddField("Value", "Integer", 0, 0);
   file.CreateFiles("Quorvan");
   file.CloseFiles();
-  EXPECT_TRUE(QFile::exists(Path("new/deeper/Export.DBF")));
+  EXPECT_TRUE(QFile::exists(Path("new/deeper/Export.dbf")));
 
   TMapFile again(Path("old/Export.dbf"), TMapFile::kDBase);
   again.AddField("Value", "Integer", 0, 0);
   again.CreateFiles("Quorvan");
   again.CloseFiles();
-  EXPECT_FALSE(QFile::exists(Path("old/Export.dbf")));
-  EXPECT_TRUE(QFile::exists(Path("old/Export.DBF")));
+  EXPECT_FALSE(QFile::exists(Path("old/Export.DBF")));
+  EXPECT_TRUE(QFile::exists(Path("old/Export.dbf")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,10 +403,10 @@ TEST_F(MapFileTest, FieldTextsByTypeValueAndKind) {
       file.WritePoint(1, 2, 9, 34, 0);
       file.CloseFiles();
     }
-    const std::string dbf = ReadBytes(base + ".DBF");
+    const std::string dbf = ReadBytes(base + ".dbf");
     ASSERT_GE(dbf.size(), 67u);
     EXPECT_EQ(dbf.substr(65, dbf.size() - 66), " " + c.dbf);
-    EXPECT_EQ(ReadBytes(base + ".CSV"), "F\r\n" + c.csv + "\r\n");
+    EXPECT_EQ(ReadBytes(base + ".csv"), "F\r\n" + c.csv + "\r\n");
     EXPECT_EQ(ReadBytes(base + ".MID"), c.mid + "\r\n");
   }
   std::setlocale(LC_ALL, savedLocale.c_str());
@@ -432,7 +432,7 @@ TEST_F(MapFileTest, DBaseFieldsGrowToFitLongValuesWithoutShiftingRows) {
   }
   file.CloseFiles();
 
-  const std::string bytes = ReadBytes(Path("Wide.DBF"));
+  const std::string bytes = ReadBytes(Path("Wide.dbf"));
   const std::string value18 = "-3400000000000000000.000000000";  // 30 characters
   EXPECT_TRUE(SameBytes(bytes, DBFHeader(4, {{"VALUE", 'N', 30, 9}, {"LABEL", 'C', 8, 0}, {"COL", 'N', 11, 0}})
                                    .text(" " + R("1.500000000", 30) + L("ab", 8) + R("1", 11))
@@ -441,7 +441,7 @@ TEST_F(MapFileTest, DBaseFieldsGrowToFitLongValuesWithoutShiftingRows) {
                                    .text(" " + value18 + L("abcdefgh", 8) + R("4", 11))
                                    .u8(0x1A)
                                    .s));
-  const OgrLayer layer = ReadWithOgr(Path("Wide.DBF"));
+  const OgrLayer layer = ReadWithOgr(Path("Wide.dbf"));
   ASSERT_EQ(layer.features.size(), 4u);
   EXPECT_EQ(layer.features[1].fields.at("VALUE"), "12345678901.500000000");
   EXPECT_EQ(layer.features[1].fields.at("LABEL"), "abcdef");
@@ -456,7 +456,7 @@ TEST_F(MapFileTest, DBaseRefusesATextLongerThanAnyFieldCanHold) {
   file.WritePoint(0, 0, 9, 34, 0);
   EXPECT_THROW(file.WriteFieldValue(0, QString(256, QLatin1Char('x'))), std::runtime_error);
   file.CloseFiles();
-  const OgrLayer layer = ReadWithOgr(Path("TooLong.DBF"));
+  const OgrLayer layer = ReadWithOgr(Path("TooLong.dbf"));
   ASSERT_EQ(layer.features.size(), 1u);  // the rows before are intact
   EXPECT_EQ(layer.features[0].fields.at("LABEL"), "short");
 }

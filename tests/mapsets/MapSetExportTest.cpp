@@ -73,7 +73,7 @@ std::string WithDateOf(const std::string& actual, std::string expected) {
 TEST_F(MapSetExportTest, PointsOfTheCellsWithValuesGoToDBaseOneRecordEach) {
   EXPECT_TRUE(set.ExportToMapFile(Path("Yield.dbf"), TMapFile::kDBase, {"yield"}, "Title", nullptr, false));
 
-  const std::string bytes = ReadBytes(Path("Yield.DBF"));
+  const std::string bytes = ReadBytes(Path("Yield.dbf"));
   auto record = [](const char* value, const char* lon, const char* col) {
     return " " + R(value, 19) + R("41.000500000", 19) + R(lon, 19) + R(col, 11) + R("1", 11);
   };
@@ -90,26 +90,26 @@ TEST_F(MapSetExportTest, PointsOfTheCellsWithValuesGoToDBaseOneRecordEach) {
   EXPECT_EQ(host.progress.positions, (QList<int>{0, 50}));
   EXPECT_EQ(host.progress.closes, 1);
 
-  const OgrLayer ogr = ReadWithOgr(Path("Yield.DBF"));
+  const OgrLayer ogr = ReadWithOgr(Path("Yield.dbf"));
   ASSERT_EQ(ogr.features.size(), 3u);
   EXPECT_EQ(ogr.fieldNames, (std::vector<std::string>{"YIELD", "LAT", "LON", "COL", "ROW"}));
   EXPECT_EQ(std::stod(ogr.features[2].fields.at("YIELD")), 30);
   EXPECT_EQ(ogr.features[2].fields.at("COL"), "3");
-  EXPECT_TRUE(FolderHolds({"Yield.DBF"}));
+  EXPECT_TRUE(FolderHolds({"Yield.dbf"}));
 }
 
 // A missing number is left empty where the format has an empty value (CSV here, the dBase of
 // shapefiles and dBase files, MID), a missing category always.
 TEST_F(MapSetExportTest, NullCellsOfAChosenLayerAreEmptyWhenAnotherLayerHasAValue) {
   ASSERT_TRUE(set.ExportToMapFile(Path("Both.csv"), TMapFile::kCommaSeparated, {"Yield", "Soil"}, "", nullptr, false));
-  EXPECT_EQ(ReadBytes(Path("Both.CSV")),
+  EXPECT_EQ(ReadBytes(Path("Both.csv")),
             "Yield,Soil,Lat,Lon,Col,Row\r\n"
             "10.000000000,loam,41.000500000,-95.999000000,1,1\r\n"
             "20.000000000,,41.000500000,-95.997000000,2,1\r\n"
             "30.000000000,clay,41.000500000,-95.995000000,3,1\r\n"
             ",clay,41.001500000,-95.997000000,2,2\r\n");
 
-  const OgrLayer ogr = ReadWithOgr(Path("Both.CSV"));
+  const OgrLayer ogr = ReadWithOgr(Path("Both.csv"));
   ASSERT_EQ(ogr.features.size(), 4u);
   EXPECT_EQ(ogr.features[1].fields.at("Soil"), "");
   EXPECT_EQ(ogr.features[3].fields.at("Yield"), "");
@@ -129,7 +129,7 @@ TEST_F(MapSetExportTest, ACategoricalCellIsTheIndexOfItsLabel) {
   soil.Cells()[2][2] = 2;
   soil.CalculateStatistics();
   ASSERT_TRUE(set.ExportToMapFile(Path("Soil.csv"), TMapFile::kCommaSeparated, {"Soil"}, "", nullptr, false));
-  EXPECT_EQ(ReadBytes(Path("Soil.CSV")),
+  EXPECT_EQ(ReadBytes(Path("Soil.csv")),
             "Soil,Lat,Lon,Col,Row\r\n"
             "loam,41.000500000,-95.999000000,1,1\r\n"
             "sand,41.000500000,-95.995000000,3,1\r\n"
@@ -261,23 +261,23 @@ TEST_F(MapSetExportTest, CancellingKeepsTheRowsWrittenInACompleteFile) {
   host.progress.cancelAfterSteps = 1;
   EXPECT_FALSE(set.ExportToMapFile(Path("Part.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false));
   EXPECT_EQ(host.progress.closes, 1);
-  const OgrLayer ogr = ReadWithOgr(Path("Part.DBF"));
+  const OgrLayer ogr = ReadWithOgr(Path("Part.dbf"));
   ASSERT_EQ(ogr.features.size(), 2u) << "row 1 only: its two cells with a category";
   EXPECT_EQ(ogr.features[1].fields.at("SOIL"), "clay");
 }
 
 TEST_F(MapSetExportTest, AFailedExportLeavesTheOldFilesAndASuccessfulOneReplacesThem) {
-  WriteBytes(Path("Keep.dbf"), "old");
+  WriteBytes(Path("Keep.DBF"), "old");
   set.GetLayer(2).Labels()[1] = QString(300, QLatin1Char('x'));  // longer than a dBase field holds
   EXPECT_THROW(set.ExportToMapFile(Path("Keep.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false),
                std::runtime_error);
-  EXPECT_EQ(ReadBytes(Path("Keep.dbf")), "old");
-  EXPECT_TRUE(FolderHolds({"Keep.dbf"}));
+  EXPECT_EQ(ReadBytes(Path("Keep.DBF")), "old");
+  EXPECT_TRUE(FolderHolds({"Keep.DBF"}));
   EXPECT_EQ(host.progress.closes, 1);
 
   set.GetLayer(2).Labels()[1] = "clay";
   EXPECT_TRUE(set.ExportToMapFile(Path("Keep.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false));
-  EXPECT_TRUE(FolderHolds({"Keep.DBF"})) << "the old lower-case file belongs to the replaced set";
+  EXPECT_TRUE(FolderHolds({"Keep.dbf"})) << "the old upper-case file belongs to the replaced set";
 }
 
 // A shapefile set in the case every GIS looks for, with its .prj; an older set's upper-case

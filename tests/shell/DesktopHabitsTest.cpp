@@ -411,6 +411,43 @@ TEST_F(DesktopHabitsTest, DroppedFilesOpenImportOrStartTheWizard) {
   EXPECT_EQ(imports, QStringList({"dem.asc 2 0", "soil.grd 1 0", "ortho.tif 5 0"}));
 }
 
+// The desktop entry passes the files opened together from a file manager: a script named with
+// its map set, in either order, opens in the script window on that set.
+TEST_F(DesktopHabitsTest, AScriptOnTheCommandLineOpensOnTheMapSetNamedWithIt) {
+  const QString script = WriteFile(dir.filePath("Steps.scr"));
+  const QString set = dir.filePath("Field.ogs");
+  test::WriteSet(set, {QStringLiteral("Yield")});
+  struct Case {
+    QStringList parameters;
+    bool setOpen;
+    bool scriptOpened;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {{script, set}, true, true, {}},
+      {{set, script}, true, true, {}},
+      {{script}, false, false, QStringLiteral("Open a map set before opening a script.")},
+      {{dir.filePath("Gone.scr"), set}, true, false, QStringLiteral("The script %1 was not found.").arg(dir.filePath("Gone.scr"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters.join(' ').toStdString());
+    host.prompts.messages.clear();
+    TWindowFactories factories = Factories();
+    QStringList scripts;
+    factories.OpenScriptFile = [&](QWidget*, const QString& file) {
+      scripts << file;
+      return true;
+    };
+    TMainForm form(std::move(factories));
+    ASSERT_TRUE(form.StartUpOK());
+    form.SetStartUpParameters(c.parameters);
+    form.WMStartUp();
+    EXPECT_EQ(form.GridSet() != nullptr, c.setOpen);
+    EXPECT_EQ(scripts, c.scriptOpened ? QStringList({script}) : QStringList());
+    if (!c.message.isEmpty()) EXPECT_EQ(host.prompts.LastMessage(), c.message);
+  }
+}
+
 TEST_F(DesktopHabitsTest, ADroppedPointFileStartsTheGridWizardWithIt) {
   const QString points = dir.filePath("Points.shp");
   {

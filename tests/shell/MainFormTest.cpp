@@ -639,7 +639,7 @@ TEST_F(MainFormTest, ExportsWriteTheChosenLayers) {
   EXPECT_EQ(host.prompts.fileDialogs.back().filter, "DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv");
   EXPECT_EQ(host.prompts.fileDialogs.back().initialDir, QDir(dir.path()).absolutePath());
   EXPECT_EQ(host.prompts.LastMessage(), "Export Complete");
-  const QByteArray csv = test::ReadAll(Path("cells.CSV"));  // the file kind names its extension
+  const QByteArray csv = test::ReadAll(Path("cells.csv"));  // the file kind names its extension
   EXPECT_TRUE(csv.startsWith("Elevation,Yield,")) << csv.left(80).toStdString();
   EXPECT_EQ(ReadAppRegString(QStringLiteral("ExportDataPath"), QString()), QDir(dir.path()).absolutePath());
 }

@@ -156,7 +156,7 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
   ASSERT_TRUE(set.ExportToMapFile(dir.filePath("Classes.csv"), TMapFile::kCommaSeparated, names, QString(), nullptr,
                                   false));
   // The writer names the file with an upper-case extension.
-  const QStringList csv = QString::fromUtf8(test::ReadAll(dir.filePath("Classes.CSV"))).split('\n');
+  const QStringList csv = QString::fromUtf8(test::ReadAll(dir.filePath("Classes.csv"))).split('\n');
 
   for (const auto& l : layers) {
     SCOPED_TRACE(l.layer.toStdString());

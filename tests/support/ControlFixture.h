@@ -27,6 +27,27 @@
 
 namespace quorvan::test {
 
+// The registry entries a module writes for its control, its property page (when it has one)
+// and its type library, with the texts derived from the operation's name.
+inline void ExpectRegistered(const automation::ClassRegistry& classes, const controls::ControlModuleIds& ids) {
+  const ControlTexts texts = TextsOf(ids);
+  const auto control = classes.FindClass(ids.control);
+  ASSERT_TRUE(control) << ids.op;
+  EXPECT_EQ(control->progId, ids.progId);
+  EXPECT_EQ(control->typeName, texts.typeName);
+  EXPECT_TRUE(control->control);
+  EXPECT_EQ(classes.FindProgId(ids.progId), ids.control);
+  if (ids.pageProgId) {
+    const auto page = classes.FindClass(ids.page);
+    ASSERT_TRUE(page) << ids.op;
+    EXPECT_EQ(page->progId, ids.pageProgId);
+    EXPECT_EQ(page->typeName, texts.pageTypeName);
+  }
+  const auto lib = classes.FindTypeLib(ids.typeLib);
+  ASSERT_TRUE(lib) << ids.op;
+  EXPECT_EQ(lib->name, texts.typeLibName);
+}
+
 // A module registered (qv-regsvr -s) into a private registry for the life of the object.
 class RegisteredModule {
  public:
@@ -69,28 +90,6 @@ class RegisteredModule {
   }
 
   const ScopedClassRegistry& Registry() const { return registry_; }
-
-  // The registry entries a module writes for its control, its property page (when it has one)
-  // and its type library, with the texts derived from the operation's name.
-  void ExpectRegistered(const controls::ControlModuleIds& ids) const {
-    const automation::ClassRegistry classes(registry_.Path());
-    const ControlTexts texts = TextsOf(ids);
-    const auto control = classes.FindClass(ids.control);
-    ASSERT_TRUE(control) << ids.op;
-    EXPECT_EQ(control->progId, ids.progId);
-    EXPECT_EQ(control->typeName, texts.typeName);
-    EXPECT_TRUE(control->control);
-    EXPECT_EQ(classes.FindProgId(ids.progId), ids.control);
-    if (ids.pageProgId) {
-      const auto page = classes.FindClass(ids.page);
-      ASSERT_TRUE(page) << ids.op;
-      EXPECT_EQ(page->progId, ids.pageProgId);
-      EXPECT_EQ(page->typeName, texts.pageTypeName);
-    }
-    const auto lib = classes.FindTypeLib(ids.typeLib);
-    ASSERT_TRUE(lib) << ids.op;
-    EXPECT_EQ(lib->name, texts.typeLibName);
-  }
 
  private:
   ScopedClassRegistry registry_;

@@ -8,7 +8,8 @@
 //    fails with EFBIG as on a quota): creating a result, copying one, writing a report;
 //  - a full file system (a small tmpfs in a private mount namespace, filled up to a few free
 //    pages): the writes after creation fail with ENOSPC, as on a full disk. Where the system
-//    offers no private mount namespace this way is left out, and the test says so.
+//    offers no private mount namespace this way is left out and the test is reported skipped,
+//    with the reason.
 //
 // Every control of the family runs it through one table of cases, one a control, in
 // tests/controls/write_failure: a control that lands joins by the case the table holds for it.
@@ -34,7 +35,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -184,8 +184,9 @@ inline void ExpectResultsSurviveWriteFailure(const std::vector<std::string>& res
       return RunAndCheck(folder, results, run, [&] { return LeaveFreePages(folder, free); }, {"filler"});
     });
     if (findings == "unavailable") {
-      std::cout << "[  NOTE    ] no private mount namespace here: the full-disk runs are left out\n";
-      break;
+      // Shown as skipped, with its reason: the file-size runs above still count if they failed.
+      GTEST_SKIP() << "no private mount namespace here (neither as root nor through a user namespace): the "
+                      "full-disk runs are left out; the file-size-limit runs passed";
     }
     EXPECT_EQ(findings, "") << "a full disk with " << free << " free pages";
   }

@@ -8,8 +8,8 @@ namespace quorvan {
 
 void TCommaSeparatedFormat::Create(const QString&, const QDateTime&) {
   StartCreating();
-  QFile::remove(files_.Path(".csv"));
-  csv_.Create(files_.Path(".CSV"));
+  QFile::remove(files_.Path(".CSV"));
+  csv_.Create(files_.Path(".csv"));
   std::string line;
   for (int i = 0; i < fields_.Count(); ++i) {
     if (i > 0) line += ',';

@@ -1,5 +1,5 @@
 #pragma once
-// Comma-separated text (".CSV"): a line of field names, then one line per object with its field
+// Comma-separated text (".csv"): a line of field names, then one line per object with its field
 // texts, trimmed; a text holding a comma, a quote or a line break is quoted (RFC 4180). No
 // geometry beyond the fields the caller gives. Written only.
 

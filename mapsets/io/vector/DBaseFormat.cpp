@@ -6,8 +6,8 @@ namespace quorvan {
 
 void TDBaseFormat::Create(const QString&, const QDateTime& created) {
   StartCreating();
-  QFile::remove(files_.Path(".dbf"));
-  dbf_.Create(files_.Path(".DBF"), created.date());
+  QFile::remove(files_.Path(".DBF"));
+  dbf_.Create(files_.Path(".dbf"), created.date());
 }
 
 void TDBaseFormat::Close() {

@@ -1,5 +1,5 @@
 #pragma once
-// A bare dBase file (".DBF"): the attributes of every object, without geometry. Written only.
+// A bare dBase file (".dbf"): the attributes of every object, without geometry. Written only.
 
 #include "mapsets/io/vector/DBaseTable.h"
 #include "mapsets/io/vector/VectorFormat.h"

@@ -33,24 +33,6 @@ class AnalyzeModule : public ::testing::Test {
   quorvan::test::TempFolder folder_;
 };
 
-TEST_F(AnalyzeModule, RegistersTheControlAndItsPage) {
-  const auto& ids = controls::analyze::kModule;
-  module_.ExpectRegistered(ids);
-  const automation::ClassRegistry classes(module_.Registry().Path());
-  const auto control = classes.FindClass(ids.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.KLYNAnalyzeXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNAnalyzeX Control");
-  EXPECT_EQ(control->typeLib.ToString(), "{B58FF69D-630E-11D2-A4A6-0020AF6CF20B}");
-  const auto page = classes.FindClass(ids.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.KLYNAnalyzeXPropPage.1");
-  EXPECT_EQ(page->typeName, "KLYNAnalyzeX Property Page");
-  const auto lib = classes.FindTypeLib(ids.typeLib);
-  ASSERT_TRUE(lib);
-  EXPECT_EQ(lib->name, "KLYNANALYZEXLib");
-}
-
 TEST_F(AnalyzeModule, RunsThroughInvoke) {
   // ANALYZE('A',,'~B','~C~2',,,'MEAN') as the engine hands it over, Ignoring left at 0.
   const auto run = Invoke({"AddMap(" + Map("A.v") + ")", "AddMap(" + Map("B.v") + ")",

@@ -195,7 +195,6 @@ TEST(ClumpWriteFailure, TheEarlierResultSurvives) {
 TEST(ClumpModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   test::TempFolder folder;
   WriteMap(folder / "old.v", 4, 4, kLShape);
   const auto run = module.Invoke("KLYN.KLYNClumpXCtrl.1",

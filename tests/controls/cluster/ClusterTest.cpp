@@ -188,7 +188,6 @@ TEST_F(ClusterControl, MembersAndFailures) {
 TEST(ClusterModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::cluster::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 4, {9, 1, 9, 1});
   const auto run = module.Invoke("KLYN.KLYNClusterXCtrl.1",

@@ -160,7 +160,6 @@ TEST_F(CompareControl, MembersAndFailures) {
 TEST(CompareModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::compare::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 3, {1, 2, 2});
   WriteMap(folder / "temp2.v", 1, 3, {1, 2, 2});

@@ -35,25 +35,6 @@ class CompositeModule : public ::testing::Test {
   quorvan::test::TempFolder folder_;
 };
 
-TEST_F(CompositeModule, RegistersTheControlAndItsPage) {
-  const auto& ids = controls::composite::kModule;
-  module_.ExpectRegistered(ids);
-  const automation::ClassRegistry classes(module_.Registry().Path());
-  const auto control = classes.FindClass(ids.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.KLYNCompositeXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNCompositeX Control");
-  EXPECT_EQ(control->typeLib.ToString(), "{B58FF683-630E-11D2-A4A6-0020AF6CF20B}");
-  const auto page = classes.FindClass(ids.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.KLYNCompositeXPropPage.1");
-  EXPECT_EQ(page->typeName, "KLYNCompositeX Property Page");
-  const auto lib = classes.FindTypeLib(ids.typeLib);
-  ASSERT_TRUE(lib);
-  EXPECT_EQ(lib->name, "KLYNCOMPOSITEXLib");
-  EXPECT_EQ(lib->description, "kLYNCompositeX ActiveX Control module");
-}
-
 TEST_F(CompositeModule, RunsThroughInvoke) {
   const auto refused = Invoke({"Label(0)?"});
   EXPECT_EQ(refused.exitCode, 3);

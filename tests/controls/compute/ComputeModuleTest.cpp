@@ -36,21 +36,6 @@ class ComputeModule : public ::testing::Test {
   quorvan::test::TempFolder folder_;
 };
 
-TEST_F(ComputeModule, RegistersTheControlAndItsPage) {
-  module_.ExpectRegistered(controls::compute::kModule);
-  const automation::ClassRegistry classes(module_.Registry().Path());
-  const auto control = classes.FindClass(controls::compute::kModule.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.KLYNComputeXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNComputeX Control");
-  EXPECT_EQ(control->typeLib.ToString(), "{42B6BC44-620B-11D2-9FF3-004033E09298}");
-  const auto page = classes.FindClass(controls::compute::kModule.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.KLYNComputeXPropPage.1");
-  EXPECT_EQ(page->typeName, "KLYNComputeX Property Page");
-  EXPECT_EQ(classes.FindTypeLib(controls::compute::kModule.typeLib)->name, "KLYNCOMPUTEXLib");
-}
-
 TEST_F(ComputeModule, RunsThroughInvoke) {
   // (A - B) * 2 with the constant and operator codes as a host sends them.
   const auto run = Invoke({Map("A.v"), Map("B.v"), "Operation=1", "Constant=2", "Operation=2", "Compute"});

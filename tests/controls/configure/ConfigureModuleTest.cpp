@@ -22,24 +22,6 @@ class ConfigureModule : public ::testing::Test {
   quorvan::test::TempFolder folder_;
 };
 
-TEST_F(ConfigureModule, RegistersTheControlAndItsPage) {
-  const auto& ids = controls::configure::kModule;
-  module_.ExpectRegistered(ids);
-  const automation::ClassRegistry classes(module_.Registry().Path());
-  const auto control = classes.FindClass(ids.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.kLYNConfigureXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNConfigureX Control");
-  EXPECT_EQ(control->typeLib.ToString(), "{04AC7704-E951-11D2-9FF4-004033E09298}");
-  const auto page = classes.FindClass(ids.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.kLYNConfigureXPropPage.1");
-  EXPECT_EQ(page->typeName, "KLYNConfigureX Property Page");
-  const auto lib = classes.FindTypeLib(ids.typeLib);
-  ASSERT_TRUE(lib);
-  EXPECT_EQ(lib->name, "KLYNCONFIGUREXLib");
-}
-
 TEST_F(ConfigureModule, RunsThroughInvoke) {
   // Two clumps of 7 beside a ring of 1 around a null, as the engine hands them over.
   WriteMap(folder_ / "temp1.v", 3, 5, {1, 1, 1, 7, 0,

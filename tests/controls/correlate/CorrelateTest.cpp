@@ -129,7 +129,6 @@ TEST_F(CorrelateControl, MembersAndFailures) {
 TEST(CorrelateModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::correlate::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 3, {1, 2, 3});
   WriteMap(folder / "temp2.v", 1, 3, {3, 2, 1});

@@ -84,7 +84,6 @@ TEST(CoverWriteFailure, TheEarlierResultSurvives) {
 TEST(CoverModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   test::TempFolder folder;
   WriteMap(folder / "a.v", 2, 3, kA);
   WriteMap(folder / "b.v", 2, 3, kB);

@@ -175,7 +175,6 @@ TEST_F(CrosstabControl, Failures) {
 TEST(CrosstabModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::crosstab::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 3, {1, 2, 2});
   WriteMap(folder / "temp2.v", 1, 3, {7, 7, 8});

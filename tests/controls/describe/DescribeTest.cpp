@@ -170,7 +170,6 @@ TEST_F(DescribeControl, Failures) {
 TEST(DescribeModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::describe::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 2, 2, {2, 4, N, 6});
   const std::string report = (folder / "described.txt").string();

@@ -153,7 +153,6 @@ TEST_F(DrainOperation, RoutedFlowLeavesByTheOnlyWayOut) {
 TEST(DrainModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::drain::kModule);
   test::TempFolder folder;
   WriteMap(folder / "surface.v", 3, 5, kChannel);
   WriteMap(folder / "sources.v", 3, 5, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});

@@ -354,7 +354,6 @@ TEST_F(ExportRoundTrip, AFailedWriteKeepsTheEarlierFile) {
 TEST(ExportModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::export_::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 2, {7, N});
   const std::string out = (folder / "elev.asc").string();

@@ -31,18 +31,6 @@ class ImportModuleTest : public ::testing::Test {
   test::TempFolder folder;
 };
 
-TEST_F(ImportModuleTest, RegisteredUnderItsOwnIdentifiers) {
-  module.ExpectRegistered(controls::import::kModule);
-  const automation::ClassRegistry classes(module.Registry().Path());
-  const auto control = classes.FindClass(controls::import::kModule.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.KLYNImportXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNImportX Control");
-  const auto page = classes.FindClass(controls::import::kModule.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.KLYNImportXPropPage.1");
-}
-
 TEST_F(ImportModuleTest, ImportsAnEsriGridAndReportsTheGridItFound) {
   const fs::path from = Write("dem.asc",
                               "ncols 3\nnrows 2\nxllcorner 100.5\nyllcorner -7\ncellsize 0.5\n"

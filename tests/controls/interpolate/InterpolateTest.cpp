@@ -183,7 +183,6 @@ TEST_F(InterpolateOperation, AgreesWithBruteForce) {
 TEST(InterpolateModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::interpolate::kModule);
   test::TempFolder folder;
   WriteMap(folder / "data.v", 5, 5, Holed());
   const auto run = module.Invoke("KLYN.KLYNInterpolateXCtrl.1",

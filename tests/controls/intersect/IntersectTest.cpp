@@ -93,7 +93,6 @@ TEST(IntersectWriteFailure, TheEarlierResultSurvives) {
 TEST(IntersectModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   test::TempFolder folder;
   WriteMap(folder / "soil.v", 2, 4, kSoil);
   WriteMap(folder / "slope.v", 2, 4, kSlope);

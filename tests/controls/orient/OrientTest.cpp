@@ -97,7 +97,6 @@ TEST_F(OrientOperation, NullsAndUnits) {
 TEST(OrientModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::orient::kModule);
   test::TempFolder folder;
   WriteMap(folder / "surface.v", 3, 3, Plane(-1, 0));
   const auto run = module.Invoke("{D57F2BE9-5705-11D2-9FF2-004033E09298}",

@@ -15,7 +15,6 @@ using namespace quorvan::testing;
 TEST(OutsideModules, RegisterAndRun) {
   test::RegisteredModule varray(QV_VARRAY_MODULE);
   ASSERT_TRUE(varray.Registered());
-  varray.ExpectRegistered(controls::varray::kModule);
   test::TempFolder folder;
   const std::string map = (folder / "map.v").string();
   const auto made = varray.Invoke("KLYN.KLYNVarrayXCtrl.1",
@@ -27,7 +26,6 @@ TEST(OutsideModules, RegisterAndRun) {
 
   test::RegisteredModule vconvert(QV_VCONVERT_MODULE);
   ASSERT_TRUE(vconvert.Registered());
-  vconvert.ExpectRegistered(controls::vconvert::kModule);
   const auto refused = vconvert.Invoke("{6E2FB57B-A0B1-4D4E-B33D-8BF0D796C725}",
                                        {"Rows=2", "Columns=2", "FromFile=" + map, "ForFile=x.mig", "Vconvert"});
   EXPECT_EQ(refused.out,

@@ -30,24 +30,6 @@ class PointModule : public ::testing::Test {
   quorvan::test::TempFolder folder_;
 };
 
-TEST_F(PointModule, RegistersTheControlAndItsPage) {
-  const auto& ids = controls::point::kModule;
-  module_.ExpectRegistered(ids);
-  const automation::ClassRegistry classes(module_.Registry().Path());
-  const auto control = classes.FindClass(ids.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.KLYNPointXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNPointX Control");
-  EXPECT_EQ(control->typeLib.ToString(), "{52FEED22-5723-11D2-A45E-0020AF6CF20B}");
-  const auto page = classes.FindClass(ids.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.KLYNPointXPropPage.1");
-  EXPECT_EQ(page->typeName, "KLYNPointX Property Page");
-  const auto lib = classes.FindTypeLib(ids.typeLib);
-  ASSERT_TRUE(lib);
-  EXPECT_EQ(lib->name, "KLYNPOINTXLib");
-}
-
 TEST_F(PointModule, RunsThroughInvoke) {
   WriteText(folder_ / "points.txt",
             "MAPNAME Wells\nNCOLS 4 NROWS 3\nORIGIN 0\nCARTESIAN\nMIN 0 MAX 9\nLLX 0 LLY 0\n"

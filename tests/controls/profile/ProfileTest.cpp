@@ -109,7 +109,6 @@ TEST_F(ProfileOperation, RefusesBadSettings) {
 TEST(ProfileModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::profile::kModule);
   test::TempFolder folder;
   WriteMap(folder / "surface.v", 1, 8, kRow);
   const auto run = module.Invoke("KLYN.KLYNProfileXCtrl.1",

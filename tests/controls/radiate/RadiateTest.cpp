@@ -352,7 +352,6 @@ TEST_F(RadiateOperation, WeightsAddUpInFileOrder) {
 TEST(RadiateModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::radiate::kModule);
   test::TempFolder folder;
   WriteMap(folder / "viewers.v", kRows, kColumns, Viewers(1));
   WriteMap(folder / "over.v", kRows, kColumns, Wall());

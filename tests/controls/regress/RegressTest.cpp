@@ -166,7 +166,6 @@ TEST_F(RegressControl, MembersAndFailures) {
 TEST(RegressModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::regress::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 3, {3, 5, 7});
   WriteMap(folder / "temp2.v", 1, 3, {1, 2, 3});

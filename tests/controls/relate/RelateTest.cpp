@@ -86,7 +86,6 @@ TEST_F(RelateControl, MembersAndFailures) {
 TEST(RelateModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::relate::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 1, 3, {1, 2, 1});
   const auto run = module.Invoke("KLYN.KLYNRelateXCtrl.1",

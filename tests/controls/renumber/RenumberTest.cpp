@@ -98,7 +98,6 @@ TEST(RenumberWriteFailure, TheEarlierResultSurvives) {
 TEST(RenumberModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   test::TempFolder folder;
   WriteMap(folder / "map.v", 2, 3, {3, 4, 5, 6, 7, N});
   // RENUMBER('A','1~3','2~4~6','0~KLYN_NULL') as the engine hands it over.

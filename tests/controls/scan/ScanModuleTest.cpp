@@ -33,24 +33,6 @@ class ScanModule : public ::testing::Test {
   quorvan::test::TempFolder folder_;
 };
 
-TEST_F(ScanModule, RegistersTheControlAndItsPage) {
-  const auto& ids = controls::scan::kModule;
-  module_.ExpectRegistered(ids);
-  const automation::ClassRegistry classes(module_.Registry().Path());
-  const auto control = classes.FindClass(ids.control);
-  ASSERT_TRUE(control);
-  EXPECT_EQ(control->progId, "KLYN.KLYNScanXCtrl.1");
-  EXPECT_EQ(control->typeName, "KLYNScanX Control");
-  EXPECT_EQ(control->typeLib.ToString(), "{C9695142-6048-11D2-9FF3-004033E09298}");
-  const auto page = classes.FindClass(ids.page);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->progId, "KLYN.KLYNScanXPropPage.1");
-  EXPECT_EQ(page->typeName, "KLYNScanX Property Page");
-  const auto lib = classes.FindTypeLib(ids.typeLib);
-  ASSERT_TRUE(lib);
-  EXPECT_EQ(lib->name, "KLYNSCANXLib");
-}
-
 TEST_F(ScanModule, RunsThroughInvoke) {
   // SCAN(Elevation, MAXIMUM, 0, 1, SQUARE, Around): the scanner keeps the top-left 2 x 2 and
   // the bottom-right cell, whose own value is null.

@@ -38,8 +38,8 @@ class ShellModuleTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ShellModuleTest, RegistrationWritesTheControlAndItsPage) {
-  modules.ExpectRegistered(shell_test::kModules[0]);
-  modules.ExpectRegistered(shell_test::kModules[1]);
+  test::ExpectRegistered(automation::ClassRegistry(modules.Registry().Path()), shell_test::kModules[0]);
+  test::ExpectRegistered(automation::ClassRegistry(modules.Registry().Path()), shell_test::kModules[1]);
   const ClassRegistry classes(modules.Registry().Path());
   const auto control = classes.FindClass(shell_test::kModules[0].control);
   ASSERT_TRUE(control);

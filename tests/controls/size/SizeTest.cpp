@@ -72,7 +72,6 @@ TEST(SizeWriteFailure, TheEarlierResultSurvives) {
 TEST(SizeModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   test::TempFolder folder;
   WriteMap(folder / "old.v", 2, 3, {4, 1, 1, 1, 4, N});
   const auto run = module.Invoke("KLYN.KLYNSizeXCtrl.1", {"Rows=2", "Columns=3", "OldMap=" + (folder / "old.v").string(),

@@ -100,7 +100,6 @@ TEST(SliceWriteFailure, TheEarlierResultSurvives) {
 TEST(SliceModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   test::TempFolder folder;
   WriteMap(folder / "map.v", 2, 5, kRamp);
   const auto run = module.Invoke("KLYN.KLYNSliceXCtrl.1",

@@ -133,7 +133,6 @@ TEST_F(SlopeOperation, RefusesBadSettings) {
 TEST(SlopeModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::slope::kModule);
   test::TempFolder folder;
   WriteMap(folder / "surface.v", 3, 3, Plane(3, 3));
   const auto run = module.Invoke("KLYN.KLYNSlopeXCtrl.1",

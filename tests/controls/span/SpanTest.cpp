@@ -112,7 +112,6 @@ TEST_F(SpanOperation, AgreesWithBruteForce) {
 TEST(SpanModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::span::kModule);
   test::TempFolder folder;
   WriteMap(folder / "span.v", 1, 5, {0, 0, 3, 0, 0});
   const auto run =

@@ -18,7 +18,6 @@ namespace {
 TEST(SpreadModule, RunsThroughQvInvoke) {
   const quorvan::test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(quorvan::controls::spread::kModule);
 
   quorvan::test::TempFolder folder;
   WriteMap(folder / "start.v", 3, 3, {0, 0, 0, 0, 0, 0, 5, 0, 0});

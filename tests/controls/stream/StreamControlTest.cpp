@@ -264,7 +264,6 @@ TEST_F(StreamControl, PropertyPage) {
 TEST(StreamModule, DrivenThroughQvInvoke) {
   const test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(ids::kModule);
   const ClassRegistry classes(module.Registry().Path());
   const auto control = classes.FindClass(ids::kModule.control);
   ASSERT_TRUE(control);

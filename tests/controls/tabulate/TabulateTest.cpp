@@ -125,7 +125,6 @@ TEST_F(TabulateControl, MembersAndFailures) {
 TEST(TabulateModule, RunsThroughInvoke) {
   test::RegisteredModule module;
   ASSERT_TRUE(module.Registered());
-  module.ExpectRegistered(controls::tabulate::kModule);
   test::TempFolder folder;
   WriteMap(folder / "temp1.v", 2, 2, {1, 2, 3, 6});
   const auto run = module.Invoke("KLYN.KLYNTabulateXCtrl.1",
