@@ -45,10 +45,10 @@ TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cel
 void ExportGeoTiff(TOperationRun& op, bool cloudOptimized);
 
 // IMPORT(file, 'RASTER', null, resampling, units): the raster onto the map set's grid, in the
-// units position 5 names, else in the band's own. Position 3,
-// unless empty or the program's own null, is the raster's value for no data in place of its
-// own; position 4 the resampling (nearest for a raster of categories whatever it says,
-// bilinear when empty or "TRUE"/"FALSE", the origin words the import dialogs write).
+// units position 5 names, else in the band's own. Position 3, unless empty or the program's
+// own null, is the raster's value for no data in place of its own; position 4 the resampling
+// (nearest for a raster of categories whatever it says, bilinear when empty or "TRUE"/"FALSE",
+// the origin words the import dialogs write).
 void ImportRaster(TOperationRun& op);
 
 }  // namespace quorvan
