@@ -90,8 +90,7 @@ class TComputeUnits {
         if (!f) {
           static const char* const kCombinations[] = {"added to", "subtracted from", "", "", "", "", "", "compared with",
                                                       "compared with"};
-          throw EOperationFailure(QStringLiteral("COMPUTE: ") +
-                                  MixedUnitsMessage(left.name, left.units, right.name, right.units,
+          throw EOperationFailure(MixedUnitsMessage(left.name, left.units, right.name, right.units,
                                                     QString::fromLatin1(kCombinations[code])));
         }
         factor = *f;
@@ -104,6 +103,8 @@ class TComputeUnits {
       case 19: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
     }
+    // A value made from a map and constants is named after the map.
+    if (left.constant && !right.constant) left.name = right.name;
     left.constant.reset();
     return factor;
   }
