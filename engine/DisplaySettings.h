@@ -10,25 +10,33 @@
 
 namespace quorvan {
 
-// The file the look-ups read: the one set here, else "DisplaySettings.ini" found through
-// the data-file look-up. An empty name goes back to the look-up.
-void SetDisplaySettingsFile(const QString& fileName);
-QString DisplaySettingsFile();
+class TDisplaySettings {
+ public:
+  // FileName empty: "DisplaySettings.ini" found through the data-file look-up.
+  explicit TDisplaySettings(QString fileName = QString()) : fileName_(std::move(fileName)) {}
 
-// "DataType" is exactly "dtContinuous" (also when absent).
-bool IsContinuousOperation(const QString& name);
-// The same for one mode of an operation whose modes differ in kind: "DataType" may be a list
-// like "FooterText", one item per mode; a single value holds for every mode, and a mode past
-// the list's end is continuous.
-bool IsContinuousOperation(const QString& name, int mode);
-// "FooterText" and "IndividualNames" as written (outer quotes removed), empty when absent.
-QString ReadOperationFooterText(const QString& name);
-QString ReadOperationIndividualNames(const QString& name);
+  // The file the look-ups read.
+  QString FileName() const;
+
+  // "DataType" is exactly "dtContinuous" (also when absent).
+  bool IsContinuousOperation(const QString& name) const;
+  // The same for one mode of an operation whose modes differ in kind: "DataType" may be a list
+  // like "FooterText", one item per mode; a single value holds for every mode, and a mode past
+  // the list's end is continuous.
+  bool IsContinuousOperation(const QString& name, int mode) const;
+  // "FooterText" and "IndividualNames" as written (outer quotes removed), empty when absent.
+  QString ReadOperationFooterText(const QString& name) const;
+  QString ReadOperationIndividualNames(const QString& name) const;
+  // Item Mode (from 0) of the operation's "FooterText" list; empty when there is none.
+  QString OperationFooterItem(const QString& name, int mode) const;
+
+ private:
+  QString Read(const QString& section, const QString& key, const QString& defaultValue) const;
+  QString fileName_;
+};
 
 // A list value ("Octants","Precisely") as items: the value as read, put back in the double
 // quotes that the INI reader took off, split as comma text.
 QStringList SplitSettingsList(const QString& value);
-// Item Mode (from 0) of the operation's "FooterText" list; empty when there is none.
-QString OperationFooterItem(const QString& name, int mode);
 
 }  // namespace quorvan

@@ -5,7 +5,6 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "engine/GridMath.h"
 #include "engine/Operators.h"
 #include "engine/OperationDispatch.h"
 #include "mapsets/model/NullCell.h"
@@ -119,7 +118,7 @@ double ScalarNumber(const TVariable& v) {
   FailEvaluation(QStringLiteral("Missing argument"));
 }
 
-void RunStatistic(int code, const TVariable& a, TVariable& result) {
+void RunStatistic(const TEvaluationContext& context, int code, const TVariable& a, TVariable& result) {
   const QString units = a.FUnits;
   result.Clear();
   // A statistic is a plain number even of a categorical layer.
@@ -131,7 +130,7 @@ void RunStatistic(int code, const TVariable& a, TVariable& result) {
   switch (code) {
     case fnArea: {
       double area = 0;
-      if (const TGridSet* set = CurrentGridSet()) {
+      if (const TGridSet* set = context.GridSet) {
         area = a.GetCount() * set->CellSize() * set->CellSize();
         if (!std::isfinite(area)) area = 0;
       }
@@ -161,11 +160,6 @@ void RunStatistic(int code, const TVariable& a, TVariable& result) {
       result.FUnits.clear();
       return;
   }
-}
-
-TOperationDispatch& Dispatch() {
-  static TOperationDispatch dispatch = RunMapOperation;
-  return dispatch;
 }
 
 }  // namespace
@@ -208,21 +202,16 @@ void ApplyMathFunction(int code, const TVariable& argument, TVariable& result) {
   }
 }
 
-void RunOperation(int code, std::span<TVariable> arguments, TVariable& result) {
+void RunOperation(const TEvaluationContext& context, int code, std::span<TVariable> arguments, TVariable& result) {
   if (arguments.empty()) FailEvaluation(QStringLiteral("Missing argument"));
   if (code >= FirstStatisticCode && code < FirstOperationCode) {
-    RunStatistic(code, arguments.front(), result);
+    RunStatistic(context, code, arguments.front(), result);
     return;
   }
   if (code < FirstOperationCode || code >= ErrorFunctionCode)
     FailEvaluation(QStringLiteral("No operation has the code %1").arg(code));
-  Dispatch()(code, arguments, result);
-}
-
-TOperationDispatch SetOperationDispatch(TOperationDispatch dispatch) {
-  TOperationDispatch previous = std::move(Dispatch());
-  Dispatch() = dispatch ? std::move(dispatch) : TOperationDispatch(RunMapOperation);
-  return previous;
+  if (context.Dispatch) context.Dispatch(code, arguments, result);
+  else RunMapOperation(context, code, arguments, result);
 }
 
 }  // namespace quorvan

@@ -5,9 +5,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <span>
 
+#include "engine/EvaluationContext.h"
 #include "mapsets/model/Variable.h"
 
 namespace quorvan {
@@ -28,14 +28,8 @@ int LookupFunctionCode(const QString& name);
 void ApplyMathFunction(int code, const TVariable& argument, TVariable& result);
 
 // Codes 27-66 on Arguments (in call order, at least one) into Result, which already holds the
-// first (Assign: cells shared). Statistics are computed here; map operations go to the operation dispatch.
-void RunOperation(int code, std::span<TVariable> arguments, TVariable& result);
-
-// Runs map operation Code (37-66) on Arguments into Result; failures throw.
-using TOperationDispatch = std::function<void(int code, std::span<TVariable> arguments, TVariable& result)>;
-
-// Installs another dispatch of the map operations (a test's) and returns the one it replaces;
-// nullptr goes back to the analysis controls (RunMapOperation, OperationDispatch.h).
-TOperationDispatch SetOperationDispatch(TOperationDispatch dispatch);
+// first (Assign: cells shared). Statistics are computed here; map operations go to Context's
+// dispatch.
+void RunOperation(const TEvaluationContext& context, int code, std::span<TVariable> arguments, TVariable& result);
 
 }  // namespace quorvan

@@ -1,5 +1,8 @@
 #include "engine/GridMath.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -12,7 +15,7 @@
 #include "engine/Operators.h"
 #include "mapsets/model/Grid.h"
 #include "mapsets/options/Unicalc.h"
-#include "platform/host/Services.h"
+#include "platform/host/Prompts.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -30,21 +33,16 @@ bool IsAsciiLetter(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <=
 bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
 bool IsUnitsChar(QChar c) { return IsAsciiLetter(c) || IsDigit(c) || QStringLiteral("$%*/^_").contains(c); }
 
-// Module state: the equation being read and the name token last scanned.
+// One evaluation's state: the equation being read and the name token last scanned.
 struct TEngineState {
-  TGridSet* CurrentGridSet = nullptr;
+  TEngineState(const TEvaluationContext& context, const QString& equation) : Context(context), EquationText(equation) {}
+  const TEvaluationContext& Context;
   QString EquationText;
   int EquationPos = 0;  // 0-based; at or past the end reads as end of text
   QString TokenText;
   int TokenEnd = 0;
-  bool Evaluating = false;
   QString Problem;  // what made the equation invalid, where a syntax error is not all it says
 };
-
-TEngineState& State() {
-  static TEngineState state;
-  return state;
-}
 
 class Parser {
  public:
@@ -157,7 +155,7 @@ class Parser {
     value.FLabelValues.clear();
     value.FUnits.clear();
     value.FName.clear();
-    if (TGridSet* set = s_.CurrentGridSet) {
+    if (const TGridSet* set = s_.Context.GridSet) {
       for (int i = 1; i <= set->LayerCount(); ++i) {
         const TGrid& layer = set->GetLayer(i);
         if (text.compare("'" + layer.Name() + "'", Qt::CaseInsensitive) != 0) continue;
@@ -166,8 +164,9 @@ class Parser {
       }
     }
     if (text.compare(QStringLiteral("CellArea"), Qt::CaseInsensitive) == 0) {
-      if (!s_.CurrentGridSet) throw std::runtime_error("CellArea needs an open map set");
-      value.FValue = s_.CurrentGridSet->CellSize() * s_.CurrentGridSet->CellSize();
+      const TGridSet* set = s_.Context.GridSet;
+      if (!set) throw std::runtime_error("CellArea needs an open map set");
+      value.FValue = set->CellSize() * set->CellSize();
       value.FUnits = QStringLiteral("m^2");
       return;
     }
@@ -376,12 +375,12 @@ class Parser {
       value = std::move(arguments.front());
       ApplyMathFunction(code, value, value);
     } else if (code < FirstOperationCode) {
-      RunOperation(code, arguments, value);
+      RunOperation(s_.Context, code, arguments, value);
     } else {
       // The result starts as the first argument, its cells shared, not copied: a handler that
       // leaves it (a report, EXPORT) hands that map on; one that reads its output replaces them.
       value.Assign(arguments.front());
-      RunOperation(code, arguments, value);
+      RunOperation(s_.Context, code, arguments, value);
     }
   }
 
@@ -404,22 +403,9 @@ void ScaleResult(TVariable& result, double factor, const QString& units) {
 
 }  // namespace
 
-void SetCurrentGridSet(TGridSet* set) { State().CurrentGridSet = set; }
-
-TGridSet* CurrentGridSet() { return State().CurrentGridSet; }
-
-void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable& result, bool convertUnits) {
-  TEngineState& s = State();
-  if (s.Evaluating) throw std::logic_error("Evaluate is not re-entrant");
-  s.Evaluating = true;
-  struct Done {
-    TEngineState& s;
-    ~Done() { s.Evaluating = false; }
-  } done{s};
-
-  s.EquationText = equation;
-  s.EquationPos = 0;
-  s.Problem.clear();
+void Evaluate(const TEvaluationContext& context, const QString& equation, const QString& units, bool& ok,
+              TVariable& result, bool convertUnits) {
+  TEngineState s(context, equation);
   Parser parser(s);
   TToken token = parser.NextToken();
   if (token != tkOther && token != tkSemicolon && token != tkError) {
@@ -437,7 +423,7 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
   }
   ok = token != tkError;
   if (!ok) {
-    host::Prompts().ShowInfo(s.Problem.isEmpty() ? QStringLiteral("Invalid Equation")
+    context.Messages().ShowInfo(s.Problem.isEmpty() ? QStringLiteral("Invalid Equation")
                                                   : QStringLiteral("Invalid Equation\n") + s.Problem);
     return;
   }
@@ -450,11 +436,16 @@ void Evaluate(const QString& equation, const QString& units, bool& ok, TVariable
       ScaleResult(result, *factor, units);
     } else {
       ok = false;
-      host::Prompts().ShowInfo("Incompatible units\n'" + from + "' and '" + units + "'");
+      context.Messages().ShowInfo("Incompatible units\n'" + from + "' and '" + units + "'");
     }
     return;
   }
   result.FUnits = units;
+}
+
+QString StepFilePath(const TGridSet& set, const QString& typed) {
+  if (typed.isEmpty() || set.FIsNew || set.FFileName.isEmpty() || !QFileInfo(typed).isRelative()) return typed;
+  return QFileInfo(set.FFileName).absoluteDir().filePath(typed);
 }
 
 }  // namespace quorvan

@@ -164,19 +164,8 @@ class TKeptFiles {
   std::list<TKept> files_;
   std::int64_t bytes_ = 0;
 
- public:
-  bool keeping = true;
-
- private:
   QString folder_;
 };
-
-std::mutex keptMutex;
-
-TKeptFiles& Kept() {
-  static TKeptFiles* kept = new TKeptFiles;  // the files go with the private folder at exit
-  return *kept;
-}
 
 void WriteFresh(const TVariable& value, const QString& fileName, const TGridSet* set, std::optional<float> nullMarker) {
   if (nullMarker) WriteVariableToVFileWithNull(value, fileName, *nullMarker);
@@ -185,50 +174,48 @@ void WriteFresh(const TVariable& value, const QString& fileName, const TGridSet*
 
 }  // namespace
 
-void WriteInputFile(const TVariable& value, const QString& fileName, const TGridSet* set,
+struct TInputFileCache::TFiles {
+  mutable std::mutex mutex;
+  TKeptFiles kept;
+};
+
+TInputFileCache::TInputFileCache() : files_(std::make_unique<TFiles>()) {}
+
+TInputFileCache::~TInputFileCache() { Clear(); }
+
+TInputFileCounts TInputFileCache::Counts() const {
+  std::lock_guard lock(files_->mutex);
+  return files_->kept.counts;
+}
+
+void TInputFileCache::Clear() {
+  std::lock_guard lock(files_->mutex);
+  files_->kept.Clear();
+}
+
+void WriteInputFile(TInputFileCache* cache, const TVariable& value, const QString& fileName, const TGridSet* set,
                     std::optional<float> nullMarker) {
-  bool keeping = false;
-  {
-    std::lock_guard lock(keptMutex);
-    keeping = Kept().keeping;
-  }
-  if (value.LayerStamp() == 0 || !keeping) {
+  if (!cache || value.LayerStamp() == 0) {
     WriteFresh(value, fileName, set, nullMarker);
-    std::lock_guard lock(keptMutex);
-    ++Kept().counts.written;
+    if (cache) {
+      std::lock_guard lock(cache->files_->mutex);
+      ++cache->files_->kept.counts.written;
+    }
     return;
   }
+  TKeptFiles& kept = cache->files_->kept;
+  std::lock_guard lock(cache->files_->mutex);
   const TFileKey key = KeyOf(value, set, nullMarker);
-  {
-    std::lock_guard lock(keptMutex);
-    if (const QString* kept = Kept().Find(key)) {
-      if (CopyWhole(*kept, fileName)) {
-        ++Kept().counts.reused;
-        return;
-      }
-      Kept().Drop(key);
+  if (const QString* path = kept.Find(key)) {
+    if (CopyWhole(*path, fileName)) {
+      ++kept.counts.reused;
+      return;
     }
+    kept.Drop(key);
   }
   WriteFresh(value, fileName, set, nullMarker);
-  std::lock_guard lock(keptMutex);
-  ++Kept().counts.written;
-  Kept().Keep(key, fileName);
-}
-
-void KeepInputFiles(bool keep) {
-  std::lock_guard lock(keptMutex);
-  Kept().keeping = keep;
-  if (!keep) Kept().Clear();
-}
-
-TInputFileCounts InputFileCounts() {
-  std::lock_guard lock(keptMutex);
-  return Kept().counts;
-}
-
-void ClearInputFiles() {
-  std::lock_guard lock(keptMutex);
-  Kept().Clear();
+  ++kept.counts.written;
+  kept.Keep(key, fileName);
 }
 
 }  // namespace quorvan

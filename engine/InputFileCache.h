@@ -11,6 +11,7 @@
 // back to writing it.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "mapsets/model/GridSet.h"
@@ -18,22 +19,36 @@
 
 namespace quorvan {
 
-// Writes Value to FileName as WriteVariableToVFile (no NullMarker) or
-// WriteVariableToVFileWithNull (NullMarker) does, byte for byte.
-void WriteInputFile(const TVariable& value, const QString& fileName, const TGridSet* set,
-                    std::optional<float> nullMarker = std::nullopt);
-
-// Whether written files are kept (they are unless told otherwise). A process that runs a single
-// step keeps none: the copy would only be removed at exit.
-void KeepInputFiles(bool keep);
-
-// Files written from cells and files copied from a kept one since the process started.
+// Files written from cells and files copied from a kept one.
 struct TInputFileCounts {
   long written = 0;
   long reused = 0;
 };
-TInputFileCounts InputFileCounts();
-// Drops every kept file.
-void ClearInputFiles();
+
+// The kept files of one owner (a script window, a tool's run); they are removed with it.
+class TInputFileCache {
+ public:
+  TInputFileCache();
+  ~TInputFileCache();
+  TInputFileCache(const TInputFileCache&) = delete;
+  TInputFileCache& operator=(const TInputFileCache&) = delete;
+
+  TInputFileCounts Counts() const;
+  // Drops every kept file.
+  void Clear();
+
+ private:
+  friend void WriteInputFile(TInputFileCache*, const TVariable&, const QString&, const TGridSet*,
+                             std::optional<float>);
+  struct TFiles;
+  std::unique_ptr<TFiles> files_;
+};
+
+// Writes Value to FileName as WriteVariableToVFile (no NullMarker) or
+// WriteVariableToVFileWithNull (NullMarker) does, byte for byte, from Cache's kept copy where
+// it has one. Cache null: written afresh and kept nowhere (a single step, whose copy would
+// only be removed at exit).
+void WriteInputFile(TInputFileCache* cache, const TVariable& value, const QString& fileName, const TGridSet* set,
+                    std::optional<float> nullMarker = std::nullopt);
 
 }  // namespace quorvan

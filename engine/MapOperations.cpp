@@ -1,6 +1,5 @@
 #include "engine/MapOperations.h"
 
-#include "engine/GridMath.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 
@@ -35,18 +34,6 @@ bool KeepsNamedZero(const TOperationRun& op, int position, std::initializer_list
 
 void IgnoreNoNamedCategory(TOperationRun& op, int position, TMember member, std::initializer_list<const TVariable*> maps) {
   if (KeepsNamedZero(op, position, maps)) op.Put(member, automation::Variant(static_cast<float>(NullCellValue)));
-}
-
-bool FindLayerByName(const QString& name, TVariable& value) {
-  const TGridSet* set = CurrentGridSet();
-  if (!set) return false;
-  for (int i = 1; i <= set->LayerCount(); ++i) {
-    const TGrid& layer = set->GetLayer(i);
-    if (layer.Name().compare(name, Qt::CaseInsensitive) != 0) continue;
-    LoadLayer(layer, value);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace quorvan

@@ -61,8 +61,4 @@ void IgnoreNoNamedCategory(TOperationRun& op, int position, TMember member, std:
 // Whether the step leaves the ignore value at Position out and one of Maps names 0.
 bool KeepsNamedZero(const TOperationRun& op, int position, std::initializer_list<const TVariable*> maps);
 
-// A layer of the current map set by name, ignoring case (no quotes), loaded into Value as an
-// equation names it; false when there is none.
-bool FindLayerByName(const QString& name, TVariable& value);
-
 }  // namespace quorvan

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/common/ComputeOperators.h"
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/MapOperations.h"
@@ -33,7 +34,7 @@ bool IsListItem(const TOperationRun& op, int position, bool leading) {
 // The layer an item names (the text after its first "~"), or the operation stops.
 TVariable ListLayer(const TOperationRun& op, const QString& name, const QString& message = QString()) {
   TVariable layer;
-  if (!FindLayerByName(name, layer)) op.MissingMap(name, message);
+  if (!op.FindLayer(name, layer)) op.MissingMap(name, message);
   return layer;
 }
 
@@ -63,15 +64,17 @@ class TComputeUnits {
   void Constant(double value, const QString& units, const QString& text) { stack_.push_back({units, text, value}); }
   // The factor the top of the stack is multiplied by before the operator Code runs.
   double Operator(std::int32_t code) {
-    if (code == 5 || code == 6 || (code >= 9 && code <= 18)) {  // one operand
+    const auto op = FindComputeOperator(code);
+    if (op && op->arity == ComputeArity::Unary) {
       if (stack_.empty()) return Fail();
       TItem& top = stack_.back();
       double factor = 1;
-      if (code >= 13 && code <= 15 && !top.units.isEmpty())  // TAN, SIN, COS take radians
+      if ((code == ComputeTAN || code == ComputeSIN || code == ComputeCOS) && !top.units.isEmpty())  // take radians
         factor = UnitsFactor("(" + top.units + ") ? radian").value_or(1);
-      top.units = code == 5 ? Power(top.units, QStringLiteral("2"))
-                  : code == 6 ? Power(top.units, QStringLiteral("0.5"))
-                  : code >= 16 ? QStringLiteral("rad") : QString();
+      top.units = code == ComputeSQR ? Power(top.units, QStringLiteral("2"))
+                  : code == ComputeSQRT ? Power(top.units, QStringLiteral("0.5"))
+                  : code == ComputeARCTAN || code == ComputeARCSIN || code == ComputeARCCOS ? QStringLiteral("rad")
+                                                                                            : QString();
       top.constant.reset();
       return factor;
     }
@@ -85,22 +88,22 @@ class TComputeUnits {
     if (right.constant) r.FValue = *right.constant;
     double factor = 1;
     switch (code) {
-      case 0: case 1: case 7: case 8: {
+      case ComputePLUS: case ComputeMINUS: case ComputeMAXIMUM: case ComputeMINIMUM: {
         const auto f = SameDimensionFactor(right.units, left.units);
         if (!f) {
-          static const char* const kCombinations[] = {"added to", "subtracted from", "", "", "", "", "", "compared with",
-                                                      "compared with"};
-          throw EOperationFailure(MixedUnitsMessage(left.name, left.units, right.name, right.units,
-                                                    QString::fromLatin1(kCombinations[code])));
+          const QString combination = code == ComputePLUS    ? QStringLiteral("added to")
+                                      : code == ComputeMINUS ? QStringLiteral("subtracted from")
+                                                             : QStringLiteral("compared with");
+          throw EOperationFailure(MixedUnitsMessage(left.name, left.units, right.name, right.units, combination));
         }
         factor = *f;
         if (left.units.isEmpty()) left.units = right.units;
         break;
       }
-      case 2: left.units = ResultUnits(l, r, opMultiply); break;
-      case 3: left.units = ResultUnits(l, r, opDivide); break;
-      case 4: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
-      case 19: left.units = QStringLiteral("rad"); break;
+      case ComputeTIMES: left.units = ResultUnits(l, r, opMultiply); break;
+      case ComputeDIVIDEDBY: left.units = ResultUnits(l, r, opDivide); break;
+      case ComputeRAISEDTO: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
+      case ComputeATAN2: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
     }
     // A value made from a map and constants is named after the map.
@@ -144,6 +147,12 @@ std::optional<std::pair<double, QString>> Quantity(const QString& text) {
   if (!ParseNumberAndUnits(text.trimmed(), value, units) || units.isEmpty() || !IsValidUnitsExpression(units))
     return std::nullopt;
   return std::pair{value, units};
+}
+
+QStringList ComputeWords() {
+  QStringList words;
+  for (const ComputeOperatorInfo& op : kComputeOperators) words << QLatin1String(op.word.data(), qsizetype(op.word.size()));
+  return words;
 }
 
 }  // namespace
@@ -220,7 +229,7 @@ void RunClump(TOperationRun& op) {
 void RunComposite(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(composite, TemplateMap), "temp1.v"),
-      OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"),
+      Needed(OptionalMapArg(2, QV_MEMBER(composite, DataMap), "temp2.v"), "a map of the values to composite"),
       KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
@@ -249,11 +258,6 @@ void RunCompare(TOperationRun& op) {
 
 void RunCompute(TOperationRun& op) {
   namespace ids = controls::compute;
-  static const std::vector<TKeyword> operations{
-      {"PLUS", 0},   {"MINUS", 1},   {"TIMES", 2},   {"DIVIDEDBY", 3}, {"RAISEDTO", 4}, {"SQR", 5},
-      {"SQRT", 6},   {"MAXIMUM", 7}, {"MINIMUM", 8}, {"EXP", 9},       {"LN", 10},      {"LOG10", 11},
-      {"ALOG10", 12}, {"TAN", 13},   {"SIN", 14},    {"COS", 15},      {"ARCTAN", 16},  {"ARCSIN", 17},
-      {"ARCCOS", 18}, {"ATAN2", 19}, {"AND", 20},    {"OR", 21}};
   CheckCall(op, TSignature{{TCallSlotKind::Operands}});
   // The size comes from the map set's first layer, whatever the first argument is.
   TGridSet* set = op.GridSet();
@@ -275,19 +279,19 @@ void RunCompute(TOperationRun& op) {
     } else if (const auto quantity = Quantity(op.TypedText(p))) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(quantity->first)));
       units.Constant(quantity->first, quantity->second, op.TypedText(p));
-    } else if (const auto code = FindKeyword(operations, op.Keyword(p))) {
-      if (const double factor = units.Operator(*code); factor != 1) {
+    } else if (const auto found = FindComputeOperator(op.Keyword(p).toStdString())) {
+      if (const double factor = units.Operator(found->code); factor != 1) {
         op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(factor)));
-        op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(2)));  // TIMES
+        op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(ComputeTIMES)));
       }
-      op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(*code)));
+      op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(found->code)));
     } else {
       // A misspelt layer or a misspelt operator: the message offers both.
       throw EOperationFailure(QStringLiteral("\"%1\" (argument %2) is neither a layer of the map set nor a word "
                                              "COMPUTE takes: %3")
                                   .arg(op.TypedText(p))
                                   .arg(p)
-                                  .arg(KeywordWords(operations).join(QStringLiteral(", "))));
+                                  .arg(ComputeWords().join(QStringLiteral(", "))));
     }
   }
   if (RunAndReadOutput(op)) op.Result().FUnits = units.Units();
@@ -299,7 +303,8 @@ void RunConfigure(TOperationRun& op) {
       MapArg(1, QV_MEMBER(configure, ConfigureMap), "temp1.v"),
       KeywordArg(2, QV_MEMBER(configure, Mode), ConfigureKeywords)};
   static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Keyword, ConfigureKeywords),
-                                    RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                    Needed(RuleSlot(TArgKind::Keyword, {{"MAPONLY", 0}, {"REPORTONLY", 1}, {"BOTH", 2}}),
+                                           "what to make"),
                                     RuleSlot(TArgKind::ReportFile)};
   PrepareOperation(op, ids::kModule, std::nullopt, table, &signature);
   const QString output = op.Keyword(3);

@@ -156,12 +156,12 @@ void RunExport(TOperationRun& op) {
   static const TArgumentTable table{
       MapArg(1, QV_MEMBER(export_, ExportMap), "Temp1.v"),
       TextArg(2, QV_MEMBER(export_, OutMapName)),
-      KeywordArg(3, QV_MEMBER(export_, Format), ExportFormatKeywords),
+      Needed(KeywordArg(3, QV_MEMBER(export_, Format), ExportFormatKeywords), "a format"),
       FlagArg(4, QV_MEMBER(export_, CSV), "WITHCOMMAS"),
       FlagArg(5, QV_MEMBER(export_, Origin), "ORIGIN CARTESIAN", {}, {"ORIGIN MATRIX"}),
       NullValueArg(6, QV_MEMBER(export_, NullValue)),
       RoundedArg(7, QV_MEMBER(export_, ColumnsPerOutputLine)),
-      OutputFileArg(8, QV_MEMBER(export_, OutFile))};
+      Needed(OutputFileArg(8, QV_MEMBER(export_, OutFile)), "the name of the file to write")};
   op.RequireMap(1);
   CheckCall(op, SignatureOf(table));
   const QString format = op.Keyword(3);
@@ -190,6 +190,17 @@ void RunExport(TOperationRun& op) {
   op.Run();
 }
 
+namespace {
+
+// The formats a step may name: the text formats and the rasters GDAL reads.
+std::vector<TKeyword> ImportFormatWords() {
+  std::vector<TKeyword> words = ImportFormatKeywords;
+  words.insert(words.end() - 1, {"RASTER", -1});
+  return words;
+}
+
+}  // namespace
+
 void RunImport(TOperationRun& op) {
   // The first argument names the file: the size comes from the map set.
   TGridSet* set = op.GridSet();
@@ -201,7 +212,8 @@ void RunImport(TOperationRun& op) {
   } else {
     sizeTemplate.SetCells(TMatrixDouble(set->Columns() + 1, set->Rows() + 1));
   }
-  static const TSignature signature{RuleSlot(TArgKind::InputFile), RuleSlot(TArgKind::Keyword, ImportFormatKeywords),
+  static const TSignature signature{Needed(RuleSlot(TArgKind::InputFile), "the name of the file to read"),
+                                    Needed(RuleSlot(TArgKind::Keyword, ImportFormatWords()), "the file's format"),
                                     RuleSlot(TArgKind::NullValue), RuleSlot(TArgKind::Flag, {{"TRUE", 1}, {"FALSE", 0}}),
                                     RuleSlot(TArgKind::Text)};
   CheckCall(op, signature);
@@ -318,10 +330,10 @@ void RunOrient(TOperationRun& op) {
   if (!RunAndReadOutput(op)) return;
   const int mode = op.Get(QV_MEMBER(orient, Mode)).ToInt32() != 0 ? 1 : 0;
   TVariable& result = op.Result();
-  result.FSubtitle = OperationFooterItem(op.Name(), mode);
-  result.FNumeric = IsContinuousOperation(op.Name(), mode);
+  result.FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), mode);
+  result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name(), mode);
   // Octants are class codes named by code; PRECISELY gives degrees.
-  if (mode == 0 && !result.FNumeric) result.FLabels = SplitCommaText(ReadOperationIndividualNames(op.Name()));
+  if (mode == 0 && !result.FNumeric) result.FLabels = SplitCommaText(op.DisplaySettings().ReadOperationIndividualNames(op.Name()));
   if (mode == 1) result.FUnits = QStringLiteral("degrees");
 }
 
@@ -358,9 +370,9 @@ void RunProfile(TOperationRun& op) {
   op.Put(QV_MEMBER(profile, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
   TVariable& result = op.Result();
-  result.FSubtitle = ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
+  result.FSubtitle = op.DisplaySettings().ReadOperationFooterText(op.Name()) + QStringLiteral(" as viewed from the ") + op.Keyword(2);
   // The classes are codes named by code.
-  if (!result.FNumeric) result.FLabels = SplitSettingsList(ReadOperationIndividualNames(op.Name()));
+  if (!result.FNumeric) result.FLabels = SplitSettingsList(op.DisplaySettings().ReadOperationIndividualNames(op.Name()));
 }
 
 void RunRadiate(TOperationRun& op) {
@@ -389,22 +401,23 @@ void RunRadiate(TOperationRun& op) {
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);
   const int mode = op.Get(QV_MEMBER(radiate, Mode)).ToInt32();
-  op.Result().FSubtitle = OperationFooterItem(op.Name(), mode);
+  op.Result().FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), mode);
   // Seen or not; the viewers that see a cell; the sum of their values; the angle it is seen at.
   static const QString kUnits[] = {QString(), CountUnits, QString(), QStringLiteral("degrees")};
   op.Result().FUnits = mode == 2 ? op.Arg(1).FUnits : mode >= 0 && mode < 4 ? kUnits[mode] : QString();
 }
 
 void RunRegress(TOperationRun& op) {
-  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot(), {TCallSlotKind::Nothing},
-                                    RuleSlot(TArgKind::ReportFile)};
+  static const TSignature signature{RuleSlot(TArgKind::Map),
+                                    Needed(ItemsSlot(), "one or more independent maps, each written ~<layer>"),
+                                    {TCallSlotKind::Nothing}, RuleSlot(TArgKind::ReportFile)};
   PrepareOperation(op, controls::regress::kModule, QV_MEMBER(regress, ForMap), {}, &signature);
   op.Put(QV_MEMBER(regress, DependentMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   int p = 2;
   for (; p <= op.Count() && op.IsText(p) && op.TypedText(p).contains(QLatin1Char('~')); ++p) {
     const QString name = op.TypedText(p).section(QLatin1Char('~'), 1, 1);
     TVariable layer;
-    if (!FindLayerByName(name, layer)) op.MissingMap(name);
+    if (!op.FindLayer(name, layer)) op.MissingMap(name);
     op.Call(QV_MEMBER(regress, AddIndependentMap),
             {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))), TextArgument(layer.FName)});
   }

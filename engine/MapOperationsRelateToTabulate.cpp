@@ -19,13 +19,18 @@ namespace {
 
 
 // A field of a table row: a number, or a null keyword in exact upper case.
-double RowField(const QString& field, const QString& row) {
+double RowField(const QString& field, const QString& row, int position) {
   const QString text = field.trimmed();
   if (text == QLatin1String("KLYN_NULL")) return NullCellValue;
   if (text == QLatin1String("SURFER_NULL")) return SurferNullValue;
   double x = 0;
   if (!ParseDouble(text.toStdString(), x))
-    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is not a number").arg(field, row).arg(position));
+  if (IsNullCellValue(x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is a number out of range: a map's cells hold numbers %4")
+                                .arg(field, row)
+                                .arg(position)
+                                .arg(QLatin1String(CellRangeText)));
   return x;
 }
 
@@ -53,16 +58,18 @@ void RunRelate(TOperationRun& op) {
     const QString row = op.TypedText(p);
     const QStringList fields = row.split(QLatin1Char('~'));
     TVariable layer;
-    if (!FindLayerByName(fields[0], layer)) op.MissingMap(fields[0]);
+    if (!op.FindLayer(fields[0], layer)) op.MissingMap(fields[0]);
     op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
-                                        FloatArgument(RowField(fields.value(1), row)), FloatArgument(RowField(fields.value(2), row))});
+                                        FloatArgument(RowField(fields.value(1), row, p)), FloatArgument(RowField(fields.value(2), row, p))});
   }
   // A weighted count of the conditions a cell meets.
   if (RunAndReadOutput(op)) op.Result().FUnits = CountUnits;
 }
 
 void RunRenumber(TOperationRun& op) {
-  static const TSignature signature{RuleSlot(TArgKind::Map), ItemsSlot()};
+  static const TSignature signature{
+      RuleSlot(TArgKind::Map),
+      Needed(ItemsSlot(), "one or more rows, each <new value>~<old value> or <new value>~<low>~<high>")};
   PrepareOperation(op, controls::renumber::kModule, QV_MEMBER(renumber, ForMap), {}, &signature);
   op.Put(QV_MEMBER(renumber, RenumberMap), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))));
   // Rows as the dialog writes them: new value and old value, or new value and a range.
@@ -70,10 +77,10 @@ void RunRenumber(TOperationRun& op) {
     const QString row = op.TypedText(p);
     const QStringList fields = row.split(QLatin1Char('~'));
     if (fields.size() == 2)
-      op.Call(QV_MEMBER(renumber, AddAssignment), {FloatArgument(RowField(fields[0], row)), FloatArgument(RowField(fields[1], row))});
+      op.Call(QV_MEMBER(renumber, AddAssignment), {FloatArgument(RowField(fields[0], row, p)), FloatArgument(RowField(fields[1], row, p))});
     else if (fields.size() == 3)
       op.Call(QV_MEMBER(renumber, AddRangeAssignment),
-              {FloatArgument(RowField(fields[0], row)), FloatArgument(RowField(fields[1], row)), FloatArgument(RowField(fields[2], row))});
+              {FloatArgument(RowField(fields[0], row, p)), FloatArgument(RowField(fields[1], row, p)), FloatArgument(RowField(fields[2], row, p))});
     else
       throw EOperationFailure(QStringLiteral("The row %1 is neither a new and an old value nor a new value and a range")
                                   .arg(row));
@@ -129,7 +136,7 @@ void RunSlope(TOperationRun& op) {
   PrepareOperation(op, controls::slope::kModule, QV_MEMBER(slope, ForMap), table);
   op.Put(QV_MEMBER(slope, Scale), FloatArgument(op.SurfaceCellSize(op.Arg(1))));
   if (!RunAndReadOutput(op)) return;
-  op.Result().FSubtitle = OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
+  op.Result().FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), op.Get(QV_MEMBER(slope, Mode)).ToInt32());
   op.Result().FUnits = QStringLiteral("%");
 }
 
@@ -168,10 +175,9 @@ void RunSpread(TOperationRun& op) {
     return s;
   }();
   PrepareOperation(op, controls::spread::kModule, QV_MEMBER(spread, ForMap), {}, &signature);
-  // Cells of the starter map equal to the null marker (0 unless given, or unless 0 is a named
-  // category) are no starters.
-  const float marker = static_cast<float>(
-      NullValueOf(op, 2, false).value_or(KeepsNamedZero(op, 2, {&op.Arg(1)}) ? NullCellValue : 0));
+  // Cells of the starter map equal to the null marker are barriers. Omitted, it is the
+  // dialog's KLYN_NULL: a marker of 0 would make every cell to spread into a barrier.
+  const float marker = static_cast<float>(NullValueOf(op, 2, false).value_or(NullCellValue));
   op.Put(QV_MEMBER(spread, StarterMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
   op.Put(QV_MEMBER(spread, Scale), FloatArgument(100));

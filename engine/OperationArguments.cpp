@@ -107,7 +107,7 @@ TSignature SignatureOf(std::span<const TArgumentRule> table, int first) {
   for (const TArgumentRule& rule : table) {
     const std::size_t index = std::size_t(rule.position - first);
     if (signature.size() <= index) signature.resize(index + 1, TCallSlot{TCallSlotKind::Unchecked});
-    signature[index] = TCallSlot{TCallSlotKind::Rule, rule.kind, rule.keywords, rule.other.has_value()};
+    signature[index] = TCallSlot{TCallSlotKind::Rule, rule.kind, rule.keywords, rule.other.has_value(), false, rule.needs};
   }
   return signature;
 }
@@ -143,8 +143,28 @@ bool IsNullValue(const TOperationRun& op, int p) {
   return word == QLatin1String("KLYN_NULL") || word == QLatin1String("SURFER_NULL");
 }
 
+[[noreturn]] void RefuseMissing(const TOperationRun& op, int p, const TCallSlot& slot) {
+  const bool words = slot.arg == TArgKind::Keyword || slot.arg == TArgKind::Flag;
+  throw EOperationFailure(QStringLiteral("%1 needs %2 (argument %3)%4")
+                              .arg(op.Name().toUpper(), QString::fromUtf8(slot.needs))
+                              .arg(p)
+                              .arg(words && slot.kind == TCallSlotKind::Rule ? QStringLiteral(": ") + WordList(slot.keywords)
+                                                                           : QString()));
+}
+
+// Numbers where cell values belong (a constant, a number of cells); null values mean null.
+void CheckRange(const TOperationRun& op, int p) {
+  if (op.IsGrid(p)) return;
+  const std::optional<double> x = op.Number(p);
+  if (!x || !IsNullCellValue(*x)) return;
+  Refuse(op, p, QStringLiteral("is a number out of range: a map's cells hold numbers ") + QLatin1String(CellRangeText));
+}
+
 void CheckSlot(const TOperationRun& op, int p, const TCallSlot& slot) {
-  if (p > op.Count() || op.IsEmpty(p)) return;
+  if (p > op.Count() || op.IsEmpty(p)) {
+    if (slot.needs) RefuseMissing(op, p, slot);
+    return;
+  }
   const QString command = op.Name().toUpper();
   switch (slot.kind) {
     case TCallSlotKind::Unchecked:
@@ -163,8 +183,9 @@ void CheckSlot(const TOperationRun& op, int p, const TCallSlot& slot) {
     case TArgKind::OptionalMap: return;  // the handlers name a missing layer
     case TArgKind::Number:
     case TArgKind::Rounded:
-      if (op.Number(p)) return;
-      Refuse(op, p, QStringLiteral("is not a number, which %1 takes there").arg(command));
+      if (!op.Number(p)) Refuse(op, p, QStringLiteral("is not a number, which %1 takes there").arg(command));
+      CheckRange(op, p);
+      return;
     case TArgKind::Keyword:
     case TArgKind::Flag: CheckWord(op, p, slot); return;
     case TArgKind::NullValue:
@@ -189,12 +210,17 @@ void CheckCall(const TOperationRun& op, const TSignature& signature) {
   int p = 1;
   for (const TCallSlot& slot : signature) {
     if (slot.kind == TCallSlotKind::Items) {
+      const int first = p;
       while (p <= op.Count() && op.IsText(p) &&
              (slot.leading ? op.TypedText(p).startsWith(QLatin1Char('~')) : op.TypedText(p).contains(QLatin1Char('~'))))
         ++p;
+      if (p == first && slot.needs && (p > op.Count() || op.IsEmpty(p))) RefuseMissing(op, p, slot);
       continue;
     }
-    if (slot.kind == TCallSlotKind::Operands) return;
+    if (slot.kind == TCallSlotKind::Operands) {
+      for (; p <= op.Count(); ++p) CheckRange(op, p);
+      return;
+    }
     CheckSlot(op, p, slot);
     ++p;
   }

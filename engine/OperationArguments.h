@@ -42,6 +42,7 @@ struct TArgumentRule {
   std::vector<TKeyword> keywords = {};     // keywords and flags
   std::optional<double> defaultValue = {}; // set before the argument is read
   std::optional<int> other = {};           // keywords: the value of any other text
+  const char* needs = nullptr;             // a key argument: what the call cannot run without
 };
 
 inline TArgumentRule MapArg(int position, TMember member, const char* file) {
@@ -80,6 +81,13 @@ inline TArgumentRule ReportFileArg(int position, TMember member) {
 inline TArgumentRule OutputFileArg(int position, TMember member) { return {position, TArgKind::OutputFile, member}; }
 inline TArgumentRule TextArg(int position, TMember member) { return {position, TArgKind::Text, member}; }
 
+// Rule for an argument the operation cannot run without: a call that leaves it empty is
+// refused, "<OPERATION> needs <What> (argument <n>)", with the words a keyword takes.
+inline TArgumentRule Needed(TArgumentRule rule, const char* what) {
+  rule.needs = what;
+  return rule;
+}
+
 using TArgumentTable = std::vector<TArgumentRule>;
 
 // Applies the rules in order, each at its position moved on by Offset (the arguments of a
@@ -106,12 +114,17 @@ struct TCallSlot {
   std::vector<TKeyword> keywords = {};
   bool anyWord = false;  // a keyword position that takes any text as well
   bool leading = false;  // Items: only texts that begin with "~"
+  const char* needs = nullptr;  // a key argument (Needed); Items: at least one
 };
 using TSignature = std::vector<TCallSlot>;
 
 TSignature SignatureOf(std::span<const TArgumentRule> table, int first = 1);
 inline TCallSlot RuleSlot(TArgKind kind, std::vector<TKeyword> keywords = {}) { return {TCallSlotKind::Rule, kind, std::move(keywords)}; }
 inline TCallSlot ItemsSlot(bool leading = false) { return {TCallSlotKind::Items, TArgKind::Number, {}, false, leading}; }
+inline TCallSlot Needed(TCallSlot slot, const char* what) {
+  slot.needs = what;
+  return slot;
+}
 // Throws EOperationFailure for the first argument the signature does not take.
 void CheckCall(const TOperationRun& op, const TSignature& signature);
 

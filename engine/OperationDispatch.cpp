@@ -27,17 +27,17 @@ void EndWithText(TVariable& result, const QString& text) {
 
 }  // namespace
 
-void RunMapOperation(int code, std::span<TVariable> arguments, TVariable& result) {
+void RunMapOperation(const TEvaluationContext& context, int code, std::span<TVariable> arguments, TVariable& result) {
   if (code < FirstOperationCode || code >= ErrorFunctionCode)
     throw EOperationFailure(QStringLiteral("No map operation has the code %1").arg(code));
   const QString name = FunctionNames()[code];
   if (!arguments.empty()) result.FUnits = arguments.front().FUnits;
   try {
-    TOperationRun run(name, arguments, result);
+    TOperationRun run(context, name, arguments, result);
     Handlers[code - FirstOperationCode](run);
   } catch (const EMissingMap& e) {
     EndWithText(result, e.Text());
-    host::Prompts().Message(e.Message(), QString(), host::MessageIcon::None, host::Buttons::Ok);
+    context.Messages().Message(e.Message(), QString(), host::MessageIcon::None, host::Buttons::Ok);
   } catch (const EOperationFailure& e) {
     EndWithText(result, e.Text());
   }

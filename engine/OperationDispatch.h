@@ -24,13 +24,14 @@
 
 #include <span>
 
+#include "engine/EvaluationContext.h"
 #include "mapsets/model/Variable.h"
 
 namespace quorvan {
 
 // Runs operation Code (37-66) on Arguments into Result, which starts as the first (Assign: its
-// cells shared, not copied; an operation's output replaces them, CellsToOverwrite). The
-// engine's dispatch unless a test installs another (SetOperationDispatch).
-void RunMapOperation(int code, std::span<TVariable> arguments, TVariable& result);
+// cells shared, not copied; an operation's output replaces them, CellsToOverwrite), against
+// Context's set. The engine's dispatch unless the context names another.
+void RunMapOperation(const TEvaluationContext& context, int code, std::span<TVariable> arguments, TVariable& result);
 
 }  // namespace quorvan

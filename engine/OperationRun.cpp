@@ -1,5 +1,7 @@
 #include "engine/OperationRun.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -8,7 +10,7 @@
 #include <cstring>
 
 #include "engine/DisplaySettings.h"
-#include "engine/GridMath.h"
+#include "engine/MapOperations.h"
 #include "engine/InputFileCache.h"
 #include "engine/VFileTransfer.h"
 #include "mapsets/io/PrivateTempFolder.h"
@@ -51,8 +53,9 @@ double NullKeywordValue(const QString& text) {
   return NullCellValue;
 }
 
-TOperationRun::TOperationRun(const QString& name, std::span<TVariable> arguments, TVariable& result)
-    : name_(name), arguments_(arguments), result_(result), set_(CurrentGridSet()) {
+TOperationRun::TOperationRun(const TEvaluationContext& context, const QString& name,
+                             std::span<TVariable> arguments, TVariable& result)
+    : context_(context), name_(name), arguments_(arguments), result_(result), set_(context.GridSet) {
   // A folder of its own for every operation, inside the process's private one: the fixed
   // names of one operation never meet another's.
   folder_ = std::make_unique<QTemporaryDir>(PrivateTempFolder() + QStringLiteral("/op-XXXXXX"));
@@ -64,10 +67,24 @@ TOperationRun::TOperationRun(const QString& name, std::span<TVariable> arguments
 TOperationRun::~TOperationRun() {
   // The control first: it may still hold a file of the folder.
   control_.reset();
-  for (const TStaged& file : staged_) QFile::remove(file.path);
+  for (const TStaged& file : staged_) {
+    QFile::remove(file.path);
+    ::close(file.lock);
+  }
   files_ << OutputPath();
   for (const QString& file : files_) ShellDeleteFile(file);
   folder_.reset();  // removes the folder with anything a control left in it
+}
+
+bool TOperationRun::FindLayer(const QString& name, TVariable& value) const {
+  if (!set_) return false;
+  for (int i = 1; i <= set_->LayerCount(); ++i) {
+    const TGrid& layer = set_->GetLayer(i);
+    if (layer.Name().compare(name, Qt::CaseInsensitive) != 0) continue;
+    LoadLayer(layer, value);
+    return true;
+  }
+  return false;
 }
 
 const TVariable& TOperationRun::Arg(int position) const {
@@ -109,10 +126,7 @@ QString TOperationRun::TypedText(int position) const {
 
 QString TOperationRun::FileArgument(int position) const {
   const QString typed = TypedText(position);
-  if (typed.isEmpty() || !set_ || set_->FIsNew || !QFileInfo(typed).isRelative()) return typed;
-  const QFileInfo setFile(set_->FFileName);
-  if (set_->FFileName.isEmpty() || setFile.isRelative()) return typed;
-  return setFile.absoluteDir().filePath(typed);
+  return set_ ? StepFilePath(*set_, typed) : typed;
 }
 
 QString TOperationRun::ValueText(int position) const {
@@ -158,37 +172,34 @@ QString TOperationRun::FilePath(const QString& name) const { return Folder() + n
 QString TOperationRun::WriteGrid(const TVariable& value, const QString& name) {
   const QString path = FilePath(name);
   files_ << path;
-  WriteInputFile(value, path, set_);
+  WriteInputFile(context_.InputFiles, value, path, set_);
   return path;
 }
 
 QString TOperationRun::WriteGridWithNull(const TVariable& value, const QString& name, float nullValue) {
   const QString path = FilePath(name);
   files_ << path;
-  WriteInputFile(value, path, set_, nullValue);
+  WriteInputFile(context_.InputFiles, value, path, set_, nullValue);
   return path;
 }
 
-QString TOperationRun::StageFile(const QString& requested, bool report) {
-  // A report named without a folder ("NewTextFile.txt") goes beside the map set, where the
-  // user finds it, rather than wherever the program was started from.
-  QString destination = requested;
-  if (report && QFileInfo(requested).isRelative() && set_ && !set_->FFileName.isEmpty())
-    destination = QFileInfo(set_->FFileName).absoluteDir().filePath(requested);
+QString TOperationRun::StageFile(const QString& destination, bool report) {
   const QFileInfo target(destination);
   if (!target.absoluteDir().exists())
     throw EOperationFailure(QStringLiteral("Cannot write %1: its folder does not exist").arg(destination));
   if (target.isDir()) throw EOperationFailure(QStringLiteral("Cannot write %1: it is a folder").arg(destination));
   // Beside the file it replaces, made as a new file is (0666 less the umask); the replaced
   // file's permissions are put on it when it takes that file's place.
-  const std::string followed = FollowLinks(QFile::encodeName(target.absoluteFilePath()).toStdString());
+  std::string failure;
+  const std::string followed = FollowLinks(QFile::encodeName(target.absoluteFilePath()).toStdString(), &failure);
   unsigned mode = 0;
-  std::string failure = CheckReplaceable(followed, &mode);
-  const std::string staged = failure.empty() ? MakeSibling(followed, "~qv", &failure) : std::string();
+  if (!followed.empty()) failure = CheckReplaceable(followed, &mode);
+  int lock = -1;
+  const std::string staged = failure.empty() ? MakeSibling(followed, "~qv", &failure, &lock) : std::string();
   if (staged.empty())
     throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, QString::fromStdString(failure)));
   const QString path = QFile::decodeName(staged.c_str());
-  staged_.push_back({destination, path, followed, mode, report});
+  staged_.push_back({destination, path, followed, mode, report, lock});
   return path;
 }
 
@@ -198,6 +209,7 @@ void TOperationRun::CommitFiles() {
     if (!ReplaceWithStaged(QFile::encodeName(it->path).toStdString(), it->target, it->mode, TSaveSync::None, &failure))
       throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(it->destination, QString::fromStdString(failure)));
     if (it->report) result_.FReportFile = it->destination;
+    ::close(it->lock);
     it = staged_.erase(it);
   }
 }
@@ -243,7 +255,7 @@ void TOperationRun::ReadOutput(TNullRead nullRead, float replacement, bool keepU
   }
   if (!keepUnits) result_.FUnits.clear();
   if (!warnings_.isEmpty()) result_.FMessage = warnings_;
-  result_.FNumeric = IsContinuousOperation(name_);
+  result_.FNumeric = DisplaySettings().IsContinuousOperation(name_);
   if (!keepLabels) {
     result_.FLabels.clear();
     result_.FLabelValues.clear();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EvaluationContext.h"
 #include "engine/OperationControl.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/Variable.h"
@@ -45,7 +46,9 @@ enum class TNullRead { Null, NullAs, HalfNullAs };
 
 class TOperationRun {
  public:
-  TOperationRun(const QString& name, std::span<TVariable> arguments, TVariable& result);
+  // Context (the set, the settings, the kept input files) outlives the run.
+  TOperationRun(const TEvaluationContext& context, const QString& name, std::span<TVariable> arguments,
+                TVariable& result);
   ~TOperationRun();
   TOperationRun(const TOperationRun&) = delete;
   TOperationRun& operator=(const TOperationRun&) = delete;
@@ -53,6 +56,10 @@ class TOperationRun {
   const QString& Name() const { return name_; }  // "Slope": its section of the display settings
   TVariable& Result() { return result_; }
   TGridSet* GridSet() const { return set_; }
+  const TDisplaySettings& DisplaySettings() const { return context_.DisplaySettings; }
+  // A layer of the map set by name, ignoring case (no quotes), loaded into Value as an
+  // equation names it; false when there is none.
+  bool FindLayer(const QString& name, TVariable& value) const;
 
   // Arguments, from 1; a position past the last is an empty value.
   int Count() const { return static_cast<int>(arguments_.size()); }
@@ -115,7 +122,7 @@ class TOperationRun {
   // A file the control writes for the user (a report, an export): the control is handed a
   // new file beside Destination, which replaces Destination when the run succeeds (and a
   // report then becomes the result's report file); otherwise it is removed and Destination
-  // stays as it was. A report's relative Destination is taken in the map set's folder.
+  // stays as it was. Destination is a FileArgument: a relative name is the map set's.
   QString StageFile(const QString& destination, bool report);
 
   // The cell size the surface operations take as their horizontal unit: in the surface's
@@ -126,6 +133,7 @@ class TOperationRun {
   double CellSizeInFeet() const;
 
  private:
+  const TEvaluationContext& context_;
   QString name_;
   std::span<TVariable> arguments_;
   TVariable& result_;
@@ -141,6 +149,7 @@ class TOperationRun {
     std::string target;  // the file replaced: the destination, or what its links lead to
     unsigned mode;       // its permissions; 0 when there is none
     bool report;
+    int lock;            // the staged file's live lock, held until it is renamed or removed
   };
   std::vector<TStaged> staged_;
 };

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <vector>
 
@@ -118,15 +117,20 @@ TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cel
   return grid;
 }
 
+namespace {
+
+using rasters::TResampling;
+
+const std::vector<TKeyword> ResamplingKeywords{{"NEAREST", int(TResampling::Nearest)},
+                                               {"BILINEAR", int(TResampling::Bilinear)},
+                                               {"CUBIC", int(TResampling::Cubic)},
+                                               {"AVERAGE", int(TResampling::Average)}};
+
+}  // namespace
+
 std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword) {
-  using rasters::TResampling;
-  static const std::map<QString, TResampling> kWords{{QStringLiteral("NEAREST"), TResampling::Nearest},
-                                                     {QStringLiteral("BILINEAR"), TResampling::Bilinear},
-                                                     {QStringLiteral("CUBIC"), TResampling::Cubic},
-                                                     {QStringLiteral("AVERAGE"), TResampling::Average}};
-  const auto found = kWords.find(keyword);
-  if (found == kWords.end()) return std::nullopt;
-  return found->second;
+  if (const auto value = FindKeyword(ResamplingKeywords, keyword)) return TResampling(*value);
+  return std::nullopt;
 }
 
 rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
@@ -186,14 +190,18 @@ void ExportGeoTiff(TOperationRun& op, bool cloudOptimized) {
 void ImportRaster(TOperationRun& op) {
   TGridSet* set = op.GridSet();
   if (!set) throw EOperationFailure(QStringLiteral("IMPORT needs an open map set"));
+  // The text imports' TRUE or FALSE at position 4 keeps the default resampling.
+  static const TSignature signature = [] {
+    std::vector<TKeyword> methods = ResamplingKeywords;
+    methods.push_back({"TRUE", -1});
+    methods.push_back({"FALSE", -1});
+    return TSignature{Needed(RuleSlot(TArgKind::InputFile), "the name of the file to read"),
+                      RuleSlot(TArgKind::Keyword, {{"RASTER", 0}}), RuleSlot(TArgKind::NullValue),
+                      RuleSlot(TArgKind::Keyword, methods), RuleSlot(TArgKind::Text)};
+  }();
+  CheckCall(op, signature);
   rasters::TWarpRequest request;
-  const QString method = op.Keyword(4);
-  if (const auto resampling = ResamplingKeyword(method))
-    request.Resampling = *resampling;
-  else if (!method.isEmpty() && method != QLatin1String("TRUE") && method != QLatin1String("FALSE"))
-    throw EOperationFailure(QStringLiteral("IMPORT of a raster resamples by NEAREST, BILINEAR, CUBIC or AVERAGE, "
-                                           "not by %1")
-                                .arg(op.TypedText(4)));
+  if (const auto resampling = ResamplingKeyword(op.Keyword(4))) request.Resampling = *resampling;
   if (const std::optional<double> null = NullValueOf(op, 3, false); null && !IsNullCellValue(*null))
     request.SourceNull = *null;
   // The units of the values, as the step gives them (position 5), else as the raster does.
@@ -206,7 +214,7 @@ void ImportRaster(TOperationRun& op) {
   } catch (const rasters::ERasterError& e) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
-  if (result.FNumeric) result.FNumeric = IsContinuousOperation(op.Name());
+  if (result.FNumeric) result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name());
   if (!units.isEmpty()) result.FUnits = units;
 }
 

@@ -52,7 +52,8 @@ TGridSet& TinyMapSet() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   host::FakeHost host;
-  SetCurrentGridSet(&TinyMapSet());
+  TEvaluationContext context;
+  context.GridSet = &TinyMapSet();
 
   const QString equation = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   // Arithmetic faults throw std::runtime_error for the caller to report: the one way out.
@@ -60,10 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool ok = false;
     TVariable result;
     try {
-      Evaluate(equation, convert ? QStringLiteral("m") : QString(), ok, result, convert);
+      Evaluate(context, equation, convert ? QStringLiteral("m") : QString(), ok, result, convert);
     } catch (const std::runtime_error&) {
     }
   }
-  SetCurrentGridSet(nullptr);
   return 0;
 }

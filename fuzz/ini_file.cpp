@@ -42,12 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shading.LoadTemplate(name, theme, &error);
   }
 
-  SetDisplaySettingsFile(path);
+  const TDisplaySettings settings(path);
   for (int i = 0; i < sections.size() && i < 16; ++i) {
-    IsContinuousOperation(sections[i]);
-    ReadOperationIndividualNames(sections[i]);
-    for (int mode = 0; mode < 3; ++mode) OperationFooterItem(sections[i], mode);
+    settings.IsContinuousOperation(sections[i]);
+    settings.ReadOperationIndividualNames(sections[i]);
+    for (int mode = 0; mode < 3; ++mode) settings.OperationFooterItem(sections[i], mode);
   }
-  SetDisplaySettingsFile(QString());
   return 0;
 }

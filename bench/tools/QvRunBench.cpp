@@ -26,6 +26,7 @@
 #include <filesystem>
 
 #include "engine/GridMath.h"
+#include "engine/InputFileCache.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
@@ -146,7 +147,10 @@ void BM_QvRunSampleScript(benchmark::State& state) {
     LoadMapSet(set);
     clock.AddTo(load);
   }
-  SetCurrentGridSet(&set);
+  TInputFileCache inputs;
+  TEvaluationContext context;
+  context.GridSet = &set;
+  context.InputFiles = &inputs;
   for (const auto& step : kSteps) {
     const char* text = step.equation;
     QString equation = QString::fromLatin1(text), output, command, fileName;
@@ -155,7 +159,7 @@ void BM_QvRunSampleScript(benchmark::State& state) {
     bool ok = false;
     {
       const TPartClock clock;
-      Evaluate(equation, QString(), ok, result, false);
+      Evaluate(context, equation, QString(), ok, result, false);
       clock.AddTo(operations);
     }
     if (!ok || !result.IsGrid()) {
@@ -166,7 +170,6 @@ void BM_QvRunSampleScript(benchmark::State& state) {
     StoreVariableAsLayer(set, result, output, {QString::fromLatin1(text)}, QString::fromLatin1(step.display), LastLayerNamed(set, output));
     clock.AddTo(store);
   }
-  SetCurrentGridSet(nullptr);
   DeleteLayersNamed(set, QStringLiteral("Smooth"));
   {
     const TPartClock clock;

@@ -28,9 +28,6 @@ constexpr ErrorTableEntry kBaseEntries[] = {
 };
 constexpr ErrorTable kBaseTable{nullptr, kBaseEntries};
 
-// The formatted message before it is cut to the record's field.
-constexpr std::size_t kFormattedMax = 511;
-
 }  // namespace
 
 const ErrorTable& Command::BaseErrorTable() { return kBaseTable; }
@@ -55,8 +52,7 @@ void Command::Report(std::int32_t code, std::string_view context, std::int32_t f
     if (!table->entries) continue;
     for (const ErrorTableEntry* entry = table->entries; entry->code > 0; ++entry) {
       if (entry->code != code) continue;
-      std::string message = FormatPrintf(entry->format ? entry->format : "", args);
-      if (message.size() > kFormattedMax) message.resize(kFormattedMax);
+      const std::string message = FormatPrintf(entry->format ? entry->format : "", args);
       PushErrorRecord(context, fatal, message, extension);
       return;
     }

@@ -23,7 +23,13 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, n);
 }
 
-// The record's text form: "Fatal Error:" or " Error     :", then "context (message (ext))".
-std::string FormatErrorRecord(const ErrorRecord& record);
+// A record's message and extension whole, as they were reported.
+struct ErrorTexts {
+  std::string message, extension;
+};
+
+// The record's text form: "Fatal Error:" or " Error     :", then "context (message (ext))";
+// with Whole, its whole message and extension in place of the record's cut fields.
+std::string FormatErrorRecord(const ErrorRecord& record, const ErrorTexts* whole = nullptr);
 
 }  // namespace quorvan

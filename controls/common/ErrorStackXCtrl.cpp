@@ -10,7 +10,7 @@ std::int32_t CErrorStackXCtrl::PopError(std::optional<std::string>* error) {
     if (error) error->reset();
     return 1;
   }
-  if (error) *error = FormatErrorRecord(*current_);
+  if (error) *error = FormatErrorRecord(*current_, &BufferedErrorTexts());
   return 0;
 }
 
@@ -28,13 +28,13 @@ std::optional<std::string> CErrorStackXCtrl::GetContext() {
 std::optional<std::string> CErrorStackXCtrl::GetMessage() {
   const ErrorRecord* record = Current();
   if (!record) return std::nullopt;
-  return std::string(FieldText(record->message));
+  return BufferedErrorTexts().message;
 }
 
 std::optional<std::string> CErrorStackXCtrl::GetMessageExt() {
   const ErrorRecord* record = Current();
   if (!record) return std::nullopt;
-  return std::string(FieldText(record->messageExt));
+  return BufferedErrorTexts().extension;
 }
 
 std::optional<bool> CErrorStackXCtrl::GetFatal() {

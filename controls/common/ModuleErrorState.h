@@ -2,6 +2,7 @@
 // Internal: the one error state of this module. Not part of the library's interface.
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/common/Command.h"
 #include "controls/common/ErrorRecord.h"
@@ -15,6 +16,10 @@ struct ModuleErrorState {
   std::uint8_t errorFlag = 0;
   std::uint8_t warningFlag = 0;
   ErrorRecord recordBuffer{};
+  // The whole texts of each record on the stack (same order) and of the buffer's record: a
+  // record's fixed fields cut a long file name.
+  std::vector<ErrorTexts> wholeTexts;
+  ErrorTexts bufferTexts;
   bool pushing = false;  // a failing push must not report itself again
 };
 

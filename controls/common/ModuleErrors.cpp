@@ -39,7 +39,8 @@ void Command::PushErrorRecord(std::string_view context, std::int32_t fatal, std:
   CopyField(record.context, context, sizeof record.context - 1);
   CopyField(record.message, message, sizeof record.message - 1);
   CopyField(record.messageExt, extension, sizeof record.messageExt - 1);
-  module.errorRecordStack.PushBlock(&record, sizeof record);
+  module.bufferTexts = {std::string(message), std::string(extension)};
+  if (module.errorRecordStack.PushBlock(&record, sizeof record)) module.wholeTexts.push_back(module.bufferTexts);
   module.pushing = false;
 }
 
@@ -75,21 +76,32 @@ const ErrorRecord* PopErrorRecord() {
   if (module.errorRecordStack.IsEmpty()) return nullptr;
   if (!module.errorRecordStack.PopBlock(&module.recordBuffer, sizeof module.recordBuffer))
     return nullptr;
+  if (module.wholeTexts.empty()) {
+    module.bufferTexts = {std::string(FieldText(module.recordBuffer.message)),
+                          std::string(FieldText(module.recordBuffer.messageExt))};
+  } else {
+    module.bufferTexts = std::move(module.wholeTexts.back());
+    module.wholeTexts.pop_back();
+  }
   return &module.recordBuffer;
 }
+
+const ErrorTexts& BufferedErrorTexts() { return quorvan::detail::Module().bufferTexts; }
 
 void ClearModuleErrors() {
   quorvan::detail::ModuleErrorState& module = quorvan::detail::Module();
   module.errorRecordStack.NewStack();
+  module.wholeTexts.clear();
   module.errorFlag = 0;
   module.warningFlag = 0;
 }
 
 // "Fatal Error: context (message (extension))", the empty parts and their parentheses left out.
-std::string FormatErrorRecord(const ErrorRecord& record) {
+std::string FormatErrorRecord(const ErrorRecord& record, const ErrorTexts* whole) {
   std::string text = record.fatal ? "Fatal Error: " : " Error     : ";
-  std::string message(FieldText(record.message));
-  if (const std::string_view ext = FieldText(record.messageExt); !ext.empty())
+  std::string message(whole ? std::string_view(whole->message) : FieldText(record.message));
+  if (const std::string_view ext = whole ? std::string_view(whole->extension) : FieldText(record.messageExt);
+      !ext.empty())
     message += " (" + std::string(ext) + ")";
   if (const std::string_view context = FieldText(record.context); !context.empty())
     return text + std::string(context) + " (" + message + ")";

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "controls/common/ErrorRecord.h"
@@ -37,6 +38,9 @@ bool HasErrorsOrWarnings();
 // Pops the newest record into the module's record buffer and returns the buffer; null when the
 // stack is empty. The buffer is also where the next report is assembled.
 const ErrorRecord* PopErrorRecord();
+// The message and extension of the buffer's record as they were reported, however long: the
+// record's own fields hold at most 79 and 511 bytes of them, which would cut a file name.
+const ErrorTexts& BufferedErrorTexts();
 
 // Empties the stack and clears both flags, so that a run starts from nothing.
 void ClearModuleErrors();

@@ -5,8 +5,10 @@
 // Contract: the constructor makes a new, empty sibling file (O_EXCL, so nothing already there
 // is followed or overwritten); Made() says whether it could, and Failure() why not. A
 // destination that exists must be a regular file that may be written (a read-only file is
-// refused, as opening it for writing would be); a symbolic link is written through: the file
-// is staged in its target's folder and replaces the target, the link stays. The staged name
+// refused, as opening it for writing would be); a symbolic link is written through (unless the
+// kernel's protected_symlinks rule would refuse it): the file is staged in its target's folder
+// and replaces the target, the link stays. A staged file left by a killed run is removed by
+// the next run that writes the same file. The staged name
 // stays within the folder's name limit however long the destination's name. Commit() renames
 // it over the destination, keeping the replaced file's permissions; CommitAll() commits a set
 // of files together or none of them. A staged file not committed is removed when the object
@@ -36,15 +38,12 @@ class StagedFile {
   static bool CommitAll(std::span<StagedFile* const> files);
 
  private:
-  std::string Sibling(const char* tag);  // a new empty file beside the target
-  void Restore();                             // puts the replaced target back
-
   std::string destination_;
   std::string target_;  // the file replaced: the destination, or what its links lead to
   std::string path_;
-  std::string backup_;  // the replaced target while a set is committed
   std::string failure_;
   unsigned mode_ = 0;   // the permissions of the file replaced; 0 when there is none
+  int lock_ = -1;       // the staged file's live lock
   bool committed_ = false;
 };
 

@@ -39,10 +39,4 @@ void WriteMapRow(ResultMap& result, std::int32_t row, std::span<const float> cel
   for (std::int32_t column = 0; column < columns; ++column) grid.SetCell(cells[column], row, column);
 }
 
-void WriteMapCells(ResultMap& result, std::int32_t columns, std::span<const float> cells) {
-  const std::size_t width = static_cast<std::size_t>(columns);
-  for (std::size_t first = 0, row = 0; first < cells.size(); first += width, ++row)
-    WriteMapRow(result, static_cast<std::int32_t>(row), cells.subspan(first, width));
-}
-
 }  // namespace quorvan

@@ -28,9 +28,7 @@ bool ReadMapRows(std::int32_t rows, std::int32_t columns, std::string_view path,
 // Every cell of the map, in file order.
 bool ReadMapCells(std::int32_t rows, std::int32_t columns, std::string_view path, BigVector<float>& cells);
 
-// Cells in file order into a result: one row, or the whole map (Varray::SetCell writes NaN as
-// the null value).
+// One row's cells in file order into a result (Varray::SetCell writes NaN as the null value).
 void WriteMapRow(ResultMap& result, std::int32_t row, std::span<const float> cells);
-void WriteMapCells(ResultMap& result, std::int32_t columns, std::span<const float> cells);
 
 }  // namespace quorvan

@@ -118,18 +118,9 @@ double Acos(double a) { return std::acos(a); }
 enum class Arity { None, Unary, Binary };
 
 Arity ArityOf(std::int32_t code) {
-  switch (code) {
-    case ComputePLUS: case ComputeMINUS: case ComputeTIMES: case ComputeDIVIDEDBY:
-    case ComputeRAISEDTO: case ComputeMAXIMUM: case ComputeMINIMUM: case ComputeATAN2:
-    case ComputeAND: case ComputeOR:
-      return Arity::Binary;
-    case ComputeSQR: case ComputeSQRT: case ComputeEXP: case ComputeLN: case ComputeLOG10:
-    case ComputeALOG10: case ComputeTAN: case ComputeSIN: case ComputeCOS: case ComputeARCTAN:
-    case ComputeARCSIN: case ComputeARCCOS:
-      return Arity::Unary;
-    default:
-      return Arity::None;
-  }
+  const auto op = FindComputeOperator(code);
+  if (!op) return Arity::None;
+  return op->arity == ComputeArity::Unary ? Arity::Unary : Arity::Binary;
 }
 
 // Calls visit with the operator's type, so that a sweep over a map is compiled once per

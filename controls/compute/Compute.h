@@ -20,37 +20,12 @@
 #include <memory>
 
 #include "controls/common/Command.h"
+#include "controls/common/ComputeOperators.h"
 #include "controls/common/Estack.h"
 
 namespace quorvan {
 
 class Varray;
-
-// "Available operators for Compute"; the codes travel through the Operation property.
-enum ComputeOperator : std::int32_t {
-  ComputePLUS = 0,
-  ComputeMINUS = 1,
-  ComputeTIMES = 2,
-  ComputeDIVIDEDBY = 3,
-  ComputeRAISEDTO = 4,
-  ComputeSQR = 5,
-  ComputeSQRT = 6,
-  ComputeMAXIMUM = 7,
-  ComputeMINIMUM = 8,
-  ComputeEXP = 9,
-  ComputeLN = 10,
-  ComputeLOG10 = 11,
-  ComputeALOG10 = 12,
-  ComputeTAN = 13,
-  ComputeSIN = 14,
-  ComputeCOS = 15,
-  ComputeARCTAN = 16,
-  ComputeARCSIN = 17,
-  ComputeARCCOS = 18,
-  ComputeATAN2 = 19,
-  ComputeAND = 20,
-  ComputeOR = 21,
-};
 
 // One entry of the list a host builds: an operand map, a constant or an operator.
 struct ComputeInput {

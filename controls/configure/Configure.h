@@ -88,7 +88,6 @@ class Configure : public Command {
 
  private:
   bool Measure(ValueGroups& groups);  // false when a row could not be read (reported)
-  void FinishRecords();
   void WriteResultMap(ValueGroups& groups);
   std::string ReportText() const;
   bool WriteReport();

@@ -10,7 +10,7 @@
 #include "controls/common/StagedFile.h"
 #include "controls/common/TextTokenReader.h"
 #include "controls/common/Varray.h"
-#include "controls/common/kLYNHeader.h"
+#include "controls/common/MapTextHeader.h"
 #include "platform/automation/AsciiCase.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/PrintfText.h"
@@ -160,7 +160,7 @@ bool Import::Execute() {
 
 // The map text header of a bare file, when there is one.
 bool Import::ReadMapHeader() {
-  kLYNHeader header;
+  MapTextHeader header;
   if (header.DetectHeader(file_)) {
     if (!header.ReadHeader(file_)) return false;
     if (!mapName_) mapName_ = std::string(header.GetMapName());
@@ -282,8 +282,10 @@ bool Import::DoGridASCII() {
           ReportError(kReadFailed, kGridContext, 1, "");
           return false;
         }
+        // GDAL writes "nan" for a raster whose no-data value is NaN; such cells read as null.
         double value = 0;
-        if (tokens.empty() || !ParseDouble(tokens[0], value)) {
+        const bool read = !tokens.empty() && (isDy ? ParseDouble(tokens[0], value) : ParseValue(tokens[0], value));
+        if (!read) {
           ReportError(kNotGrid, kGridContext, 1, isDy ? "DY value expected" : "NODATA_VALUE value expected");
           return false;
         }

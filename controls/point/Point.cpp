@@ -7,7 +7,7 @@
 #include "controls/common/StagedFile.h"
 #include "controls/common/TextTokenReader.h"
 #include "controls/common/Varray.h"
-#include "controls/common/kLYNHeader.h"
+#include "controls/common/MapTextHeader.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -143,7 +143,7 @@ bool Point::OpenResult(Varray& result, const std::string& staged) {
 }
 
 bool Point::ReadHeader() {
-  kLYNHeader header;
+  MapTextHeader header;
   if (!header.DetectHeader(file_)) return !HasErrors();
   if (!header.ReadHeader(file_)) return false;
   if (mapName_.empty()) mapName_ = header.GetMapName();

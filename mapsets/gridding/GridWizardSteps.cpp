@@ -9,7 +9,9 @@
 #include "mapsets/io/MapFile.h"
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/FileInfo.h"
 #include "mapsets/options/ProgramOptions.h"
+#include "platform/text/NumberText.h"
 
 namespace quorvan {
 
@@ -41,7 +43,17 @@ int GuessYColumn(const QStringList& names) {
   return GuessPointColumn(names, {"y", "lat", "latitude", "northing", "north"}, 1);
 }
 
-TVariogramModel FitLayerVariogram(const TGridSet& set, int layer, int modelType) {
+bool DelimitedTextNeedsSystem(const QString& fileName, const QString& xColumn, const QString& yColumn) {
+  if (QFileInfo(TVectorFileSet(fileName).Sibling(".prj")).isFile()) return false;
+  const auto named = [](const QString& column, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (column.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  return !(named(xColumn, {"lon", "longitude"}) && named(yColumn, {"lat", "latitude"}));
+}
+
+TFittedVariogram FitLayerVariogram(const TGridSet& set, int layer, int modelType) {
   TGriddingPoints points = LayerPoints(set, set.GetLayer(layer), false);
   // Every pair of at most this many points (evenly taken from the file): a second's work.
   constexpr int kFitPoints = 4000;
@@ -54,8 +66,45 @@ TVariogramModel FitLayerVariogram(const TGridSet& set, int layer, int modelType)
     }
     points = std::move(some);
   }
+  TFittedVariogram fit;
+  fit.lagCount = 25;
   const double half = GeodesicDistance(set.MinLon(), set.MinLat(), set.MaxLon(), set.MaxLat()) / 2;
-  return FitVariogram(ExperimentalVariogram(points, half, 25), std::max(0, modelType));
+  fit.lagWidth = half / fit.lagCount;
+  fit.points = points.Count();
+  const std::vector<TVariogramLag> lags = ExperimentalVariogram(points, half, fit.lagCount);
+  for (const TVariogramLag& lag : lags) fit.lagsWithPairs += lag.pairs > 0;
+  fit.model = FitVariogram(lags, std::max(0, modelType));
+  // The model as the wizard shows it after Fit Model, and so grids with it.
+  for (double* v : {&fit.model.nugget, &fit.model.sill, &fit.model.range}) ParseDouble(FormatGeneral(*v, 4), *v);
+  return fit;
+}
+
+namespace {
+
+QString Number(double v) { return QString::fromStdString(FormatGeneral(v, 4)); }
+
+}  // namespace
+
+QString VariogramModelText(const TVariogramModel& model, const QString& unit, double metresPerUnit) {
+  static const char* const names[] = {"spherical", "Gaussian", "exponential"};
+  return QStringLiteral("%1 model, nugget %2, partial sill %3, range %4 %5")
+      .arg(QLatin1String(names[std::clamp(model.type, 0, 2)]), Number(model.nugget), Number(model.sill),
+           Number(model.range / metresPerUnit), unit);
+}
+
+QString FittedVariogramText(const TFittedVariogram& fit) {
+  return QStringLiteral("Fitted variogram: %1; to %2 lags of %3 m up to %4 m (%5 holding pairs of %6 points)")
+      .arg(VariogramModelText(fit.model), QString::number(fit.lagCount), Number(fit.lagWidth),
+           Number(fit.lagWidth * fit.lagCount), QString::number(fit.lagsWithPairs), QString::number(fit.points));
+}
+
+QString CellPointsText(const TColumnInfo& column) {
+  const QString nearest = QStringLiteral("the %1 nearest points").arg(column.FNumPoints);
+  const QString within = QStringLiteral(" within %1 m").arg(Number(column.FMaxDistance));
+  if (column.FUseNumPoints) return column.FUseMaxDistance ? nearest + within : nearest;
+  if (column.FUseMaxDistance) return QStringLiteral("every point") + within;
+  if (column.FUseCellRadius) return QStringLiteral("every point within %1 cells").arg(column.FCellRadius);
+  return QStringLiteral("every point");
 }
 
 void ClearForEmptyGridSet(TGridSet& set) {

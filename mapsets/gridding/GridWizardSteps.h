@@ -12,6 +12,7 @@
 
 namespace quorvan {
 
+class TColumnInfo;
 class TGridSet;
 
 // The most data files and checked columns one map creation takes.
@@ -29,11 +30,41 @@ std::optional<std::uint8_t> GriddingFileKind(const QString& fileName);
 int GuessXColumn(const QStringList& names);
 int GuessYColumn(const QStringList& names);
 
+// Delimited text has no coordinate system of its own: its positions are taken as longitude and
+// latitude only when a ".prj" file beside it says what they are, or when the columns of X and Y
+// are named so (lon or longitude, lat or latitude, any case). Otherwise the user must give the
+// system; "EPSG:4326" confirms degrees.
+bool DelimitedTextNeedsSystem(const QString& fileName, const QString& xColumn, const QString& yColumn);
+
+// A grid of more cells is refused by qv-grid before gridding unless --max-cells allows it
+// (4000 x 4000, the largest layers the program is planned for).
+inline constexpr long long DefaultMaxGridCells = 16'000'000;
+
+// A variogram model fitted to a layer's points, with the lags it was fitted to.
+struct TFittedVariogram {
+  TVariogramModel model;  // nugget, sill and range to 4 significant digits, as shown
+  int lagCount = 0;
+  double lagWidth = 0;     // metres; the lags reach lagCount · lagWidth
+  int lagsWithPairs = 0;
+  int points = 0;          // the points whose pairs make the lags
+};
+
 // The variogram model of type ModelType (0 spherical, 1 Gaussian, 2 exponential) fitted by
 // weighted least squares to the experimental variogram of the points of Layer (from 1), as the
-// variogram window shows it: 25 lags up to half the diagonal of the set's bounds, over every
-// pair of at most 4000 points taken evenly from the file. Errors of the fit are thrown.
-TVariogramModel FitLayerVariogram(const TGridSet& set, int layer, int modelType);
+// variogram window shows it: 25 lags up to half the diagonal of the set's bounds (so the lags
+// follow the extent), over every pair of at most 4000 points taken evenly from the file. Errors
+// of the fit are thrown.
+TFittedVariogram FitLayerVariogram(const TGridSet& set, int layer, int modelType);
+
+// "spherical model, nugget 0.5, partial sill 2.25, range 600 m": the sill is the partial sill,
+// the range the practical range, in metres or, given Unit and the metres in one Unit, in that.
+QString VariogramModelText(const TVariogramModel& model, const QString& unit = QStringLiteral("m"),
+                           double metresPerUnit = 1);
+// "Fitted variogram: " the model, then the lags it was fitted to.
+QString FittedVariogramText(const TFittedVariogram& fit);
+// Which points make a cell under a column's settings: "the 6 nearest points", "every point
+// within 40 m", "every point".
+QString CellPointsText(const TColumnInfo& column);
 
 // The wizard's empty map set: no layers and no points (those loaded on the way were made for
 // another grid); the caller has set the geometry (SetGeometry), unless a boundary file gave it.

@@ -23,7 +23,7 @@ double DefaultCellValue(const TColumnInfo& column) {
 }
 
 bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column,
-                           TMatrixDouble& cells, const TGridProgress& progress, int workers) {
+                           TMatrixDouble& cells, const TGridProgress& progress, int& unreached, int workers) {
   const TNeighbourhood neighbourhood(grid, points, column);
   const double power = column.FPower;
   const double defaultValue = DefaultCellValue(column);
@@ -32,8 +32,9 @@ bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points
     return power == 2 ? 1 / (d * d) : std::pow(d, -power);
   };
   std::vector<std::vector<TNeighbourhood::TNeighbour>> found(std::size_t(std::max(1, workers)));
+  std::vector<int> unreachedBy(found.size());
 
-  return RunColumns(grid.columns, workers, progress, [&](int c, int worker) {
+  const bool completed = RunColumns(grid.columns, workers, progress, [&](int c, int worker) {
     std::vector<TNeighbourhood::TNeighbour>& near = found[std::size_t(worker)];
     const std::span<double> cellColumn = cells[c];
     const double lon = grid.CentreLon(c);
@@ -58,9 +59,13 @@ bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points
         }
         taken = int(near.size());
       }
+      unreachedBy[std::size_t(worker)] += taken == 0;
       cellColumn[std::size_t(r)] = taken == 0 ? defaultValue : StoredValue(num / den);
     }
   });
+  unreached = 0;
+  for (int n : unreachedBy) unreached += n;
+  return completed;
 }
 
 }  // namespace quorvan

@@ -13,10 +13,12 @@ namespace quorvan {
 class TColumnInfo;
 
 // Fills every cell of Cells ([column][row] from 1, as the grid) that is not null; cells already
-// null (outside a boundary) stay so. False when Progress cancelled the run: the columns done by
+// null (outside a boundary) stay so. Unreached counts the cells whose neighbourhood held no
+// point (they took the default). False when Progress cancelled the run: the columns done by
 // then keep their values.
 bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column,
-                           TMatrixDouble& cells, const TGridProgress& progress, int workers = GriddingWorkers());
+                           TMatrixDouble& cells, const TGridProgress& progress, int& unreached,
+                           int workers = GriddingWorkers());
 
 // The value of a column's default cell text: its number, or null.
 double DefaultCellValue(const TColumnInfo& column);

@@ -200,6 +200,7 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
     std::vector<int> indices;
     std::vector<double> distances;
     int singular = 0;
+    int unreached = 0;
   };
   std::vector<TWorker> state(std::size_t(std::max(1, workers)), TWorker(model));
   const bool completed = RunColumns(grid.columns, workers, progress, [&](int c, int worker) {
@@ -209,6 +210,7 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
       if (IsNullCellValue(cellColumn[std::size_t(r)])) continue;
       neighbourhood.Find(c, r, w.near);
       if (w.near.empty()) {
+        ++w.unreached;
         cellColumn[std::size_t(r)] = defaultValue;
         continue;
       }
@@ -235,7 +237,10 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
       cellColumn[std::size_t(r)] = store(estimate, variance);
     }
   });
-  for (const TWorker& w : state) report.singularCells += w.singular;
+  for (const TWorker& w : state) {
+    report.singularCells += w.singular;
+    report.unreachedCells += w.unreached;
+  }
   return completed;
 }
 

@@ -78,6 +78,7 @@ class TKrigingSystem {
 // What a kriging run met, for the caller to tell the user.
 struct TKrigingReport {
   int singularCells = 0;  // cells left null: their points made a singular system
+  int unreachedCells = 0;  // cells whose neighbourhood held no point: they took the default
   double condition = 1;   // one system of all points: TKrigingSystem::Condition
   static constexpr double kNearlySingular = 1e12;
 };

@@ -58,6 +58,11 @@ bool IsNullText(const QString& text) { return text.compare(QLatin1String("<Null>
 
 QString Quoted(const QString& fileName) { return QLatin1Char('"') + fileName + QLatin1Char('"'); }
 
+void KeepUnreachedCells(TGridSet& set, const TGrid& layer, int unreached) {
+  const int index = set.IndexOf(layer.Id());
+  if (index >= 1 && std::size_t(index) <= set.FUnreachedCells.size()) set.FUnreachedCells[std::size_t(index - 1)] = unreached;
+}
+
 int CellCount(double cells) {
   const double n = std::nearbyint(cells) + 1;  // nearest, halves to the even one
   return n < double(INT_MAX) ? int(n) : INT_MAX;
@@ -230,6 +235,7 @@ bool TGridSet::CreateMaps() {
   if (progress.Cancelled()) return false;
 
   MarkModified();
+  FUnreachedCells.assign(std::size_t(LayerCount()), 0);
   for (int i = 1; i <= LayerCount(); ++i) {
     if (progress.Cancelled()) return false;
     TGrid& layer = GetLayer(i);
@@ -239,9 +245,11 @@ bool TGridSet::CreateMaps() {
     if (!column.FUnits.isEmpty())
       WriteRegistryString(ColumnUnitsKey(column.FName), QStringLiteral("Units"), column.FUnits);
     if (file.FGeometry != 1 || file.FUseCentroids) {
-      if (column.FGridType == 1)
+      if (column.FGridType == 1) {
         GridKriging(layer);
-      else
+        // The model a fit gave is kept with the layer, as its equation is with a result.
+        if (!column.FFittedVariogram.isEmpty()) layer.History() << column.FFittedVariogram;
+      } else
         GridInverseDistance(layer);
     } else {
       GridFromPolygons(layer);
@@ -332,24 +340,40 @@ TGriddingPoints LayerPoints(const TGridSet& set, const TGrid& layer, bool skipZe
   return points;
 }
 
-int ZeroValuedPoints(const TGridSet& set, const TGrid& layer) {
+namespace {
+
+// How many loaded points of Layer's file have a value for it that Counted takes.
+template <class TCounted>
+int CountLayerPoints(const TGridSet& set, const TGrid& layer, TCounted counted) {
   if (layer.SourceFile() < 1 || layer.SourceFile() > set.FileCount()) return 0;
   const TFileInfo& file = set.GetFile(layer.SourceFile());
   const int valueIndex = layer.PointValueIndex();
-  int zeros = 0;
+  int count = 0;
   for (int k = std::max(file.FFirstPoint, 0); k <= file.FLastPoint && k < int(set.FPoints.size()); ++k) {
     const TXYZRecord& p = set.FPoints[std::size_t(k)];
-    zeros += valueIndex <= p.Count() && p.GetValue(valueIndex) == 0;
+    count += valueIndex <= p.Count() && counted(p.GetValue(valueIndex));
   }
-  return zeros;
+  return count;
+}
+
+}  // namespace
+
+int ZeroValuedPoints(const TGridSet& set, const TGrid& layer) {
+  return CountLayerPoints(set, layer, [](double v) { return v == 0; });
+}
+
+int MissingValuePoints(const TGridSet& set, const TGrid& layer) {
+  return CountLayerPoints(set, layer, [](double v) { return IsNullCellValue(v); });
 }
 
 void TGridSet::GridInverseDistance(TGrid& layer) {
   host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
   const TColumnInfo& column = GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
   const TGridCells grid = GriddingCells(*this);
+  int unreached = 0;
   GridByInverseDistance(grid, LayerPoints(*this, layer, column.FSkipZeros), column, layer.Cells(),
-                        [&job](int percent) { return job.Step(percent); }, GriddingWorkers(grid));
+                        [&job](int percent) { return job.Step(percent); }, unreached, GriddingWorkers(grid));
+  KeepUnreachedCells(*this, layer, unreached);
 }
 
 void TGridSet::GridKriging(TGrid& layer) {
@@ -369,6 +393,7 @@ void TGridSet::GridKriging(TGrid& layer) {
                        report, GriddingWorkers(grid)))
       return;
   }
+  KeepUnreachedCells(*this, layer, report.unreachedCells);
   QString warning;
   if (!(report.condition < TKrigingReport::kNearlySingular))
     warning = QStringLiteral("The kriging system of %1 is nearly singular (condition number at least %2): its "

@@ -19,6 +19,8 @@ TGriddingPoints LayerPoints(const TGridSet& set, const TGrid& layer, bool skipZe
 // How many of the loaded points of Layer's source file have the value 0 for it: the points
 // "Skip Zeros" leaves out.
 int ZeroValuedPoints(const TGridSet& set, const TGrid& layer);
+// How many of them have no value for it (a missing value in the file): they are left out.
+int MissingValuePoints(const TGridSet& set, const TGrid& layer);
 
 // Every object of the open file that has parts becomes a region, one ring per part; objects
 // without parts give none. Regions is replaced; the errors of TMapFile pass to the caller.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "mapsets/io/InOutError.h"
+#include "platform/files/RegularFile.h"
 
 namespace quorvan {
 namespace {
@@ -47,8 +48,10 @@ void BinaryFile::Create(const QString& path) {
 void BinaryFile::OpenRead(const QString& path) {
   Close();
   path_ = path;
-  fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) Fail("open", errno);
+  // Only a regular file: opening a FIFO would block.
+  std::string why;
+  fd_ = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
+  if (fd_ < 0) throw EInOutError("Cannot open \"" + path_.toStdString() + "\": " + why);
   struct stat st {};
   if (::fstat(fd_, &st) != 0) Fail("open", errno);
   fileEnd_ = st.st_size;

@@ -143,7 +143,7 @@ void WriteGraphSection(LineWriter& out, const TGridSet& set, const TGraphWindowS
 
 void WriteHeaderAndLayers(LineWriter& out, const TGridSet& set) {
   out.Text(QString::fromLatin1(MapSetFileVersionText));
-  out.Items({FormatFixed(set.OriginLon(), 8), FormatFixed(set.OriginLat(), 8), Int(set.Columns()), Int(set.Rows()),
+  out.Items({Exact(set.OriginLon()), Exact(set.OriginLat()), Int(set.Columns()), Int(set.Rows()),
              Exact(set.CellSize()), Int(set.LayerCount())})
       .End(true);
   out.Text(BoundaryLine(set.FBoundaryFile));

@@ -4,11 +4,14 @@
 // there, and removed with everything in it when the process exits. Fixed names ("temp1.v",
 // "outtemp.v") and unique names alike live inside it.
 //
-// A process that is killed cannot remove its folder. Each folder therefore records the process
-// that made it (its id and its start time, so a reused id is no owner), and the first use in
-// every process removes the folders of this user whose process is gone.
+// A process that is killed cannot remove its folder. Each folder therefore holds a record
+// ("owner") whose live lock its process holds for its whole life, and the first use in every
+// process removes the folders of this user whose lock no process holds. Process ids are not
+// used: they repeat across PID namespaces (containers, sandboxes), where the folder of a
+// process that is still running would look abandoned.
 
 #include <QString>
+#include <string>
 
 namespace quorvan {
 
@@ -17,8 +20,16 @@ namespace quorvan {
 QString PrivateTempFolder();
 
 // Removes the private folders in Folder (the system's temporary folder) that belong to this
-// user and whose process is no longer running. Folders without a record of their process, of
-// another user, or that are links, are left alone. Returns how many it removed.
+// user and whose process is no longer running. Folders without a record, of another user, or
+// that are links, are left alone. Returns how many it removed.
 int SweepPrivateTempFolders(const QString& folder);
+
+// The same rule for any folder a process makes for itself: Folder's record (a file named
+// Record) is made and its live lock taken; the descriptor holds it (closing it gives it up), -1
+// with *Failure when it cannot.
+int HoldFolderOwnerRecord(const QString& folder, const QString& record, std::string* failure);
+// Removes the folders in Folder named like Pattern ("~PV-*") that belong to this user and whose
+// record no live process holds; returns how many.
+int SweepAbandonedFolders(const QString& folder, const QString& pattern, const QString& record);
 
 }  // namespace quorvan

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "mapsets/io/InOutError.h"
+#include "platform/files/RegularFile.h"
 #include "mapsets/io/WindowsLatin1.h"
 #include "mapsets/io/WindowsTextFile.h"
 #include "platform/text/NumberText.h"
@@ -69,10 +70,13 @@ void WriteRasterTable(const QString& tabFile, const TRasterTable& table) {
 }
 
 TRasterTable ReadRasterTable(const QString& tabFile) {
-  QFile file(tabFile);
-  if (!file.open(QIODevice::ReadOnly))
+  // Only a regular file: a FIFO would block the reader, a device feed it for ever.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(tabFile).toStdString(), 0, &why);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     throw EInOutError("Cannot open \"" + QDir::toNativeSeparators(tabFile).toStdString() +
-                      "\": " + file.errorString().toStdString());
+                      "\": " + (fd < 0 ? why : file.errorString().toStdString()));
   TRasterTable table;
   while (!file.atEnd()) {
     const QString line = FromWindowsLatin1(file.readLine().toStdString()).trimmed();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/files/RegularFile.h"
 #include "platform/geo/GeoPart.h"
 #include "platform/text/NumberText.h"
 
@@ -39,9 +40,10 @@ TSourceFile::TSourceFile(const QString& fileName, std::uint8_t kind, const TForm
 
 TSourceFile::~TSourceFile() = default;
 
-QString TSourceFile::NameOfCoordinateSystem(const QString& definition) {
+QString TSourceFile::NameOfCoordinateSystem(const QString& definition, QString* refusal) {
   if (definition.trimmed().isEmpty()) return {};
   const geo::TCoordinateSystem system = ReadSystem(definition);
+  if (refusal) *refusal = QString::fromStdString(system.Refusal);
   return system.Readable ? QString::fromStdString(system.Name) : QString();
 }
 
@@ -55,18 +57,25 @@ void TSourceFile::ReadStructure() {
   if (definition.isEmpty()) definition = file_.CoordinateSystem();
   if (definition.isEmpty() && file_.FileKind() != TMapFile::kMapInfoTable) {
     const QString prj = TVectorFileSet(fileName_).Sibling(".prj");
-    QFile file(prj);
-    if (QFileInfo(prj).isFile() && file.size() <= kLargestProjectionFile && file.open(QIODevice::ReadOnly))
-      definition = QString::fromUtf8(file.readAll());
-    if (QFileInfo(prj).isFile() && definition.trimmed().isEmpty())
-      RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read.").arg(QuotedPath(prj)));
+    if (QFileInfo::exists(prj)) {
+      // Only a regular file of a .prj's size: a FIFO would block, a device never end.
+      std::string why;
+      const int fd = OpenRegularFile(QFile::encodeName(prj).toStdString(), kLargestProjectionFile, &why);
+      QFile file;
+      if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        definition = QString::fromUtf8(file.readAll());
+      if (definition.trimmed().isEmpty())
+        RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read%2.")
+                         .arg(QuotedPath(prj), why.empty() ? QString() : ": " + QString::fromStdString(why)));
+    }
   }
   if (definition.trimmed().isEmpty()) return;
 
   geo::TCoordinateSystem system = ReadSystem(definition);
   if (!system.Readable)
-    RefuseSource(QStringLiteral("The coordinate system of %1 cannot be read: %2")
-               .arg(QuotedPath(fileName_), definition.left(200).simplified()));
+    RefuseSource(QStringLiteral("The coordinate system of %1 cannot be read: %2%3")
+               .arg(QuotedPath(fileName_), definition.left(200).simplified(),
+                    system.Refusal.empty() ? QString() : " (" + QString::fromStdString(system.Refusal) + ")"));
   if (system.LonLat) return;
   systemName_ = QString::fromStdString(system.Name);
   toLonLat_ = std::move(system.ToLonLat);

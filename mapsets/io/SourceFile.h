@@ -61,8 +61,9 @@ class TSourceFile {
   const QString& CoordinateSystemName() const { return systemName_; }
 
   // A user's definition of a coordinate system ("EPSG:28992", WKT, PROJ) as OGR names it; an
-  // empty text when OGR cannot read it.
-  static QString NameOfCoordinateSystem(const QString& definition);
+  // empty text when OGR cannot read it, with *Refusal saying why when it names an address or a
+  // file (which are never fetched or opened).
+  static QString NameOfCoordinateSystem(const QString& definition, QString* refusal = nullptr);
 
  private:
   bool ConvertPoint(double& x, double& y) const;

@@ -1,5 +1,7 @@
 #include "mapsets/io/StagedFileSet.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +11,15 @@
 #include <cstring>
 
 #include "mapsets/io/InOutError.h"
+#include "mapsets/io/PrivateTempFolder.h"
 #include "platform/files/SavedFile.h"
 
 namespace quorvan {
 namespace {
+
+const QString kStagingPattern = QStringLiteral("~PV-*");
+// A name no writer of a set uses: every member is named after the destination.
+const QString kOwnerRecord = QStringLiteral(".~PV-owner");
 
 std::string Quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path).toStdString() + "\""; }
 
@@ -30,30 +37,41 @@ TStagedFileSet::TStagedFileSet(const QString& destination, QStringList replacedE
   folder_ = info.absolutePath();
   baseName_ = BaseOf(info.fileName());
   if (!QDir().mkpath(folder_)) throw EInOutError("Cannot create the folder " + Quoted(folder_) + ".");
+  SweepAbandonedFolders(folder_, kStagingPattern, kOwnerRecord);
   staging_ = std::make_unique<QTemporaryDir>(folder_ + QStringLiteral("/~PV-XXXXXX"));
-  if (!staging_->isValid())
-    throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " +
-                      staging_->errorString().toStdString());
+  std::string failure;
+  if (!staging_->isValid()) failure = staging_->errorString().toStdString();
+  else ownerLock_ = HoldFolderOwnerRecord(staging_->path(), kOwnerRecord, &failure);
+  if (ownerLock_ < 0) throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " + failure);
   path_ = staging_->filePath(info.fileName());
+}
+
+TStagedFileSet::~TStagedFileSet() {
+  staging_.reset();
+  if (ownerLock_ >= 0) ::close(ownerLock_);
 }
 
 void TStagedFileSet::Commit() {
   const QDir staged(staging_->path());
-  const QStringList names = staged.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  QStringList names = staged.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  names.removeOne(kOwnerRecord);
   QStringList extensions = replaced_;
+  // Every member is checked before any is moved: a set is put in place whole or not at all.
+  std::vector<TStagedReplacement> set;
   for (const QString& name : names) {
-    const QString from = staged.filePath(name);
     const QString to = QDir(folder_).filePath(name);
-    // rename(2) replaces the old file in one step: there is never a moment without either. A
-    // replaced file keeps its permissions; a new one has the umask's.
-    const std::string target = FollowLinks(QFile::encodeName(to).toStdString());
-    unsigned mode = 0;
-    std::string failure = CheckReplaceable(target, &mode);
-    if (!failure.empty() ||
-        !ReplaceWithStaged(QFile::encodeName(from).toStdString(), target, mode, TSaveSync::None, &failure))
-      throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
+    std::string failure;
+    TStagedReplacement member{QFile::encodeName(staged.filePath(name)).toStdString(),
+                              FollowLinks(QFile::encodeName(to).toStdString(), &failure), 0};
+    if (!member.target.empty()) failure = CheckReplaceable(member.target, &member.mode);
+    if (!failure.empty()) throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
+    set.push_back(std::move(member));
     if (BaseOf(name) == baseName_) extensions << name.mid(baseName_.size());
   }
+  std::size_t failed = 0;
+  std::string failure;
+  if (!ReplaceAllWithStaged(set, &failed, &failure))
+    throw EInOutError("Cannot write " + Quoted(QDir(folder_).filePath(names[qsizetype(failed)])) + ": " + failure);
   // The rest of the old set: an upper-case ".DBF" beside the new ".dbf", an index of the old table.
   const QDir folder(folder_);
   for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

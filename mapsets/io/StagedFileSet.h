@@ -6,11 +6,14 @@
 // Contract: the constructor makes the destination's folder when needed and a new private
 // folder (mode 0700) inside it; it throws EInOutError when it cannot. Writers write to Path(),
 // the destination's file name inside that folder, and to its siblings there. Commit moves
-// every file of the private folder into the destination's folder, replacing the file of the
-// same name, and then removes the other files of the set that the new files replace: the same
-// base name with one of the new files' extensions or one of ReplacedExtensions, in any case of
-// letters. It throws EInOutError naming a file it could not move. The private folder and
-// whatever is still in it go with the object.
+// every file of the private folder into the destination's folder as one set, replacing the
+// files of the same names (links written through as every save writes them), and then removes
+// the other files of the set that the new files replace: the same base name with one of the
+// new files' extensions or one of ReplacedExtensions, in any case of letters. Every member is
+// checked before any is moved, and a move that fails part-way puts back the members already
+// replaced: the old set stays whole. It throws EInOutError naming the member that could not be
+// written. The private folder and whatever is still in it go with the object; a killed export
+// leaves it behind, and the next export into the same folder removes it.
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,7 @@ class TStagedFileSet {
  public:
   // ReplacedExtensions: with their dots (".tab", ".ind").
   explicit TStagedFileSet(const QString& destination, QStringList replacedExtensions = {});
+  ~TStagedFileSet();
   TStagedFileSet(const TStagedFileSet&) = delete;
   TStagedFileSet& operator=(const TStagedFileSet&) = delete;
 
@@ -34,6 +38,7 @@ class TStagedFileSet {
   QString baseName_;  // the destination's file name up to its last "."
   QStringList replaced_;
   std::unique_ptr<QTemporaryDir> staging_;
+  int ownerLock_ = -1;  // the staging folder belongs to this process while it holds the lock
   QString path_;
 };
 

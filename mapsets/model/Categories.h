@@ -16,11 +16,10 @@
 // with more values than the chart shades one by one is stored numeric, without labels.
 //
 // A named category is never "nothing". The operations that ignore a value in their maps
-// (COMPOSITE, SCAN, COVER, ANALYZE, INTERPOLATE, RADIATE's viewers, SPREAD's starters' null
-// marker) ignore 0 when the step gives no value, except in a map where 0 is a category with a
-// name of its own, as the first name of a layer whose categories are names is: there they
-// ignore nothing unless the step names the value. (SPREAD still starts only from starter cells
-// other than 0, its control's rule, but no longer takes the others for barriers.) Stored
+// (COMPOSITE, SCAN, COVER, ANALYZE, INTERPOLATE, RADIATE's viewers) ignore 0 when the step
+// gives no value, except in a map where 0 is a category with a name of its own, as the first
+// name of a layer whose categories are names is: there they ignore nothing unless the step
+// names the value. (SPREAD's barrier marker, left out, is the null value in every map.) Stored
 // layers keep their cells as they are, so older map sets open unchanged.
 
 #include <QString>

@@ -27,6 +27,7 @@ void TColumnInfo::Reset() {
   FSill = 66.3;
   FReturnError = false;
   FFloorAtZero = false;
+  FFittedVariogram.clear();
 }
 
 void TFileInfo::Reset() {

@@ -43,6 +43,9 @@ class TColumnInfo {
   double FSill;
   bool FReturnError;  // kriging writes its standard deviation instead of the estimate
   bool FFloorAtZero;  // kriging: estimates below 0 become 0
+  // The fit that gave FNugget, FSill and FRange (FittedVariogramText), kept in the layer's
+  // history; empty when they were typed.
+  QString FFittedVariogram;
 };
 
 class TFileInfo {

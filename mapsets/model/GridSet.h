@@ -229,6 +229,9 @@ class TGridSet {
   // Working state of gridding (released at the end of a run).
   TRegionList FPolygons;
   QString FPolygonFile;
+  // What the last CreateMaps met, per layer (from 0): the cells inverse distance or kriging
+  // left at the column's default because no point was in their neighbourhood.
+  std::vector<int> FUnreachedCells;
 
  private:
   friend class TGrid;

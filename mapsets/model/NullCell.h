@@ -15,4 +15,8 @@ inline constexpr double LowestCellValue = -3.4028234663852886e38;  // -FLT_MAX
 // false with everything.
 constexpr bool IsNullCellValue(double x) { return !(x <= NullCellThreshold && x >= LowestCellValue); }
 
+// The numbers a cell holds, as messages say it: a number typed where a cell value belongs
+// must not test null, or it would be stored as null without a word.
+inline constexpr const char* CellRangeText = "from -3.4e38 to 3.3e38";
+
 }  // namespace quorvan

@@ -375,9 +375,10 @@ void TProgramOptions::SetDefaults() {
 }
 
 TStartUnits StartUnitsFor(const QLocale& locale) {
-  if (locale.language() != QLocale::C && locale.measurementSystem() == QLocale::MetricSystem)
-    return {QStringLiteral("m"), QStringLiteral("ha")};
-  return {QStringLiteral("ft"), QStringLiteral("acres")};
+  // Britain measures land in hectares and metres; the C locale is no user's choice.
+  if (locale.language() != QLocale::C && locale.measurementSystem() == QLocale::ImperialUSSystem)
+    return {QStringLiteral("ft"), QStringLiteral("acres")};
+  return {QStringLiteral("m"), QStringLiteral("ha")};
 }
 
 void TProgramOptions::LoadFromRegistry() {

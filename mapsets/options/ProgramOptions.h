@@ -178,8 +178,9 @@ class TGraphOptions final : public TOptionsBase {
   TFont AxisFont;
 };
 
-// The distance and area units a user starts with, before any are saved: metres and hectares
-// in a metric locale, feet and acres in an imperial one and in the C locale.
+// The distance and area units a user starts with, before any are saved: feet and acres where
+// the locale measures as the United States do, metres and hectares everywhere else (the
+// British and the C locales included).
 struct TStartUnits {
   QString Distance;
   QString Area;

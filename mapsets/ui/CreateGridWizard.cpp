@@ -245,11 +245,14 @@ void TCreateGridWizard::BuildParameterPage() {
                      "variogram levels off at Nugget + Sill from Range on. Return Error writes the kriging "
                      "standard deviation instead of the estimate. Floor at Zero turns estimates below 0 into 0; "
                      "without it they stay as kriged. With Number of Points each cell is kriged from its "
-                     "nearest points; without it one system of all points (at most %1) serves every cell.")
+                     "nearest points; without it every point makes every cell (gstat's default), through one system of all "
+                     "points (at most %1).")
           .arg(MaxKrigingPoints),
       ColumnGroupBox);
   KrigingNoteLabel->setWordWrap(true);
   SkippedZerosLabel = new QLabel(ColumnGroupBox);
+  FittedModelLabel = new QLabel(page);
+  FittedModelLabel->setWordWrap(true);
   UnitsEdit = new QLineEdit(ColumnGroupBox);
   unitsLookupButton = new QToolButton(ColumnGroupBox);
   unitsLookupButton->setText(QStringLiteral("..."));
@@ -297,6 +300,7 @@ void TCreateGridWizard::BuildParameterPage() {
   graphs->addWidget(FitModelButton);
   graphs->addWidget(MoransIButton);
   layout->addLayout(graphs, 2, 0);
+  layout->addWidget(FittedModelLabel, 3, 0, 1, 2);
   Pages->addWidget(page);
 
   connect(ColumnListBox, &QListWidget::currentRowChanged, this, [this] { ColumnListBoxClick(); });
@@ -719,28 +723,64 @@ bool TCreateGridWizard::IsRegionWithoutCentroids(int listIndex) const {
   return file.FGeometry == 1 && !file.FUseCentroids;
 }
 
+QStringList TCreateGridWizard::FittedEditTexts() const { return {c0Edit->text(), c1Edit->text(), aEdit->text()}; }
+
+std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
+  const auto check = [](QCheckBox* box, bool TColumnInfo::*field) {
+    return TColumnField{[=](const TColumnInfo& c) { box->setChecked(c.*field); },
+                        [=](TColumnInfo& c) { c.*field = box->isChecked(); }};
+  };
+  const auto index = [](QComboBox* box, std::uint8_t TColumnInfo::*field) {
+    return TColumnField{[=](const TColumnInfo& c) { box->setCurrentIndex(c.*field); },
+                        [=](TColumnInfo& c) { c.*field = std::uint8_t(std::max(0, box->currentIndex())); }};
+  };
+  // A number shown to Digits significant digits, read back as typed.
+  const auto number = [](QLineEdit* edit, double TColumnInfo::*field, int digits) {
+    return TColumnField{[=](const TColumnInfo& c) { edit->setText(General(c.*field, digits)); },
+                        [=](TColumnInfo& c) { c.*field = ReadNumber(edit); }};
+  };
+  return {
+      check(MaxDistanceCheckBox, &TColumnInfo::FUseMaxDistance),
+      // Shown rounded to 3 digits: only the user's own edit changes the metres kept.
+      {[this](const TColumnInfo& c) {
+         MaxDistanceEdit->setText(DistanceText(c.FMaxDistance, 3));
+         FMaxDistance = c.FMaxDistance;
+       },
+       [this](TColumnInfo& c) { c.FMaxDistance = FMaxDistance; }},
+      check(MinPointsCheckBox, &TColumnInfo::FUseNumPoints),
+      {[this](const TColumnInfo& c) { MinPointsSpinEdit->setValue(c.FNumPoints); },
+       [this](TColumnInfo& c) { c.FNumPoints = MinPointsSpinEdit->value(); }},
+      check(SkipZerosCheckBox, &TColumnInfo::FSkipZeros),
+      {[this](const TColumnInfo& c) { UnitsEdit->setText(c.FUnits); }, [this](TColumnInfo& c) { c.FUnits = UnitsEdit->text(); }},
+      {[this](const TColumnInfo& c) { PowerEdit->setText(QString::fromStdString(FormatFixed(c.FPower, 1))); },
+       [this](TColumnInfo& c) { c.FPower = ReadNumber(PowerEdit); }},
+      {[this](const TColumnInfo& c) { DefValueComboBox->setCurrentText(c.FDefValue); },
+       [this](TColumnInfo& c) { c.FDefValue = DefValueComboBox->currentText(); }},
+      index(GridTypeBox, &TColumnInfo::FGridType),
+      index(ModelTypeComboBox, &TColumnInfo::FModelType),
+      check(ReturnErrorCheckBox, &TColumnInfo::FReturnError),
+      check(FloorAtZeroCheckBox, &TColumnInfo::FFloorAtZero),
+      number(c0Edit, &TColumnInfo::FNugget, 3),
+      number(c1Edit, &TColumnInfo::FSill, 3),
+      number(aEdit, &TColumnInfo::FRange, 3),
+      // After Nugget, Sill and Range: the fit holds while they show what it entered.
+      {[this](const TColumnInfo& c) {
+         FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts()};
+         FittedModelLabel->setText(c.FFittedVariogram);
+       },
+       [this](TColumnInfo& c) {
+         c.FFittedVariogram = !FShownFit.text.isEmpty() && FShownFit.edits == FittedEditTexts() ? FShownFit.text : QString();
+       }},
+  };
+}
+
 void TCreateGridWizard::ShowColumn(int listIndex) {
   TColumnInfo* column = ColumnOfLayer(listIndex);
   FColumnIndex = listIndex;
   if (!column) return;
   const TGrid& layer = FGridSet->GetLayer(listIndex + 1);
   ColumnGroupBox->setTitle(layer.Name());
-  MaxDistanceCheckBox->setChecked(column->FUseMaxDistance);
-  FMaxDistance = column->FMaxDistance;
-  MaxDistanceEdit->setText(DistanceText(column->FMaxDistance, 3));
-  MinPointsCheckBox->setChecked(column->FUseNumPoints);
-  MinPointsSpinEdit->setValue(column->FNumPoints);
-  SkipZerosCheckBox->setChecked(column->FSkipZeros);
-  UnitsEdit->setText(column->FUnits);
-  PowerEdit->setText(QString::fromStdString(FormatFixed(column->FPower, 1)));
-  DefValueComboBox->setCurrentText(column->FDefValue);
-  GridTypeBox->setCurrentIndex(column->FGridType);
-  ModelTypeComboBox->setCurrentIndex(column->FModelType);
-  ReturnErrorCheckBox->setChecked(column->FReturnError);
-  FloorAtZeroCheckBox->setChecked(column->FFloorAtZero);
-  c0Edit->setText(General(column->FNugget, 3));
-  c1Edit->setText(General(column->FSill, 3));
-  aEdit->setText(General(column->FRange, 3));
+  for (const TColumnField& field : ColumnFields()) field.show(*column);
   GridTypeBoxChange();
   const bool pointwise = !IsRegionWithoutCentroids(listIndex);
   MaxDistanceCheckBox->setEnabled(pointwise);
@@ -761,31 +801,15 @@ void TCreateGridWizard::ShowColumn(int listIndex) {
 bool TCreateGridWizard::StoreColumn() {
   TColumnInfo* column = ColumnOfLayer(FColumnIndex);
   if (!column) return true;
-  double power = 0, nugget = 0, sill = 0, range = 0;
+  // All or nothing: a number that cannot be read leaves the column as it was.
+  TColumnInfo stored = *column;
   try {
-    power = ReadNumber(PowerEdit);
-    nugget = ReadNumber(c0Edit);
-    sill = ReadNumber(c1Edit);
-    range = ReadNumber(aEdit);
+    for (const TColumnField& field : ColumnFields()) field.store(stored);
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
     return false;
   }
-  column->FUseMaxDistance = MaxDistanceCheckBox->isChecked();
-  column->FMaxDistance = FMaxDistance;
-  column->FUseNumPoints = MinPointsCheckBox->isChecked();
-  column->FNumPoints = MinPointsSpinEdit->value();
-  column->FSkipZeros = SkipZerosCheckBox->isChecked();
-  column->FUnits = UnitsEdit->text();
-  column->FPower = power;
-  column->FDefValue = DefValueComboBox->currentText();
-  column->FGridType = std::uint8_t(std::max(0, GridTypeBox->currentIndex()));
-  column->FModelType = std::uint8_t(std::max(0, ModelTypeComboBox->currentIndex()));
-  column->FReturnError = ReturnErrorCheckBox->isChecked();
-  column->FFloorAtZero = FloorAtZeroCheckBox->isChecked();
-  column->FNugget = nugget;
-  column->FSill = sill;
-  column->FRange = range;
+  *column = stored;
   return true;
 }
 
@@ -810,7 +834,7 @@ void TCreateGridWizard::GridTypeBoxChange() {
     w->setVisible(idw);
   for (QWidget* w : std::initializer_list<QWidget*>{ModelTypeLabel, ModelTypeComboBox, c0Label, c0Edit, c1Label,
                                                     c1Edit, aLabel, aEdit, ReturnErrorCheckBox, FloorAtZeroCheckBox,
-                                                    KrigingNoteLabel, FitModelButton})
+                                                    KrigingNoteLabel, FitModelButton, FittedModelLabel})
     w->setVisible(!idw);
 }
 
@@ -867,10 +891,12 @@ void TCreateGridWizard::FitModelButtonClick() {
   const int row = ColumnListBox->currentRow();
   if (row < 0 || row >= FGridSet->LayerCount()) return;
   try {
-    const TVariogramModel fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
-    c0Edit->setText(General(fit.nugget, 4));
-    c1Edit->setText(General(fit.sill, 4));
-    aEdit->setText(General(fit.range, 4));
+    const TFittedVariogram fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
+    c0Edit->setText(General(fit.model.nugget, 4));
+    c1Edit->setText(General(fit.model.sill, 4));
+    aEdit->setText(General(fit.model.range, 4));
+    FShownFit = {FittedVariogramText(fit), FittedEditTexts()};
+    FittedModelLabel->setText(FShownFit.text);
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
   }

@@ -112,6 +112,7 @@ class TCreateGridWizard : public QDialog {
   QCheckBox* FloorAtZeroCheckBox;
   QLabel* KrigingNoteLabel;   // what Sill, Return Error, the floor and the neighbours mean
   QLabel* SkippedZerosLabel;  // how many points "Skip Zeros" leaves out
+  QLabel* FittedModelLabel;   // the model Fit Model entered and the lags it was fitted to
   QLineEdit* UnitsEdit;
   QToolButton* unitsLookupButton;
   // Buttons
@@ -163,6 +164,13 @@ class TCreateGridWizard : public QDialog {
   void ShowFile(int fileIndex);
   void ShowColumn(int listIndex);
   bool StoreColumn();  // false when a number could not be read (shown to the user)
+  // The column parameters and their controls, one entry each, both ways: ShowColumn and
+  // StoreColumn go through this one list.
+  struct TColumnField {
+    std::function<void(const TColumnInfo&)> show;
+    std::function<void(TColumnInfo&)> store;  // throws std::runtime_error for text that is no number
+  };
+  std::vector<TColumnField> ColumnFields();
   TColumnInfo* ColumnOfLayer(int listIndex);
   bool IsRegionWithoutCentroids(int layer) const;
   QString ShortName(const QString& fileName, const QWidget* list) const;
@@ -180,6 +188,13 @@ class TCreateGridWizard : public QDialog {
   int FFileShown = 255;            // from 1; 255 none, forces a refresh
   bool FFilling = false;           // the check list is being filled: no check events
   bool FShowingCellSize = false;   // the cell length is being shown, rounded: it stays as it is
+  // The last fit of the shown column and the Nugget, Sill and Range texts it entered: the column
+  // keeps the fit only while they are unchanged.
+  struct TShownFit {
+    QString text;
+    QStringList edits;
+  } FShownFit;
+  QStringList FittedEditTexts() const;
 
   // What the wizard changes in its set, as it was when bound; a cancelled wizard puts it back.
   struct TOriginalSet {

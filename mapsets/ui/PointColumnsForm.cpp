@@ -15,7 +15,7 @@
 namespace quorvan {
 
 TPointColumnsForm::TPointColumnsForm(const QString& fileName, const QStringList& names, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), FFileName(fileName) {
   setObjectName(QStringLiteral("PointColumnsForm"));
   setWindowTitle(QStringLiteral("Point Columns"));
   XColumnBox = new QComboBox(this);
@@ -25,7 +25,7 @@ TPointColumnsForm::TPointColumnsForm(const QString& fileName, const QStringList&
   XColumnBox->setCurrentIndex(GuessXColumn(names));
   YColumnBox->setCurrentIndex(GuessYColumn(names));
   CoordinateSystemEdit = new QLineEdit(this);
-  CoordinateSystemEdit->setPlaceholderText(QStringLiteral("empty: longitude and latitude (WGS 84)"));
+  CoordinateSystemEdit->setPlaceholderText(QStringLiteral("EPSG:4326 for longitude and latitude"));
   CoordinateSystemEdit->setToolTip(QStringLiteral("An EPSG code such as EPSG:32631 or EPSG:28992, WKT as in a .prj "
                                                   "file, or a PROJ definition"));
   CoordinateSystemLabel = new QLabel(this);
@@ -59,12 +59,20 @@ TPointColumnsForm::TPointColumnsForm(const QString& fileName, const QStringList&
 
 void TPointColumnsForm::Check() {
   const QString definition = CoordinateSystemEdit->text().trimmed();
-  const QString name = definition.isEmpty() ? QStringLiteral("Longitude and latitude (WGS 84)")
-                                            : TSourceFile::NameOfCoordinateSystem(definition);
-  CoordinateSystemLabel->setText(name.isEmpty() ? QStringLiteral("This coordinate system cannot be read.") : name);
+  QString name, problem;
+  if (!definition.isEmpty()) {
+    name = TSourceFile::NameOfCoordinateSystem(definition);
+    if (name.isEmpty()) problem = QStringLiteral("This coordinate system cannot be read.");
+  } else if (DelimitedTextNeedsSystem(FFileName, XColumnBox->currentText(), YColumnBox->currentText())) {
+    problem = QStringLiteral("Give the coordinate system of X and Y: neither their names nor a .prj file say "
+                             "what they are. EPSG:4326 confirms longitude and latitude in degrees.");
+  } else {
+    name = QStringLiteral("Longitude and latitude (WGS 84), or the system of the .prj file beside it");
+  }
+  CoordinateSystemLabel->setText(problem.isEmpty() ? name : problem);
   const bool columns = XColumnBox->currentIndex() >= 0 && YColumnBox->currentIndex() >= 0 &&
                        XColumnBox->currentIndex() != YColumnBox->currentIndex();
-  BtnOK->setEnabled(columns && !name.isEmpty());
+  BtnOK->setEnabled(columns && problem.isEmpty());
 }
 
 TFormatSettings TPointColumnsForm::Settings() const {

@@ -1,7 +1,8 @@
 #pragma once
 // "Point Columns": which columns of a delimited text file hold a point's X and Y, and the
-// coordinate system they are in (empty: longitude and latitude on WGS 84). The wizard asks it
-// when a delimited text file is added; Settings() are the file's format settings.
+// coordinate system they are in. It may be left empty only when a .prj file beside the text or
+// the names of X and Y (lon/longitude, lat/latitude) say it (DelimitedTextNeedsSystem). The
+// wizard asks it when a delimited text file is added; Settings() are the file's format settings.
 
 #include <QDialog>
 #include <QStringList>
@@ -25,7 +26,7 @@ class TPointColumnsForm : public QDialog {
 
   QComboBox* XColumnBox;
   QComboBox* YColumnBox;
-  QLineEdit* CoordinateSystemEdit;  // "EPSG:28992", WKT or PROJ text; empty: longitude/latitude
+  QLineEdit* CoordinateSystemEdit;  // "EPSG:28992", WKT or PROJ text; empty: the .prj or lon/lat
   QLabel* CoordinateSystemLabel;    // what OGR makes of it, or why it cannot be used
   QPushButton* BtnOK;
 
@@ -33,7 +34,9 @@ class TPointColumnsForm : public QDialog {
   TFormatSettings Settings() const;
 
  private:
-  void Check();  // OK only for two different columns and a readable system
+  void Check();  // OK only for two different columns and a readable or known system
+
+  QString FFileName;
 };
 
 }  // namespace quorvan

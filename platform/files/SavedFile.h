@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvan {
 
@@ -27,19 +28,38 @@ std::string SaveFailureText(int error);
 
 // The folder part of Path ("." when it has none).
 std::string FolderOf(const std::string& path);
-// Path with its symbolic links followed to the file they lead to, which need not exist.
-std::string FollowLinks(std::string path);
+// Path with its symbolic links followed to the file they lead to, which need not exist. A link
+// the kernel's protected_symlinks rule would not follow (in a sticky, world-writable folder such
+// as /tmp, owned neither by this user nor by the folder's owner) may have been planted to make
+// this save write elsewhere: empty, with *failure naming the link.
+std::string FollowLinks(std::string path, std::string* failure);
 // Empty when Target may be replaced (it does not exist, or it is a regular file this user may
 // write and that is not read-only); else why not. *Mode gets the permissions a replacement must
 // keep (0 when there is no file to replace).
 std::string CheckReplaceable(const std::string& target, unsigned* mode);
 // A new, empty file beside Target named after it with Tag, the process id and a count; empty
-// with *failure when none can be made.
-std::string MakeSibling(const std::string& target, const char* tag, std::string* failure);
+// with *failure when none can be made. With Lock, the file is a staged file: this process holds
+// its live lock through *Lock (closing it gives the lock up) from the moment it exists, and the
+// staged files of Tag that saves of Target killed part-way left (no live process holds them)
+// are removed first, with their sidecars (the staged name and a suffix, ".aux.xml").
+std::string MakeSibling(const std::string& target, const char* tag, std::string* failure, int* lock = nullptr);
 // Renames Staged over Target after giving it Mode (unless 0); with FileAndFolder the staged
 // file is forced to the disk first and the folder after. False with *failure.
 bool ReplaceWithStaged(const std::string& staged, const std::string& target, unsigned mode, TSaveSync sync,
                        std::string* failure);
+
+// One file of a set: a staged file, the file it replaces (links already followed and checked
+// replaceable) and the permissions to keep (0: the staged file's own).
+struct TStagedReplacement {
+  std::string staged, target;
+  unsigned mode = 0;
+};
+// Renames every staged file of Set over its target in order, or leaves every target as it was:
+// in a set of several, each target that exists is moved aside to a sibling first, and a failure
+// part-way puts back what the targets held before (the staged files already renamed are lost;
+// the others stay for their owner to remove). False with *failed (the member's index) and
+// *failure.
+bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, std::size_t* failed, std::string* failure);
 
 class TSavedFile {
  public:
@@ -76,6 +96,7 @@ class TSavedFile {
   TSaveSync sync_;
   unsigned mode_ = 0;
   int fd_ = -1;
+  int lock_ = -1;  // the staged file's live lock, held until it is renamed or removed
   bool committed_ = false;
 };
 

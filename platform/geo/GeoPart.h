@@ -36,8 +36,11 @@ class TToLonLat {
 };
 
 // A user's or a file's definition of a coordinate system (EPSG code, WKT or PROJ text), read.
+// Only the definition's text is read: an address or a file named in it is refused, never
+// fetched or opened, and PROJ never asks the network for grids.
 struct TCoordinateSystem {
   bool Readable = false;
+  std::string Refusal;  // when not Readable because the definition names an address or a file
   std::string Name;  // as OGR names it; "(unnamed)" when it has none
   bool LonLat = false;  // the same as longitude/latitude on WGS 84: nothing to convert
   // For a readable system other than LonLat; null when it cannot be converted.
@@ -80,7 +83,7 @@ struct TGeoPart {
 };
 
 // Raised when the table above changes shape or meaning.
-inline constexpr std::uint32_t kGeoPartVersion = 1;
+inline constexpr std::uint32_t kGeoPartVersion = 2;
 
 // The part, loaded on the first call; throws EGeoPartMissing.
 const TGeoPart& GeoPart();

@@ -1,4 +1,6 @@
 // The part's table: every function of the GDAL part, handed to the program that loads it.
+#include <ogr_srs_api.h>
+
 #include "platform/geo/GeoPart.h"
 
 namespace {
@@ -31,4 +33,9 @@ constexpr quorvan::geo::TGeoPart kTable = {
 
 }  // namespace
 
-extern "C" const quorvan::geo::TGeoPart* QuorvanGeoPart() { return &kTable; }
+extern "C" const quorvan::geo::TGeoPart* QuorvanGeoPart() {
+  // PROJ fetches missing grids from the network when its environment says so; a program that
+  // reads hostile files asks nothing of the network.
+  OSRSetPROJEnableNetwork(FALSE);
+  return &kTable;
+}

@@ -5,13 +5,17 @@
 #include <gdal_alg.h>
 #include <gdal_rat.h>
 #include <gdalwarper.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
 #include "platform/rasters/GdalHandles.h"
 #include "platform/tables/GdalErrorCapture.h"
 #include "platform/tables/GdalInit.h"
@@ -35,9 +39,21 @@ std::string Wgs84Wkt() {
   return text ? text : "";
 }
 
+// GDAL opens by name: a FIFO would block it and a device feed it for ever. A folder (some
+// formats are one) and a name that is no file (GDAL's own forms, "NETCDF:...") go on to GDAL.
+void RefuseSpecialFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return;
+  std::string why;
+  const int fd = OpenRegularFile(path, 0, &why);
+  if (fd < 0) Fail("Cannot read", path, why);
+  ::close(fd);
+}
+
 // The raster of Path: the dataset, or its first subdataset (netCDF and HDF files with many
 // variables).
 Dataset OpenRaster(const std::string& path, GdalErrorCapture& capture) {
+  RefuseSpecialFile(path);
   Dataset dataset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (!dataset) Fail("Cannot read", path, capture.Text().empty() ? "GDAL reads no raster in it" : capture.Text());
   if (GDALGetRasterCount(dataset.get()) == 0) {
@@ -215,6 +231,80 @@ Described Describe(GDALDatasetH dataset, const std::string& path, GdalErrorCaptu
   return out;
 }
 
+// What one import may have GDAL decode: the window over the map set, at the level read, in
+// whole blocks. A sparse file of a few hundred kilobytes can declare a million cells a side;
+// read whole, it takes minutes and gigabytes, and gives the map set nothing it could hold.
+constexpr double kMostSourceCells = 250e6;
+
+// The level of the source to warp from: an overview (its index) or the raster itself (-1),
+// with the window over the grid at that level, whole blocks, in cells.
+struct SourceLevel {
+  int overview = -1;
+  long long columns = 0, rows = 0;
+};
+
+// The coarsest level whose cells are still no larger than the grid's (as gdalwarp picks an
+// overview), and the part of it the grid covers: both from a lattice of the grid's points taken
+// to the source's pixels.
+SourceLevel LevelFor(GDALDatasetH source, const TLonLatGrid& grid, void* gridToSource) {
+  constexpr int kSteps = 32;
+  const int width = GDALGetRasterXSize(source), height = GDALGetRasterYSize(source);
+  std::vector<double> x, y, z;
+  for (int j = 0; j <= kSteps; ++j)
+    for (int i = 0; i <= kSteps; ++i) {
+      x.push_back(double(grid.Columns) * i / kSteps);
+      y.push_back(double(grid.Rows) * j / kSteps);
+    }
+  z.assign(x.size(), 0);
+  std::vector<int> ok(x.size(), 0);
+  GDALGenImgProjTransform(gridToSource, TRUE, int(x.size()), x.data(), y.data(), z.data(), ok.data());
+  double left = width, right = 0, top = height, bottom = 0;
+  double perCell = HUGE_VAL;  // source cells across one grid cell, where it is finest
+  const auto at = [](int i, int j) { return std::size_t(j) * (kSteps + 1) + std::size_t(i); };
+  for (int j = 0; j <= kSteps; ++j)
+    for (int i = 0; i <= kSteps; ++i) {
+      const std::size_t k = at(i, j);
+      if (!ok[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) continue;
+      left = std::min(left, x[k]), right = std::max(right, x[k]);
+      top = std::min(top, y[k]), bottom = std::max(bottom, y[k]);
+      for (auto [next, step] : {std::pair{i < kSteps ? at(i + 1, j) : k, double(grid.Columns) / kSteps},
+                                std::pair{j < kSteps ? at(i, j + 1) : k, double(grid.Rows) / kSteps}})
+        if (next != k && ok[next] && std::isfinite(x[next]) && std::isfinite(y[next]))
+          perCell = std::min(perCell, std::hypot(x[next] - x[k], y[next] - y[k]) / step);
+    }
+  SourceLevel level;
+  left = std::max(left, 0.0), right = std::min(right, double(width));
+  top = std::max(top, 0.0), bottom = std::min(bottom, double(height));
+  if (left >= right || top >= bottom) return level;  // the raster does not reach the grid
+
+  GDALRasterBandH band = GDALGetRasterBand(source, 1);
+  double factor = 1;
+  for (int o = 0; std::isfinite(perCell) && o < GDALGetOverviewCount(band); ++o) {
+    GDALRasterBandH overview = GDALGetOverview(band, o);
+    if (!overview) continue;
+    const double coarser = std::max(double(width) / GDALGetRasterBandXSize(overview),
+                                    double(height) / GDALGetRasterBandYSize(overview));
+    if (coarser <= perCell * (1 + 1e-9) && coarser > factor) {
+      factor = coarser;
+      level.overview = o;
+    }
+  }
+  GDALRasterBandH read = level.overview < 0 ? band : GDALGetOverview(band, level.overview);
+  const double sx = double(GDALGetRasterBandXSize(read)) / width, sy = double(GDALGetRasterBandYSize(read)) / height;
+  int blockX = 1, blockY = 1;
+  GDALGetBlockSize(read, &blockX, &blockY);
+  blockX = std::max(blockX, 1), blockY = std::max(blockY, 1);
+  // Three cells more on each side for the resampling kernels.
+  const auto blocks = [](double from, double to, double scale, int size, int block) {
+    const long long first = std::max<long long>(0, static_cast<long long>(std::floor(from * scale)) - 3) / block;
+    const long long end = (std::min<long long>(size, static_cast<long long>(std::ceil(to * scale)) + 3) + block - 1) / block;
+    return std::min<long long>(end * block, size) - first * block;
+  };
+  level.columns = blocks(left, right, sx, GDALGetRasterBandXSize(read), blockX);
+  level.rows = blocks(top, bottom, sy, GDALGetRasterBandYSize(read), blockY);
+  return level;
+}
+
 struct ProgressState {
   const std::function<bool(double)>* progress;
 };
@@ -258,11 +348,31 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
   const char* options[] = {described.assumedSrs.empty() ? nullptr : src.c_str(), nullptr};
   void* exact = GDALCreateGenImgProjTransformer2(source.get(), target.get(), const_cast<char**>(options));
   if (!exact) Fail("Cannot place", path, capture.Text());
+  const SourceLevel level = LevelFor(source.get(), grid, exact);
+  if (double(level.columns) * double(level.rows) > kMostSourceCells) {
+    GDALDestroyGenImgProjTransformer(exact);
+    Fail("Cannot read", path,
+         "the part of it under the map set is " + std::to_string(level.columns) + " x " + std::to_string(level.rows) +
+             " cells, more than the " + std::to_string(static_cast<long long>(kMostSourceCells)) +
+             " cells an import reads; give it overviews (gdaladdo) or cut it to the map set first");
+  }
+  // The overview, opened as a raster of its own: the warper reads the level it is given.
+  Dataset overview;
+  if (level.overview >= 0) {
+    const std::string option = "OVERVIEW_LEVEL=" + std::to_string(level.overview);
+    const char* open[] = {option.c_str(), nullptr};
+    overview.reset(GDALOpenEx(GDALGetDescription(source.get()), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, open, nullptr));
+    if (!overview) Fail("Cannot read", path, capture.Text());
+    GDALDestroyGenImgProjTransformer(exact);
+    exact = GDALCreateGenImgProjTransformer2(overview.get(), target.get(), const_cast<char**>(options));
+    if (!exact) Fail("Cannot place", path, capture.Text());
+  }
+  GDALDatasetH read = overview ? overview.get() : source.get();
   void* transformer = GDALCreateApproxTransformer(GDALGenImgProjTransform, exact, kApproximation);
   GDALApproxTransformerOwnsSubtransformer(transformer, TRUE);
 
   GDALWarpOptions* warp = GDALCreateWarpOptions();
-  warp->hSrcDS = source.get();
+  warp->hSrcDS = read;
   warp->hDstDS = target.get();
   warp->nBandCount = 1;
   warp->panSrcBands = static_cast<int*>(CPLMalloc(sizeof(int)));

@@ -58,7 +58,9 @@ struct TWarpRequest {
 // Band 1 of Path onto Grid: Cells (Grid.CellCount(), north row first) get the value at each
 // cell's centre by the request's resampling; cells the raster does not cover, or covers only
 // with no data, get Request.Null. Returns the raster's description. Resampling runs on every
-// core.
+// core. Only the part under the grid is read, from the raster's coarsest overview whose cells
+// are no larger than the grid's (else the raster itself); a part of more than 250 million
+// cells at that level is refused with its size, not read.
 TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, const TWarpRequest& request,
                               std::span<float> cells);
 

@@ -1,70 +1,70 @@
 #include "platform/rasters/StagedPath.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <random>
 
+#include "platform/files/SavedFile.h"
 #include "platform/rasters/LonLatGrid.h"
 
 namespace quorvan::rasters {
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+// Target followed and checked as a save's destination; throws naming Destination.
+std::string Checked(const std::string& destination, unsigned* mode) {
+  std::string failure;
+  const std::string target = FollowLinks(destination, &failure);
+  if (!target.empty()) failure = CheckReplaceable(target, mode);
+  if (!failure.empty()) throw ERasterError("Cannot write " + destination + ": " + failure);
+  return target;
 }
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 }  // namespace
 
 TStagedPath::TStagedPath(std::string destination, std::vector<std::string> siblingSuffixes)
-    : destination_(std::move(destination)), siblings_(std::move(siblingSuffixes)) {
-  const std::filesystem::path target(destination_);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-    const std::string candidate = (folder / (".~qv" + std::string(suffix) + "-" + target.filename().string())).string();
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      path_ = candidate;
-      return;
-    }
-    if (errno != EEXIST) throw ERasterError("Cannot write " + destination_ + ": " + std::strerror(errno));
+    : destination_(std::move(destination)) {
+  target_ = Checked(destination_, &mode_);
+  for (std::string& suffix : siblingSuffixes) {
+    TSibling sibling{std::move(suffix), {}, 0};
+    sibling.target = Checked(destination_ + sibling.suffix, &sibling.mode);
+    siblings_.push_back(std::move(sibling));
   }
-  throw ERasterError("Cannot write " + destination_ + ": no new file name could be made beside it");
+  std::string failure;
+  path_ = MakeSibling(target_, "~", &failure, &lock_);
+  if (path_.empty()) throw ERasterError("Cannot write " + destination_ + ": " + failure);
 }
 
 TStagedPath::~TStagedPath() {
-  if (committed_ || path_.empty()) return;
-  std::remove(path_.c_str());
-  for (const std::string& suffix : siblings_) std::remove((path_ + suffix).c_str());
+  if (!committed_ && !path_.empty()) {
+    std::remove(path_.c_str());
+    for (const TSibling& sibling : siblings_) std::remove((path_ + sibling.suffix).c_str());
+  }
+  if (lock_ >= 0) ::close(lock_);
 }
 
 void TStagedPath::Commit() {
-  auto move = [&](const std::string& from, const std::string& to) {
-    struct stat old {};
-    if (::stat(to.c_str(), &old) == 0) ::chmod(from.c_str(), old.st_mode & 07777);
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-      throw ERasterError("Cannot write " + to + ": " + std::strerror(errno));
-  };
-  move(path_, destination_);
-  committed_ = true;
-  for (const std::string& suffix : siblings_) {
-    if (Exists(path_ + suffix))
-      move(path_ + suffix, destination_ + suffix);
-    else
-      std::remove((destination_ + suffix).c_str());
+  // Sidecars before the file: a sweep takes a staged sidecar without its file for a left-over.
+  std::vector<TStagedReplacement> set;
+  std::vector<std::string> names;
+  std::vector<const TSibling*> stale;
+  for (const TSibling& sibling : siblings_) {
+    if (!Exists(path_ + sibling.suffix)) {
+      stale.push_back(&sibling);
+      continue;
+    }
+    set.push_back({path_ + sibling.suffix, sibling.target, sibling.mode});
+    names.push_back(destination_ + sibling.suffix);
   }
+  set.push_back({path_, target_, mode_});
+  names.push_back(destination_);
+  std::size_t failed = 0;
+  std::string failure;
+  if (!ReplaceAllWithStaged(set, &failed, &failure))
+    throw ERasterError("Cannot write " + names[failed] + ": " + failure);
+  committed_ = true;
+  for (const TSibling* sibling : stale) std::remove(sibling->target.c_str());
 }
 
 }  // namespace quorvan::rasters

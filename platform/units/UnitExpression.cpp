@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -177,6 +178,7 @@ class ExpressionReader {
       const qsizetype start = pos_;
       while (!AtEnd() && IsNameChar(Peek())) ++pos_;
       const QString name = text_.mid(start, pos_ - start);
+      const CNumbersScope cNumbers;  // the library reads prefixes and definitions with strtod
       UnitPtr unit(ut_parse(system_, name.toUtf8().constData(), UT_UTF8));
       if (!unit) Fail(QStringLiteral("Unknown unit '%1'").arg(name));
       return {std::move(unit), {}};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "platform/units/UnitExpression.h"
 
@@ -276,7 +277,10 @@ bool UnitsKit::LoadFiles(const QString& unitsFile, const QString& userFile) {
     d_->Error(QStringLiteral("The UDUNITS-2 unit database (udunits2.xml) was not found"));
     return false;
   }
-  d_->system.reset(ut_read_xml(QFile::encodeName(database).constData()));
+  {
+    const CNumbersScope cNumbers;
+    d_->system.reset(ut_read_xml(QFile::encodeName(database).constData()));
+  }
   if (!d_->system) {
     d_->Error(QStringLiteral("Cannot read the UDUNITS-2 unit database %1").arg(database));
     return false;

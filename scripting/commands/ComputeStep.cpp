@@ -131,7 +131,7 @@ const TCommandPlan& ComputePlan() {
     s.equationWord = QStringLiteral("COMPUTE");
     s.helpContext = 207;
     s.slotList = {MapSlot(QStringLiteral("cboGrids"), QStringLiteral("Compute"), QStringLiteral("COMPUTE ")),
-                  ListSlot(QStringLiteral("lstSentance")), OutputSlot()};
+                  ListSlot(QStringLiteral("lstSentence")), OutputSlot()};
     // No check that a first map is chosen: Maximum and Minimum lines have none.
     s.requireFirst = false;
     s.emptySentenceCloses = true;

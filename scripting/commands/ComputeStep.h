@@ -54,7 +54,7 @@ QString FirstValueProblem(const TComputeStep& step);
 // refuses the step.
 QString StepLengthProblem(const QString& equation);
 
-// The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentance)
+// The Compute dialog in the command family: the first map (cboGrids), the lines (lstSentence)
 // and the output (cboFor). The dialog adds the operation and operand controls that make a
 // line; OK without lines writes nothing and removes the row of an edited step.
 const TCommandPlan& ComputePlan();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "mapsets/model/NullCell.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -257,6 +258,7 @@ bool TConversion::Operand(const TToken& token) {
   if (FNames.IsLayerName(word)) {
     Emit(word);
   } else if (double value = 0; NumberValue(word, value)) {
+    if (IsNullCellValue(value)) return Fail(RPNOutOfRange, token.start, token.end, QStringLiteral("a number ") + QLatin1String(CellRangeText));
     Emit(NumberItem(word, value, false));
   } else {
     return Fail(RPNMapNotFound, token.start, token.end, QStringLiteral("a map or a number"));
@@ -291,6 +293,7 @@ bool TConversion::OperatorToken(const TToken& token) {
       int after = end;
       while (after < FText.size() && IsBlank(FText[after])) ++after;
       if (after >= FText.size() || FText[after] != QLatin1Char('^')) {
+        if (IsNullCellValue(-value)) return Fail(RPNOutOfRange, number.start, end, QStringLiteral("a number ") + QLatin1String(CellRangeText));
         Emit(NumberItem(digits, value, true));
         FPos = end;
         FExpectOperand = false;
@@ -422,6 +425,7 @@ QString RPNErrorMessage(const TRPNResult& result) {
     case RPNMissingRight: message = QStringLiteral("Missing right parenthesis!"); break;
     case RPNMissingLeft: message = QStringLiteral("Missing left parenthesis!"); break;
     case RPNMapNotFound: message = QStringLiteral("Map not found!"); break;
+    case RPNOutOfRange: message = QStringLiteral("Number out of range!"); break;
     default: message = QStringLiteral("Unable to parse equation!"); break;
   }
   return message + QStringLiteral("\n\nAt position %1: expected %2.").arg(result.ErrorStart).arg(result.Expected);

@@ -37,6 +37,7 @@ enum TRPNCode : int {
   RPNMissingRight = 3,    // an unmatched "("
   RPNMissingLeft = 4,     // an unmatched ")"
   RPNMapNotFound = 5,     // an operand that is neither a layer nor a number
+  RPNOutOfRange = 6,      // a number no cell can hold
 };
 
 struct TRPNResult {

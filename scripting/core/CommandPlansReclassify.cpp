@@ -90,7 +90,7 @@ const TCommandPlan& RenumberPlan() {
     d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtNewVal"), QStringLiteral("New Value"), {}, {}, {})));
     d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtOldVal"), QStringLiteral("Old Value"), {}, {}, {})));
     d.slotList.push_back(Entry(ValueSlot(QStringLiteral("edtOldUpperVal"), QStringLiteral("Old UpperValue"), {}, {}, {})));
-    d.slotList.push_back(ListSlot(QStringLiteral("lstSentance")));
+    d.slotList.push_back(ListSlot(QStringLiteral("lstSentence")));
     d.slotList.push_back(OutputSlot());
     d.requireFirst = false;
     d.emptySentenceDeletes = true;

@@ -27,7 +27,7 @@ const TCommandPlan& IntersectPlan() {
     d.slotList.push_back(NumericEntry(QStringLiteral("edtNewVal"), QStringLiteral("Assigning")));
     d.slotList.push_back(NumericEntry(QStringLiteral("edtMap1Val"), QStringLiteral("To")));
     d.slotList.push_back(NumericEntry(QStringLiteral("edtMap2Val"), QStringLiteral("And")));
-    d.slotList.push_back(ListSlot(QStringLiteral("lstSentance")));
+    d.slotList.push_back(ListSlot(QStringLiteral("lstSentence")));
     d.slotList.push_back(FlagSlot(QStringLiteral("chkCompletely"), QStringLiteral("Completely"),
                                   QStringLiteral("COMPLETELY"), QStringLiteral(" Completely")));
     d.slotList.push_back(Hidden(RadioSlot(QStringLiteral("rdgFill"), QStringLiteral("Select"), {"ZeroFill", "OldFill"},
@@ -94,7 +94,7 @@ const TCommandPlan& RelatePlan() {
     d.slotList.push_back(Entry(MapSlot(QStringLiteral("cboMap2"), QStringLiteral("With"), {})));
     d.slotList.push_back(KeyedValue(QStringLiteral("edtWeight2"), QStringLiteral("Weight"), QStringLiteral("1"), true));
     d.slotList.push_back(KeyedValue(QStringLiteral("edtCompVal2"), QStringLiteral("Comparison Val"), {}, true));
-    d.slotList.push_back(ListSlot(QStringLiteral("lstSentance")));
+    d.slotList.push_back(ListSlot(QStringLiteral("lstSentence")));
     d.slotList.push_back(OutputSlot());
     // A line (map, weight, value) is the argument map~weight~value.
     d.rowArgument = [](const QString& row) {
@@ -146,7 +146,7 @@ namespace {
 // A list of further maps chosen in cboWith: each is the argument "~" + name.
 void WithList(TCommandPlan& d, int with, int list) {
   d.slotList.push_back(Entry(MapSlot(QStringLiteral("cboWith"), QStringLiteral("With"), {})));
-  TSlotPlan maps = ListSlot(QStringLiteral("lstSentance"));
+  TSlotPlan maps = ListSlot(QStringLiteral("lstSentence"));
   maps.phrase = QStringLiteral(" WITH ");
   maps.join = QStringLiteral(", ");
   d.slotList.push_back(maps);

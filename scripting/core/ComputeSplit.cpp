@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "controls/common/ComputeOperators.h"
+
 namespace quorvan {
 namespace {
 
@@ -9,16 +11,14 @@ namespace {
 enum class TItemKind { Operand, Unary, Binary, Extreme };
 
 TItemKind KindOfItem(const QString& item, const std::function<bool(const QString&)>& isLayer) {
-  static const QStringList unary{"SQR", "SQRT", "EXP", "LN", "LOG10", "ALOG10",
-                                 "TAN", "SIN", "COS", "ARCTAN", "ARCSIN", "ARCCOS"};
-  static const QStringList binary{"PLUS", "MINUS", "TIMES", "DIVIDEDBY", "RAISEDTO", "ATAN2", "AND", "OR"};
-  const QString word = item.toUpper();
-  const bool operation = unary.contains(word) || binary.contains(word) || word == QLatin1String("MAXIMUM") ||
-                         word == QLatin1String("MINIMUM");
-  if (!operation || (isLayer && isLayer(item))) return TItemKind::Operand;
-  if (unary.contains(word)) return TItemKind::Unary;
-  if (binary.contains(word)) return TItemKind::Binary;
-  return TItemKind::Extreme;
+  const auto op = FindComputeOperator(item.toUpper().toStdString());
+  if (!op || (isLayer && isLayer(item))) return TItemKind::Operand;
+  switch (op->arity) {
+    case ComputeArity::Unary: return TItemKind::Unary;
+    case ComputeArity::Binary: return TItemKind::Binary;
+    case ComputeArity::Extreme: return TItemKind::Extreme;
+  }
+  return TItemKind::Operand;
 }
 
 // Values an item takes off a stack of Depth values (it then puts one back); -1 when it cannot

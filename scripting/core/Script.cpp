@@ -1,5 +1,7 @@
 #include "scripting/core/Script.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -37,6 +39,14 @@ bool TScript::IsTutorial() const {
   for (const TScriptRow& row : FRows)
     if (row.IsTutorialStep()) return true;
   return false;
+}
+
+int TScript::RowWithoutCommand(int from, int to) const {
+  for (int i = std::max(from, 1); i <= std::min(to, RowCount()); ++i) {
+    const TScriptRow& row = FRows[std::size_t(i - 1)];
+    if (row.Command.isEmpty() && !row.Equation.trimmed().isEmpty()) return i;
+  }
+  return 0;
 }
 
 int TScript::PlaceNewStep(const TScriptRow& row) {

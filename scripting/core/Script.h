@@ -52,6 +52,9 @@ class TScript {
   bool HasSteps() const;
   // True when some row is a tutorial step: the script runs as a tutorial.
   bool IsTutorial() const;
+  // The first row of From..To that holds an equation but no command word (a script written by
+  // hand with the operation left out of the first column), 0 when there is none.
+  int RowWithoutCommand(int from, int to) const;
 
   // Where a new step goes: row 1 when it is the only row and has no command word, else a
   // row appended at the end. Returns the row's number.

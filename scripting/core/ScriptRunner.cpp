@@ -48,18 +48,15 @@ struct TScriptRunner::TStep {
   QString FileName;
 };
 
-TEvaluator EngineEvaluator() {
-  return [](const QString& equation, bool& ok, TVariable& result) {
-    Evaluate(equation, QString(), ok, result, false);
-  };
+QString ScriptRowWithoutCommandMessage(const TScript& script, int row) {
+  return QStringLiteral("Row %1 has an equation but no operation in its first column: %2")
+      .arg(row)
+      .arg(script.Row(row).Equation.simplified());
 }
 
-TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host)
-    : FScript(script), FHost(host), FEvaluator(EngineEvaluator()) {}
+TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host) : FScript(script), FHost(host) {}
 
-void TScriptRunner::SetEvaluator(TEvaluator evaluator) {
-  FEvaluator = evaluator ? std::move(evaluator) : EngineEvaluator();
-}
+void TScriptRunner::SetEvaluator(TEvaluator evaluator) { FEvaluator = std::move(evaluator); }
 
 // The busy cursor for the life of the object; nested uses share one.
 class TScriptRunner::TBusy {
@@ -114,7 +111,6 @@ void TScriptRunner::ExecuteStep(int row) {
   FRunning = true;
   {
     TBusy busy(*this);
-    SetCurrentGridSet(FGridSet);
     RunStep(TStep(cells), false);
   }
   FRunning = false;
@@ -163,13 +159,22 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
     return TOutcome::Done;
   };
   try {
-    FEvaluator(step.Equation, ok, result);
+    if (FEvaluator) {
+      FEvaluator(step.Equation, ok, result);
+    } else {
+      TEvaluationContext context;
+      context.GridSet = FGridSet;
+      context.InputFiles = &FInputFiles;
+      Evaluate(context, step.Equation, QString(), ok, result, false);
+    }
   } catch (const std::exception& e) {
     return failed(QString::fromStdString(e.what()));
   }
   if (!ok) {
-    // Reported as "Invalid Equation" already; the run goes on, but the step did not run.
+    // The engine has shown "Invalid Equation"; in a run the step failed like any other, so the
+    // user chooses whether the steps after it, which may read its result, still run.
     FStepFailed = true;
+    if (inRun) return AskAbort(step.Command + QStringLiteral(":Invalid Equation")) ? TOutcome::Failed : TOutcome::Done;
     return TOutcome::Done;
   }
   if (!result.IsGrid()) {
@@ -214,7 +219,17 @@ void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool 
 }
 
 TRunEnd TScriptRunner::ExecuteScript() {
-  if (Refused() || !FScript.HasSteps()) return TRunEnd::Nothing;
+  if (Refused()) return TRunEnd::Nothing;
+  {
+    const int first = FStartRow <= FScript.RowCount() ? FStartRow : 1;
+    const int last = FLastRow > 0 && FLastRow < FScript.RowCount() ? FLastRow : FScript.RowCount();
+    if (const int row = FScript.RowWithoutCommand(first, last)) {
+      host::Prompts().Message(ScriptRowWithoutCommandMessage(FScript, row), QString(), host::MessageIcon::Warning,
+                              host::Buttons::Ok);
+      return TRunEnd::Refused;
+    }
+  }
+  if (!FScript.HasSteps()) return TRunEnd::Nothing;
   if (!FGridSet) {
     host::Prompts().ShowInfo(QStringLiteral("There is no open map set to run the script on."));
     return TRunEnd::Nothing;
@@ -228,7 +243,6 @@ TRunEnd TScriptRunner::ExecuteScript() {
   FHost.HideScriptWindow();
   int row = FStartRow <= FScript.RowCount() ? FStartRow : 1;
   const int first = row;
-  SetCurrentGridSet(FGridSet);
   TBusy busy(*this);
   const bool tutorial = FScript.IsTutorial();
   host::ProgressJob progress(QStringLiteral("Running Script..."), FScript.Name);

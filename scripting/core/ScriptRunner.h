@@ -9,9 +9,9 @@
 // store no layer when given a file (REGRESS and CONFIGURE still do, given an output name);
 // EXPORT stores nothing. Tutorial rows (PAUSE, NOTE, HELP, REMOVE) never reach the engine.
 //
-// Failures of a step (the engine's or the operation's exceptions, a text result, a result
-// that cannot become a layer) are shown as the command word, ":" and the message; in a script
-// run the user then chooses to abort or go on. A run shows its progress and can be cancelled
+// Failures of a step (an equation that does not parse, the engine's or the operation's
+// exceptions, a text result, a result that cannot become a layer) are shown as the command
+// word, ":" and the message; in a script run the user then chooses to abort or go on. A run shows its progress and can be cancelled
 // between steps; a second run or step asked for while one runs (from the events a run lets
 // through) is refused. Runs and questions go through the host services; windows through
 // IScriptRunHost, so all of this runs headless in tests.
@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/InputFileCache.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/Variable.h"
 #include "platform/host/Prompts.h"
@@ -61,11 +62,15 @@ class IScriptRunHost {
 // Evaluates Equation into Result (fresh), as the engine's Evaluate without units does: OK false
 // for an invalid equation (already reported), exceptions for failures.
 using TEvaluator = std::function<void(const QString& equation, bool& ok, TVariable& result)>;
-TEvaluator EngineEvaluator();
+
+// What the user is told of row Row, which has an equation but no command word: the row and its
+// equation.
+QString ScriptRowWithoutCommandMessage(const TScript& script, int row);
 
 // How a script run ended.
 enum class TRunEnd {
   Nothing,    // no steps, no map set, or refused while another run goes on
+  Refused,    // a row of the range has an equation but no command word (the user is told which)
   Completed,  // passed the last row (also when stopped there by a question or a PAUSE)
   RangeDone,  // passed the last row it was given (SetLastRow) before the script's end
   Paused,     // a PAUSE before the last row; the next run starts after it
@@ -91,7 +96,7 @@ class TScriptRunner {
   // The map set steps run against (not owned; may be null).
   void SetGridSet(TGridSet* set) { FGridSet = set; }
   TGridSet* GridSet() const { return FGridSet; }
-  // Null restores the engine.
+  // Null restores the engine, run against this runner's set.
   void SetEvaluator(TEvaluator evaluator);
 
   // The row the next script run starts at: 1, or the row after a PAUSE.
@@ -111,7 +116,8 @@ class TScriptRunner {
   // ticked, or a PAUSE; NOTE, HELP and REMOVE rows do their tutorial step.
   void ExecuteStep(int row);
   // Runs the script from StartRow; at a complete run's end the layers of the rows whose Clean
-  // Up box is ticked are deleted.
+  // Up box is ticked are deleted. A step whose equation does not parse fails as any failed
+  // step does. Nothing runs when a row of the range has an equation without a command word.
   TRunEnd ExecuteScript();
 
   // A tutorial row's step; true when the run stops here (PAUSE).
@@ -137,6 +143,8 @@ class TScriptRunner {
   IScriptRunHost& FHost;
   TGridSet* FGridSet = nullptr;
   TEvaluator FEvaluator;
+  // The inputs of one step serve the next ones while the set's layers stay unchanged.
+  TInputFileCache FInputFiles;
   int FStartRow = 1;
   int FLastRow = 0;
   bool FSkipTutorialRows = false;

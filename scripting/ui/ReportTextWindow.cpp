@@ -10,9 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 
+#include "platform/files/SavedFile.h"
 #include "platform/host/Services.h"
 
 namespace quorvan {
@@ -93,10 +93,11 @@ bool TReportTextWindow::Reload() {
 bool TReportTextWindow::SaveAs(const QString& target) {
   const QString path = QFileInfo(target).absoluteFilePath();
   if (path == FFileName) return true;
-  QSaveFile file(path);
+  TSavedFile file(QFile::encodeName(path).toStdString());
   const QByteArray bytes = Text().toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    host::Prompts().ShowError(QStringLiteral("The report could not be saved as %1: %2").arg(path, file.errorString()));
+  if (!file.Write(bytes.constData(), std::size_t(bytes.size())) || !file.Commit()) {
+    host::Prompts().ShowError(QStringLiteral("The report could not be saved as %1: %2")
+                                  .arg(path, QString::fromStdString(file.Failure())));
     return false;
   }
   FFileName = path;

@@ -9,6 +9,7 @@
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/ui/GridCommon.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/app/HelpService.h"
 #include "shell/app/SplashScreen.h"
@@ -24,6 +25,7 @@ const QString kQuitAfterStartUp = QStringLiteral("--quit-after-startup");
 
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
+  KeepCNumbers();
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAN_VERSION));
   QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
@@ -50,8 +52,11 @@ int RunProgram(int argc, char** argv) {
   TMainForm mainForm(std::move(factories));
   if (!mainForm.StartUpOK()) {
     ReleaseSplashScreen();
-    ShowErrorBox(QStringLiteral("The application could not be initiated.  Please try reinstalling the product."),
-                 ProgramTitle);
+    QString message = QStringLiteral("The application could not be initiated.  Please try reinstalling the product.");
+    if (!mainForm.StartUpError().isEmpty()) message += QStringLiteral("\n\n") + mainForm.StartUpError();
+    // On the terminal too, where a start from a script or a desktop entry's log can be read.
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (!quitAfterStartUp) ShowErrorBox(message, ProgramTitle);
     return 1;
   }
   gridCommon.SetOwner(&mainForm);
@@ -60,7 +65,8 @@ int RunProgram(int argc, char** argv) {
   if (quitAfterStartUp)
     QObject::connect(&mainForm, &TMainForm::StartUpFinished, &mainForm, [&mainForm] {
       const TGridSet* set = mainForm.GridSet();
-      std::printf("%s\n%d\n", qPrintable(mainForm.windowTitle()), set ? set->LayerCount() : -1);
+      std::printf("%s\n%d\n%s %s\n", qPrintable(mainForm.windowTitle()), set ? set->LayerCount() : -1,
+                  qPrintable(GetDistUnitsName()), qPrintable(GetAreaUnitsName()));
       std::fflush(stdout);
       QTimer::singleShot(0, &mainForm, &QWidget::close);
     });

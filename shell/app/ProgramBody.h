@@ -5,9 +5,10 @@
 namespace quorvan {
 
 // Runs the program and answers its exit status. Besides the map-set file, the command line
-// takes "--quit-after-startup" (for tests): the program writes its window caption and the
-// number of layers of the open map set to standard output once the start-up step has run,
-// then closes its main window as the user would.
+// takes "--quit-after-startup" (for tests): the program writes its window caption, the
+// number of layers of the open map set and its distance and area units to standard output, a
+// line each, once the start-up step has run, then closes its main window as the user would. A start-up that fails writes its cause to
+// standard error and, unless so started, shows it in the error box too.
 int RunProgram(int argc, char** argv);
 
 }  // namespace quorvan

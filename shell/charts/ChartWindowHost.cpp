@@ -45,8 +45,6 @@ IChartWindowHost* InstallChartWindowHost(IChartWindowHost* host) {
   return previous;
 }
 
-const std::vector<TSurfaceChartForm*>& LiveChartWindows() { return Live(); }
-
 namespace detail {
 void AddLiveChartWindow(TSurfaceChartForm* window) { Live().push_back(window); }
 void RemoveLiveChartWindow(TSurfaceChartForm* window) { std::erase(Live(), window); }

@@ -78,8 +78,6 @@ class IChartWindowHost {
 
 IChartWindowHost& ChartWindowHost();
 
-// Every chart window while it exists, in the order they were made (the stand-in's list).
-const std::vector<TSurfaceChartForm*>& LiveChartWindows();
 namespace detail {
 void AddLiveChartWindow(TSurfaceChartForm* window);
 void RemoveLiveChartWindow(TSurfaceChartForm* window);

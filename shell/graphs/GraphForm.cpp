@@ -17,6 +17,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/NullCell.h"
@@ -333,12 +334,9 @@ void TGraphForm::DrawVariogram() {
         curve.x[std::size_t(i)] = MetresToDistUnits(h);
         curve.y[std::size_t(i)] = FVariogramModel->Gamma(h);
       }
-      static const char* const names[] = {"spherical", "Gaussian", "exponential"};
-      m.note = QStringLiteral("Model: %1, nugget %2, sill %3, range %4 m")
-                   .arg(QLatin1String(names[std::clamp(FVariogramModel->type, 0, 2)]))
-                   .arg(FVariogramModel->nugget, 0, 'g', 4)
-                   .arg(FVariogramModel->sill, 0, 'g', 4)
-                   .arg(FVariogramModel->range, 0, 'g', 5);
+      // In the words qv-grid and the wizard's Fit Model use; the range in the lag axis's units.
+      m.note = QStringLiteral("Model: ") +
+               VariogramModelText(*FVariogramModel, GetDistUnitsName(), 1 / MetresToDistUnits(1));
     }
     ApplyGraphTexts();
   }

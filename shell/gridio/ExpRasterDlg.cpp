@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "engine/GridMath.h"
 #include "mapsets/export/RasterExport.h"
@@ -172,13 +173,29 @@ bool ExportRasterFile(TGridSet& set, const QString& layer, int formatNumber, con
   return false;
 }
 
+namespace {
+
+TOperationDispatch& ExportDispatch() {
+  static TOperationDispatch dispatch;
+  return dispatch;
+}
+
+}  // namespace
+
+TScopedExportDispatch::TScopedExportDispatch(TOperationDispatch dispatch)
+    : previous_(std::exchange(ExportDispatch(), std::move(dispatch))) {}
+
+TScopedExportDispatch::~TScopedExportDispatch() { ExportDispatch() = std::move(previous_); }
+
 bool RunExportEquation(TGridSet& set, const QString& equation, QString& failure) {
   failure.clear();
-  SetCurrentGridSet(&set);
+  TEvaluationContext context;
+  context.GridSet = &set;
+  context.Dispatch = ExportDispatch();
   TVariable result;
   bool ok = false;
   try {
-    Evaluate(equation, QString(), ok, result, false);
+    Evaluate(context, equation, QString(), ok, result, false);
   } catch (const std::exception& e) {
     failure = QString::fromStdString(e.what());
     return false;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "engine/EvaluationContext.h"
 #include "mapsets/export/RasterExport.h"
 
 class QCheckBox;
@@ -64,6 +65,21 @@ class TExpRasterDlg : public QDialog {
   TGridSet* FGridSet = nullptr;
   int FFormat = 0;
   bool FRefusing = false;  // an error box of a leaving box is up
+};
+
+// The operations the export equations of this folder run through are the analysis controls,
+// except within the life of one of these (a test's stand-in for a converter). The dialogs and
+// the send commands reach the engine through the window factories, whose signatures have no
+// room for a context, hence this seam.
+class TScopedExportDispatch {
+ public:
+  explicit TScopedExportDispatch(TOperationDispatch dispatch);
+  ~TScopedExportDispatch();
+  TScopedExportDispatch(const TScopedExportDispatch&) = delete;
+  TScopedExportDispatch& operator=(const TScopedExportDispatch&) = delete;
+
+ private:
+  TOperationDispatch previous_;
 };
 
 // Evaluates an EXPORT equation against Set. False when no file was written, with Failure the

@@ -37,6 +37,7 @@
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/ElidedPath.h"
 #include "platform/automation/SCode.h"
+#include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
 #include "platform/text/NumberText.h"
 
@@ -85,8 +86,10 @@ const TImportFormat* ImportFormat(int format) {
 
 // The first bytes of a file, for recognising its format.
 QByteArray FileHead(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Only a regular file: a FIFO would block the dialog; the import then says why.
+  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), 0, nullptr);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
   return file.read(4096);
 }
 
@@ -658,7 +661,7 @@ void TImportGridDlg::OKBtnClick() {
   try {
     TVariable value;
     value.SetCells(TMatrixDouble(FColumns + 1, FRows + 1));
-    value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+    value.FNumeric = TDisplaySettings().IsContinuousOperation(QStringLiteral("Import"));
     value.FUnits = units;
     ReadVFileToVariable(value, FTempFile);
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
@@ -700,7 +703,7 @@ void TImportGridDlg::StoreRaster(const QString& name, TLayerId target, double ce
   } catch (const std::exception& e) {
     return refuse(QString::fromStdString(e.what()));
   }
-  if (value.FNumeric) value.FNumeric = IsContinuousOperation(QStringLiteral("Import"));
+  if (value.FNumeric) value.FNumeric = TDisplaySettings().IsContinuousOperation(QStringLiteral("Import"));
   value.FUnits = mapUnits->text().trimmed();
   try {
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);

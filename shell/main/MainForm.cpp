@@ -48,10 +48,6 @@
 
 namespace quorvan {
 
-bool SurferInstalled = false;
-
-bool CheckSurfer() { return false; }
-
 QString MapSetNotFoundMessage(const QString& fileName) {
   // A folder, a FIFO or a device is there to be found: say what it is.
   const QFileInfo info(fileName);
@@ -305,9 +301,9 @@ TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
     FActions[std::size_t(A::ExportPrescription)]->setVisible(false);
     ApplySettings(TMainFormSettings::Load());
     FStartUpOK = true;
-    SurferInstalled = CheckSurfer();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     FStartUpOK = false;
+    FStartUpError = QString::fromStdString(e.what());
   }
 
   FMapSetWindows = std::make_unique<TMapSetWindowsAdapter>(*this);

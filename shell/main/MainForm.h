@@ -52,6 +52,8 @@ class TMainForm final : public QMainWindow {
   ~TMainForm() override;
 
   bool StartUpOK() const { return FStartUpOK; }
+  // Why start-up failed; empty when it did not.
+  const QString& StartUpError() const { return FStartUpError; }
   // The command-line parameters the start-up step reads (the first names a map set).
   void SetStartUpParameters(const QStringList& parameters) { FParameters = parameters; }
 
@@ -227,6 +229,7 @@ class TMainForm final : public QMainWindow {
   bool FScriptingWasVisible = false;
   bool FFirstShow = true;
   bool FStartUpOK = false;
+  QString FStartUpError;
   bool FBusy = false;
   bool FDestroying = false;
   // One answer to "Do you want to save your changes?" for the windows and the set while they
@@ -272,10 +275,6 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };
-
-// Surfer is a Windows program: never installed here. Nothing reads it.
-extern bool SurferInstalled;
-bool CheckSurfer();
 
 // The message for a map-set file that is not there, or is a folder, a FIFO or a device.
 QString MapSetNotFoundMessage(const QString& fileName);

@@ -33,9 +33,8 @@ class EngineTest : public ::testing::Test {
     AddLayer("Flag", "", {0, 1, 1, 0, 1, 0}, {"False", "True"});
     AddLayer("Empty", "", {N, N, N, N, N, N});
     AddLayer("Zero", "", {1, 0, 2, 2, N, 1});
-    SetCurrentGridSet(&set);
+    context.GridSet = &set;
   }
-  void TearDown() override { SetCurrentGridSet(nullptr); }
 
   void AddLayer(const QString& name, const QString& units, std::initializer_list<double> cells,
                 const QStringList& labels = {}) {
@@ -52,7 +51,7 @@ class EngineTest : public ::testing::Test {
 
   EvalResult Eval(const QString& equation, const QString& units = {}, bool convert = false) {
     EvalResult r;
-    Evaluate(equation, units, r.ok, r.value, convert);
+    Evaluate(context, equation, units, r.ok, r.value, convert);
     return r;
   }
 
@@ -66,6 +65,7 @@ class EngineTest : public ::testing::Test {
 
   host::FakeHost host;
   TGridSet set;
+  TEvaluationContext context;
 };
 
 }  // namespace quorvan

@@ -207,18 +207,11 @@ TEST_F(EngineTest, StatisticsLeaveValuesBeyondTheFloatRangeOut) {
   EXPECT_GT(std::get<double>(Eval("Variance('Huge')").value.FValue), 1e76);
 }
 
-// Restores the dispatch the test replaced.
-struct DispatchScope {
-  explicit DispatchScope(TOperationDispatch d) : previous(SetOperationDispatch(std::move(d))) {}
-  ~DispatchScope() { SetOperationDispatch(std::move(previous)); }
-  TOperationDispatch previous;
-};
-
 TEST_F(EngineTest, MapOperationsGoToTheDispatch) {
   int code = -1;
   int count = 0;
   std::vector<std::string> seen;
-  DispatchScope scope([&](int c, std::span<TVariable> arguments, TVariable& result) {
+  context.Dispatch = [&](int c, std::span<TVariable> arguments, TVariable& result) {
     code = c;
     count = int(arguments.size());
     EXPECT_EQ(result.FName, "Elev");  // a copy of the first argument
@@ -228,7 +221,7 @@ TEST_F(EngineTest, MapOperationsGoToTheDispatch) {
     EXPECT_EQ(arguments[3].FName, "Out/NewMap.v");  // a file name keeps its case
     result.Clear();
     result.FValue = 42.0;
-  });
+  };
   EvalResult r = Eval("slope('Elev', 'uphill', , 'Out/NewMap.v')");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(code, LookupFunctionCode("Slope"));

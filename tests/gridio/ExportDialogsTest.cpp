@@ -212,14 +212,14 @@ TEST_F(ExpRasterDlgTest, AMapInfoGridIsRefusedAtOnce) {
 
 TEST_F(ExpRasterDlgTest, AFailedExportIsReportedNotCompleted) {
   QStringList equations;
-  const TOperationDispatch previous =
-      SetOperationDispatch([&](int, std::span<TVariable>, TVariable& result) {
-        result.Clear();
-        result.FValue = QStringLiteral("The disk is full");
-      });
-  auto d = Dialog(1, Path("Elev"));
-  EXPECT_FALSE(d->RunExport());
-  SetOperationDispatch(previous);
+  {
+    const TScopedExportDispatch failing([&](int, std::span<TVariable>, TVariable& result) {
+      result.Clear();
+      result.FValue = QStringLiteral("The disk is full");
+    });
+    auto d = Dialog(1, Path("Elev"));
+    EXPECT_FALSE(d->RunExport());
+  }
   EXPECT_EQ(host.prompts.LastMessage(), "Elev was not exported: The disk is full");
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Error);
 }

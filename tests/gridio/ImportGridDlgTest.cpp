@@ -354,6 +354,12 @@ TEST_F(ImportGridDlgTest, TheFormatIsTheFilesNotTheDialogsType) {
     out.close();
     EXPECT_EQ(RecognisedImportFormat(file, h.chosen), h.recognised) << h.head;
   }
+  // What is not a regular file is not looked into (a FIFO would block the dialog, /dev/zero
+  // looks binary): the type chosen stands, and the import says why it cannot read it.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.grd")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.grd")));
+  EXPECT_EQ(RecognisedImportFormat(Path("pipe.grd"), 1), 1);
+  EXPECT_EQ(RecognisedImportFormat(Path("zero.grd"), 2), 2);
 }
 
 // A grid that fails to read says so only once its progress window is closed (a message under

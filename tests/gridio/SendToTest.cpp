@@ -15,6 +15,7 @@
 #include "mapsets/io/InOutError.h"
 #include "mapsets/model/GridTheme.h"
 #include "mapsets/options/RegistryValues.h"
+#include "shell/gridio/ExpRasterDlg.h"
 #include "shell/gridio/SendTo.h"
 #include "platform/host/fakes/FakeOutsidePrograms.h"
 #include "tests/gridio/GridIoTestSupport.h"
@@ -77,8 +78,8 @@ TEST(SendToFilesTest, TheWorkspaceOpensEachTableWithItsLegend) {
 // export fails as a control's would.
 class RecordingExports {
  public:
-  explicit RecordingExports(QString failOn = QString()) : failOn_(std::move(failOn)) {
-    previous_ = SetOperationDispatch([this](int, std::span<TVariable> args, TVariable& result) {
+  explicit RecordingExports(QString failOn = QString())
+      : failOn_(std::move(failOn)), scope_([this](int, std::span<TVariable> args, TVariable& result) {
       const QString layer = args[0].FName, format = std::get<QString>(args[2].FValue), file = args[7].FName;
       calls << layer + " " + format + " " + QFileInfo(file).fileName();
       if (layer == failOn_) {
@@ -88,14 +89,12 @@ class RecordingExports {
       }
       test::WriteAll(file, format.toLatin1());
       if (format == "MIG") test::WriteAll(QFileInfo(file).dir().filePath(QFileInfo(file).completeBaseName() + ".tab"), "tab");
-    });
-  }
-  ~RecordingExports() { SetOperationDispatch(previous_); }
+    }) {}
   QStringList calls;
 
  private:
   QString failOn_;
-  TOperationDispatch previous_;
+  TScopedExportDispatch scope_;
 };
 
 class SendToTest : public test::GridIoTest {

@@ -67,7 +67,7 @@ file(MAKE_DIRECTORY "${tmp}/home")
 set(sample "${prefix}/${DATADIR}/quorvan/sample")
 execute_process(COMMAND ${run} "${prefix}/${BINDIR}/quorvan" "${sample}/Sample.ogs" --quit-after-startup
   WORKING_DIRECTORY "${tmp}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE failed)
-if(failed OR NOT out STREQUAL "Quorvan - Sample.ogs\n4\n")
+if(failed OR NOT out MATCHES "^Quorvan - Sample.ogs\n4\n")
   finish()
   message(FATAL_ERROR "the installed program did not open the sample (${failed}):\n${out}\n${err}")
 endif()

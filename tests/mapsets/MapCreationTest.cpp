@@ -588,7 +588,9 @@ TEST(Kriging, AgreesWithGstatOnMeuseSamples) {
     TMatrixDouble cells(grid.columns + 1, grid.rows + 1);
     TKrigingReport report;
     const auto go = [](int) { return true; };
-    EXPECT_TRUE(idw ? GridByInverseDistance(grid, points, k, cells, go) : GridByKriging(grid, points, k, cells, go, report));
+    int unreached = 0;
+    EXPECT_TRUE(idw ? GridByInverseDistance(grid, points, k, cells, go, unreached)
+                    : GridByKriging(grid, points, k, cells, go, report));
     return cells;
   };
   struct Run {

@@ -2,7 +2,10 @@
 // that leave the old files, and the MIF/MID to MapInfo table conversion.
 #include "mapsets/export/MapSetExport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -286,6 +289,36 @@ TEST_F(MapSetExportTest, AShapefileIsWrittenInLowerCaseWithItsPrj) {
   for (const char* old : {"Set.SHP", "Set.SHX", "Set.DBF"}) WriteBytes(Path(old), "old");
   ASSERT_TRUE(set.ExportToMapFile(Path("Set.shp"), TMapFile::kShapefile, {"Yield"}, "", nullptr, true));
   EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx"}));
+}
+
+// A set is replaced whole or not at all: one member that cannot be replaced (here a folder of
+// its name, which no rename may take) leaves every member of the old export as it was.
+TEST_F(MapSetExportTest, AShapefileThatCannotBeReplacedWholeLeavesTheOldOne) {
+  for (const char* old : {"Set.shp", "Set.dbf", "Set.prj"}) WriteBytes(Path(old), std::string("old ") + old);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Set.shx"));
+  try {
+    set.ExportToMapFile(Path("Set.shp"), TMapFile::kShapefile, {"Yield"}, "", nullptr, true);
+    ADD_FAILURE() << "exported over a folder";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Set.shx"), std::string::npos) << e.what();
+  }
+  for (const char* old : {"Set.shp", "Set.dbf", "Set.prj"}) EXPECT_EQ(ReadBytes(Path(old)), std::string("old ") + old);
+  EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx"}));
+}
+
+// An export that is killed leaves its staging folder beside the set, up to the whole new file;
+// the next export into that folder removes it once no live process holds it.
+TEST_F(MapSetExportTest, AKilledExportsStagingFolderGoesWithTheNextOne) {
+  for (const char* name : {"~PV-killed", "~PV-living"}) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(name));
+    WriteBytes(Path(name) + "/Set.shp", "partial");
+    WriteBytes(Path(name) + "/.~PV-owner", "");
+  }
+  const int living = ::open(QFile::encodeName(Path("~PV-living/.~PV-owner")).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(living, LOCK_EX), 0);
+  ASSERT_TRUE(set.ExportToMapFile(Path("Set.shp"), TMapFile::kShapefile, {"Yield"}, "", nullptr, true));
+  EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx", "~PV-living"}));
+  ::close(living);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,7 +106,7 @@ const QByteArray kFont = "Arial,7,-9,0,0,1,0,0,0,0\r\n";
 // The small set with the Yield chart window behind a histogram window.
 const QByteArray kGolden =
     "1.2 Version of Palvorin Grid Set File\r\n"
-    "-96.50000000 41.25000000 3 2 15.24 2 \r\n"
+    "-96.5 41.25 3 2 15.24 2 \r\n"
     "\r\n"
     "\r\n"
     "field.csv\r\nYield\r\nbu/ac\r\n3 1 0 1\r\nCOMPUTE(Yield,*,1.5,Yield2)\r\n\r\n"
@@ -318,12 +318,12 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     const char* message;
   };
   const Case cases[] = {
-      {"-96.50000000 41.25000000", "-96.50000000 95", "line 2: the origin's latitude 95 is not between -90 and 90"},
+      {"-96.5 41.25", "-96.5 95", "line 2: the origin's latitude 95 is not between -90 and 90"},
       {"3 2 15.24 2 ", "0 2 15.24 2 ", "line 2: a map set of 0 columns and 2 rows has no cells"},
       {"3 2 15.24 2 ", "3 2 -1 2 ", "line 2: the cell size -1 is not above 0"},
       {"3 2 15.24 2 ", "3 2000000000 15.24 2 ", "line 2: a map set of 3 columns and 2000000000 rows has more than 32767 on a side"},
       {"3 2 15.24 2 ", "3 2 15.24 128 ", "line 2: 128 layers: a map set holds 0 to 127 layers"},
-      {"-96.50000000 41", "-96.5x 41", "line 2: the origin's longitude is not a number (\"-96.5x\")"},
+      {"-96.5 41", "-96.5x 41", "line 2: the origin's longitude is not a number (\"-96.5x\")"},
       {"3 1 0 1\r\n", "3 2 0 1\r\n", "line 8: the layer kind 2 is neither"},
       {"0 0 2 0 categorical\r\n", "0 0 -2 0 categorical\r\n",
        "line 14: a layer's number of labels or history lines is negative"},
@@ -401,6 +401,33 @@ TEST_F(MapSetFileTest, AFileWithoutAFinalLineBreakReads) {
   LoadMapSet(set);
   EXPECT_EQ(set.LayerCount(), 2);
   EXPECT_TRUE(windows.charts.empty());
+}
+
+// The origin is written with the digits that give back its double: a cell of a fine grid far
+// from the origin moves by the origin's rounding times nothing, but a rounded origin moves all.
+// Files written with 8 decimals still read.
+TEST_F(MapSetFileTest, TheOriginReadsBackExactlyAndOlderRoundedOriginsStillRead) {
+  const double origins[][2] = {{-119.60000000000001, 37.95833333333333}, {5.8e-9, -0.1234567890123}, {-96.5, 41.25}};
+  for (const auto& o : origins) {
+    TGridSet set;
+    BuildSmallSet(set, Path("origin.ogs"));
+    set.SetGeometry(o[1], o[0], 3, 2, 15.24);
+    ASSERT_TRUE(SaveMapSet(set));
+    TGridSet back;
+    back.FFileName = Path("origin.ogs");
+    LoadMapSet(back);
+    EXPECT_EQ(back.OriginLon(), o[0]);
+    EXPECT_EQ(back.OriginLat(), o[1]);
+  }
+  QByteArray older = kGolden;
+  older.replace("-96.5 41.25 3 2", "-96.50000001 41.24999999 3 2");
+  WriteAll(Path("older.ogs"), older);
+  TGridSet set;
+  set.FFileName = Path("older.ogs");
+  LoadMapSet(set);
+  EXPECT_EQ(set.OriginLon(), -96.50000001);
+  EXPECT_EQ(set.OriginLat(), 41.24999999);
+  EXPECT_EQ(set.LayerCount(), 2);
 }
 
 TEST_F(MapSetFileTest, AMissingFileIsReported) {

@@ -51,8 +51,10 @@ TEST_F(ProgramOptionsTest, UnitsStartAsTheLocaleMeasuresUntilSomeAreSaved) {
   } cases[] = {
       {QLocale(QLocale::German, QLocale::Germany), "m", "ha", 1e-4},
       {QLocale(QLocale::French, QLocale::Canada), "m", "ha", 1e-4},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "m", "ha", 1e-4},
+      {QLocale::c(), "m", "ha", 1e-4},
       {QLocale(QLocale::English, QLocale::UnitedStates), "ft", "acres", 1 / 4046.8564224},
-      {QLocale::c(), "ft", "acres", 1 / 4046.8564224},
+      {QLocale(QLocale::Spanish, QLocale::UnitedStates), "ft", "acres", 1 / 4046.8564224},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale.name().toStdString());

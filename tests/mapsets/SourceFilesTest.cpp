@@ -2,6 +2,8 @@
 // delimited text, and coordinates in any coordinate system read as longitude and latitude.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -11,8 +13,10 @@
 #include "mapsets/model/FileInfo.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/io/RasterTable.h"
 #include "mapsets/io/SourceFile.h"
 #include "mapsets/options/RegistryStrings.h"
+#include "tests/support/HttpListener.h"
 
 namespace quorvan {
 namespace {
@@ -212,6 +216,33 @@ TEST_F(SourceFilesTest, DelimitedTextPointsWithTheirColumns) {
   EXPECT_EQ(set.GetFile(1).GetColumn(3).FFieldType, 'N');
 }
 
+// The missing values R, pandas and databases write leave a column numeric and read as no value;
+// any other text makes it text.
+TEST_F(SourceFilesTest, MissingValueTokensLeaveAColumnNumeric) {
+  struct Case {
+    const char* token;
+    char type;
+    const char* read;
+  } const cases[] = {
+      {"NA", 'N', ""}, {"na", 'N', ""}, {"NaN", 'N', ""}, {"null", 'N', ""}, {"NULL", 'N', ""}, {"", 'N', ""},
+      {" NA ", 'N', ""}, {"n/a", 'C', "n/a"}, {"-", 'C', "-"}, {"none", 'C', "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.token + "\"");
+    const QString path = WriteText(QStringLiteral("r.csv"),
+                                   QByteArray("\"lon\",\"lat\",\"zinc\"\n5.74,50.97,1022\n5.75,50.98,") + c.token + "\n");
+    TSourceFile file(path, TMapFile::kDelimitedText, {{"XColumn", "lon"}, {"YColumn", "lat"}});
+    file.ReadStructure();
+    ASSERT_EQ(file.FieldDescriptors().size(), 3u);
+    EXPECT_EQ(file.FieldDescriptors()[2].Type, c.type);
+    QStringList values;
+    double lat = 0, lon = 0;
+    bool isPoint = false;
+    ASSERT_TRUE(file.ReadRow(2, &values, lat, lon, isPoint));
+    EXPECT_EQ(values.value(2).trimmed(), c.read);
+  }
+}
+
 TEST_F(SourceFilesTest, DelimitedTextRefusals) {
   const QString path = WriteText(QStringLiteral("p.csv"), "Easting,Northing,V\n1,2,3\n");
   TSourceFile missing(path, TMapFile::kDelimitedText, {{"XColumn", "x"}, {"YColumn", "Northing"}});
@@ -287,6 +318,87 @@ TEST_F(SourceFilesTest, CoordinatesInAnySystemAreReadAsLongitudeAndLatitude) {
   TSourceFile unknown(csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", "no such system"}});
   EXPECT_THROW(unknown.ReadStructure(), std::runtime_error);
   EXPECT_EQ(set.FileCount(), 1);
+}
+
+// A coordinate system is read from its text: one that names an address or a file is refused,
+// and nothing is fetched or opened. The listener must receive nothing.
+TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) {
+  test::HttpListener listener;
+  ASSERT_TRUE(listener.Listening());
+  const QString url = QString::fromStdString(listener.Url("crs.prj"));
+  const std::vector<QPointF> rd = {{181072, 333611}};
+  const QString fromUrl = WriteProjected(QStringLiteral("fetched"), rd, url.toUtf8());
+  const QString named = WriteText(QStringLiteral("rd.wkt"), Wkt(28992));
+  const QString fromFile = WriteProjected(QStringLiteral("named"), rd, named.toUtf8());
+  const QString csv = WriteText(QStringLiteral("rd.csv"), "E,N,V\n181072,333611,1\n");
+  // A .prj that is a FIFO would block the reader.
+  const QString piped = WriteProjected(QStringLiteral("piped"), rd, {});
+  const QString pipe = dir.filePath(QStringLiteral("piped.prj"));
+  QFile::remove(pipe);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const struct {
+    const char* name;
+    QString path;
+    std::uint8_t kind;
+    TFormatSettings settings;
+    const char* refusal;
+  } cases[] = {
+      {".prj holding an address", fromUrl, TMapFile::kShapefile, {}, "it names an address"},
+      {"chosen address", csv, TMapFile::kDelimitedText,
+       {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", url}}, "it names an address"},
+      {".prj naming a file", fromFile, TMapFile::kShapefile, {}, "it names a file"},
+      {"chosen file", csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", named}},
+       "it names a file"},
+      {".prj that is a FIFO", piped, TMapFile::kShapefile, {}, "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSourceFile file(c.path, c.kind, c.settings);
+    try {
+      file.ReadStructure();
+      ADD_FAILURE() << "read in " << file.CoordinateSystemName().toStdString();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+    }
+  }
+  QString refusal;
+  EXPECT_TRUE(TSourceFile::NameOfCoordinateSystem(url, &refusal).isEmpty());
+  EXPECT_TRUE(refusal.contains("it names an address")) << refusal.toStdString();
+  EXPECT_EQ(listener.Connections(), 0);
+}
+
+// Data files named from outside are read only when they are regular files: a FIFO would block
+// the reader for good, /dev/zero feed it until memory runs out.
+TEST_F(SourceFilesTest, DataFilesThatAreNotRegularFilesAreRefusedUnread) {
+  const QString pipe = dir.filePath(QStringLiteral("pipe.csv")), zero = dir.filePath(QStringLiteral("zero.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  // A shapefile whose .shp is a FIFO.
+  const QString shp = WriteShapefile(QStringLiteral("piped"), 2, false);
+  QFile::remove(shp);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(shp).constData(), 0600), 0);
+  const struct {
+    QString path;
+    std::uint8_t kind;
+  } cases[] = {{pipe, TMapFile::kDelimitedText}, {zero, TMapFile::kDelimitedText}, {shp, TMapFile::kShapefile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    TSourceFile file(c.path, c.kind, {{"XColumn", "x"}, {"YColumn", "y"}});
+    try {
+      file.ReadStructure();
+      ADD_FAILURE() << "read";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+    }
+  }
+  for (const QString& table : {pipe, zero}) {
+    try {
+      ReadRasterTable(table);
+      ADD_FAILURE() << table.toStdString() << " read as a raster table";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The private temporary folder, unique temporary names and file deletion.
 #include "mapsets/io/TempFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <vector>
 #include <string>
 #include <stdexcept>
 
@@ -54,50 +55,86 @@ TEST(PrivateTempFolder, RemovedWithItsContentsAtExit) {
   EXPECT_TRUE(std::filesystem::is_empty(parent.Path()));
 }
 
-// The start time of this process as /proc gives it (field 22 of its stat line).
-std::string OwnStartTime() {
-  std::ifstream in("/proc/self/stat");
-  std::string line((std::istreambuf_iterator<char>(in)), {});
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  for (int i = 0; i <= 19; ++i) fields >> field;
-  return field;
-}
-
+// Folders are judged by the lock on their record, never by a process id: a record no process
+// holds is a dead process's, whatever it says; one held is a live process's.
 TEST(PrivateTempFolder, FoldersOfProcessesThatAreGoneAreSwept) {
   namespace fs = std::filesystem;
   test::TempFolder tmp;
-  const pid_t dead = fork();
-  ASSERT_GE(dead, 0);
-  if (dead == 0) _exit(0);
-  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
-  const std::string self = std::to_string(getpid());
   struct Case {
     const char* name;
-    std::string owner;  // empty: no record
+    bool record, held;
     bool swept;
   };
   const Case cases[] = {
-      {"quorvan-dead01", std::to_string(dead) + " 12345\n", true},
-      {"quorvan-reused", self + " 1\n", true},  // this process's id, another start: a reused id
-      {"quorvan-alive1", self + " " + OwnStartTime() + "\n", false},
-      {"quorvan-norecd", "", false},
-      {"quorvan-badrec", "not a record\n", false},
-      {"other-dead0001", std::to_string(dead) + " 12345\n", false},  // not a private folder's name
+      {"quorvan-dead01", true, false, true},
+      {"quorvan-alive1", true, true, false},
+      {"quorvan-norecd", false, false, false},
+      {"other-dead0001", true, false, false},  // not a private folder's name
   };
+  std::vector<int> held;
   for (const Case& c : cases) {
     fs::create_directories(tmp / c.name / "op-x");
     Touch(tmp / c.name / "op-x" / "temp1.v");
-    if (!c.owner.empty()) std::ofstream(tmp / c.name / "owner") << c.owner;
+    if (!c.record) continue;
+    Touch(tmp / c.name / "owner");
+    if (c.held) {
+      held.push_back(::open((tmp / c.name / "owner").c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
   }
   // A link to a dead process's folder is not followed.
   fs::create_directories(tmp / "elsewhere");
-  std::ofstream(tmp / "elsewhere" / "owner") << std::to_string(dead) << " 12345\n";
+  Touch(tmp / "elsewhere" / "owner");
   fs::create_directory_symlink(tmp / "elsewhere", tmp / "quorvan-link01");
 
-  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 2);
+  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 1);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(tmp / c.name), !c.swept) << c.name;
   EXPECT_TRUE(fs::exists(tmp / "elsewhere" / "owner"));
+  for (int fd : held) ::close(fd);
+}
+
+// A process in another PID namespace (a container, a sandbox) has ids that mean nothing here:
+// its folder stays while it runs, and goes once it has been killed.
+TEST(PrivateTempFolder, AFolderOfAProcessInAnotherPidNamespaceStaysWhileItRuns) {
+  namespace fs = std::filesystem;
+  test::TempFolder tmp;
+  int input[2], output[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(input[0], 0);
+    ::dup2(output[1], 1);
+    for (int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    execlp("unshare", "unshare", "--pid", "--fork", "--mount-proc", QV_TEMP_FOLDER_CHILD, "hold",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  std::string folder;
+  char byte;
+  while (::read(output[0], &byte, 1) == 1 && byte != '\n') folder += byte;
+  ::close(output[0]);
+  if (folder.empty()) {
+    ::close(input[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    GTEST_SKIP() << "no new PID namespace here (unshare --pid --fork --mount-proc ended with status " << status
+                 << "; it needs root or user namespaces)";
+  }
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 0);
+  EXPECT_TRUE(fs::is_directory(folder)) << "the folder of a running process was removed";
+
+  ::close(input[1]);  // the process ends without removing its folder, as a killed one does
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 1);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(GetUniqueTempFileName, ReservesANameInThePrivateFolder) {

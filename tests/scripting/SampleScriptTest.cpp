@@ -33,7 +33,6 @@ class SampleScriptTest : public ::testing::Test {
     windows.charts.clear();
     runner.SetGridSet(&set);
   }
-  void TearDown() override { SetCurrentGridSet(nullptr); }
 
   const TGrid& Layer(const QString& name) const {
     const TGrid* layer = set.FindLayer(LastLayerNamed(set, name));

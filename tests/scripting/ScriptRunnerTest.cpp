@@ -259,6 +259,49 @@ TEST_F(ScriptRunnerTest, AFailingMiddleStepAsksAndYesStopsTheRun) {
   EXPECT_TRUE(scriptHost.Idle());
 }
 
+// The engine has already said "Invalid Equation"; the run asks as for any failed step.
+TEST_F(ScriptRunnerTest, AStepWhoseEquationDoesNotParseStopsTheRunUnlessTheUserGoesOn) {
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "abort" : "go on");
+    script.Clear();
+    equations.clear();
+    host.prompts.messages.clear();
+    Grid("SCAN", 3);
+    replies["SLICE"] = [](bool& ok, TVariable&) { ok = false; };
+    Grid("COMPUTE", 7);
+    Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)");
+    Add("SLICE", "SLICE(Smooth,4,,,ZEROFILL,Classes");
+    Add("COMPUTE", "COMPUTE(Elev,Smooth,Minus,Relief)");
+    host.prompts.answers = {answer};
+    EXPECT_EQ(runner.ExecuteScript(), answer == Answer::Yes ? TRunEnd::Aborted : TRunEnd::Completed);
+    EXPECT_EQ(equations.size(), answer == Answer::Yes ? 2 : 3);
+    ASSERT_EQ(host.prompts.messages.size(), 1);
+    EXPECT_TRUE(host.prompts.messages[0].text.startsWith("SLICE:Invalid Equation\n")) << host.prompts.messages[0].text.toStdString();
+    EXPECT_EQ(host.prompts.messages[0].buttons, host::Buttons::YesNo);
+  }
+}
+
+// Rows written by hand with the operation left out of the first column: nothing runs, and the
+// message names the first such row, also when other rows have their operation.
+TEST_F(ScriptRunnerTest, ARowWithAnEquationButNoOperationRefusesTheRunNamingTheRow) {
+  Grid("SCAN", 3);
+  Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)");
+  Add("", "SLICE(Smooth,4,,,ZEROFILL,Classes)");
+  Add("", "COMPUTE(Elev,Smooth,Minus,Relief)");
+  EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Refused);
+  EXPECT_TRUE(equations.isEmpty());
+  EXPECT_EQ(Messages(), QStringList{"Row 2 has an equation but no operation in its first column: "
+                                    "SLICE(Smooth,4,,,ZEROFILL,Classes)"});
+  EXPECT_EQ(LayerNames(), (QStringList{"Elev", "Zones"}));
+  EXPECT_TRUE(scriptHost.Idle());
+
+  // Only the rows of the run count.
+  runner.SetLastRow(1);
+  host.prompts.messages.clear();
+  EXPECT_EQ(runner.ExecuteScript(), TRunEnd::RangeDone);
+  EXPECT_TRUE(Messages().isEmpty());
+}
+
 TEST_F(ScriptRunnerTest, NoGoesOnAndTheTemporaryMapsGoAtTheEnd) {
   Grid("SCAN", 3);
   Text("COMPUTE", "Cannot find Map: SMOTH in the open Map set.");

@@ -37,9 +37,8 @@ class DialogWords : public ::testing::Test {
         for (int r = 1; r <= 2; ++r) layer.Cells()[c][r] = c + r;
       layer.CalculateStatistics();
     }
-    SetCurrentGridSet(&set);
+    context.GridSet = &set;
   }
-  void TearDown() override { SetCurrentGridSet(nullptr); }
 
   // The step a dialog writes, as the script window runs it; empty when the engine took it
   // (no control is registered, so none runs), else the refusal.
@@ -49,7 +48,7 @@ class DialogWords : public ::testing::Test {
     TVariable result;
     bool ok = false;
     try {
-      Evaluate(equation, QString(), ok, result, false);
+      Evaluate(context, equation, QString(), ok, result, false);
     } catch (const std::exception& e) {
       return QString::fromStdString(e.what());
     }
@@ -58,6 +57,7 @@ class DialogWords : public ::testing::Test {
   }
 
   host::FakeHost host;
+  TEvaluationContext context;
   test::ScopedClassRegistry registry;  // empty: the engine checks the call, then finds no control
   TGridSet set;
 };

@@ -13,7 +13,7 @@ void Assign(TCommandModel& m, const QString& newVal, const QString& oldVal, cons
   Type(m, "edtNewVal", newVal);
   Type(m, "edtOldVal", oldVal);
   Type(m, "edtOldUpperVal", upper);
-  EXPECT_FALSE(AddRow(m, "lstSentance").Failed());
+  EXPECT_FALSE(AddRow(m, "lstSentence").Failed());
 }
 
 void With(TCommandModel& m, const QString& map, const QString& weight = {}) {
@@ -108,9 +108,9 @@ TEST(ReclassifyDialogs, SliceRangeChecks) {
 TEST(ReclassifyDialogs, RenumberEntries) {
   TCommandModel m(RenumberPlan(), GoldenLayers);
   m.Create(true);
-  EXPECT_EQ(AddRow(m, "lstSentance").message, "Enter New Value");
+  EXPECT_EQ(AddRow(m, "lstSentence").message, "Enter New Value");
   Type(m, "edtNewVal", "1");
-  TOutcome outcome = AddRow(m, "lstSentance");
+  TOutcome outcome = AddRow(m, "lstSentence");
   EXPECT_EQ(outcome.message, "Enter Old Value");
   EXPECT_EQ(outcome.focus, m.Find("edtOldVal"));
   struct Case {
@@ -131,7 +131,7 @@ TEST(ReclassifyDialogs, RenumberEntries) {
 
   TCommandModel edit(RenumberPlan(), GoldenLayers);
   edit.Create(false, "RENUMBER(Zones,1~3,NewMap)");
-  edit.Del(edit.Find("lstSentance"), 0);
+  edit.Del(edit.Find("lstSentence"), 0);
   EXPECT_EQ(Confirm(edit).action, TOkAction::DeleteRow) << "an edited step without assignments is removed";
 }
 

@@ -13,12 +13,12 @@ void Rule(TCommandModel& m, const char* newVal, const char* map1, const char* ma
   Type(m, "edtNewVal", newVal);
   Type(m, "edtMap1Val", map1);
   Type(m, "edtMap2Val", map2);
-  EXPECT_FALSE(AddRow(m, "lstSentance").Failed());
+  EXPECT_FALSE(AddRow(m, "lstSentence").Failed());
 }
 
 void With(TCommandModel& m, const char* map) {
   Pick(m, "cboWith", map);
-  EXPECT_FALSE(AddRow(m, "lstSentance").Failed());
+  EXPECT_FALSE(AddRow(m, "lstSentence").Failed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Pick(m, "cboMap2", "Soils");
                       Type(m, "edtWeight2", "2");
                       Type(m, "edtCompVal2", "5");
-                      EXPECT_FALSE(AddRow(m, "lstSentance").Failed());
+                      EXPECT_FALSE(AddRow(m, "lstSentence").Failed());
                     },
                     "RELATE ((Roads, 1, ) WITH (Soils, 2, 5) FOR NewMap", "RELATE(Roads,1,,Soils~2~5,NewMap)"},
         TGoldenStep{"CompareToAFile", &ComparePlan,
@@ -104,7 +104,7 @@ TEST(StatisticsDialogs, IntersectRuleEntry) {
   const char* messages[] = {"Enter New Value", "Enter Map1 Value", "Enter Map2 Value"};
   const char* fields[] = {"edtNewVal", "edtMap1Val", "edtMap2Val"};
   for (int i = 0; i < 3; ++i) {
-    const TOutcome outcome = AddRow(m, "lstSentance");
+    const TOutcome outcome = AddRow(m, "lstSentence");
     EXPECT_EQ(outcome.message, messages[i]);
     EXPECT_EQ(outcome.focus, m.Find(fields[i]));
     Type(m, fields[i], "7");
@@ -113,29 +113,29 @@ TEST(StatisticsDialogs, IntersectRuleEntry) {
   EXPECT_EQ(m.Leave(m.Find("edtMap1Val")).message, NumericMessage);
   Tick(m, "chkCompletely");
   EXPECT_FALSE(m.State("rdgFill").enabled);
-  EXPECT_FALSE(m.State("lstSentance").enabled);
+  EXPECT_FALSE(m.State("lstSentence").enabled);
 }
 
 TEST(StatisticsDialogs, RelateLines) {
   TCommandModel m(RelatePlan(), GoldenLayers);
   m.Create(true);
-  EXPECT_EQ(AddRow(m, "lstSentance").message, "Select Map");
+  EXPECT_EQ(AddRow(m, "lstSentence").message, "Select Map");
   Type(m, "edtWeight1", "");
   EXPECT_EQ(m.Leave(m.Find("edtWeight1")).message, "Enter a weight, use 1 to planify an non-weighted map.");
   EXPECT_EQ(Confirm(m).action, TOkAction::Close);
   TCommandModel edit(RelatePlan(), GoldenLayers);
   edit.Create(false, "RELATE(Roads,1,,Soils~2~5,NewMap)");
-  edit.Del(edit.Find("lstSentance"), 0);
+  edit.Del(edit.Find("lstSentence"), 0);
   EXPECT_EQ(Confirm(edit).action, TOkAction::DeleteRow);
 }
 
 TEST(StatisticsDialogs, MapListsRefuseRepeats) {
   TCommandModel m(CorrelatePlan(), GoldenLayers);
   m.Create(true);
-  EXPECT_EQ(AddRow(m, "lstSentance").message, "Select Map");
+  EXPECT_EQ(AddRow(m, "lstSentence").message, "Select Map");
   With(m, "Soils");
   Pick(m, "cboWith", "Soils");
-  EXPECT_EQ(AddRow(m, "lstSentance").message, "This Map has already been selected.");
+  EXPECT_EQ(AddRow(m, "lstSentence").message, "This Map has already been selected.");
   m.State("edtToFile").text = " ";
   EXPECT_EQ(Confirm(m).outcome.message, "Enter Filename");
 }

@@ -152,7 +152,6 @@ TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageA
   TScriptRunner runner(script, scriptHost);
   runner.SetGridSet(&set);
   ASSERT_EQ(runner.ExecuteScript(), TRunEnd::Completed) << host.prompts.LastMessage().toStdString();
-  SetCurrentGridSet(nullptr);
   ASSERT_TRUE(set.ExportToMapFile(dir.filePath("Classes.csv"), TMapFile::kCommaSeparated, names, QString(), nullptr,
                                   false));
   // The writer names the file with an upper-case extension.

@@ -403,10 +403,27 @@ TEST_F(VariogramTest, TheModelCurveFollowsTheEnteredParameters) {
   EXPECT_DOUBLE_EQ(curve.y.back(), 2.5) << "beyond the range: nugget + sill";
   const std::size_t mid = curve.x.size() / 4;
   EXPECT_DOUBLE_EQ(curve.y[mid], model.Gamma(curve.x[mid]));
-  EXPECT_EQ(Model().note, "Model: spherical, nugget 0.5, sill 2, range 300 m");
+  EXPECT_EQ(Model().note, "Model: spherical model, nugget 0.5, partial sill 2, range 300 m");
   graph->SetVariogramModel(std::nullopt);
   EXPECT_EQ(Model().groups[0].series.size(), 1u);
   EXPECT_TRUE(Model().note.isEmpty());
+}
+
+// The lag axis, the points, the curve and the caption's range all in the user's distance
+// units, the curve's heights still those of the model at the lags in metres.
+TEST_F(VariogramTest, AxisPointsCurveAndRangeShareTheDistanceUnits) {
+  options->SetDistUnits(QStringLiteral("ft"));
+  SourcePoints({{0, 1}, {0, 3}, {0.0012, 2}, {0.01, 10}});
+  ASSERT_TRUE(graph->BuildVariogram(set.LayerIdAt(1)));
+  const TVariogramModel model{0, 0.5, 2, 300};
+  graph->SetVariogramModel(model);
+  EXPECT_EQ(Model().xAxis.title, "ft");
+  EXPECT_DOUBLE_EQ(Model().groups[0].series[0].x[0], 0.5 * 555 / 25.0 / 0.3048);
+  const charts::Series2D& curve = Model().groups[0].series[1];
+  EXPECT_NEAR(curve.x.back(), 555 / 0.3048, 1e-9);
+  const std::size_t mid = curve.x.size() / 4;
+  EXPECT_NEAR(curve.y[mid], model.Gamma(curve.x[mid] * 0.3048), 1e-12);
+  EXPECT_EQ(Model().note, "Model: spherical model, nugget 0.5, partial sill 2, range 984.3 ft");  // 300 m / 0.3048
 }
 
 TEST_F(VariogramTest, ALayerWithoutUsableSourcePointsMakesNoVariogram) {

@@ -124,8 +124,8 @@ struct PoppedRecord {
 inline std::vector<PoppedRecord> PopModuleRecords() {
   std::vector<PoppedRecord> records;
   while (const ErrorRecord* r = PopErrorRecord())
-    records.push_back({r->fatal != 0, std::string(FieldText(r->context)), std::string(FieldText(r->message)),
-                       FormatErrorRecord(*r)});
+    records.push_back({r->fatal != 0, std::string(FieldText(r->context)), BufferedErrorTexts().message,
+                       FormatErrorRecord(*r, &BufferedErrorTexts())});
   return records;
 }
 

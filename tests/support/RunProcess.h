@@ -21,9 +21,10 @@ struct ProcessResult {
   std::string err;
 };
 
-// `env` entries ("NAME=value") are added to, or replace those of, this process's environment.
+// `env` entries ("NAME=value") are added to, or replace those of, this process's environment;
+// the program starts in `folder` when one is given, else in this process's working directory.
 inline ProcessResult RunProcess(const std::vector<std::string>& argv,
-                                const std::vector<std::string>& env = {}) {
+                                const std::vector<std::string>& env = {}, const std::string& folder = {}) {
   ProcessResult result;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
@@ -53,6 +54,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

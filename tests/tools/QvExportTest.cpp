@@ -248,5 +248,38 @@ TEST_F(QvExport, RefusalsExitTwoAndWriteNothing) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
+// A relative output is the working directory's, as for any command-line tool, and the check
+// for an existing file looks there too: a file of that name beside the map set is not touched.
+TEST_F(QvExport, ARelativeOutputIsInTheWorkingDirectory) {
+  std::filesystem::create_directories(folder / "set");
+  std::filesystem::create_directories(folder / "work");
+  std::filesystem::copy_file(kExportedSet, folder / "set" / "Sample.ogs");
+  for (const char* name : {"relief.asc", "relief.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string beside = Path(std::string("set/") + name), written = Path(std::string("work/") + name);
+    {
+      QFile file(QString::fromStdString(beside));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("keep me");
+    }
+    const auto run = [&] {
+      return test::RunProcess({QV_EXPORT, "--layer=Elevation", "../set/Sample.ogs", name},
+                              {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes", "XDG_CONFIG_HOME=" + Path("config")},
+                              Path("work"));
+    };
+    test::ProcessResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(RasterSize(written), std::make_pair(40, 30));
+    EXPECT_EQ(Bytes(beside), "keep me");
+    EXPECT_NE(r.err.find(written + " written"), std::string::npos) << r.err;
+    // Now the working directory's file exists: it is named in full and kept.
+    const QByteArray first = Bytes(written);
+    r = run();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(written + " exists; --overwrite replaces it"), std::string::npos) << r.err;
+    EXPECT_EQ(Bytes(written), first);
+  }
+}
+
 }  // namespace
 }  // namespace quorvan

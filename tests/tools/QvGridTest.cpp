@@ -12,8 +12,10 @@
 #include <QListWidget>
 #include <QPointF>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -21,10 +23,12 @@
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "mapsets/model/NullCell.h"
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
+#include "tests/support/HttpListener.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -250,6 +254,173 @@ TEST_F(QvGrid, AnEmptyMapSetIsTheWizardsEmptyMapSet) {
   EXPECT_EQ(Difference(Path("cli.ogs"), Path("window.ogs")), "");
 }
 
+// A CSV of Rows (the first its names), written as R's write.csv writes one.
+QString WriteCsv(const QString& path, const QStringList& rows) {
+  QFile csv(path);
+  EXPECT_TRUE(csv.open(QIODevice::WriteOnly));
+  for (const QString& row : rows) csv.write((row + "\n").toUtf8());
+  return path;
+}
+
+// The cells of the first layer of the map set Path.
+std::vector<double> Cells(const QString& path) {
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FFileName = path;
+  LoadMapSet(set);
+  std::vector<double> cells;
+  for (int c = 1; c <= set.Columns(); ++c)
+    for (int r = 1; r <= set.Rows(); ++r) cells.push_back(set.GetLayer(1).Cells()[c][r]);
+  return cells;
+}
+
+// Delimited text is read as degrees only when it says so: by a .prj, by --crs, or by position
+// columns named as longitude and latitude.
+TEST_F(QvGrid, DelimitedTextWithoutItsSystemIsRefusedUnlessItsColumnsOrAPrjSayDegrees) {
+  const QStringList jura{"\"Xloc\",\"Yloc\",\"Cd\"", "2.386,3.077,1.74", "2.544,1.972,1.335", "2.807,3.347,1.61",
+                         "4.308,1.933,2.15"};
+  QStringList degrees = jura;
+  degrees[0] = "\"lon\",\"LATITUDE\",\"Cd\"";
+  QStringList projected = jura;
+  const QString prj = Path("utm.prj");
+  {
+    QFile file(prj);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PROJCS[\"WGS 84 / UTM zone 32N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+               "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
+               "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",9],"
+               "PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
+               "UNIT[\"metre\",1]]");
+  }
+  for (qsizetype i = 1; i < projected.size(); ++i) {
+    const QStringList f = projected[i].split(',');
+    projected[i] = QStringLiteral("%1,%2,%3").arg(500000 + 1000 * f[0].toDouble()).arg(5100000 + 1000 * f[1].toDouble()).arg(f[2]);
+  }
+  struct Case {
+    QString file;
+    QStringList rows;
+    std::vector<QString> options;
+    int exit;
+  } cases[] = {
+      {"jura.csv", jura, {}, 2},
+      {"jura.csv", jura, {"--crs=EPSG:4326"}, 0},
+      {"degrees.csv", degrees, {}, 0},
+      {"utm.csv", projected, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    std::vector<QString> args{"--points=" + WriteCsv(Path(c.file), c.rows), "--column=Cd", "--cell-size=500m",
+                              "--overwrite", "--out=" + Path("cd.ogs")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const test::ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exit) << r.err;
+    if (c.exit == 2)
+      EXPECT_NE(r.err.find("jura.csv does not say what coordinate system its positions (Xloc, Yloc) are in: give it "
+                           "with --crs, such as --crs=EPSG:32632; --crs=EPSG:4326 confirms longitude and latitude in degrees"),
+                std::string::npos)
+          << r.err;
+  }
+}
+
+// With a pure nugget variogram every weight of ordinary kriging is the same, so a cell is the mean
+// of the points that make it: all of them with --nearest=all, as gstat's krige without nmax. The
+// fields R's write.csv leaves missing are left out of the column, not read as text.
+TEST_F(QvGrid, KrigingWithEveryPointAndMissingValuesGivesTheMeanOfTheValuesThere) {
+  const QString csv = WriteCsv(Path("zinc.csv"), {"\"lon\",\"lat\",\"zinc\"", "5.7400,50.9700,100", "5.7410,50.9700,NA",
+                                                  "5.7420,50.9700,300", "5.7400,50.9710,", "5.7410,50.9710,500",
+                                                  "5.7420,50.9710,NaN", "5.7400,50.9720,700", "5.7410,50.9720,null",
+                                                  "5.7420,50.9720,900", "5.7430,50.9720,1100"});
+  const std::vector<QString> common{"--points=" + csv, "--column=zinc", "--method=kriging", "--nugget=1", "--sill=0",
+                                    "--range=100m", "--cell-size=40m", "--overwrite"};
+  std::vector<QString> all = common;
+  all.insert(all.end(), {"--nearest=all", "--out=" + Path("all.ogs")});
+  const test::ProcessResult r = Run(all);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("zinc.zinc: 4 of 10 points have no value (empty, NA, NaN or null) and are left out"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("zinc.zinc: kriging (spherical model, nugget 1, partial sill 0, range 100 m), each cell from every "
+                       "point; 0 cells no point reached took 0"),
+            std::string::npos)
+      << r.out;
+  const double mean = (100 + 300 + 500 + 700 + 900 + 1100) / 6.0;
+  const std::vector<double> cells = Cells(Path("all.ogs"));
+  ASSERT_FALSE(cells.empty());
+  for (double v : cells) ASSERT_NEAR(v, mean, 1e-6);
+
+  // The 2 nearest points: the mean of two values, which differs from cell to cell.
+  std::vector<QString> nearest = common;
+  nearest.insert(nearest.end(), {"--nearest=2", "--out=" + Path("two.ogs")});
+  const test::ProcessResult two = Run(nearest);
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  EXPECT_NE(two.out.find("each cell from the 2 nearest points"), std::string::npos) << two.out;
+  const std::vector<double> local = Cells(Path("two.ogs"));
+  EXPECT_DOUBLE_EQ(*std::min_element(local.begin(), local.end()), (100 + 300) / 2.0);
+  EXPECT_DOUBLE_EQ(*std::max_element(local.begin(), local.end()), (900 + 1100) / 2.0);
+}
+
+// The cells --radius leaves unreached are counted in the output; with --default=null they are the
+// null cells of the saved layer.
+TEST_F(QvGrid, TheCellsNoPointReachesAreCountedAndTakeTheDefault) {
+  const QString points = WritePoints();
+  for (const char* value : {"null", "0"}) {
+    SCOPED_TRACE(value);
+    const test::ProcessResult r = Run({"--points=" + points, "--column=Yield", "--radius=6m", "--default=" + QString(value),
+                                       "--cell-size=4m", "--overwrite", "--out=" + Path("radius.ogs")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<double> cells = Cells(Path("radius.ogs"));
+    const long nulls = std::count_if(cells.begin(), cells.end(), [](double v) { return IsNullCellValue(v); });
+    const long zeros = std::count(cells.begin(), cells.end(), 0.0);
+    const long unreached = QString(value) == "null" ? nulls : zeros;
+    EXPECT_GT(unreached, 0);
+    EXPECT_NE(r.out.find("yield.YIELD: inverse distance (power 2), each cell from every point within 6 m; " +
+                         std::to_string(unreached) + " cells no point reached took " +
+                         (QString(value) == "null" ? "<Null>" : "0")),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+// A grid beyond --max-cells is refused before gridding, with its size; the same size allowed, it
+// is gridded.
+TEST_F(QvGrid, AGridOfMoreCellsThanAllowedIsRefusedWithItsSize) {
+  const QString points = WritePoints();
+  const test::ProcessResult r =
+      Run({"--points=" + points, "--column=Yield", "--cell-size=1m", "--max-cells=100", "--out=" + Path("big.ogs")});
+  EXPECT_EQ(r.exitCode, 2);
+  const QRegularExpressionMatch size =
+      QRegularExpression("The grid is (\\d+) x (\\d+) cells \\((\\d+)\\), more than 100: give a larger --cell-size, or "
+                         "--max-cells=(\\d+) to grid it")
+          .match(QString::fromStdString(r.err));
+  ASSERT_TRUE(size.hasMatch()) << r.err;
+  EXPECT_EQ(size.captured(3).toLongLong(), size.captured(1).toLongLong() * size.captured(2).toLongLong());
+  EXPECT_EQ(size.captured(4), size.captured(3));
+  EXPECT_FALSE(QFile::exists(Path("big.ogs")));
+  const test::ProcessResult allowed = Run({"--points=" + points, "--column=Yield", "--cell-size=1m",
+                                           "--max-cells=" + size.captured(3), "--out=" + Path("big.ogs")});
+  EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+}
+
+// --fitted says the model it found and the lags it was fitted to, and the layer keeps it.
+TEST_F(QvGrid, TheFittedModelIsPrintedAndKeptInTheLayersHistory) {
+  const QString points = WritePoints();
+  const test::ProcessResult r = Run({"--points=" + points, "--column=Yield", "--method=kriging", "--fitted",
+                                     "--cell-size=5m", "--out=" + Path("fitted.ogs")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const QRegularExpressionMatch line =
+      QRegularExpression("yield.YIELD: (Fitted variogram: spherical model, nugget [-0-9.e+]+, partial sill [-0-9.e+]+, "
+                         "range [-0-9.e+]+ m; to 25 lags of [0-9.e+]+ m up to [0-9.e+]+ m \\(\\d+ holding pairs of 20 "
+                         "points\\))\n")
+          .match(QString::fromStdString(r.out));
+  ASSERT_TRUE(line.hasMatch()) << r.out;
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FFileName = Path("fitted.ogs");
+  LoadMapSet(set);
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{line.captured(1)});
+}
+
 TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   const QString points = WritePoints(), regions = WriteRegions(), samples = WriteSamples();
   QFile old(Path("old.ogs"));
@@ -257,6 +428,10 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   old.write("keep me");
   old.close();
   const QString out = "--out=" + Path("new.ogs");
+  // A coordinate system is read from its text, never fetched or opened: the listener hears nothing.
+  test::HttpListener listener;
+  ASSERT_TRUE(listener.Listening());
+  const QString url = QString::fromStdString(listener.Url("32614.prj"));
   struct Case {
     std::vector<QString> args;
     std::string message;
@@ -278,8 +453,17 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
       {{"--points=" + samples, "--x=East", "--column=OM", out}, "has no column \"East\" (--x); its columns: id, Easting"},
       {{"--points=" + samples, "--x=Easting", "--y=Northing", "--crs=EPSG:999999", "--column=OM", out},
        "This coordinate system cannot be read."},
-      // Metres read as degrees: the file's coordinates cannot be placed.
-      {{"--points=" + samples, "--x=Easting", "--y=Northing", "--column=OM", out}, "are no longitude and latitude"},
+      {{"--points=" + samples, "--x=Easting", "--y=Northing", "--crs=" + url, "--column=OM", out},
+       ("--crs=" + url + ": This coordinate system cannot be read: it names an address").toStdString()},
+      {{"--points=" + samples, "--x=Easting", "--y=Northing", "--crs=" + points, "--column=OM", out},
+       "This coordinate system cannot be read: it names a file"},
+      // Positions that do not say they are degrees are not taken as degrees.
+      {{"--points=" + samples, "--x=Easting", "--y=Northing", "--column=OM", out},
+       "samples.csv does not say what coordinate system its positions (Easting, Northing) are in: give it with --crs"},
+      {{"--points=" + points, "--column=Yield", "--method=idw", "--column=yield", "--method=kriging", out},
+       "--column=yield is given twice: a column makes one layer"},
+      {{"--points=" + points, "--column=Yield", "--nearest=some", out}, "--nearest=some is not a whole number from 1 to 99"},
+      {{"--points=" + points, "--column=Yield", "--max-cells=0", out}, "--max-cells=0 is not a whole number above 0"},
       {{"--points=" + Path("none.shp"), "--column=Yield", out}, "none.shp not found"},
       {{"--points=" + Path("old.ogs"), "--column=Yield", out}, "is no shapefile (.shp), MapInfo table (.tab) or delimited text"},
       {{"--points=" + points, "--column=Yield", "--extent=1,2,3", out}, "--extent=1,2,3 is not four numbers W,S,E,N"},
@@ -295,6 +479,7 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   }
   EXPECT_EQ(Bytes(Path("old.ogs")), "keep me");
   EXPECT_FALSE(QFile::exists(Path("new.ogs")));
+  EXPECT_EQ(listener.Connections(), 0);
 
   // An extent: the grid covers it, whatever the points' extent.
   const test::ProcessResult r = Run({"--points=" + points, "--column=Yield", "--extent=-96.201,41.479,-96.197,41.482",
@@ -306,12 +491,15 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   set.FFileName = Path("old.ogs");
   LoadMapSet(set);
   EXPECT_NEAR(set.OriginLon(), -96.201 - set.CellWidthDeg(), 1e-7);
-  EXPECT_NEAR(set.OriginLat(), 41.479 - set.CellHeightDeg(), 1e-7);  // the file keeps 8 decimals
+  EXPECT_NEAR(set.OriginLat(), 41.479 - set.CellHeightDeg(), 1e-7);
   EXPECT_EQ(set.LayerCount(), 1);
 
   const test::ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* part : {"--points=FILE", "--column=NAME", "--method=idw|kriging|polygon", "(default: 15.24m)",
+                           "--nearest=N|all", "every point makes every cell, as gstat's default",
+                           "the partial sill, the sill above the nugget (gstat's psill)", "a cell none reaches takes --default",
+                           "--max-cells=N", "(default: 16000000)", "--crs=EPSG:4326 confirms longitude and latitude",
                            "--fitted", "--origin=LON,LAT", "qv-grid --points=yield.shp --column=Yield --method=idw --cell-size=5m --out=Field.ogs"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }

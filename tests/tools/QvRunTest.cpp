@@ -80,7 +80,6 @@ class QvRun : public ::testing::Test {
     runner.SetStartRow(from);
     runner.SetLastRow(to);
     runner.ExecuteScript();
-    SetCurrentGridSet(nullptr);
     ASSERT_TRUE(SaveMapSet(set));
   }
 
@@ -122,8 +121,9 @@ TEST_F(QvRun, AFailedStepStopsOrIsPassedAsInTheWindowAndExitsOne) {
   } cases[] = {
       {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {}, host::Answer::Yes, "Smooth"},
       {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {"--keep-going"}, host::Answer::No, "SmoothClasses"},
-      // The window shows "Invalid Equation" and runs on without asking; still not a step that ran.
-      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {}, host::Answer::Yes, "SmoothClasses"},
+      // An equation that does not parse fails as any step does.
+      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {}, host::Answer::Yes, "Smooth"},
+      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {"--keep-going"}, host::Answer::No, "SmoothClasses"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing.toStdString() + " " + c.lastLayer.toStdString());
@@ -164,6 +164,33 @@ TEST_F(QvRun, ADryRunListsTheStepsAndChangesNothing) {
   EXPECT_EQ(Bytes(cli), Bytes(kSampleSet));
 }
 
+// A script written by hand with the operation missing from the first column of its rows.
+TEST_F(QvRun, RowsWithAnEquationButNoOperationAreRefusedNamingTheRow) {
+  std::vector<TScriptRow> rows;
+  for (const QString& equation : {QStringLiteral("SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)"),
+                                  QStringLiteral("SLICE(Smooth,5,,,ZEROFILL,SmoothClasses)"),
+                                  QStringLiteral("COMPUTE(Elevation,Smooth,Minus,Relief)")})
+    rows.push_back(TScriptRow{{}, {}, QStringLiteral("2D"), false, equation});
+  TScript script;
+  script.SetRows(rows);
+  const std::string path = (folder / "noops.scr").string();
+  WriteScriptFile(QString::fromStdString(path), script);
+  const std::string cli = CopyOfSample("cli");
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--dry-run"}}) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {cli, path});
+    const test::ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("Row 1 has an equation but no operation in its first column: "
+                         "SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("saved"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(Bytes(cli), Bytes(kSampleSet));
+}
+
 TEST_F(QvRun, BadArgumentsAndUnreadableInputExitTwoAndLeaveTheSetAlone) {
   const std::string cli = CopyOfSample("cli");
   const std::string missing = (folder / "missing.ogs").string();
@@ -189,7 +216,9 @@ TEST_F(QvRun, BadArgumentsAndUnreadableInputExitTwoAndLeaveTheSetAlone) {
   EXPECT_FALSE(std::filesystem::exists(missing));
   const test::ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"--dry-run", "--from=N", "(default: 1)", "--to=N", "--keep-going", "--options=FILE", "qv-run Field.ogs analysis.scr"})
+  for (const char* part : {"--dry-run", "--from=N", "(default: 1)", "--to=N", "--keep-going", "--options=FILE",
+                           "qv-run Field.ogs analysis.scr", "The script (.scr)", "<column>,<row>,<text>",
+                           "stops the run unless --keep-going"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
@@ -301,7 +330,6 @@ TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarl
     runner.SetGridSet(&set);
     FileWatch watch((folder / "window").string(), "Field.ogs");
     runner.ExecuteScript();
-    SetCurrentGridSet(nullptr);
     watch.Drain();
     EXPECT_EQ(watch.opens + watch.landed, 0) << "the run neither reads nor writes the set";
     ASSERT_TRUE(SaveMapSet(set));

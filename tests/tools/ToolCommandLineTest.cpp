@@ -1,8 +1,11 @@
 // The option parsing every tool shares: forms of options, the options file, argument counts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <optional>
+#include <utility>
 
 #include "tests/support/TempFolder.h"
 #include "tools/common/ToolCommandLine.h"
@@ -101,6 +104,38 @@ TEST(ToolCommandLine, AnOptionsFileStandsInItsPlace) {
   file.write(("--options=" + job + "\n").toUtf8());
   file.close();
   EXPECT_TRUE(TCommandLine::Parse(kTool, {"--options=" + job}).Error().contains("names another options file"));
+}
+
+// Only a regular file of a job's size is read: a FIFO would block the tool for good, /dev/zero
+// would be read until memory runs out.
+TEST(ToolCommandLine, AnOptionsFileIsARegularFileOfAtMostAMegabyte) {
+  test::TempFolder folder;
+  const QString pipe = QString::fromStdString((folder / "job.fifo").string());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString big = QString::fromStdString((folder / "big.txt").string());
+  const QString full = QString::fromStdString((folder / "full.txt").string());
+  for (const auto& [name, size] : {std::pair{big, (1 << 20) + 1}, std::pair{full, 1 << 20}}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "--size=8\n";
+    text += QByteArray(size - text.size(), '#');
+    file.write(text);
+  }
+  const struct {
+    QString file;
+    QString error;  // empty: read
+  } cases[] = {
+      {pipe, "cannot read the options file " + pipe + ": it is not a regular file"},
+      {"/dev/zero", "cannot read the options file /dev/zero: it is not a regular file"},
+      {big, "cannot read the options file " + big + ": it is larger than 1048576 bytes"},
+      {full, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const TCommandLine line = TCommandLine::Parse(kTool, {"--options=" + c.file, "in"});
+    EXPECT_EQ(line.Error(), c.error);
+    if (c.error.isEmpty()) EXPECT_EQ(line.Value("size"), "8");
+  }
 }
 
 TEST(ToolCommandLine, HelpListsEveryOptionWithItsDefaultAndAnExample) {

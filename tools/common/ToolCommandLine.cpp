@@ -3,11 +3,15 @@
 #include <QFile>
 #include <cstdio>
 
+#include "platform/files/RegularFile.h"
+
 namespace quorvan::tools {
 namespace {
 
 const QString kOptionsFile = QStringLiteral("options");
 const QString kHelp = QStringLiteral("help");
+// A job's arguments run to a few hundred lines; anything larger is not an options file.
+constexpr std::uint64_t kMaxOptionsFileBytes = 1 << 20;
 
 const TOptionDescription* FindOption(const TToolDescription& tool, const QString& name) {
   for (const TOptionDescription& option : tool.Options)
@@ -17,13 +21,22 @@ const TOptionDescription* FindOption(const TToolDescription& tool, const QString
 
 // The arguments an options file holds, or an error text.
 std::optional<QStringList> ReadOptionsFile(const QString& fileName, QString& error) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Only a regular file: a FIFO would block the tool, a device such as /dev/zero fill its memory.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), kMaxOptionsFileBytes, &why);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    error = QStringLiteral("cannot read the options file %1: %2")
+                .arg(fileName, fd < 0 ? QString::fromStdString(why) : file.errorString());
+    return std::nullopt;
+  }
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
     error = QStringLiteral("cannot read the options file %1: %2").arg(fileName, file.errorString());
     return std::nullopt;
   }
   QStringList arguments;
-  for (const QByteArray& raw : file.readAll().split('\n')) {
+  for (const QByteArray& raw : text.split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
     if (line.startsWith(QStringLiteral("--") + kOptionsFile)) {

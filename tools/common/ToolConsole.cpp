@@ -19,4 +19,24 @@ host::Answer TConsolePrompts::Message(const QString& text, const QString&, host:
   return host::Answer::Cancel;
 }
 
+TConsoleProgress::TConsoleProgress(QString program, int delayMs, TWriter write)
+    : FProgram(std::move(program)), FDelayMs(delayMs), FWrite(std::move(write)) {
+  if (!FWrite) FWrite = [this](const QString& line) { tools::Message(FProgram, line); };
+}
+
+void TConsoleProgress::Start(const QString& caption, const QString& message) {
+  FCaption = caption;
+  FMessage = message;
+  FLastTenth = -1;
+  FClock.start();
+}
+
+void TConsoleProgress::SetPosition(int percent) {
+  const int tenth = percent / 10;
+  if (tenth <= FLastTenth || !FClock.isValid() || FClock.elapsed() < FDelayMs) return;
+  FLastTenth = tenth;
+  const QString what = FMessage.isEmpty() ? FCaption : FCaption + QLatin1Char(' ') + FMessage;
+  FWrite(QStringLiteral("%1 %2%").arg(what).arg(percent));
+}
+
 }  // namespace quorvan::tools

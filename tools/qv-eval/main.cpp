@@ -4,7 +4,9 @@
 // every argument that is not a plain number quoted; EXPORT, CROSSTAB, COMPARE, CORRELATE and
 // DESCRIBE keep theirs, a file name), evaluated, and a map result is stored as the layer of
 // the output name (replacing the last layer of that name) before the set is saved in place.
-// A report operation writes its file; EXPORT writes its file and stores nothing. The set is
+// A report operation writes its file; EXPORT writes its file and stores nothing; a file named
+// without a folder is the map set's, wherever qv-eval is started, and what was written is
+// printed with its full path. A step replaces its file, as in the script window. The set is
 // locked from the read to the save (TMapSetLock), so runs on one set at once lose nothing; a
 // set another program is changing is waited for --wait seconds, then refused.
 //   qv-eval Sample.ogs 'SLOPE(Elevation,FITTED,NewMap)'
@@ -25,6 +27,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
@@ -79,18 +82,17 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
     std::fprintf(stderr, "qv-eval: %s\n", qPrintable(problem));
     return 2;
   }
-  SetCurrentGridSet(&set);
-  // One step: a layer's input file would never serve again.
-  KeepInputFiles(false);
+  // One step: no input files kept, a layer's would never serve again.
+  TEvaluationContext context;
+  context.GridSet = &set;
   TVariable result;
   bool ok = false;
   try {
-    Evaluate(step.equation, QString(), ok, result, false);
+    Evaluate(context, step.equation, QString(), ok, result, false);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(step.command), e.what());
     return 1;
   }
-  SetCurrentGridSet(nullptr);
   if (!ok) return 1;  // "Invalid Equation" has been shown
   if (!result.IsGrid()) {
     if (const QString* text = std::get_if<QString>(&result.FValue)) {
@@ -103,7 +105,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
   }
   if (!result.FReportFile.isEmpty()) std::printf("Report written to %s\n", qPrintable(result.FReportFile));
   if (step.command == QLatin1String("EXPORT")) {
-    std::printf("%s Exported.\n", qPrintable(step.fileName));
+    std::printf("%s Exported.\n", qPrintable(StepFilePath(set, step.fileName)));
     return 0;
   }
   const bool keepsLayer = step.command == QLatin1String("REGRESS") || step.command == QLatin1String("CONFIGURE");
@@ -159,6 +161,7 @@ const quorvan::tools::TToolDescription& EvalDescription() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
   QString error;

@@ -20,6 +20,7 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/gridio/ExpRasterDlg.h"
 #include "shell/gridio/SendTo.h"
@@ -74,7 +75,8 @@ const tools::TToolDescription& Description() {
           "  CSV (.csv), dBase (.dbf)                                       the cells' values\n"
           "  Contours                                                       one layer's class boundaries, a MapInfo table\n"
           "  VRML (.wrl)                                                    one layer as a coloured elevation grid\n"
-          "MapInfo grids (MIG) cannot be written. A file name without extension takes the format's.\n"
+          "MapInfo grids (MIG) cannot be written. A file name without extension takes the format's; a relative\n"
+          "one is taken in the working directory.\n"
           "The raster options are those of the Export Raster Options dialog, where the format leaves them open."),
       {
           {QStringLiteral("format"), QStringLiteral("NAME"), QStringLiteral("by the output's extension"),
@@ -187,7 +189,10 @@ std::optional<TRasterExportOptions> RasterOptions(const tools::TCommandLine& lin
 
 int Run(const tools::TCommandLine& line) {
   const QString setFile = line.Arguments().at(0);
-  const QString output = line.Arguments().at(1);
+  // Relative to the working directory, as every command-line tool takes a path: the engine's
+  // export would take a relative name in the map set's folder. Full, the path is also what the
+  // existence check looks at and what the messages name.
+  const QString output = QFileInfo(line.Arguments().at(1)).absoluteFilePath();
   const TExportFormat* format =
       line.Has(QStringLiteral("format")) ? FindFormat(line.Value(QStringLiteral("format"))) : FormatOfFile(output);
   if (!format) {
@@ -317,6 +322,7 @@ int Run(const tools::TCommandLine& line) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);

@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <optional>
 
 #include "mapsets/gridding/GridWizardSteps.h"
+#include "mapsets/gridding/MapCreation.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/SourceFile.h"
@@ -27,6 +29,7 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/common/ToolConsole.h"
@@ -52,12 +55,15 @@ const tools::TToolDescription& Description() {
       QStringLiteral(
           "Makes a new map set from point files as the map-set creation wizard does, and saves it.\n"
           "Point files: shapefiles (.shp), MapInfo tables (.tab) and delimited text (.csv, .txt, .tsv) whose\n"
-          "position columns --x and --y name; coordinates are longitude and latitude unless the file's .prj,\n"
-          "the table itself or --crs gives another coordinate system (EPSG:32614, WKT or PROJ text).\n"
+          "position columns --x and --y name. Delimited text must say its coordinate system: a .prj beside it,\n"
+          "--crs (EPSG:32614, WKT or PROJ text), or position columns named lon/longitude and lat/latitude;\n"
+          "--crs=EPSG:4326 confirms longitude and latitude in degrees. Empty fields and NA, NaN and null are\n"
+          "missing values: the point is left out of that column's layer.\n"
           "--x, --y and --crs apply to the --points file before them (to every file when given before the first);\n"
           "--method and its parameters apply to the --column before them (to every column when given before the first).\n"
           "Lengths take a unit: 5m, 16.4ft, 0.0001deg (metres when none is given).\n"
-          "Without --points the map set is empty: over --boundary, or the grid of --origin, --rows and --columns."),
+          "Without --points the map set is empty: over --boundary, or the grid of --origin, --rows and --columns.\n"
+          "For each layer the output says which points made a cell and how many cells no point reached."),
       {
           {QStringLiteral("out"), QStringLiteral("FILE"), {}, QStringLiteral("the map set to write")},
           {QStringLiteral("overwrite"), {}, {}, QStringLiteral("replace the map set when it exists")},
@@ -66,33 +72,47 @@ const tools::TToolDescription& Description() {
            QStringLiteral("delimited text: the column of the east coordinate")},
           {QStringLiteral("y"), QStringLiteral("COLUMN"), QStringLiteral("a column named y, lat, latitude, northing..., else the second"),
            QStringLiteral("delimited text: the column of the north coordinate")},
-          {QStringLiteral("crs"), QStringLiteral("SYSTEM"), QStringLiteral("the .prj beside the file, else longitude/latitude"),
-           QStringLiteral("delimited text: the coordinate system of the positions")},
+          {QStringLiteral("crs"), QStringLiteral("SYSTEM"), QStringLiteral("the .prj beside the file"),
+           QStringLiteral("delimited text: the coordinate system of the positions (EPSG:4326: longitude and latitude)")},
           {QStringLiteral("boundary"), QStringLiteral("FILE"), {},
            QStringLiteral("the field boundary (shapefile or MapInfo table): the grid covers it, cells outside are null")},
           {QStringLiteral("extent"), QStringLiteral("W,S,E,N"), QStringLiteral("the extent of the points"),
            QStringLiteral("the area to grid, in degrees of longitude and latitude")},
           {QStringLiteral("cell-size"), QStringLiteral("LENGTH"), QStringLiteral("15.24m"), QStringLiteral("the edge of a cell")},
-          {QStringLiteral("column"), QStringLiteral("NAME"), {}, QStringLiteral("a column of the point files to grid into a layer; may be repeated")},
+          {QStringLiteral("column"), QStringLiteral("NAME"), {},
+           QStringLiteral("a column of the point files to grid into a layer; may be repeated, once per column")},
           {QStringLiteral("name"), QStringLiteral("LAYER"), QStringLiteral("FILE.COLUMN, as the wizard names it"),
            QStringLiteral("the name of the column's layer")},
           {QStringLiteral("method"), QStringLiteral("idw|kriging|polygon"), QStringLiteral("idw"),
            QStringLiteral("inverse distance, kriging, or polygon sampling (a file of regions, each cell its region's value)")},
           {QStringLiteral("power"), QStringLiteral("X"), QStringLiteral("2"), QStringLiteral("idw: the power of the distance")},
-          {QStringLiteral("nearest"), QStringLiteral("N"), QStringLiteral("6"), QStringLiteral("the nearest N points make a cell (1 to 99)")},
+          {QStringLiteral("nearest"), QStringLiteral("N|all"), QStringLiteral("6"),
+           QStringLiteral("the nearest N points make a cell (1 to 99); all: every point makes every cell, as gstat's "
+                          "default (kriging then solves one system of at most 2000 points)")},
           {QStringLiteral("radius"), QStringLiteral("LENGTH"), {},
-           QStringLiteral("the points within this distance make a cell (instead of --nearest)")},
+           QStringLiteral("the points within this distance make a cell (instead of --nearest); a cell none reaches "
+                          "takes --default")},
           {QStringLiteral("keep-zeros"), {}, {}, QStringLiteral("idw: use points whose value is 0 (they are skipped by default)")},
-          {QStringLiteral("default"), QStringLiteral("0|null"), QStringLiteral("0"), QStringLiteral("the value of a cell no point reaches")},
+          {QStringLiteral("default"), QStringLiteral("0|null"), QStringLiteral("0"),
+           QStringLiteral("the value of a cell no point reaches (within --radius); null leaves it out of the map's "
+                          "statistics")},
           {QStringLiteral("units"), QStringLiteral("UNITS"), {}, QStringLiteral("the units of the column's values (bu/ac, %)")},
           {QStringLiteral("model"), QStringLiteral("spherical|gaussian|exponential"), QStringLiteral("spherical"),
            QStringLiteral("kriging: the variogram model")},
-          {QStringLiteral("fitted"), {}, {}, QStringLiteral("kriging: the model fitted to the points' variogram (the wizard's Fit Model)")},
+          {QStringLiteral("fitted"), {}, {},
+           QStringLiteral("kriging: the model fitted to the points' variogram (the wizard's Fit Model), printed with "
+                          "the lags it was fitted to and kept in the layer's history")},
           {QStringLiteral("nugget"), QStringLiteral("X"), QStringLiteral("54.7"), QStringLiteral("kriging: the variogram's nugget")},
-          {QStringLiteral("sill"), QStringLiteral("X"), QStringLiteral("66.3"), QStringLiteral("kriging: the variogram's sill")},
-          {QStringLiteral("range"), QStringLiteral("LENGTH"), QStringLiteral("600m"), QStringLiteral("kriging: the variogram's range")},
+          {QStringLiteral("sill"), QStringLiteral("X"), QStringLiteral("66.3"),
+           QStringLiteral("kriging: the partial sill, the sill above the nugget (gstat's psill): the variogram levels "
+                          "off at nugget + sill")},
+          {QStringLiteral("range"), QStringLiteral("LENGTH"), QStringLiteral("600m"),
+           QStringLiteral("kriging: the practical range, where the spherical model reaches its sill and the "
+                          "exponential and Gaussian 95 % of it (gstat's range times 3 and times 1.732)")},
           {QStringLiteral("return-error"), {}, {}, QStringLiteral("kriging: the standard deviation of the estimate instead of the estimate")},
           {QStringLiteral("floor-at-zero"), {}, {}, QStringLiteral("kriging: estimates below 0 become 0")},
+          {QStringLiteral("max-cells"), QStringLiteral("N"), QString::number(DefaultMaxGridCells),
+           QStringLiteral("a grid of more cells is refused before gridding")},
           {QStringLiteral("origin"), QStringLiteral("LON,LAT"), {},
            QStringLiteral("empty map set: the south-west corner of the grid, degrees")},
           {QStringLiteral("rows"), QStringLiteral("N"), {}, QStringLiteral("empty map set: rows of cells")},
@@ -150,6 +170,13 @@ int WholeNumber(const QString& option, const QString& text, int low, int high) {
   return v;
 }
 
+long long WholeCount(const QString& option, const QString& text) {
+  double v = 0;
+  if (!ParseDouble(text.trimmed().toStdString(), v) || !(v >= 1) || v != std::floor(v) || v > 9e18)
+    throw EBadInput{QStringLiteral("--%1=%2 is not a whole number above 0").arg(option, text)};
+  return (long long)v;
+}
+
 // One option of a file or a column, as given.
 using TScopedOptions = std::map<QString, QString>;
 
@@ -197,9 +224,16 @@ TFormatSettings TextSettings(const TPointsFile& points, const TScopedOptions& co
   if (x == y) throw EBadInput{QStringLiteral("%1: --x and --y name the same column \"%2\"").arg(points.fileName, x)};
   TFormatSettings settings = {{QStringLiteral("XColumn"), x}, {QStringLiteral("YColumn"), y}};
   if (const std::optional<QString> crs = Scoped(points.options, common, QStringLiteral("crs")); crs && !crs->trimmed().isEmpty()) {
-    if (TSourceFile::NameOfCoordinateSystem(*crs).isEmpty())
-      throw EBadInput{QStringLiteral("--crs=%1: This coordinate system cannot be read.").arg(*crs)};
+    QString refusal;
+    if (TSourceFile::NameOfCoordinateSystem(*crs, &refusal).isEmpty())
+      throw EBadInput{QStringLiteral("--crs=%1: This coordinate system cannot be read%2.")
+                          .arg(*crs, refusal.isEmpty() ? QString() : ": " + refusal)};
     settings.emplace_back(QStringLiteral("CoordinateSystem"), crs->trimmed());
+  } else if (DelimitedTextNeedsSystem(points.fileName, x, y)) {
+    throw EBadInput{QStringLiteral("%1 does not say what coordinate system its positions (%2, %3) are in: give it "
+                                   "with --crs, such as --crs=EPSG:32632; --crs=EPSG:4326 confirms longitude and "
+                                   "latitude in degrees")
+                        .arg(points.fileName, x, y)};
   }
   return settings;
 }
@@ -215,7 +249,10 @@ void ApplyColumnOptions(TGridSet& set, int layer, TColumnInfo& column, const TCo
   const auto radius = given("radius");
   if (nearest && radius)
     throw EBadInput{QStringLiteral("column %1: --nearest and --radius exclude one another").arg(request.name)};
-  if (nearest) {
+  if (nearest && nearest->trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+    column.FUseNumPoints = false;
+    column.FUseMaxDistance = false;
+  } else if (nearest) {
     column.FUseNumPoints = true;
     column.FUseMaxDistance = false;
     column.FNumPoints = WholeNumber(QStringLiteral("nearest"), *nearest, 1, 99);
@@ -249,16 +286,12 @@ void ApplyColumnOptions(TGridSet& set, int layer, TColumnInfo& column, const TCo
   if (given("fitted")) {
     if (given("nugget") || given("sill") || given("range"))
       throw EBadInput{QStringLiteral("column %1: --fitted and --nugget, --sill, --range exclude one another").arg(request.name)};
-    const TVariogramModel fit = FitLayerVariogram(set, layer, column.FModelType);
-    // The model as the wizard shows it after Fit Model, and so keeps it: 4 significant digits.
-    const auto shown = [](double v) {
-      double read = 0;
-      ParseDouble(FormatGeneral(v, 4), read);
-      return read;
-    };
-    column.FNugget = shown(fit.nugget);
-    column.FSill = shown(fit.sill);
-    column.FRange = shown(fit.range);
+    const TFittedVariogram fit = FitLayerVariogram(set, layer, column.FModelType);
+    column.FNugget = fit.model.nugget;
+    column.FSill = fit.model.sill;
+    column.FRange = fit.model.range;
+    column.FFittedVariogram = FittedVariogramText(fit);
+    std::printf("%s: %s\n", qUtf8Printable(set.GetLayer(layer).Name()), qUtf8Printable(column.FFittedVariogram));
   }
   if (const auto name = given("name"); name && request.options.count(QStringLiteral("name"))) {
     if (const QString problem = TypedLayerNameProblem(*name); !problem.isEmpty())
@@ -294,6 +327,13 @@ TRequest ReadRequest(const tools::TCommandLine& line) {
 void CheckMethods(const TRequest& request) {
   if (request.common.count(QStringLiteral("name")))
     throw EBadInput{QStringLiteral("--name names the layer of the --column before it")};
+  // A column makes one layer: a second --column of it would silently lose its method.
+  for (std::size_t i = 0; i < request.columns.size(); ++i)
+    for (std::size_t k = 0; k < i; ++k)
+      if (request.columns[i].name.compare(request.columns[k].name, Qt::CaseInsensitive) == 0)
+        throw EBadInput{QStringLiteral("--column=%1 is given twice: a column makes one layer; grid it another way "
+                                       "in a second run, into another map set")
+                            .arg(request.columns[i].name)};
   for (const TColumnRequest& column : request.columns) {
     const QString method = Scoped(column.options, request.common, QStringLiteral("method")).value_or(QStringLiteral("idw")).toLower();
     if (method != QLatin1String("idw") && method != QLatin1String("kriging") && method != QLatin1String("polygon"))
@@ -382,6 +422,26 @@ void AddFiles(TGridSet& set, const TRequest& request) {
   }
 }
 
+// Which points made each layer's cells, and the cells none reached.
+void ReportLayers(const TGridSet& set) {
+  for (int i = 1; i <= set.LayerCount(); ++i) {
+    const TGrid& layer = set.GetLayer(i);
+    const TFileInfo& file = set.GetFile(layer.SourceFile());
+    const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
+    if (file.FGeometry == 1 && !file.FUseCentroids) {
+      std::printf("%s: polygon sampling, each cell the value of the region holding its centre\n", qUtf8Printable(layer.Name()));
+      continue;
+    }
+    const QString method = column.FGridType == 1
+                                ? QStringLiteral("kriging (%1)").arg(VariogramModelText(ColumnVariogram(column)))
+                                : QStringLiteral("inverse distance (power %1)").arg(QString::fromStdString(FormatGeneral(column.FPower, 6)));
+    const int unreached = std::size_t(i) <= set.FUnreachedCells.size() ? set.FUnreachedCells[std::size_t(i - 1)] : 0;
+    std::printf("%s: %s, each cell from %s; %d cells no point reached took %s\n", qUtf8Printable(layer.Name()),
+                qUtf8Printable(method), qUtf8Printable(CellPointsText(column)), unreached,
+                qUtf8Printable(column.FDefValue));
+  }
+}
+
 int Run(const tools::TCommandLine& line) {
   const QString out = line.Value(QStringLiteral("out"));
   if (out.isEmpty()) {
@@ -393,7 +453,9 @@ int Run(const tools::TCommandLine& line) {
     return ExitBadInput;
   }
   tools::TConsolePrompts prompts(kProgram, [](const QString&, host::Buttons) { return host::Answer::No; });
-  host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
+  // Jobs of more than a second tell how far they are.
+  tools::TConsoleProgress progress(kProgram, 1000);
+  host::ScopedServices services(host::Services{&prompts, &progress, nullptr, nullptr});
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
 
@@ -431,6 +493,20 @@ int Run(const tools::TCommandLine& line) {
       SetUpGrid(set, line);
       AddFiles(set, request);
       if (!set.LoadPoints()) return ExitFailed;
+      const long long cells = (long long)set.Columns() * set.Rows();
+      const long long maxCells = WholeCount(QStringLiteral("max-cells"), line.Value(QStringLiteral("max-cells")));
+      if (cells > maxCells)
+        throw EBadInput{QStringLiteral("The grid is %1 x %2 cells (%3), more than %4: give a larger --cell-size, or "
+                                       "--max-cells=%3 to grid it")
+                            .arg(set.Columns())
+                            .arg(set.Rows())
+                            .arg(cells)
+                            .arg(maxCells)};
+      for (int i = 1; i <= set.LayerCount(); ++i)
+        if (const int missing = MissingValuePoints(set, set.GetLayer(i)))
+          std::printf("%s: %d of %d points have no value (empty, NA, NaN or null) and are left out\n",
+                      qUtf8Printable(set.GetLayer(i).Name()), missing,
+                      set.GetFile(set.GetLayer(i).SourceFile()).FPointCount);
       // The parameter page: each layer's column.
       for (int i = 1; i <= set.LayerCount(); ++i) {
         const TGrid& layer = set.GetLayer(i);
@@ -455,6 +531,7 @@ int Run(const tools::TCommandLine& line) {
       return ExitFailed;
     }
     set.SetFixedGeometry(false);
+    ReportLayers(set);
     // A layer named on the command line, as the layer panel renames it.
     for (int i = 1; i <= set.LayerCount(); ++i) {
       TGrid& layer = set.GetLayer(i);
@@ -484,6 +561,7 @@ int Run(const tools::TCommandLine& line) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);

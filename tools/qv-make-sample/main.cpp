@@ -21,6 +21,7 @@
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/model/NullCell.h"
+#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -191,6 +192,7 @@ void MakeSample(const QString& fileName, const QString& pointsFile) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: qv-make-sample <file.ogs> [<points.csv>]\n");
     return 2;

@@ -8,7 +8,8 @@
 // locked from the read to the save (TMapSetLock) as qv-eval and the main window's save lock it:
 // a set another program is changing is waited for --wait seconds, then refused.
 // Progress per step on standard error. Exit status: 0 every step ran, 1 a step failed,
-// 2 bad arguments, an unreadable script or an unreadable or unwritable map set.
+// 2 bad arguments, an unreadable script (or one with a row that has an equation but no
+// operation) or an unreadable or unwritable map set.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "platform/host/Services.h"
+#include "platform/text/CNumbers.h"
 #include "scripting/core/ScrFile.h"
 #include "scripting/core/Script.h"
 #include "scripting/core/ScriptLayers.h"
@@ -46,7 +48,18 @@ const tools::TToolDescription& Description() {
       QStringLiteral("Runs the steps of a script on a map set as the script window's Run Script does and saves the set.\n"
                      "Tutorial rows (PAUSE, NOTE, HELP, REMOVE) are passed over. The layers of the rows marked Clean Up\n"
                      "are deleted when the run reaches the script's last row. The set is saved with the results of the\n"
-                     "steps that ran, also after a failed step. Progress goes to standard error."),
+                     "steps that ran, also after a failed step. Progress goes to standard error.\n"
+                     "A failed step, also one whose equation does not parse, stops the run unless --keep-going is given.\n"
+                     "\n"
+                     "The script (.scr) is the script window's grid as text, one line per item, lines ended by CR LF:\n"
+                     "  5,<rows>                 the columns (always 5) and the rows, the header row 0 included\n"
+                     "  cw <column>,<width>      the width of a column in pixels, one line per column\n"
+                     "  <column>,<row>,<text>    a cell that is not empty, rows from 1 (row 0 is the header)\n"
+                     "The columns of a row: 0 the operation (SCAN, COMPUTE, ..., or PAUSE, NOTE, HELP, REMOVE), 1 the\n"
+                     "step as a sentence, 2 the display (2D, 3D or None), 3 Y when the result is a temporary map deleted\n"
+                     "after the last row (Clean Up), 4 the equation, such as SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth).\n"
+                     "A row with an equation needs its operation in column 0: such a row without one is refused.\n"
+                     "A line break inside a cell is written as TAB followed by the byte 8. Text is UTF-8."),
       {
           {QStringLiteral("dry-run"), {}, {}, QStringLiteral("list the steps that would run and change nothing")},
           {QStringLiteral("from"), QStringLiteral("N"), QStringLiteral("1"), QStringLiteral("first row of the script to run")},
@@ -111,6 +124,15 @@ int Run(const tools::TCommandLine& line) {
                                  .arg(rows)
                                  .arg(*from)
                                  .arg(*to));
+    return ExitBadInput;
+  }
+
+  if (const int row = script.RowWithoutCommand(*from, *to)) {
+    tools::Message(kProgram, ScriptRowWithoutCommandMessage(script, row));
+    return ExitBadInput;
+  }
+  if (!script.HasSteps()) {
+    tools::Message(kProgram, QStringLiteral("the script %1 has no steps: no row names an operation").arg(scriptFile));
     return ExitBadInput;
   }
 
@@ -195,7 +217,6 @@ int Run(const tools::TCommandLine& line) {
   });
 
   const TRunEnd end = runner.ExecuteScript();
-  SetCurrentGridSet(nullptr);
   try {
     if (!SaveMapSet(set)) {
       tools::Message(kProgram, QStringLiteral("%1 was not saved").arg(setFile));
@@ -217,6 +238,7 @@ int Run(const tools::TCommandLine& line) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  quorvan::KeepCNumbers();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);

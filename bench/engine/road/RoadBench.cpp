@@ -123,11 +123,11 @@ void BM_ComputeStep(benchmark::State& state) {
     t = Clock::now();
     QString equation = QStringLiteral("COMPUTE(a,b,,2,Times,Plus,Result)"), output, command, fileName;
     ParseEquation(equation, output, command, fileName);
-    SetCurrentGridSet(&set);
+    TEvaluationContext context;
+    context.GridSet = &set;
     TVariable result;
     bool ok = false;
-    Evaluate(equation, QString(), ok, result, false);
-    SetCurrentGridSet(nullptr);
+    Evaluate(context, equation, QString(), ok, result, false);
     step += Seconds(t);
     if (!ok || !result.IsGrid()) return state.SkipWithError("the step failed");
     t = Clock::now();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "mapsets/io/InOutError.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -33,6 +34,13 @@ bool ParseNumberText(const QString& text, bool decimalComma, double& value) {
 
 }  // namespace
 
+bool IsMissingValueText(const QString& text) {
+  const QString t = text.trimmed();
+  return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0 ||
+         t.compare(QLatin1String("NaN"), Qt::CaseInsensitive) == 0 ||
+         t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+}
+
 void TDelimitedTextFormat::Create(const QString&, const QDateTime&) {
   StartCreating();
   throw std::runtime_error("Delimited text is read, not written.");
@@ -49,9 +57,13 @@ void TDelimitedTextFormat::AddSetting(const QString& name, const QVariant& value
 
 int TDelimitedTextFormat::Open() {
   const QString path = files_.fileName;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+  // Only a regular file: a FIFO would block the reader, a device feed it for ever.
+  std::string why;
+  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " +
+                      (fd < 0 ? why : file.errorString().toStdString()));
   if (file.size() > kMaxFileSize)
     throw std::runtime_error("The file \"" + path.toStdString() + "\" is too large to read as delimited text.");
   text_ = file.readAll();
@@ -123,7 +135,7 @@ int TDelimitedTextFormat::Open() {
     SplitRow(start, fields);
     for (qsizetype c = 0; c < count && c < fields.size(); ++c) {
       const QString& f = fields[c];
-      if (f.isEmpty()) continue;
+      if (IsMissingValueText(f)) continue;
       anyValue[std::size_t(c)] = true;
       width[std::size_t(c)] = std::max(width[std::size_t(c)], int(std::min<qsizetype>(f.size(), 254)));
       double v = 0;
@@ -207,9 +219,16 @@ bool TDelimitedTextFormat::ReadRow(int recNo, QStringList* values, double& lat, 
   while (fields.size() < fields_.Count()) fields.append(QString());
   if (values) {
     *values = fields.mid(0, fields_.Count());
-    // Numbers as the program reads them: a decimal comma becomes a point.
-    for (int c = 0; c < fields_.Count(); ++c)
-      if (fields_.Descriptor(c).Type == 'N') (*values)[c].replace(QLatin1Char(','), QLatin1Char('.'));
+    // Numbers as the program reads them: a decimal comma becomes a point, a missing value
+    // nothing.
+    for (int c = 0; c < fields_.Count(); ++c) {
+      if (fields_.Descriptor(c).Type != 'N') continue;
+      QString& text = (*values)[c];
+      if (IsMissingValueText(text))
+        text.clear();
+      else
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
   }
   double x = 0, y = 0;
   if (!Position(fields, x, y)) return false;

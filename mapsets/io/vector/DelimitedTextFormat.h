@@ -7,7 +7,9 @@
 //
 // The settings "XColumn" and "YColumn" name the columns (as their first line has them, any case)
 // that hold a point's X and Y; without them the rows have no position. A column whose every
-// non-blank text is a number (C locale) is numeric ('N'), any other is text ('C'). Numbers and
+// text that is not a missing value is a number (C locale) is numeric ('N'), any other is text
+// ('C'). Missing values are empty fields and the tokens other programs write for them ("NA",
+// "NaN", "null", any case): a numeric column gives them as empty text. Numbers and
 // names stay as the file has them: what coordinate system X and Y are in is the reader's
 // (TSourceFile) business.
 
@@ -18,6 +20,9 @@
 #include "mapsets/io/vector/VectorFormat.h"
 
 namespace quorvan {
+
+// An empty field or a missing-value token.
+bool IsMissingValueText(const QString& text);
 
 class TDelimitedTextFormat : public TVectorFormat {
  public:

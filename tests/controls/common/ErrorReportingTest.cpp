@@ -123,6 +123,37 @@ TEST_F(ErrorReporting, FieldsAreCutToTheirSizes) {
   EXPECT_EQ(FieldText(PopErrorRecord()->context), accents.substr(0, 48));
 }
 
+// A user's long folder names reach the message whole, in the stack's order, though the
+// record's own fields keep their fixed sizes.
+TEST_F(ErrorReporting, MessagesCarryTheWholePath) {
+  const std::string folder = "/tmp/" + std::string(120, 'f') + "/";
+  const std::string deep = folder + std::string(600, 'd') + "/map.v";  // beyond the extension's 511 too
+  ReportLibraryError(13, "Varray::OpenVFile", 1, deep, folder + "older.v");
+  ReportLibraryError(12, "Varray::CopyVFile", 0, "", deep);
+  ReportErrorText("Short", 0, "short", "ext");
+
+  CErrorStackXCtrl stack;
+  std::optional<std::string> text;
+  ASSERT_EQ(stack.PopError(&text), 0);
+  EXPECT_EQ(text, " Error     : Short (short (ext))");
+  ASSERT_EQ(stack.PopError(&text), 0);
+  EXPECT_EQ(text, " Error     : Varray::CopyVFile (Failed to create file " + deep + ")");
+  EXPECT_EQ(stack.GetMessage(), "Failed to create file " + deep);
+  ASSERT_EQ(stack.PopError(), 0);
+  EXPECT_EQ(stack.GetMessage(), "Failed to open file " + folder + "older.v");
+  EXPECT_EQ(stack.GetMessageExt(), deep);
+  // A report after the pop shows in the buffer, as its record does.
+  ReportErrorText("Later", 1, "later", "");
+  EXPECT_EQ(stack.GetMessage(), "later");
+  EXPECT_EQ(stack.GetMessageExt(), "");
+  // A stack emptied in the middle holds no texts of the records it dropped.
+  ReportErrorText("Dropped", 1, std::string(100, 'x'), "");
+  ClearModuleErrors();
+  ReportErrorText("Kept", 1, "kept", "");
+  ASSERT_EQ(stack.PopError(&text), 0);
+  EXPECT_EQ(text, "Fatal Error: Kept (kept)");
+}
+
 TEST_F(ErrorReporting, FlagsLastUntilClearedAndOnlyCountWithRecords) {
   ReportWarningText("Analyze", 0, "a warning", "");
   EXPECT_FALSE(HasErrors());

@@ -33,19 +33,6 @@ std::vector<std::string> PopAll() {
   return texts;
 }
 
-const std::map<std::string, std::int32_t>& OperatorCodes() {
-  static const std::map<std::string, std::int32_t> codes{
-      {"PLUS", ComputePLUS},     {"MINUS", ComputeMINUS},     {"TIMES", ComputeTIMES},
-      {"DIVIDEDBY", ComputeDIVIDEDBY}, {"RAISEDTO", ComputeRAISEDTO}, {"SQR", ComputeSQR},
-      {"SQRT", ComputeSQRT},     {"MAXIMUM", ComputeMAXIMUM}, {"MINIMUM", ComputeMINIMUM},
-      {"EXP", ComputeEXP},       {"LN", ComputeLN},           {"LOG10", ComputeLOG10},
-      {"ALOG10", ComputeALOG10}, {"TAN", ComputeTAN},         {"SIN", ComputeSIN},
-      {"COS", ComputeCOS},       {"ARCTAN", ComputeARCTAN},   {"ARCSIN", ComputeARCSIN},
-      {"ARCCOS", ComputeARCCOS}, {"ATAN2", ComputeATAN2},     {"AND", ComputeAND},
-      {"OR", ComputeOR}};
-  return codes;
-}
-
 class ComputeRun : public ::testing::Test {
  protected:
   static constexpr int kRows = 3;
@@ -86,9 +73,9 @@ class ComputeRun : public ::testing::Test {
       } else if (word.size() == 1) {
         items.push_back(ComputeInput::OperandMap(MapPath(word).string()));
       } else {
-        const auto code = OperatorCodes().find(word);
-        EXPECT_NE(code, OperatorCodes().end()) << word;
-        if (code != OperatorCodes().end()) items.push_back(ComputeInput::Operation(code->second));
+        const auto op = FindComputeOperator(word);
+        EXPECT_TRUE(op) << word;
+        if (op) items.push_back(ComputeInput::Operation(op->code));
       }
     }
     return items;

@@ -302,6 +302,9 @@ TEST_F(ImportTest, EsriGridHeadersOfOtherProgramsAndNoNumberTokens) {
        20, 11.5, 23, 1.5, {1, N, 3, N, N, N}},
       {"ncols 3\nnrows 2\nxllcenter 10.25\nyllcenter 20.25\ncellsize 0.5\n-INF 2 NaN\n4 5 6\n", 10, 20, 11.5, 21, 0.5,
        {N, 2, N, 4, 5, 6}},
+      // A grid whose no-data value is NaN, as GDAL writes it.
+      {"ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ncellsize 1\nNODATA_value  nan\n1 nan 3\n-nan 5 6\n", 10, 20, 13,
+       22, 1, {1, N, 3, N, 5, 6}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(c.text, ImportGRID, {}), 0) << c.text << test::PopModuleErrors().front();

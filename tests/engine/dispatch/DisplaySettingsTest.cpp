@@ -10,13 +10,9 @@
 namespace quorvan {
 namespace {
 
-struct ScopedSettingsFile {
-  explicit ScopedSettingsFile(const QString& file) { SetDisplaySettingsFile(file); }
-  ~ScopedSettingsFile() { SetDisplaySettingsFile(QString()); }
-};
-
 TEST(DisplaySettings, EveryOperationHasItsSection) {
-  const QString file = DisplaySettingsFile();
+  const TDisplaySettings settings;
+  const QString file = settings.FileName();
   ASSERT_FALSE(file.isEmpty());
   const IniFile ini(file);
   const QStringList categorical{"Cluster", "Clump", "Intersect", "Orient", "Profile", "Renumber", "Slice"};
@@ -24,23 +20,24 @@ TEST(DisplaySettings, EveryOperationHasItsSection) {
     const QString name = FunctionNames()[code];
     SCOPED_TRACE(name.toStdString());
     EXPECT_TRUE(ini.SectionExists(name));
-    EXPECT_EQ(IsContinuousOperation(name), !categorical.contains(name));
-    EXPECT_EQ(IsContinuousOperation(name.toUpper()), !categorical.contains(name));  // sections ignore case
+    EXPECT_EQ(settings.IsContinuousOperation(name), !categorical.contains(name));
+    EXPECT_EQ(settings.IsContinuousOperation(name.toUpper()), !categorical.contains(name));  // sections ignore case
   }
 }
 
 TEST(DisplaySettings, SubtitlesAndLegendNames) {
-  EXPECT_EQ(OperationFooterItem("Slope", 0), "Fitted slope in percent");
-  EXPECT_EQ(OperationFooterItem("Slope", 3), "Average slope in percent");
-  EXPECT_EQ(OperationFooterItem("Slope", 4), "");  // no such mode
-  EXPECT_EQ(OperationFooterItem("Radiate", 3), "Angle each cell is seen at, in degrees");
-  EXPECT_EQ(OperationFooterItem("Orient", 1), "Aspect in degrees clockwise from north");
-  EXPECT_EQ(ReadOperationFooterText("Profile"), "Profile");
-  EXPECT_EQ(ReadOperationIndividualNames("Orient"),
+  const TDisplaySettings settings;
+  EXPECT_EQ(settings.OperationFooterItem("Slope", 0), "Fitted slope in percent");
+  EXPECT_EQ(settings.OperationFooterItem("Slope", 3), "Average slope in percent");
+  EXPECT_EQ(settings.OperationFooterItem("Slope", 4), "");  // no such mode
+  EXPECT_EQ(settings.OperationFooterItem("Radiate", 3), "Angle each cell is seen at, in degrees");
+  EXPECT_EQ(settings.OperationFooterItem("Orient", 1), "Aspect in degrees clockwise from north");
+  EXPECT_EQ(settings.ReadOperationFooterText("Profile"), "Profile");
+  EXPECT_EQ(settings.ReadOperationIndividualNames("Orient"),
             "Flat,North,Northeast,East,Southeast,South,Southwest,West,Northwest");
-  EXPECT_EQ(SplitSettingsList(ReadOperationIndividualNames("Profile")),
+  EXPECT_EQ(SplitSettingsList(settings.ReadOperationIndividualNames("Profile")),
             (QStringList{"Flat", "Peak", "Valley", "Shoulder", "Foot", "Rising", "Falling"}));
-  EXPECT_EQ(ReadOperationFooterText("Scan"), "");
+  EXPECT_EQ(settings.ReadOperationFooterText("Scan"), "");
 }
 
 TEST(DisplaySettings, ListsKeepTheirItemsWhole) {
@@ -52,12 +49,12 @@ TEST(DisplaySettings, ListsKeepTheirItemsWhole) {
 
 TEST(DisplaySettings, WithoutTheFileEveryResultIsPlain) {
   test::TempFolder folder;
-  const ScopedSettingsFile missing(QString::fromStdString((folder / "none.ini").string()));
+  const TDisplaySettings settings(QString::fromStdString((folder / "none.ini").string()));
   for (const char* name : {"Cluster", "Orient", "Slope"}) {
-    EXPECT_TRUE(IsContinuousOperation(name));
-    EXPECT_EQ(ReadOperationFooterText(name), "");
-    EXPECT_EQ(ReadOperationIndividualNames(name), "");
-    EXPECT_EQ(OperationFooterItem(name, 0), "");
+    EXPECT_TRUE(settings.IsContinuousOperation(name));
+    EXPECT_EQ(settings.ReadOperationFooterText(name), "");
+    EXPECT_EQ(settings.ReadOperationIndividualNames(name), "");
+    EXPECT_EQ(settings.OperationFooterItem(name, 0), "");
   }
 }
 

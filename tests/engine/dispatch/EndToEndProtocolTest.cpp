@@ -165,6 +165,30 @@ TEST_F(EndToEnd, ReportsAndExportsTakeTheUsersPermissions) {
   ::umask(old);
 }
 
+// A file named in a step without a folder is the map set's, however the set's own path is
+// given and wherever qv-eval starts; what was written is named in full.
+TEST_F(EndToEnd, AFileNamedInAStepIsTheMapSets) {
+  std::filesystem::create_directories(folder / "set");
+  std::filesystem::create_directories(folder / "work");
+  std::filesystem::copy_file(SetPath(), folder / "set" / "Sample.ogs");
+  const struct {
+    const char* step;
+    const char* file;
+    const char* printed;
+  } cases[] = {{"EXPORT(Elevation,,GRID,,,-9999,10,e.asc)", "e.asc", " Exported."},
+               {"DESCRIBE(Elevation,d.txt)", "d.txt", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const auto r = test::RunProcess({QV_EVAL, "../set/Sample.ogs", c.step},
+                                    {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"}, (folder / "work").string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string written = (folder / "set" / c.file).string();
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_FALSE(std::filesystem::exists(folder / "work" / c.file));
+    EXPECT_NE(r.out.find(written), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(EndToEnd, CellsAnIllegalCallMakesAreNullAndTheStepSaysWhy) {
   const auto r = Eval("COMPUTE(Elevation,1,0,DIVIDEDBY,MINUS,Bad)");
   ASSERT_EQ(r.exitCode, 0) << r.err;

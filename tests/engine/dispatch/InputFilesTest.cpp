@@ -3,12 +3,14 @@
 // the set's place, the null marker) the file is written afresh, the same bytes a fresh write
 // gives.
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 
 #include "engine/InputFileCache.h"
 #include "engine/MapOperations.h"
 #include "engine/VFileTransfer.h"
+#include "mapsets/io/PrivateTempFolder.h"
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/UndoHistory.h"
 #include "tests/engine/dispatch/DispatchFixture.h"
@@ -23,15 +25,6 @@ QByteArray FileBytes(const QString& path) {
 
 class InputFiles : public DispatchTest {
  protected:
-  void SetUp() override {
-    DispatchTest::SetUp();
-    ClearInputFiles();
-  }
-  void TearDown() override {
-    KeepInputFiles(true);
-    ClearInputFiles();
-    DispatchTest::TearDown();
-  }
 
   QString Path(const char* name) const { return QString::fromStdString((files / name).string()); }
 
@@ -40,9 +33,9 @@ class InputFiles : public DispatchTest {
   QByteArray Input(int index, const char* name, bool* reused, std::optional<float> marker = std::nullopt) {
     TVariable value;
     LoadLayer(set.GetLayer(index), value);
-    const long before = InputFileCounts().reused;
-    WriteInputFile(value, Path(name), &set, marker);
-    *reused = InputFileCounts().reused > before;
+    const long before = cache->Counts().reused;
+    WriteInputFile(cache.get(), value, Path(name), &set, marker);
+    *reused = cache->Counts().reused > before;
     return FileBytes(Path(name));
   }
 
@@ -54,6 +47,8 @@ class InputFiles : public DispatchTest {
     else WriteVariableToVFile(value, Path("fresh.v"), &set);
     return FileBytes(Path("fresh.v"));
   }
+
+  std::unique_ptr<TInputFileCache> cache = std::make_unique<TInputFileCache>();
 };
 
 TEST_F(InputFiles, AnUnchangedLayerGivesItsKeptFileAndAnyChangeWritesItAfresh) {
@@ -118,17 +113,22 @@ TEST_F(InputFiles, AnUnchangedLayerGivesItsKeptFileAndAnyChangeWritesItAfresh) {
   }
 }
 
-// Without keeping (a process of one step) every file is written, the same bytes, and nothing
-// kept before serves; keeping again starts afresh.
+// Without a cache (a process of one step) every file is written, the same bytes; a new cache
+// starts afresh, and the kept files go with their cache.
 TEST_F(InputFiles, WithoutKeepingEveryFileIsWritten) {
   bool reused = true;
   const QByteArray kept = Input(1, "kept.v", &reused);
-  KeepInputFiles(false);
+  TVariable value;
+  LoadLayer(set.GetLayer(1), value);
   for (const char* name : {"once.v", "twice.v"}) {
-    EXPECT_EQ(Input(1, name, &reused), kept) << name;
-    EXPECT_FALSE(reused) << name;
+    WriteInputFile(nullptr, value, Path(name), &set);
+    EXPECT_EQ(FileBytes(Path(name)), kept) << name;
   }
-  KeepInputFiles(true);
+  EXPECT_EQ(cache->Counts().written, 1);
+  const QString keptFolder = PrivateTempFolder() + QStringLiteral("/inputs");
+  ASSERT_FALSE(QDir(keptFolder).isEmpty());
+  cache = std::make_unique<TInputFileCache>();
+  EXPECT_TRUE(QDir(keptFolder).isEmpty()) << "the old cache's files are removed with it";
   EXPECT_EQ(Input(1, "again.v", &reused), kept);
   EXPECT_FALSE(reused);
   EXPECT_EQ(Input(1, "again2.v", &reused), kept);
@@ -152,9 +152,9 @@ TEST_F(InputFiles, TheNullMarkerAndTouchedValuesAreNeverServedAnotherFile) {
   TVariable value;
   LoadLayer(set.GetLayer(1), value);
   value.SetCell(1, 1, 77);
-  const long written = InputFileCounts().written;
-  WriteInputFile(value, Path("touched.v"), &set);
-  EXPECT_EQ(InputFileCounts().written, written + 1);
+  const long written = cache->Counts().written;
+  WriteInputFile(cache.get(), value, Path("touched.v"), &set);
+  EXPECT_EQ(cache->Counts().written, written + 1);
   TVariable back;
   back.SetCells(TMatrixDouble(4, 3));
   ReadVFileToVariable(back, Path("touched.v"));

@@ -2,7 +2,11 @@
 // STREAM's starter cells and positions, SPREAD's and the other markers' nulls, what each
 // kind of result carries, and files written only on success.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 
 #include "engine/DisplaySettings.h"
 #include "platform/text/NumberText.h"
@@ -132,8 +136,10 @@ TEST_F(OperationRules, StarterCellsAreCheckedAndCounted) {
 TEST_F(OperationRules, NullMarkersOfTheStarterAndViewerMaps) {
   recorder.Put("LogCells", Variant(true));
   // Zero holds, south to north by column: (1, 0), (2, 2), (null, 1); files start in the north.
+  // Without a marker only null cells are barriers, as with the dialog's KLYN_NULL: the zeros
+  // are the cells to spread into.
   Eval("SPREAD('Zero')");
-  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: N 2 1 1 2 N"});
+  EXPECT_EQ(CellLines(), std::vector<std::string>{"cells temp1.v: 0 2 1 1 2 N"});
   recorder.Call("Clear");
   recorder.Put("LogCells", Variant(true));
   Eval("SPREAD('Zero',2)");
@@ -226,6 +232,19 @@ TEST_F(OperationRules, ReportsReplaceTheirFilesOnlyOnSuccess) {
   // A report into a folder that does not exist runs nothing.
   r = Eval("DESCRIBE('Elev','" + Dir() + "/no/such/folder/x.txt')");
   EXPECT_TRUE(Text(r.value).startsWith("Cannot write ")) << Text(r.value).toStdString();
+
+  // Nor does one whose name another user planted as a link in a shared folder (/tmp): what the
+  // link leads to is neither written nor made.
+  const QString shared = Dir() + "/shared", planted = shared + "/Describe.txt";
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ::chmod(QFile::encodeName(shared).constData(), 01777);
+  ASSERT_TRUE(QFile::link(Dir() + "/victim.txt", planted));
+  if (::lchown(QFile::encodeName(planted).constData(), 4242, 4242) != 0)
+    GTEST_SKIP() << "a link of another user needs the right to give files away (run as root)";
+  r = Eval("DESCRIBE('Elev','" + planted + "')");
+  EXPECT_EQ(Text(r.value), "Cannot write " + planted + ": " + planted +
+                               " is a link owned by another user in a shared folder; not written");
+  EXPECT_FALSE(QFileInfo::exists(Dir() + "/victim.txt"));
 }
 
 TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
@@ -247,14 +266,14 @@ TEST_F(OperationRules, ImportTakesRemarksAsAWarning) {
 TEST_F(OperationRules, ImportIntoASetWithoutLayers) {
   TGridSet empty;
   empty.SetGeometry(0, 0, 4, 5, empty.CellSize());
-  SetCurrentGridSet(&empty);
+  context.GridSet = &empty;
   EvalResult r = Eval("IMPORT('" + Dir() + "/In.grd','SURFER')");
   ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
   EXPECT_EQ(r.value.ColCount(), 4);
   EXPECT_EQ(r.value.RowCount(), 5);
   r = Eval("COMPUTE(2,3,'PLUS')");
   EXPECT_EQ(Text(r.value), "The map set has no layer: COMPUTE takes its map size from the first layer");
-  SetCurrentGridSet(&set);
+  context.GridSet = &set;
 }
 
 TEST_F(OperationRules, MapInfoGridsGoThroughTheConverter) {

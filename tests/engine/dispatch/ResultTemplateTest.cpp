@@ -110,19 +110,18 @@ class ResultTemplate : public ::testing::TestWithParam<const char*> {
     for (int r = 30; r >= 1; --r)
       for (int c = 1; c <= 40; ++c) out << (c == r ? -9999 : 100 * r + c) << (c < 40 ? " " : "\n");
     out.flush();
-    SetCurrentGridSet(&set);
-    previous_ = SetOperationDispatch([this](int code, std::span<TVariable> arguments, TVariable& result) {
+    controls_.GridSet = &set;
+    context.GridSet = &set;
+    context.Dispatch = [this](int code, std::span<TVariable> arguments, TVariable& result) {
       TVariable copied = CopiedTemplate(arguments.front());
-      RunMapOperation(code, arguments, copied);
-      RunMapOperation(code, arguments, result);
+      RunMapOperation(controls_, code, arguments, copied);
+      RunMapOperation(controls_, code, arguments, result);
       ++runs_;
       SCOPED_TRACE("operation code " + std::to_string(code));
       ExpectSameResult(copied, result);
-    });
+    };
   }
   void TearDown() override {
-    SetOperationDispatch(previous_);
-    SetCurrentGridSet(nullptr);
     if (oldRegistry_.empty())
       unsetenv("QUORVAN_CLASS_REGISTRY");
     else
@@ -134,17 +133,18 @@ class ResultTemplate : public ::testing::TestWithParam<const char*> {
   test::TempFolder files;
   TGridSet set;
   int runs_ = 0;
+  TEvaluationContext context;
 
  private:
   std::string oldRegistry_;
-  TOperationDispatch previous_;
+  TEvaluationContext controls_;  // the analysis controls themselves
 };
 
 TEST_P(ResultTemplate, EveryOperationGivesTheSameResult) {
   const QString equation = EngineCall(QString::fromLatin1(GetParam()).replace("<dir>", Dir()));
   TVariable result;
   bool ok = false;
-  Evaluate(equation, QString(), ok, result, false);
+  Evaluate(context, equation, QString(), ok, result, false);
   ASSERT_TRUE(ok);
   EXPECT_EQ(runs_, 1);
   const QString* text = std::get_if<QString>(&result.FValue);

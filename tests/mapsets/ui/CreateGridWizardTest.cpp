@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTimer>
@@ -348,6 +349,40 @@ TEST_F(CreateGridWizardTest, PointColumnsFormGuessesAndChecks) {
   EXPECT_EQ(plain.YColumnBox->currentIndex(), 1);
 }
 
+// Positions of delimited text are no degrees by default: unless X and Y are named as longitude
+// and latitude or a .prj beside the file says what they are, the form asks for the system.
+TEST_F(CreateGridWizardTest, PointColumnsFormAsksForTheSystemOfUnnamedPositions) {
+  const QString kilometres = dir.filePath("jura.csv"), projected = dir.filePath("rd.csv");
+  QFile prj(dir.filePath("rd.prj"));
+  ASSERT_TRUE(prj.open(QIODevice::WriteOnly));
+  prj.write("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],"
+            "UNIT[\"degree\",0.0174532925199433]]");
+  prj.close();
+  struct Case {
+    QString file;
+    QStringList names;
+    QString system;
+    bool accepted;
+  } cases[] = {
+      {kilometres, {"Xloc", "Yloc", "Cd"}, "", false},
+      {kilometres, {"x", "y", "Cd"}, "", false},
+      {kilometres, {"long", "lat", "Cd"}, "", false},
+      {kilometres, {"x", "y", "Cd"}, "EPSG:4326", true},
+      {kilometres, {"Lon", "LAT", "Cd"}, "", true},
+      {kilometres, {"longitude", "latitude", "Cd"}, "", true},
+      {projected, {"x", "y", "Cd"}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.join(",").toStdString() + " " + c.system.toStdString() + " " + c.file.toStdString());
+    TPointColumnsForm form(c.file, c.names);
+    form.CoordinateSystemEdit->setText(c.system);
+    EXPECT_EQ(form.BtnOK->isEnabled(), c.accepted);
+    EXPECT_EQ(form.CoordinateSystemLabel->text().contains("EPSG:4326 confirms longitude and latitude in degrees"),
+              !c.accepted)
+        << form.CoordinateSystemLabel->text().toStdString();
+  }
+}
+
 // The variogram opens over the wizard with the model as entered; Fit Model enters the weighted
 // least-squares model of the chosen type, which the user may change.
 TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
@@ -379,9 +414,67 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   EXPECT_TRUE(ok && sill > 0) << wizard.c1Edit->text().toStdString();
   EXPECT_NE(wizard.aEdit->text(), "120");
   EXPECT_GE(wizard.c0Edit->text().toDouble(), 0);
+  EXPECT_TRUE(wizard.FittedModelLabel->text().startsWith("Fitted variogram: exponential model, nugget "))
+      << wizard.FittedModelLabel->text().toStdString();
+  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range %2 m; to 25 lags of ")
+                                                           .arg(wizard.c1Edit->text(), wizard.aEdit->text())))
+      << wizard.FittedModelLabel->text().toStdString();
+  // A number typed over the fit: the column no longer holds the fitted model.
+  wizard.aEdit->setText("999");
   wizard.NextButtonClick();
   ASSERT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
+  EXPECT_EQ(set.GetFile(1).GetColumn(1).FRange, 999);
+  EXPECT_EQ(set.GetFile(1).GetColumn(1).FFittedVariogram, "");
+}
+
+// Every parameter of a column comes back unchanged through the page, shown and then stored,
+// the fit that gave its variogram too.
+TEST_F(CreateGridWizardTest, AColumnsParametersComeBackThroughThePage) {
+  TCreateGridWizard wizard;
+  Open(wizard);
+  ToParameterPage(wizard);
+  TColumnInfo& column = set.GetFile(1).GetColumn(1);
+  column.FUseMaxDistance = true;
+  column.FMaxDistance = 12.345678;
+  column.FUseNumPoints = false;
+  column.FNumPoints = 17;
+  column.FSkipZeros = false;
+  column.FUnits = "kg";
+  column.FPower = 3.5;
+  column.FDefValue = "<Null>";
+  column.FGridType = 1;
+  column.FModelType = 2;
+  column.FReturnError = true;
+  column.FFloorAtZero = true;
+  column.FNugget = 0.25;
+  column.FSill = 1.5;
+  column.FRange = 250;
+  column.FFittedVariogram = "Fitted variogram: exponential model, nugget 0.25, partial sill 1.5, range 250 m";
+  const TColumnInfo expected = column;
+  wizard.BackButtonClick();
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+  EXPECT_EQ(wizard.FittedModelLabel->text(), expected.FFittedVariogram);
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  const TColumnInfo& stored = set.GetFile(1).GetColumn(1);
+  EXPECT_EQ(stored.FUseMaxDistance, expected.FUseMaxDistance);
+  EXPECT_EQ(stored.FMaxDistance, expected.FMaxDistance);
+  EXPECT_EQ(stored.FUseNumPoints, expected.FUseNumPoints);
+  EXPECT_EQ(stored.FNumPoints, expected.FNumPoints);
+  EXPECT_EQ(stored.FSkipZeros, expected.FSkipZeros);
+  EXPECT_EQ(stored.FUnits, expected.FUnits);
+  EXPECT_EQ(stored.FPower, expected.FPower);
+  EXPECT_EQ(stored.FDefValue, expected.FDefValue);
+  EXPECT_EQ(stored.FGridType, expected.FGridType);
+  EXPECT_EQ(stored.FModelType, expected.FModelType);
+  EXPECT_EQ(stored.FReturnError, expected.FReturnError);
+  EXPECT_EQ(stored.FFloorAtZero, expected.FFloorAtZero);
+  EXPECT_EQ(stored.FNugget, expected.FNugget);
+  EXPECT_EQ(stored.FSill, expected.FSill);
+  EXPECT_EQ(stored.FRange, expected.FRange);
+  EXPECT_EQ(stored.FFittedVariogram, expected.FFittedVariogram);
 }
 
 TEST_F(CreateGridWizardTest, FullRunGridsTheChosenColumn) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -110,6 +112,109 @@ TEST(SavedFile, ALinkStaysAndItsTargetIsReplaced) {
   ASSERT_EQ(Save(dir / "link.txt", "new"), 0);
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
   EXPECT_EQ(FileBytes(dir / "real" / "file.txt"), "new");
+}
+
+// The kernel's protected_symlinks rule, kept by the save itself: in a sticky world-writable
+// folder (/tmp) a link is followed only when it is the user's own or the folder owner's.
+TEST(SavedFile, LinksOfOtherUsersInASharedFolderAreNotWritten) {
+  constexpr uid_t kOther = 4242;
+  struct Case {
+    const char* name;
+    unsigned folderMode;
+    uid_t folderOwner, linkOwner;  // kOther, or 0 for this user
+    bool dangling;
+    bool written;
+  };
+  const uid_t self = ::geteuid();
+  const Case cases[] = {
+      {"another user's link in a sticky shared folder", 01777, self, kOther, false, false},
+      {"another user's dangling link there", 01777, self, kOther, true, false},
+      {"the user's own link there", 01777, self, self, false, true},
+      {"the folder owner's link", 01777, kOther, kOther, false, true},
+      {"another user's link in a shared folder without the sticky bit", 0777, self, kOther, false, true},
+      {"another user's link in a sticky folder others cannot write", 01755, self, kOther, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder dir;
+    const fs::path shared = dir / "shared", real = dir / "real.txt", link = shared / "report.txt";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), c.folderMode);
+    if (!c.dangling) WriteBytes(real, "old");
+    fs::create_symlink(real, link);
+    if (::lchown(link.c_str(), c.linkOwner, c.linkOwner) != 0 || ::chown(shared.c_str(), c.folderOwner, -1) != 0)
+      GTEST_SKIP() << "links of another user need the right to give files away (run as root)";
+    TSavedFile saved(link.string());
+    saved.Write("new");
+    const bool committed = saved.Commit();
+    EXPECT_EQ(committed, c.written) << saved.Failure();
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (c.written) {
+      EXPECT_EQ(FileBytes(real), "new");
+    } else {
+      EXPECT_EQ(saved.Failure(), link.string() + " is a link owned by another user in a shared folder; not written");
+      EXPECT_EQ(fs::exists(real), !c.dangling);
+      if (!c.dangling) EXPECT_EQ(FileBytes(real), "old");
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), c.dangling ? 1 : 2);
+    }
+  }
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save that is killed leaves its staged file beside the destination; the next save of that
+// file removes it, with its sidecar, once no live process holds it. A save still running keeps
+// its own, whatever its process id means here.
+TEST(SavedFile, AKilledSaveLeavesNothingForGood) {
+  test::TempFolder dir;
+  const fs::path file = dir / "set.ogs";
+  WriteBytes(file, "old");
+  // Alive: a save in another process that waits inside its save until the test lets it go.
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t alive = ::fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    TSavedFile saved(file.string());
+    saved.Write("running");
+    char byte = 'r';
+    (void)!::write(ready[1], &byte, 1);
+    (void)!::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const std::vector<std::string> running = Names(dir.Path());
+  ASSERT_EQ(running.size(), 2u);
+  // Killed: the process ends inside the save, before its commit or any clean-up.
+  test::InChild([&] {
+    TSavedFile saved(file.string());
+    saved.Write(Content());
+    for (const std::string& name : Names(dir.Path()))
+      if (std::find(running.begin(), running.end(), name) == running.end())
+        WriteBytes(dir / (name + ".aux.xml"), "sidecar");
+    ::_exit(0);
+    return std::string();
+  });
+  ASSERT_EQ(Names(dir.Path()).size(), 4u) << "the killed save's staged file and sidecar, the running one's";
+
+  ASSERT_EQ(Save(file, "new"), 0);
+  EXPECT_EQ(FileBytes(file), "new");
+  EXPECT_EQ(Names(dir.Path()), running);
+
+  ::close(release[1]);
+  ::waitpid(alive, nullptr, 0);
+  ::close(ready[0]);
 }
 
 TEST(SavedFile, ACancelledOrUnstageableSaveWritesNothing) {

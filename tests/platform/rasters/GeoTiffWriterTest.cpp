@@ -175,5 +175,62 @@ TEST(GeoTiffWriter, AFailedWriteLeavesTheOldFileAndItsMode) {
   EXPECT_EQ(info.st_mode & 0777, 0640u) << "a replaced file keeps its mode";
 }
 
+// The writer checks its destination as every save of the program does: a read-only file and
+// another user's link in a shared folder are refused and left alone; the user's own link stays
+// a link, and the file it leads to becomes the GeoTIFF, its categories' sidecar beside the link
+// where GDAL looks for it.
+TEST(GeoTiffWriter, DestinationsAreCheckedAsEverySaveChecksThem) {
+  namespace fs = std::filesystem;
+  quorvan::test::TempFolder folder;
+  Fixture f(4, 3);
+  TGeoTiffOptions categories;
+  categories.Categorical = true;
+  categories.Categories = {{0, "Sand"}, {1, "Loam"}};
+  auto Text = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  const fs::path readOnly = folder / "kept.tif";
+  std::ofstream(readOnly) << "kept";
+  ::chmod(readOnly.c_str(), 0444);
+  EXPECT_THROW(WriteGeoTiff(readOnly.string(), f.grid, f.cells, {}), ERasterError);
+  EXPECT_EQ(Text(readOnly), "kept");
+  struct stat info {};
+  ASSERT_EQ(::stat(readOnly.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+
+  fs::create_directory(folder / "real");
+  std::ofstream(folder / "real" / "soil.tif") << "old";
+  fs::create_symlink(folder / "real" / "soil.tif", folder / "soil.tif");
+  WriteGeoTiff((folder / "soil.tif").string(), f.grid, f.cells, categories);
+  EXPECT_TRUE(fs::is_symlink(folder / "soil.tif"));
+  {
+    test::OpenedRaster read((folder / "real" / "soil.tif").string());
+    ASSERT_NE(read.handle, nullptr);
+    EXPECT_EQ(GDALGetRasterXSize(read.handle), 4);
+  }
+  test::OpenedRaster read((folder / "soil.tif").string());
+  ASSERT_NE(read.handle, nullptr);
+  EXPECT_NE(GDALGetDefaultRAT(read.Band()), nullptr);
+
+  const fs::path shared = folder / "shared";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  fs::create_symlink(folder / "victim.tif", shared / "planted.tif");
+  if (::lchown((shared / "planted.tif").c_str(), 4242, 4242) != 0)
+    GTEST_SKIP() << "a link of another user needs the right to give files away (run as root)";
+  try {
+    WriteGeoTiff((shared / "planted.tif").string(), f.grid, f.cells, {});
+    ADD_FAILURE() << "another user's link was written through";
+  } catch (const ERasterError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot write " + (shared / "planted.tif").string() + ": " +
+                                         (shared / "planted.tif").string() +
+                                         " is a link owned by another user in a shared folder; not written");
+  }
+  EXPECT_FALSE(fs::exists(folder / "victim.tif"));
+  EXPECT_EQ(Entries(shared), std::vector<std::string>{"planted.tif"});
+}
+
 }  // namespace
 }  // namespace quorvan::rasters

@@ -7,6 +7,8 @@
 
 #include <gdal_rat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -232,13 +234,18 @@ TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
     std::fputs("no raster here\n", text);
     std::fclose(text);
   }
+  // Opening a FIFO would block; a device would be read for ever.
+  ASSERT_EQ(::mkfifo(Path("pipe.tif").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", Path("zero.tif").c_str()), 0);
   const struct {
     const char* file;
     const char* reason;
   } cases[] = {{"plain.tif", "it is not georeferenced"},
                {"nocrs.tif", "it has no coordinate system, and its coordinates are not longitudes and latitudes"},
                {"words.tif", "Cannot read"},
-               {"missing.tif", "Cannot read"}};
+               {"missing.tif", "Cannot read"},
+               {"pipe.tif", "it is not a regular file"},
+               {"zero.tif", "it is not a regular file"}};
   for (const auto& c : cases) {
     try {
       DescribeRaster(Path(c.file));
@@ -253,6 +260,92 @@ TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
   EXPECT_EQ(assumed.CrsName, "WGS 84 (assumed)");
   const TLonLatGrid grid{10.05, 49.65, 0.1, 0.1, 3, 3};
   EXPECT_EQ(Warp("degrees.tif", grid, TResampling::Nearest), std::vector<float>(9, 1));
+}
+
+// A sparse GeoTIFF in WGS 84 of Columns x Rows cells of Step degrees from (West, North), in
+// tiles of Block, holding nothing but what the test writes into it afterwards.
+GDALDatasetH CreateSparse(const std::string& path, int columns, int rows, double west, double north, double step,
+                          int block, GDALDataType type) {
+  GDALAllRegister();
+  const std::string size = std::to_string(block);
+  const std::string blockX = "BLOCKXSIZE=" + size, blockY = "BLOCKYSIZE=" + size;
+  const char* options[] = {"TILED=YES", blockX.c_str(), blockY.c_str(), "SPARSE_OK=TRUE", "COMPRESS=DEFLATE", nullptr};
+  GDALDatasetH dataset =
+      GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), columns, rows, 1, type, const_cast<char**>(options));
+  double transform[6] = {west, step, 0, north, 0, -step};
+  GDALSetGeoTransform(dataset, transform);
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(srs, 4326);
+  GDALSetSpatialRef(dataset, srs);
+  OSRRelease(srs);
+  return dataset;
+}
+
+// A file of a few kilobytes declaring a million cells a side: only the part under the map set
+// is read, and a part too large to read is refused with its size, before anything is read.
+TEST_F(RasterReader, AHugeSparseRasterIsReadUnderTheMapSetOnlyOrRefused) {
+  GDALDatasetH sparse = CreateSparse(Path("huge.tif"), 1000000, 1000000, 10, 11, 1e-6, 8192, GDT_Byte);
+  ASSERT_NE(sparse, nullptr);
+  // A patch of 7s 500 cells in from the north-west corner, 100 cells a side.
+  std::vector<std::uint8_t> patch(100 * 100, 7);
+  ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(sparse, 1), GF_Write, 500, 500, 100, 100, patch.data(), 100, 100, GDT_Byte, 0, 0),
+            CE_None);
+  GDALClose(sparse);
+
+  // Over the whole raster: 10^12 cells under 100 x 100 cells of the map set.
+  const TLonLatGrid whole{10, 10, 0.01, 0.01, 100, 100};
+  std::vector<float> cells(whole.CellCount());
+  try {
+    WarpRaster(Path("huge.tif"), whole, TWarpRequest{}, cells);
+    ADD_FAILURE() << "a million cells a side were read";
+  } catch (const ERasterError& e) {
+    EXPECT_NE(std::string(e.what()).find("huge.tif: the part of it under the map set is 1000000 x 1000000 cells, "
+                                         "more than the 250000000 cells an import reads"),
+              std::string::npos)
+        << e.what();
+  }
+  // Near the corner: 40 x 40 cells of 10^-5 degrees (10 source cells a side) from 400 source
+  // cells in, the patch in the middle.
+  const TLonLatGrid corner{10 + 4e-4, 11 - 8e-4, 1e-5, 1e-5, 40, 40};
+  TWarpRequest nearest;
+  nearest.Resampling = TResampling::Nearest;
+  nearest.Null = kWarpNull;
+  std::vector<float> small(corner.CellCount());
+  WarpRaster(Path("huge.tif"), corner, nearest, small);
+  for (int r = 0; r < corner.Rows; ++r)
+    for (int c = 0; c < corner.Columns; ++c) {
+      // Cell centres 400.5 + 10 c source columns from the west edge, rows alike from the north.
+      const double column = 400 + 10 * (c + 0.5), row = 400 + 10 * (r + 0.5);
+      const float want = column >= 500 && column < 600 && row >= 500 && row < 600 ? 7 : 0;
+      ASSERT_EQ(small[std::size_t(r) * corner.Columns + c], want) << c << ", " << r;
+    }
+}
+
+// With an overview as fine as the map set's cells, the overview is read, not the raster: here
+// its cells hold values the raster (empty, all 0) does not.
+TEST_F(RasterReader, AnOverviewAsFineAsTheMapSetIsReadInsteadOfTheRaster) {
+  GDALDatasetH sparse = CreateSparse(Path("levels.tif"), 200000, 200000, 10, 11, 5e-6, 4096, GDT_Float32);
+  ASSERT_NE(sparse, nullptr);
+  int factor = 1000;
+  ASSERT_EQ(GDALBuildOverviews(sparse, "NONE", 1, &factor, 0, nullptr, nullptr, nullptr), CE_None);
+  GDALRasterBandH overview = GDALGetOverview(GDALGetRasterBand(sparse, 1), 0);
+  ASSERT_EQ(GDALGetRasterBandXSize(overview), 200);
+  std::vector<float> values(200 * 200);
+  for (int r = 0; r < 200; ++r)
+    for (int c = 0; c < 200; ++c) values[std::size_t(r) * 200 + c] = float(c * 1000 + r);
+  ASSERT_EQ(GDALRasterIO(overview, GF_Write, 0, 0, 200, 200, values.data(), 200, 200, GDT_Float32, 0, 0), CE_None);
+  GDALClose(sparse);
+
+  // Cells of 0.01 degree, a quarter cell in from the corner: each centre is the centre of
+  // overview cell (2 c + 1, 2 r + 1), 0.005 degree a side.
+  const TLonLatGrid grid{10.0025, 10.9975 - 0.99, 0.01, 0.01, 99, 99};
+  TWarpRequest nearest;
+  nearest.Resampling = TResampling::Nearest;
+  std::vector<float> cells(grid.CellCount());
+  WarpRaster(Path("levels.tif"), grid, nearest, cells);
+  for (int r = 0; r < grid.Rows; ++r)
+    for (int c = 0; c < grid.Columns; ++c)
+      ASSERT_EQ(cells[std::size_t(r) * grid.Columns + c], float((2 * c + 1) * 1000 + 2 * r + 1)) << c << ", " << r;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+#include <string>
 
 #include "tests/support/QtPrinters.h"
 
@@ -286,6 +289,33 @@ TEST(UnitsKitFiles, DatabaseIsFoundWhenTheEnvironmentNamesAMissingFile) {
   const QString found = UnitsKit::DatabasePath();
   qunsetenv("UDUNITS2_XML_PATH");
   EXPECT_TRUE(QFileInfo(found).isFile()) << found.toStdString();
+}
+
+// The library reads the numbers of its database and of unit texts through the C library's
+// locale; under a decimal-comma locale a foot would be 0 m. The kit answers as under "C", and
+// leaves the caller's locale as it found it.
+TEST(UnitsKitLocale, AnswersAreTheSameUnderDecimalCommaLocales) {
+  struct Restore {
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    ~Restore() { std::setlocale(LC_ALL, previous.c_str()); }
+  } restore;
+  for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    if (!std::setlocale(LC_ALL, locale)) GTEST_SKIP() << locale << " is not installed";
+    Kit k;
+    ASSERT_TRUE(k.kit.LoadFiles(kShippedUnits)) << k.answers.errors.join('\n').toStdString();
+    EXPECT_TRUE(k.answers.errors.isEmpty()) << k.answers.errors.join('\n').toStdString();
+    EXPECT_EQ(k.Ask("ft ? m").output, QStringList{"= 0.3048 m"});
+    EXPECT_EQ(k.Ask("1 meter^2 ? acres").output, QStringList{"= 0.0002471053814671653 acres"});
+    EXPECT_EQ(k.Ask("mile").output, QStringList{"mile = 1609.344 m"});
+    const std::optional<UnitsKit::ValueConversion> celsius = k.kit.ConvertValues("degC", "degF");
+    ASSERT_TRUE(celsius);
+    EXPECT_NEAR(celsius->factor, 1.8, 1e-12);
+    EXPECT_NEAR(celsius->offset, 32, 1e-12);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 1.5);
+    EXPECT_STREQ(text, "1,5");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "controls/common/ComputeOperators.h"
 #include "scripting/commands/ParseToRPN.h"
 
 namespace quorvan {
@@ -113,13 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Converts, ::testing::ValuesIn(kConversions));
 
 // Every operator of the Compute operation is reachable from the table above.
 TEST(ConvertsTable, ReachesEveryComputeOperator) {
-  const QStringList words{"PLUS",  "MINUS", "TIMES", "DIVIDEDBY", "RAISEDTO", "SQR",    "SQRT",   "MAXIMUM",
-                          "MINIMUM", "EXP", "LN",    "LOG10",     "ALOG10",   "TAN",    "SIN",    "COS",
-                          "ARCTAN", "ARCSIN", "ARCCOS", "ATAN2",   "AND",      "OR"};
   QSet<QString> seen;
   for (const Conversion& c : kConversions)
     for (const QString& item : QString::fromUtf8(c.postfix).split(QLatin1Char(','))) seen.insert(item.toUpper());
-  for (const QString& word : words) EXPECT_TRUE(seen.contains(word)) << word.toStdString();
+  for (const ComputeOperatorInfo& op : kComputeOperators)
+    EXPECT_TRUE(seen.contains(QString::fromLatin1(op.word.data(), qsizetype(op.word.size())))) << op.word;
 }
 
 struct Failure {
@@ -172,6 +171,10 @@ const Failure kFailures[] = {
     {"Atan2(a -1)", RPNSyntax, 11, 11, "the second argument"},
     {"Sqrt(a b)", RPNSyntax, 8, 8, "an operator"},
     {"Max(a b 2)", RPNSyntax, 9, 9, "an operator"},
+    // Numbers a cell cannot hold would be stored as null, the map empty without a word.
+    {"a + 1e39", RPNOutOfRange, 5, 8, "Number out of range!\n\nAt position 5: expected a number from -3.4e38 to 3.3e38"},
+    {"a - -1e39", RPNOutOfRange, 6, 9, "a number from -3.4e38"},
+    {"Max(a 3.39e38)", RPNOutOfRange, 7, 13, "a number from -3.4e38"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Refuses, ::testing::ValuesIn(kFailures));

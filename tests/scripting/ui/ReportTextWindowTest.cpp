@@ -1,9 +1,11 @@
 // The window a step's text report opens in: read-only, fixed pitch, one window per file that
-// a rewrite refreshes, Save As through a temporary file (a failed save keeps what was shown),
-// printing to PDF.
+// a rewrite refreshes, Save As through the program's save routine (a failed save keeps what
+// was shown), printing to PDF.
 #include "scripting/ui/ReportTextWindow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +82,25 @@ TEST_F(ReportTextWindowTest, SaveAsWritesTheTextAndAFailedSaveKeepsTheWindowAsIt
 
   EXPECT_FALSE(window->SaveAs(QString::fromStdString((folder / "missing" / "r.txt").string())));
   EXPECT_TRUE(host.prompts.LastMessage().startsWith("The report could not be saved as ")) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(window->FileName(), QString::fromStdString(target.string()));
+
+  // Saved as every file is: a read-only file stays, and so does what another user's link in a
+  // shared folder leads to.
+  const auto readOnly = folder / "kept.txt";
+  Write(readOnly, "kept");
+  ::chmod(readOnly.c_str(), 0444);
+  EXPECT_FALSE(window->SaveAs(QString::fromStdString(readOnly.string())));
+  EXPECT_EQ(Read(readOnly), "kept");
+  std::filesystem::create_directory(folder / "shared");
+  ::chmod((folder / "shared").c_str(), 01777);
+  const auto planted = folder / "shared" / "report.txt";
+  std::filesystem::create_symlink(folder / "victim.txt", planted);
+  if (::lchown(planted.c_str(), 4242, 4242) == 0) {
+    EXPECT_FALSE(window->SaveAs(QString::fromStdString(planted.string())));
+    EXPECT_TRUE(host.prompts.LastMessage().endsWith(" is a link owned by another user in a shared folder; not written"))
+        << host.prompts.LastMessage().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder / "victim.txt"));
+  }
   EXPECT_EQ(window->FileName(), QString::fromStdString(target.string()));
 
   // The dialog starts beside the report, on its name.

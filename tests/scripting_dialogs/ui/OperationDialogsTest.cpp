@@ -204,9 +204,9 @@ TEST_F(OperationDialogsTest, RenumberWithoutAssignmentsRemovesTheEditedStep) {
   form.InsertScriptRow({"RENUMBER", "r", "2D", false, "RENUMBER(Zones,1~3,NewMap)"});
   Edit(2);
   TFormRenumber renumber(&form);
-  ASSERT_EQ(renumber.Widgets("lstSentance").list->count(), 1);
-  renumber.Widgets("lstSentance").list->setCurrentRow(0);
-  renumber.Widgets("lstSentance").del->click();
+  ASSERT_EQ(renumber.Widgets("lstSentence").list->count(), 1);
+  renumber.Widgets("lstSentence").list->setCurrentRow(0);
+  renumber.Widgets("lstSentence").del->click();
   EXPECT_TRUE(renumber.Memo->toPlainText().isEmpty());
   renumber.btnOKClick();
   EXPECT_EQ(form.Script().RowCount(), 1);
@@ -231,7 +231,7 @@ TEST_F(OperationDialogsTest, RelateOkWaitsForALine) {
   TFormRelate relate(&form);
   EXPECT_FALSE(relate.btnOK->isEnabled());
   Combo(relate, "cboMap2")->setCurrentIndex(2);
-  relate.Widgets("lstSentance").add->click();
+  relate.Widgets("lstSentence").add->click();
   EXPECT_TRUE(relate.btnOK->isEnabled());
   EXPECT_EQ(relate.Memo->toPlainText(), "RELATE ((Elevation, 1, ) WITH (Zones, 1, ) FOR NewMap");
   relate.btnOKClick();

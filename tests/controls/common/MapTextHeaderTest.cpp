@@ -1,4 +1,4 @@
-#include "controls/common/kLYNHeader.h"
+#include "controls/common/MapTextHeader.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -60,13 +60,13 @@ class HeaderTest : public ::testing::Test {
 TEST_F(HeaderTest, NumbersFirstMeanNoHeaderAndTheStreamGoesBack) {
   for (const char* text : {"12.5 3 4\n1 2\n", "-1 2\n", "+3\n", "", "\n\nMAPNAME x\n", "  \t\n5\n"}) {
     TextStream in(text);
-    kLYNHeader header;
+    MapTextHeader header;
     EXPECT_FALSE(header.DetectHeader(in.get())) << text;
     EXPECT_EQ(std::ftell(in.get()), 0) << text;
     EXPECT_FALSE(HasErrorsOrWarnings()) << text;
   }
   TextStream in(kHeader);
-  kLYNHeader header;
+  MapTextHeader header;
   EXPECT_TRUE(header.DetectHeader(in.get()));
   EXPECT_EQ(in.NextToken(), "MAPNAME");
 }
@@ -74,7 +74,7 @@ TEST_F(HeaderTest, NumbersFirstMeanNoHeaderAndTheStreamGoesBack) {
 TEST_F(HeaderTest, AnyOtherFirstTokenIsReported) {
   for (const char* text : {"mapname x\n7\n", ".5 1\n7\n", "Elevation\n7\n"}) {
     TextStream in(text);
-    kLYNHeader header;
+    MapTextHeader header;
     EXPECT_FALSE(header.DetectHeader(in.get())) << text;
     EXPECT_EQ(in.NextToken(), "7") << "the stream stays after the first line";
     EXPECT_EQ(test::PopModuleErrors(), std::vector<std::string>{
@@ -85,7 +85,7 @@ TEST_F(HeaderTest, AnyOtherFirstTokenIsReported) {
 
 TEST_F(HeaderTest, ReadsTheNineLinesAndStopsBeforeTheData) {
   TextStream in(kHeader);
-  kLYNHeader header;
+  MapTextHeader header;
   ASSERT_TRUE(header.DetectHeader(in.get()));
   ASSERT_TRUE(header.ReadHeader(in.get()));
   EXPECT_EQ(header.GetMapName(), "Elevation");
@@ -117,7 +117,7 @@ TEST_F(HeaderTest, SeparatorsNamesAndLongLines) {
                            "NULL 3.4e38\r\n"
                            "CELLSIZE +0.5\r\n";
   TextStream in(text);
-  kLYNHeader header;
+  MapTextHeader header;
   ASSERT_TRUE(header.DetectHeader(in.get()));
   ASSERT_TRUE(header.ReadHeader(in.get())) << test::PopModuleErrors().front();
   EXPECT_EQ(header.GetMapName(), longName.substr(0, 49));
@@ -153,7 +153,7 @@ TEST_F(HeaderTest, UnexpectedTokensStopTheReadingWithTheTokenNamed) {
     std::string text = kHeader;
     text.replace(text.find(c.from), c.from.size(), c.to);
     TextStream in(text);
-    kLYNHeader header;
+    MapTextHeader header;
     ASSERT_TRUE(header.DetectHeader(in.get())) << c.to;
     EXPECT_FALSE(header.ReadHeader(in.get())) << c.to;
     const std::string extension = c.extension.empty() ? "" : " (" + c.extension + ")";
@@ -166,7 +166,7 @@ TEST_F(HeaderTest, UnexpectedTokensStopTheReadingWithTheTokenNamed) {
   std::string text = kHeader;
   text.replace(text.find("NROWS"), 5, "NRWOS");
   TextStream in(text);
-  kLYNHeader header;
+  MapTextHeader header;
   ASSERT_TRUE(header.DetectHeader(in.get()));
   EXPECT_FALSE(header.ReadHeader(in.get()));
   EXPECT_EQ(header.GetColumns(), 4);

@@ -1,4 +1,4 @@
-#include "controls/common/kLYNHeader.h"
+#include "controls/common/MapTextHeader.h"
 
 #include "controls/common/TextTokenReader.h"
 #include "platform/text/NumberText.h"
@@ -6,6 +6,7 @@
 namespace quorvan {
 namespace {
 
+// The error records' contexts keep the names users and scripts already see in them.
 constexpr const char* kDetectContext = "kLYNHeader::DetectHeader";
 constexpr const char* kReadContext = "kLYNHeader::ReadHeader";
 
@@ -16,7 +17,7 @@ bool BeginsNumber(std::string_view token) {
 
 }  // namespace
 
-bool kLYNHeader::DetectHeader(std::FILE* file) {
+bool MapTextHeader::DetectHeader(std::FILE* file) {
   const long start = std::ftell(file);
   TextTokenReader reader(file);
   std::vector<std::string> first;
@@ -37,8 +38,8 @@ bool kLYNHeader::DetectHeader(std::FILE* file) {
   return false;
 }
 
-bool kLYNHeader::ReadHeader(std::FILE* file) {
-  using H = kLYNHeader;
+bool MapTextHeader::ReadHeader(std::FILE* file) {
+  using H = MapTextHeader;
   TextTokenReader reader(file);
   auto line = [&](std::size_t keep) { return reader.ReadLine(tokens_, keep) == TextTokenReader::kLineEnd; };
 
@@ -65,26 +66,26 @@ bool kLYNHeader::ReadHeader(std::FILE* file) {
 }
 
 // One line of one or two keyword-value pairs; the second field has no keyword when unused.
-bool kLYNHeader::ReadFields(TextTokenReader& reader, const Field& first, const Field& second) {
+bool MapTextHeader::ReadFields(TextTokenReader& reader, const Field& first, const Field& second) {
   const std::size_t pairs = second.keyword ? 2 : 1;
   if (reader.ReadLine(tokens_, 2 * pairs) != TextTokenReader::kLineEnd) return Unexpected("");
   if (!Keyword(0, first.keyword) || !Value(1, first)) return false;
   return pairs == 1 || (Keyword(2, second.keyword) && Value(3, second));
 }
 
-bool kLYNHeader::Keyword(std::size_t index, const char* keyword) {
+bool MapTextHeader::Keyword(std::size_t index, const char* keyword) {
   if (index >= tokens_.size()) return Unexpected("");
   return tokens_[index] == keyword || Unexpected(tokens_[index]);
 }
 
-bool kLYNHeader::Value(std::size_t index, const Field& field) {
+bool MapTextHeader::Value(std::size_t index, const Field& field) {
   if (index >= tokens_.size()) return Unexpected("");
   const std::string& token = tokens_[index];
   const bool read = field.integer ? ParseInt16(token, this->*field.integer) : ParseDouble(token, this->*field.real);
   return read || Unexpected(token);
 }
 
-bool kLYNHeader::Unexpected(std::string_view token) {
+bool MapTextHeader::Unexpected(std::string_view token) {
   ReportError(18, kReadContext, 0, token);
   return false;
 }

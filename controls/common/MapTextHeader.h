@@ -24,12 +24,12 @@ namespace quorvan {
 
 class TextTokenReader;
 
-class kLYNHeader : public Command {
+class MapTextHeader : public Command {
  public:
   static constexpr std::size_t kNameChars = 49;
 
-  kLYNHeader() = default;
-  ~kLYNHeader() override = default;
+  MapTextHeader() = default;
+  ~MapTextHeader() override = default;
 
   // True when the stream begins with a header; the stream is then back where it was. A first
   // token that begins with a digit, "+" or "-", or a first line without a token, means no
@@ -56,8 +56,8 @@ class kLYNHeader : public Command {
  private:
   struct Field {
     const char* keyword;
-    std::int16_t kLYNHeader::*integer;  // one of the two targets
-    double kLYNHeader::*real;
+    std::int16_t MapTextHeader::*integer;  // one of the two targets
+    double MapTextHeader::*real;
   };
   bool ReadFields(TextTokenReader& reader, const Field& first, const Field& second);
   bool Keyword(std::size_t index, const char* keyword);
