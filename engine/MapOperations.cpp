@@ -1,6 +1,7 @@
 #include "engine/MapOperations.h"
 
 #include "mapsets/model/Categories.h"
+#include "mapsets/model/NullCell.h"
 
 namespace quorvan {
 
@@ -22,6 +23,17 @@ QString ClassNamesText(const TVariable& map) {
     text += ShortestText(ValueOfLabel(CategoriesOf(map), i)) + QLatin1Char('\t') + name + QLatin1Char('\n');
   }
   return text;
+}
+
+bool KeepsNamedZero(const TOperationRun& op, int position, std::initializer_list<const TVariable*> maps) {
+  if (position <= op.Count() && !op.IsEmpty(position)) return false;
+  for (const TVariable* map : maps)
+    if (map && map->IsGrid() && NamesZero(*map)) return true;
+  return false;
+}
+
+void IgnoreNoNamedCategory(TOperationRun& op, int position, TMember member, std::initializer_list<const TVariable*> maps) {
+  if (KeepsNamedZero(op, position, maps)) op.Put(member, automation::Variant(static_cast<float>(NullCellValue)));
 }
 
 }  // namespace quorvan

@@ -3,6 +3,8 @@
 // members of its control they reach, and what becomes of the result. One handler per
 // operation, called by the dispatch frame with the run it prepared.
 
+#include <initializer_list>
+
 #include "engine/OperationRun.h"
 #include "mapsets/model/Grid.h"
 
@@ -51,5 +53,12 @@ void LoadLayer(const TGrid& layer, TVariable& value);
 // The names of a categorical map's classes as the report operations take them (one class a
 // line: its value, a tab, its name); empty for a numeric map or one without labels.
 QString ClassNamesText(const TVariable& map);
+
+// Puts no ignore value (the null value) into Member when the step leaves position Position
+// out and one of Maps names 0 as a category (NamesZero, Categories.h): a named category is
+// never ignored by default. Otherwise leaves what the argument table put there.
+void IgnoreNoNamedCategory(TOperationRun& op, int position, TMember member, std::initializer_list<const TVariable*> maps);
+// Whether the step leaves the ignore value at Position out and one of Maps names 0.
+bool KeepsNamedZero(const TOperationRun& op, int position, std::initializer_list<const TVariable*> maps);
 
 }  // namespace quorvan

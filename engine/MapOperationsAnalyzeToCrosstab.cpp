@@ -1,13 +1,18 @@
 // ANALYZE, CLUSTER, CLUMP, COMPOSITE, COMPARE, COMPUTE, CONFIGURE, CORRELATE, COVER, CROSSTAB.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/common/ComputeOperators.h"
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/MapOperations.h"
+#include "engine/OperandUnits.h"
 #include "engine/OperationArguments.h"
 #include "engine/Operators.h"
+#include "mapsets/model/Categories.h"
+#include "mapsets/model/NullCell.h"
+#include "mapsets/options/Unicalc.h"
 
 namespace quorvan {
 
@@ -48,23 +53,30 @@ int AddMapList(TOperationRun& op, int position, Add add) {
 
 
 // The units of a COMPUTE program's result by the unit algebra of equations, walked over the
-// program as the control runs it (postfix). The control converts nothing, so two operands of a
-// sum (or of a maximum or minimum) in different units leave the result without units.
+// program as the control runs it (postfix). The control converts nothing, so the program
+// converts for it: before a sum, a difference, a maximum or a minimum, the factor that brings
+// the right operand into the left's units; before a tangent, sine or cosine of an angle, the
+// factor into radians. Operands of different dimensions there are refused. A constant may
+// carry units ("100 cm/m": the product of a map in m and it is in cm).
 class TComputeUnits {
  public:
-  void Operand(const QString& units) { stack_.push_back({units, std::nullopt}); }
-  void Constant(double value) { stack_.push_back({QString(), value}); }
-  void Operator(std::int32_t code) {
+  void Operand(const QString& units, const QString& name) { stack_.push_back({units, name, std::nullopt}); }
+  void Constant(double value, const QString& units, const QString& text) { stack_.push_back({units, text, value}); }
+  // The factor the top of the stack is multiplied by before the operator Code runs.
+  double Operator(std::int32_t code) {
     const auto op = FindComputeOperator(code);
     if (op && op->arity == ComputeArity::Unary) {
       if (stack_.empty()) return Fail();
-      QString& u = stack_.back().units;
-      u = code == ComputeSQR ? Power(u, QStringLiteral("2"))
-          : code == ComputeSQRT ? Power(u, QStringLiteral("0.5"))
-          : code == ComputeARCTAN || code == ComputeARCSIN || code == ComputeARCCOS ? QStringLiteral("rad")
-                                                                                      : QString();
-      stack_.back().constant.reset();
-      return;
+      TItem& top = stack_.back();
+      double factor = 1;
+      if ((code == ComputeTAN || code == ComputeSIN || code == ComputeCOS) && !top.units.isEmpty())  // take radians
+        factor = UnitsFactor("(" + top.units + ") ? radian").value_or(1);
+      top.units = code == ComputeSQR ? Power(top.units, QStringLiteral("2"))
+                  : code == ComputeSQRT ? Power(top.units, QStringLiteral("0.5"))
+                  : code == ComputeARCTAN || code == ComputeARCSIN || code == ComputeARCCOS ? QStringLiteral("rad")
+                                                                                            : QString();
+      top.constant.reset();
+      return factor;
     }
     if (stack_.size() < 2) return Fail();
     const TItem right = stack_.back();
@@ -74,40 +86,68 @@ class TComputeUnits {
     l.FUnits = left.units;
     r.FUnits = right.units;
     if (right.constant) r.FValue = *right.constant;
+    double factor = 1;
     switch (code) {
-      case ComputePLUS: case ComputeMINUS: case ComputeMAXIMUM: case ComputeMINIMUM:
-        if (!left.units.isEmpty() && !right.units.isEmpty() && left.units != right.units) return Fail();
+      case ComputePLUS: case ComputeMINUS: case ComputeMAXIMUM: case ComputeMINIMUM: {
+        const auto f = SameDimensionFactor(right.units, left.units);
+        if (!f) {
+          const QString combination = code == ComputePLUS    ? QStringLiteral("added to")
+                                      : code == ComputeMINUS ? QStringLiteral("subtracted from")
+                                                             : QStringLiteral("compared with");
+          throw EOperationFailure(MixedUnitsMessage(left.name, left.units, right.name, right.units, combination));
+        }
+        factor = *f;
+        if (left.units.isEmpty()) left.units = right.units;
         break;
+      }
       case ComputeTIMES: left.units = ResultUnits(l, r, opMultiply); break;
       case ComputeDIVIDEDBY: left.units = ResultUnits(l, r, opDivide); break;
       case ComputeRAISEDTO: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
       case ComputeATAN2: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
     }
+    // A value made from a map and constants is named after the map.
+    if (left.constant && !right.constant) left.name = right.name;
     left.constant.reset();
+    return factor;
   }
   // Empty also when the program is not one whole value. A unit the algebra put in parentheses
   // alone ("(m)") is written bare.
   QString Units() const {
     if (failed_ || stack_.size() != 1) return QString();
-    const QString& u = stack_.back().units;
-    const QString inner = u.mid(1, u.size() - 2);
-    const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
-    return bare ? inner : u;
+    return Bare(stack_.back().units);
   }
 
  private:
   struct TItem {
     QString units;
+    QString name;  // the map or the constant as typed, for messages
     std::optional<double> constant;
   };
   static QString Power(const QString& u, const QString& exponent) {
     return u.isEmpty() ? QString() : QStringLiteral("(") + u + QStringLiteral(")^(") + exponent + QStringLiteral(")");
   }
-  void Fail() { failed_ = true; }
+  static QString Bare(const QString& u) {
+    const QString inner = u.mid(1, u.size() - 2);
+    const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
+    return bare ? inner : u;
+  }
+  double Fail() {
+    failed_ = true;
+    return 1;
+  }
   std::vector<TItem> stack_;
   bool failed_ = false;
 };
+
+// A constant with units as a step types it ("100 cm/m"): the number and its units.
+std::optional<std::pair<double, QString>> Quantity(const QString& text) {
+  double value = 0;
+  QString units;
+  if (!ParseNumberAndUnits(text.trimmed(), value, units) || units.isEmpty() || !IsValidUnitsExpression(units))
+    return std::nullopt;
+  return std::pair{value, units};
+}
 
 QStringList ComputeWords() {
   QStringList words;
@@ -129,13 +169,15 @@ void RunAnalyze(TOperationRun& op) {
   else
     op.Call(QV_MEMBER(analyze, AddMap), {TextArgument(first)});
   int p = 3;
+  bool namesZero = NamesZero(op.Arg(1));
   for (; p <= op.Count() && IsListItem(op, p, true); ++p) {
     // "~" + layer name, optionally "~" + weight.
     const QStringList fields = op.TypedText(p).split(QLatin1Char('~'));
     const QString name = fields.value(1);
     const TVariable layer =
         ListLayer(op, name, QStringLiteral("Could not find Map: ") + name + QStringLiteral(" in the open Map Set."));
-    const QString file = op.WriteGrid(layer, TempName(p));
+    namesZero = namesZero || NamesZero(layer);
+    const QString file = op.WriteGrid(InUnitsOf(op.Arg(1), layer, QStringLiteral("analysed with")), TempName(p));
     bool weighted = false;
     const double weight = fields.value(2).trimmed().toDouble(&weighted);
     if (fields.size() > 2 && weighted)
@@ -147,6 +189,8 @@ void RunAnalyze(TOperationRun& op) {
       RoundedNullValueArg(p, QV_MEMBER(analyze, Ignoring), 0),
       KeywordArg(p + 2, QV_MEMBER(analyze, Command), AnalyzeKeywords)};
   ApplyArguments(op, std::span(table).first(1));
+  if (namesZero && (p > op.Count() || op.IsEmpty(p)))
+    op.Put(QV_MEMBER(analyze, Ignoring), Variant(static_cast<float>(NullCellValue)));
   // The mask's message has no full stop.
   if (!op.IsEmpty(p + 1) && p + 1 <= op.Count()) {
     if (!op.IsGrid(p + 1))
@@ -155,7 +199,9 @@ void RunAnalyze(TOperationRun& op) {
     op.Put(QV_MEMBER(analyze, Mask), TextArgument(op.WriteGrid(op.Arg(p + 1), TempName(p + 1))));
   }
   ApplyArguments(op, std::span(table).subspan(1));
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op))
+    op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(FindKeyword(AnalyzeKeywords, op.Keyword(p + 2)).value_or(0)),
+                                        op.Arg(1).FUnits);
 }
 
 void RunCluster(TOperationRun& op) {
@@ -187,7 +233,11 @@ void RunComposite(TOperationRun& op) {
       KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
-  RunAndReadOutput(op);
+  IgnoreNoNamedCategory(op, 4, QV_MEMBER(composite, Ignoring), {&op.Arg(1), &op.Arg(2)});
+  if (!RunAndReadOutput(op)) return;
+  // A statistic of the data map's values in each zone (of the zones' own without one).
+  const TVariable& data = op.IsGrid(2) ? op.Arg(2) : op.Arg(1);
+  op.Result().FUnits = StatisticUnits(ScanStatisticKind(FindKeyword(StatisticKeywords, op.Keyword(3)).value_or(0)), data.FUnits);
 }
 
 void RunCompare(TOperationRun& op) {
@@ -220,15 +270,21 @@ void RunCompute(TOperationRun& op) {
   for (int p = 1; p <= op.Count(); ++p) {
     if (op.IsGrid(p)) {
       op.Put(QV_MEMBER(compute, OperandMap), TextArgument(op.WriteGrid(op.Arg(p), TempName(p))));
-      units.Operand(op.Arg(p).FUnits);
+      units.Operand(op.Arg(p).FUnits, op.Arg(p).FName);
     } else if (op.IsEmpty(p)) {
       // The dialog separates the lines of its program with empty arguments.
     } else if (!op.IsText(p)) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
-      units.Constant(*op.Number(p));
+      units.Constant(*op.Number(p), op.Arg(p).FUnits, op.ValueText(p));
+    } else if (const auto quantity = Quantity(op.TypedText(p))) {
+      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(quantity->first)));
+      units.Constant(quantity->first, quantity->second, op.TypedText(p));
     } else if (const auto found = FindComputeOperator(op.Keyword(p).toStdString())) {
+      if (const double factor = units.Operator(found->code); factor != 1) {
+        op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(factor)));
+        op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(ComputeTIMES)));
+      }
       op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(found->code)));
-      units.Operator(found->code);
     } else {
       // A misspelt layer or a misspelt operator: the message offers both.
       throw EOperationFailure(QStringLiteral("\"%1\" (argument %2) is neither a layer of the map set nor a word "
@@ -290,14 +346,18 @@ void RunCover(TOperationRun& op) {
   // Up to two more maps; the last argument, unless it is a map, is the ignored value.
   for (int p = 2; p <= std::min(3, last); ++p) {
     if (op.IsGrid(p))
-      op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(p), TempName(p)))});
+      op.Call(QV_MEMBER(cover, AddMap),
+              {TextArgument(op.WriteGrid(InUnitsOf(op.Arg(1), op.Arg(p), QStringLiteral("laid over")), TempName(p)))});
     else if (p != last && !op.IsEmpty(p))
       op.MissingMap(op.ValueText(p));
   }
-  if (last > 1 && !op.IsGrid(last))
-    if (const auto ignoring = NullValueOf(op, last, false))
-      op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(*ignoring)));
-  // The maps' values, in the units of the first (the base).
+  // The later maps are the ones whose cells may be see-through.
+  const std::optional<double> ignoring = last > 1 && !op.IsGrid(last) ? NullValueOf(op, last, false) : std::nullopt;
+  if (ignoring)
+    op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(*ignoring)));
+  else if ((op.IsGrid(2) && NamesZero(op.Arg(2))) || (op.IsGrid(3) && NamesZero(op.Arg(3))))
+    op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(NullCellValue)));
+  // The maps' values, converted into the units of the first (the base).
   if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 

@@ -7,12 +7,14 @@
 #include "controls/common/OutsideControlIds.h"
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
+#include "engine/OperandUnits.h"
 #include "engine/OperationArguments.h"
 #include "engine/RasterOperations.h"
 #include "mapsets/io/InOutError.h"
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/RasterTable.h"
 #include "mapsets/io/Wgs84Prj.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "mapsets/options/Unicalc.h"
@@ -144,7 +146,9 @@ void RunDrain(TOperationRun& op) {
   if (!op.IsGrid(2)) op.Put(QV_MEMBER(drain, OverMap), TextArgument(op.FilePath(QStringLiteral("Temp1.v"))));
   // The surface the flow runs over: the over map, else the source map itself.
   op.Put(QV_MEMBER(drain, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
-  RunAndReadOutput(op);
+  // SIMPLY counts the sources draining through a cell; WEIGHTED sums their values.
+  if (RunAndReadOutput(op))
+    op.Result().FUnits = op.Keyword(3) == QLatin1String("WEIGHTED") ? op.Arg(1).FUnits : CountUnits;
 }
 
 void RunExport(TOperationRun& op) {
@@ -284,6 +288,7 @@ void RunInterpolate(TOperationRun& op) {
       FlagArg(7, QV_MEMBER(interpolate, Substituting), "SUBSTITUTING", {}, {"RETAINING"}),
       RoundedNullValueArg(8, QV_MEMBER(interpolate, Ignoring), 0)};
   PrepareOperation(op, controls::interpolate::kModule, QV_MEMBER(interpolate, ForMap), table);
+  IgnoreNoNamedCategory(op, 8, QV_MEMBER(interpolate, Ignoring), {&op.Arg(1)});
   // Estimates of the data map's values, in its units.
   if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
@@ -390,10 +395,16 @@ void RunRadiate(TOperationRun& op) {
   const float marker = NullMarker(op, 5);
   op.Put(QV_MEMBER(radiate, ViewersMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
+  // The viewers' cells of 0 are no viewers, unless 0 is a named category.
+  if (NamesZero(op.Arg(1))) op.Put(QV_MEMBER(radiate, Ignoring), FloatArgument(NullCellValue));
   op.Put(QV_MEMBER(radiate, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);
-  op.Result().FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), op.Get(QV_MEMBER(radiate, Mode)).ToInt32());
+  const int mode = op.Get(QV_MEMBER(radiate, Mode)).ToInt32();
+  op.Result().FSubtitle = op.DisplaySettings().OperationFooterItem(op.Name(), mode);
+  // Seen or not; the viewers that see a cell; the sum of their values; the angle it is seen at.
+  static const QString kUnits[] = {QString(), CountUnits, QString(), QStringLiteral("degrees")};
+  op.Result().FUnits = mode == 2 ? op.Arg(1).FUnits : mode >= 0 && mode < 4 ? kUnits[mode] : QString();
 }
 
 void RunRegress(TOperationRun& op) {
@@ -412,7 +423,8 @@ void RunRegress(TOperationRun& op) {
   }
   // Position P is the dialog's empty separator; the report file follows it.
   if (op.IsText(p + 1)) ApplyArguments(op, TArgumentTable{ReportFileArg(p + 1, QV_MEMBER(regress, ToFile))});
-  RunAndReadOutput(op);
+  // The fitted values of the dependent map.
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 
 }  // namespace quorvan

@@ -5,7 +5,9 @@
 #include "controls/common/OutsideControlIds.h"
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
+#include "engine/OperandUnits.h"
 #include "engine/OperationArguments.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/text/NumberText.h"
 
@@ -60,7 +62,8 @@ void RunRelate(TOperationRun& op) {
     op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(layer, QStringLiteral("temp%1.v").arg(p))),
                                         FloatArgument(RowField(fields.value(1), row, p)), FloatArgument(RowField(fields.value(2), row, p))});
   }
-  RunAndReadOutput(op);
+  // A weighted count of the conditions a cell meets.
+  if (RunAndReadOutput(op)) op.Result().FUnits = CountUnits;
 }
 
 void RunRenumber(TOperationRun& op) {
@@ -82,7 +85,7 @@ void RunRenumber(TOperationRun& op) {
       throw EOperationFailure(QStringLiteral("The row %1 is neither a new and an old value nor a new value and a range")
                                   .arg(row));
   }
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
 }
 
 void RunScan(TOperationRun& op) {
@@ -94,23 +97,18 @@ void RunScan(TOperationRun& op) {
       KeywordArg(5, QV_MEMBER(scan, Shape), {{"CIRCLE", 0}, {"SQUARE", 1}}, 0),
       OptionalMapArg(6, QV_MEMBER(scan, ScannerMap), "Temp6.v")};
   PrepareOperation(op, controls::scan::kModule, QV_MEMBER(scan, ForMap), table);
+  IgnoreNoNamedCategory(op, 3, QV_MEMBER(scan, Ignoring), {&op.Arg(1)});
   if (!RunAndReadOutput(op)) return;
   // Statistics of the map's values are in its units; shares and counts are not. The majority
   // and minority are values of the map: a categorical map's classes keep their names.
   const TVariable& map = op.Arg(1);
   TVariable& result = op.Result();
-  switch (FindKeyword(StatisticKeywords, op.Keyword(2)).value_or(0)) {
-    case 2: case 11: result.FUnits = QStringLiteral("%"); break;  // COFFVAR, PROPORTION
-    case 9: result.FUnits.clear(); break;                         // DIVERSITY
-    case 7: case 8:                                               // MAJORITY, MINORITY
-      result.FUnits = map.FUnits;
-      if (!map.FNumeric) {
-        result.FNumeric = false;
-        result.FLabels = map.FLabels;
-        result.FLabelValues = map.FLabelValues;
-      }
-      break;
-    default: result.FUnits = map.FUnits; break;
+  const int statistic = FindKeyword(StatisticKeywords, op.Keyword(2)).value_or(0);
+  result.FUnits = StatisticUnits(ScanStatisticKind(statistic), map.FUnits);
+  if ((statistic == 7 || statistic == 8) && !map.FNumeric) {  // MAJORITY, MINORITY
+    result.FNumeric = false;
+    result.FLabels = map.FLabels;
+    result.FLabelValues = map.FLabelValues;
   }
 }
 
@@ -184,7 +182,9 @@ void RunSpread(TOperationRun& op) {
   ApplyArguments(op, table);
   op.Put(QV_MEMBER(spread, Scale), FloatArgument(100));
   op.Put(QV_MEMBER(spread, Extend), Variant(false));
-  RunAndReadOutput(op);
+  // Steps of a cell times the friction of the cells entered: the friction's units (a cost a
+  // cell step), none without a friction map.
+  if (RunAndReadOutput(op)) op.Result().FUnits = op.IsGrid(4) ? op.Arg(4).FUnits : QString();
 }
 
 void RunStream(TOperationRun& op) {
@@ -267,7 +267,8 @@ void RunTabulate(TOperationRun& op) {
                  {{"AVERAGE", 0}, {"TOTAL", 1}, {"COUNT", 2}, {"MINIMUM", 3}, {"MAXIMUM", 4}}),
       FlagArg(5, QV_MEMBER(tabulate, WithHeaders), "WITHHEADERS")};
   PrepareOperation(op, controls::tabulate::kModule, QV_MEMBER(tabulate, OutputFile), table);
-  RunAndReadOutput(op);
+  if (RunAndReadOutput(op))
+    op.Result().FUnits = op.Keyword(4) == QLatin1String("COUNT") ? CountUnits : op.Arg(1).FUnits;
 }
 
 }  // namespace quorvan

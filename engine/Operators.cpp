@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/OperandUnits.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
@@ -144,10 +145,26 @@ double Compute(TOperator op, const Operand& l, Operand r, double factor) {
 
 QString AlgebraUnits(const QString& units) { return units.isEmpty() ? QStringLiteral("1") : "(" + units + ")"; }
 
+// What a sum, a difference or a comparison asks of its right operand; empty for the others.
+QString Combination(TOperator op) {
+  switch (op) {
+    case opAdd: return QStringLiteral("added to");
+    case opSubtract: return QStringLiteral("subtracted from");
+    case opLess: case opGreater: case opLessEqual: case opGreaterEqual: case opEqual: case opNotEqual:
+      return QStringLiteral("compared with");
+    default: return QString();
+  }
+}
+
 // The factor that brings the right operand into the left's units; products and quotients
-// compose units instead of converting.
+// compose units instead of converting. A sum, a difference or a comparison of different
+// dimensions is refused: its result would be labelled with units its cells are not in.
 double RightFactor(const TVariable& left, const TVariable& right, TOperator op) {
   if (op == opMultiply || op == opDivide || left.FUnits == right.FUnits) return 1;
+  if (const QString combination = Combination(op); !combination.isEmpty()) {
+    if (const auto factor = SameDimensionFactor(right.FUnits, left.FUnits)) return *factor;
+    FailEvaluation(MixedUnitsMessage(left.FName, left.FUnits, right.FName, right.FUnits, combination));
+  }
   return UnitsFactor(AlgebraUnits(right.FUnits) + " ? " + AlgebraUnits(left.FUnits)).value_or(1);
 }
 
@@ -206,17 +223,23 @@ void ApplyNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& 
 QString ResultUnits(const TVariable& left, const TVariable& right, TOperator op) {
   const QString uL = AlgebraUnits(left.FUnits), uR = AlgebraUnits(right.FUnits);
   const QString one = QStringLiteral("1");
+  // A product or quotient that is exactly one of its operands' units, or the numerator of one
+  // ("(m)*(cm/m)" is cm), is written as that unit.
+  const auto simplest = [&](const QString& composed) {
+    return SimplestUnits(composed, {left.FUnits, right.FUnits, left.FUnits.section('/', 0, 0),
+                                    right.FUnits.section('/', 0, 0)});
+  };
   switch (op) {
     case opDivide:
       if (uL == uR) return QString();
       if (uR == one) return uL;
-      return uL + "/" + uR;
+      return simplest(uL + "/" + uR);
     case opMultiply:
       if (uL == one && uR == one) return QString();
       if (uR == one) return uL;
       if (uL == one) return uR;
       if (uL == uR) return uL + "^2";
-      return uL + "*" + uR;
+      return simplest(uL + "*" + uR);
     case opPower: {
       // A grid or a text exponent has no one value to write: the result has no units.
       if (const double* d = std::get_if<double>(&right.FValue))

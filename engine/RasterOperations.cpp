@@ -10,6 +10,7 @@
 #include "engine/OperationArguments.h"
 #include "engine/OperationRun.h"
 #include "mapsets/model/Distances.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/model/Variable.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr float RasterNull32 = static_cast<float>(NullCellValue);
 
-// The most classes a raster of categories keeps as named classes (values 0 to this less one).
+// The most classes a raster of categories keeps as named classes.
 constexpr int kMaxCategoryValue = 4096;
 
 // The cells of a value, north row first, the program's null as the float null.
@@ -40,18 +41,18 @@ std::vector<float> NorthFirst(const TVariable& value) {
   return out;
 }
 
-// The categories of a categorical value: label i names value i; the colour of the category
-// is that of its range in Layer's theme, when the layer has one.
-std::vector<rasters::TRasterCategory> CategoriesOf(const TVariable& value, const TGrid* layer) {
+// The categories of a categorical value, each under the value its label names; the colour of
+// a category is that of its item in Layer's theme, when the layer has one.
+std::vector<rasters::TRasterCategory> RasterCategoriesOf(const TVariable& value, const TGrid* layer) {
   std::vector<rasters::TRasterCategory> categories;
   for (int i = 0; i < value.FLabels.size(); ++i) {
     rasters::TRasterCategory c;
-    c.Value = i;
+    c.Value = ValueOfLabel(CategoriesOf(value), i);
     c.Name = value.FLabels[i].toStdString();
     if (layer) {
       const TGridTheme& theme = layer->Theme();
       for (int k = 0; k < theme.GetRangeCount(); ++k)
-        if (theme.GetRangeItem(k).Value() == i) {
+        if (theme.GetRangeItem(k).Value() == c.Value) {
           const TColor colour = theme.GetRangeColor(k);
           c.HasColour = true;
           c.Red = colour & 0xFF;
@@ -64,23 +65,26 @@ std::vector<rasters::TRasterCategory> CategoriesOf(const TVariable& value, const
   return categories;
 }
 
-// Labels for the classes of a raster: label i names value i, for every value from 0 to the
-// largest present; a value without a named category is named by its number. Nothing when a
-// present value is no such index.
-std::optional<QStringList> LabelsOf(const std::vector<rasters::TRasterCategory>& categories,
-                                    const std::vector<float>& cells) {
-  int largest = -1;
+// The classes of a raster of categories by value: every named category and every value
+// present, a value without a name named by its number. False when there are more than a
+// layer keeps as classes.
+bool ClassesOf(const std::vector<rasters::TRasterCategory>& categories, const std::vector<float>& cells,
+               QStringList& labels, std::vector<double>& values) {
+  std::map<double, QString> classes;
+  for (const rasters::TRasterCategory& c : categories)
+    if (!c.Name.empty()) classes[static_cast<float>(c.Value)] = QString::fromStdString(c.Name);
   for (const float x : cells) {
     if (x == RasterNull32) continue;
-    if (x < 0 || x >= kMaxCategoryValue || x != std::floor(x)) return std::nullopt;
-    largest = std::max(largest, static_cast<int>(x));
+    if (classes.try_emplace(x).second && classes.size() > std::size_t(kMaxCategoryValue)) return false;
   }
-  QStringList labels;
-  for (int i = 0; i <= largest; ++i) labels << QString::number(i);
-  for (const rasters::TRasterCategory& c : categories)
-    if (c.Value >= 0 && c.Value <= largest && c.Value == std::floor(c.Value) && !c.Name.empty())
-      labels[static_cast<int>(c.Value)] = QString::fromStdString(c.Name);
-  return labels;
+  labels.clear();
+  values.clear();
+  for (const auto& [value, name] : classes) {
+    labels << (name.isEmpty() ? ShortestText(value) : name);
+    values.push_back(value);
+  }
+  NormaliseLabelValues(labels, values);
+  return true;
 }
 
 }  // namespace
@@ -146,14 +150,13 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
     }
   }
   value.SetCells(std::move(matrix));
-  value.FUnits.clear();
+  value.FUnits = QString::fromStdString(description.Units).trimmed();
+  if (!value.FUnits.isEmpty() && !IsValidUnitsExpression(value.FUnits)) value.FUnits.clear();
   value.FLabels.clear();
+  value.FLabelValues.clear();
   value.FNumeric = true;
-  if (description.Categorical)
-    if (std::optional<QStringList> labels = LabelsOf(description.Categories, cells)) {
-      value.FNumeric = false;
-      value.FLabels = *labels;
-    }
+  if (description.Categorical && ClassesOf(description.Categories, cells, value.FLabels, value.FLabelValues))
+    value.FNumeric = false;
   return description;
 }
 
@@ -175,7 +178,7 @@ void ExportGeoTiff(TOperationRun& op, bool cloudOptimized) {
   options.Description = (op.IsText(2) ? op.TypedText(2) : map.FName).toStdString();
   options.Units = map.FUnits.toStdString();
   options.Categorical = !map.FNumeric;
-  if (options.Categorical) options.Categories = CategoriesOf(map, layer);
+  if (options.Categorical) options.Categories = RasterCategoriesOf(map, layer);
   std::vector<float> cells = NorthFirst(map);
   try {
     rasters::WriteGeoTiff(QFile::encodeName(op.FileArgument(8)).toStdString(), grid, cells, options);
@@ -201,7 +204,7 @@ void ImportRaster(TOperationRun& op) {
   if (const auto resampling = ResamplingKeyword(op.Keyword(4))) request.Resampling = *resampling;
   if (const std::optional<double> null = NullValueOf(op, 3, false); null && !IsNullCellValue(*null))
     request.SourceNull = *null;
-  // The units of the values, as the step gives them (position 5), kept with the result.
+  // The units of the values, as the step gives them (position 5), else as the raster does.
   const QString units = op.IsText(5) ? op.TypedText(5).trimmed() : QString();
   if (!units.isEmpty() && !IsValidUnitsExpression(units))
     throw EOperationFailure(QStringLiteral("   The units \"%1\" are not known to the units calculator").arg(units));
@@ -212,7 +215,7 @@ void ImportRaster(TOperationRun& op) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
   if (result.FNumeric) result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name());
-  result.FUnits = units;
+  if (!units.isEmpty()) result.FUnits = units;
 }
 
 }  // namespace quorvan

@@ -22,8 +22,9 @@ std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword);
 
 // File's first band onto Set's grid, into Value (a grid of the set's size afterwards): its
 // no-data (or Request.SourceNull) and uncovered cells null; a raster of categories gives a
-// categorical value whose labels name its classes, else a numeric one. Returns what the
-// raster is. ERasterError when it cannot be read or placed.
+// categorical value whose labels name its classes by value (its attribute table's), else a
+// numeric one; the band's unit type, when the units calculator reads it, becomes the value's
+// units. Returns what the raster is. ERasterError when it cannot be read or placed.
 rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
                                                const rasters::TWarpRequest& request, TVariable& value);
 
@@ -39,13 +40,15 @@ TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cel
 
 // EXPORT(map, name, 'GEOTIFF' or 'COG', ..., file): the map as a GeoTIFF (Float32, the
 // program's null as no-data, EPSG:4326, DEFLATE, tiled, overviews; COG: cloud-optimised), a
-// categorical layer with its categories and their colours as an attribute table.
+// categorical layer with its categories (each under the value it names) and their colours as
+// an attribute table; the layer's units as the band's unit type.
 void ExportGeoTiff(TOperationRun& op, bool cloudOptimized);
 
-// IMPORT(file, 'RASTER', null, resampling): the raster onto the map set's grid. Position 3,
-// unless empty or the program's own null, is the raster's value for no data in place of its
-// own; position 4 the resampling (nearest for a raster of categories whatever it says,
-// bilinear when empty or "TRUE"/"FALSE", the origin words the import dialogs write).
+// IMPORT(file, 'RASTER', null, resampling, units): the raster onto the map set's grid, in the
+// units position 5 names, else in the band's own. Position 3, unless empty or the program's
+// own null, is the raster's value for no data in place of its own; position 4 the resampling
+// (nearest for a raster of categories whatever it says, bilinear when empty or "TRUE"/"FALSE",
+// the origin words the import dialogs write).
 void ImportRaster(TOperationRun& op);
 
 }  // namespace quorvan

@@ -41,6 +41,13 @@ QString CategoryName(TCategoryLabels c, double value) {
   return i >= 0 ? c.labels[i] : QString();
 }
 
+bool NamesZero(const TVariable& value) {
+  if (value.FNumeric) return false;
+  const int i = LabelIndexOfValue(CategoriesOf(value), 0);
+  double x = 0;
+  return i >= 0 && !ParseDouble(value.FLabels[i].trimmed().toStdString(), x);
+}
+
 QString CellText(const TGrid& layer, double cell, QString (*number)(double)) {
   if (IsNullCellValue(cell)) return QString();
   if (!layer.Numeric()) {

@@ -14,6 +14,13 @@
 // the index of its name. Results whose classes are numbers (SLICE, CLUMP, RENUMBER, INTERSECT,
 // CLUSTER) keep those numbers in their cells and are labelled by value. A categorical result
 // with more values than the chart shades one by one is stored numeric, without labels.
+//
+// A named category is never "nothing". The operations that ignore a value in their maps
+// (COMPOSITE, SCAN, COVER, ANALYZE, INTERPOLATE, RADIATE's viewers) ignore 0 when the step
+// gives no value, except in a map where 0 is a category with a name of its own, as the first
+// name of a layer whose categories are names is: there they ignore nothing unless the step
+// names the value. (SPREAD's barrier marker, left out, is the null value in every map.) Stored
+// layers keep their cells as they are, so older map sets open unchanged.
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +48,9 @@ int LabelIndexOfValue(TCategoryLabels categories, double value);
 double ValueOfLabel(TCategoryLabels categories, int i);
 // The name of Value: its label, or an empty text when no label names it.
 QString CategoryName(TCategoryLabels categories, double value);
+// True for a categorical value in which 0 is a category with a name of its own (its label does
+// not read as a number): such a 0 is never ignored by default.
+bool NamesZero(const TVariable& value);
 
 // What the user sees for a cell: empty for a null cell; for a categorical layer the name of
 // its value when a label names it (a name that reads as a number written by Number, as the

@@ -168,6 +168,7 @@ Described Describe(GDALDatasetH dataset, const std::string& path, GdalErrorCaptu
   int hasNoData = 0;
   const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
   if (hasNoData) d.NoData = noData;
+  if (const char* units = GDALGetRasterUnitType(band)) d.Units = units;
   d.Categories = CategoriesOf(band);
   d.Categorical = !d.Categories.empty();
 

@@ -33,6 +33,7 @@ struct TRasterDescription {
   // MetresPerDegree of latitude).
   double CellHeightMetres = 0;
   std::optional<double> NoData;
+  std::string Units;  // the band's unit type, as the file gives it ("m", "ft"); empty when none
   // A raster whose values are classes: it has a raster attribute table with names, or a
   // colour table. Its categories name the values.
   bool Categorical = false;

@@ -71,6 +71,7 @@ TEST_F(EngineTest, MathFunctionsOnScalars) {
       {"Cos(60)", 0.5, ""},  // no units: degrees
       {"Sin(30)", 0.5, ""},
       {"sin(30 deg)", 0.5, ""},
+      {"Sin(90 degrees)", 1, ""},  // ORIENT's aspect units
       {"Sin(0.5 radian)", std::sin(0.5), ""},
       {"Tan(45)", 1, ""},
       {"CoTan(45)", 1, ""},

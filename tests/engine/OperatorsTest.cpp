@@ -32,8 +32,6 @@ TEST_F(EngineTest, UnitsComposeForProductsQuotientsAndPowers) {
       {"1 m > 3 ft", 1, "m"},  // 3 ft is 0.9144 m
       {"1 m < 3 ft", 0, "m"},
       {"5 + 1 ft", 6, ""},  // no relation between none and a length: used as it is
-      {"1 ft + 1 s", 2, "ft"},
-      {"1 degC + 1 degF", 2, "degC"},  // an offset between the scales: no factor applies
       {"-(2 ft)", -2, "ft"},
   };
   for (const Case& c : cases) {
@@ -42,6 +40,30 @@ TEST_F(EngineTest, UnitsComposeForProductsQuotientsAndPowers) {
     ASSERT_TRUE(r.ok);
     EXPECT_NEAR(std::get<double>(r.value.FValue), c.value, 1e-9);
     EXPECT_EQ(r.value.FUnits, c.units);
+  }
+}
+
+// A sum, a difference or a comparison of different dimensions has no units its cells would be
+// in: it is refused, naming both sides and their units.
+TEST_F(EngineTest, SumsAndComparisonsOfDifferentDimensionsAreRefused) {
+  const struct {
+    const char* equation;
+    const char* message;
+  } cases[] = {
+      {"1 ft + 1 s", "a value in s cannot be added to a value in ft"},
+      {"'Elev' - 2 kg", "a value in kg cannot be subtracted from Elev in ft"},
+      {"'B' > ('Elev' * 'Elev')", "Elev in (ft)^2 cannot be compared with B in m"},
+      // Only a value, not a factor, converts degrees Celsius to Fahrenheit.
+      {"1 degC + 1 degF", "a value in degF cannot be added to a value in degC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    try {
+      Eval(c.equation);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -89,6 +111,10 @@ TEST_F(EngineTest, LayersInOtherUnitsAreConvertedBeforeCombining) {
   r = Eval("'Elev' * 'B'");  // products compose units and leave the numbers alone
   EXPECT_EQ(Cells(r.value), std::vector<double>({1, 2, 6, 8, 0, N}));
   EXPECT_EQ(r.value.FUnits, "(ft)*(m)");
+
+  r = Eval("-'Elev'");  // a negated layer keeps its units
+  EXPECT_EQ(Cells(r.value), std::vector<double>({-1, -2, -3, -4, -5, N}));
+  EXPECT_EQ(r.value.FUnits, "ft");
 }
 
 TEST_F(EngineTest, KindOfTheResult) {

@@ -83,7 +83,7 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
     script.PlaceNewStep(row);
   };
   add("SCAN", "SCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)", "2D");
-  add("COMPUTE", "COMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)", "2D");
+  add("COMPUTE", "COMPUTE(Elevation,Smooth,Minus,,100 cm/m,Times,Relief)", "2D");
   add("SLICE", "SLICE(Relief,5,,,ZEROFILL,ReliefClasses)", "3D");
   EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
   ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
@@ -139,7 +139,10 @@ TEST_F(SampleScriptTest, ScanThenComputeOnItsResultThenSlice) {
       EXPECT_EQ(k, level) << c << "," << r << " relief " << v;
     }
   EXPECT_EQ(classes.Statistics().Count, cells);
-  EXPECT_EQ(relief.History(), QStringList{"COMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)"});
+  EXPECT_EQ(relief.History(), QStringList{"COMPUTE(Elevation,Smooth,Minus,,100 cm/m,Times,Relief)"});
+  // Metres times 100 cm/m: the cells are centimetres, and so is the label.
+  EXPECT_EQ(elevation.Units(), "m");
+  EXPECT_EQ(relief.Units(), "cm");
   ASSERT_EQ(windows.charts.size(), 3u);
   EXPECT_TRUE(windows.charts[2].state.ChartOptions.Disp3d);
 }
@@ -151,6 +154,7 @@ TEST_F(SampleScriptTest, TheSampleScriptRunsOnTheSampleMapSet) {
   EXPECT_EQ(LayerNames(),
             (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Relief", "ReliefClasses"}))
       << "the smoothed elevation was temporary";
+  EXPECT_EQ(Layer("Relief").Units(), "cm");
   EXPECT_TRUE(scriptHost.tutorial.text.startsWith("This sample smooths"));
   EXPECT_TRUE(scriptHost.tutorial.text.contains("SLICE Relief INTO 5"));
   EXPECT_EQ(scriptHost.tutorial.appended.back().second, 16711680);
@@ -163,7 +167,8 @@ namespace quorvan {
 namespace {
 
 // A formula of six weighted layers (23 items, more than one call takes) gives the cells of the
-// same formula written by hand as two steps, and leaves no temporary layer.
+// same formula written by hand as two steps, and leaves no temporary layer. Organic matter in %
+// is weighed in metres a percent, as a sum of lengths takes it.
 TEST_F(SampleScriptTest, ALongComputeGivesTheCellsOfTheHandSplitSteps) {
   auto add = [&](const QString& equation) {
     TScriptRow row;
@@ -174,7 +179,7 @@ TEST_F(SampleScriptTest, ALongComputeGivesTheCellsOfTheHandSplitSteps) {
     script.PlaceNewStep(row);
   };
   const QString firstFive =
-      "Elevation,0.3,Times,Organic Matter,0.2,Times,Plus,Yield,0.1,Times,Plus,Soil Type,0.1,Times,Plus,"
+      "Elevation,0.3,Times,Organic Matter,0.2 m/%,Times,Plus,Yield,0.1,Times,Plus,Soil Type,0.1,Times,Plus,"
       "Elevation,0.05,Times,Plus";
   add("COMPUTE(" + firstFive + ",Yield,0.25,Times,Plus,Weighted)");
   add("COMPUTE(" + firstFive + ",Part)");

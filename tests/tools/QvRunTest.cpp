@@ -158,7 +158,7 @@ TEST_F(QvRun, ADryRunListsTheStepsAndChangesNothing) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "2\tSCAN(Elevation,AVERAGE,0.0,2,CIRCLE,,Smooth)  (clean up)\n"
-            "3\tCOMPUTE(Elevation,Smooth,Minus,,100,Times,Relief)\n"
+            "3\tCOMPUTE(Elevation,Smooth,Minus,,100 cm/m,Times,Relief)\n"
             "4\tSLICE(Relief,5,,,ZEROFILL,ReliefClasses)\n"
             "5\tNOTE(16711680,Relief holds the relief in centimetres, ReliefClasses its five classes from the hollows "
             "to the knolls. The smoothed elevation was a temporary map.)  (tutorial row, passed over)\n");

@@ -72,8 +72,10 @@ TEST_F(Arguments, AnalyzeToCrosstab) {
       {"COMPARE('Elev','B','<dir>/Compare.txt')",
        Sized(c::compare::kModule, {P::Put(c::compare::Map1, "temp1.v"), P::Put(c::compare::Map2, "temp2.v"),
                                    P::Put(c::compare::OutputFile, "<dir>/Compare.txt.~qv"), "run"})},
+      // B in m is brought into Elev's ft before the sum: times 3.28084.
       {"COMPUTE('Elev','B','PLUS')",
        Sized(c::compute::kModule, {P::Put(c::compute::OperandMap, "temp1.v"), P::Put(c::compute::OperandMap, "temp2.v"),
+                                   P::Put(c::compute::Constant, "3.28084"), P::Put(c::compute::Operation, "2"),
                                    P::Put(c::compute::Operation, "0"), "run"})},
       {"COMPUTE(2,'Elev','TIMES',,'SQRT')",
        Sized(c::compute::kModule, {P::Put(c::compute::Constant, "2"), P::Put(c::compute::OperandMap, "temp2.v"),

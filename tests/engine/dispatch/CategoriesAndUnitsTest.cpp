@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "controls/common/ControlIds.h"
@@ -245,7 +246,6 @@ TEST_F(CategoriesAndUnits, ResultsCarryTheUnitsTheirOperationDefines) {
   Run("SCAN(Elevation,COFFVAR,0.0,1,CIRCLE,,Spread)");
   Run("SPAN(Soil Type,3,,,Reach)");
   Run("COMPUTE(Elevation,Elevation,TIMES,Squared)");
-  Run("COMPUTE(Elevation,Yield,PLUS,Mixed)");
   Run("COVER(Elevation,Yield,Covered)");
   Run("INTERPOLATE(Elevation,,2,4,,,,,Filled)");
   TGridSet set;
@@ -254,11 +254,204 @@ TEST_F(CategoriesAndUnits, ResultsCarryTheUnitsTheirOperationDefines) {
     const char* layer;
     const char* units;
   } cases[] = {{"Smooth", "m"},     {"Spread", "%"},  {"Reach", "m"}, {"Squared", "(m)^2"},
-               {"Mixed", ""},       {"Covered", "m"}, {"Filled", "m"}};
+               {"Covered", "m"}, {"Filled", "m"}};
   for (const auto& c : cases) EXPECT_EQ(LayerNamed(set, c.layer).Units(), c.units) << c.layer;
   // Distances in metres: a neighbour of a soil cell lies one cell of 10 m away.
   const TGrid& reach = LayerNamed(set, "Reach");
   EXPECT_EQ(ValuesOf(reach).count(10), 1u);
+}
+
+// The first category of a layer whose categories are names is held as 0, and is a class like
+// any other: the operations that ignore 0 by default do not ignore it. Soil is Clay (0) in
+// columns 1-4 and Sand (1) in 5-8; each case reads one cell whose value shows whether Clay was
+// taken or left out as "nothing".
+TEST_F(CategoriesAndUnits, TheFirstNamedCategoryIsNotNothing) {
+  REQUIRE_CONTROLS(&c::composite::kModule, &c::scan::kModule, &c::cover::kModule, &c::analyze::kModule,
+                   &c::interpolate::kModule, &c::spread::kModule);
+  const std::string path = SaveSet("Names.ogs", [](TGridSet& set) {
+    TGrid& soil = AddSurface(set, "Soil", "", [](int col, int) { return col <= 4 ? 0 : 1; });
+    soil.SetNumeric(false);
+    soil.Labels() = QStringList{"Clay", "Sand"};
+    AddSurface(set, "Data", "", [](int col, int row) { return 10 * col + row; });
+    AddSurface(set, "Base", "", [](int, int) { return 99; });
+  });
+  const struct {
+    const char* step;
+    const char* result;
+    int col, row;
+    double expected;
+  } cases[] = {
+      // Clay's mean of Data: columns 1-4 average 25, rows 1-6 average 3.5.
+      {"COMPOSITE(Soil,Data,AVERAGE,,Zones)", "Zones", 1, 1, 28.5},
+      // A Sand cell beside Clay: the smallest class in its window is Clay's 0.
+      {"SCAN(Soil,MINIMUM,,1,SQUARE,,Scanned)", "Scanned", 5, 3, 0},
+      // Clay covers the base as Sand does.
+      {"COVER(Base,Soil,Covered)", "Covered", 1, 1, 0},
+      {"ANALYZE(Soil,,,,MINIMUM,Analyzed)", "Analyzed", 1, 1, 0},
+      // Clay beside Sand is data, not a hole filled from its neighbour.
+      {"INTERPOLATE(Soil,,2,4,,,,,Filled)", "Filled", 4, 3, 0},
+      // Clay is no barrier: reached four cell steps from the Sand starters (0 is the control's
+      // "no starter", so Clay starts nothing).
+      {"SPREAD(Soil,,10,,,,,,Spread)", "Spread", 1, 1, 4},
+  };
+  for (const auto& k : cases) Run(k.step, path);
+  TGridSet set;
+  Load(set, path);
+  for (const auto& k : cases)
+    EXPECT_NEAR(LayerNamed(set, k.result).Cells()[k.col][k.row], k.expected, 1e-4) << k.step;
+  // A value the step names is still ignored.
+  Run("ANALYZE(Soil,,0,,MINIMUM,Named)", path);
+  Load(set, path);
+  EXPECT_TRUE(IsNullCellValue(LayerNamed(set, "Named").Cells()[1][1]));
+}
+
+// COMPOSITE over the sample's soils gives each zone the mean of its yields, the first soil
+// class included; the means are taken here from the cells.
+TEST_F(CategoriesAndUnits, CompositeOfTheSampleSoilsGivesEachZonesMeanYield) {
+  REQUIRE_CONTROLS(&c::composite::kModule);
+  Run("COMPOSITE(Soil Type,Yield,AVERAGE,,Zones)");
+  TGridSet set;
+  Load(set);
+  const TGrid& soil = LayerNamed(set, "Soil Type");
+  const TGrid& yield = LayerNamed(set, "Yield");
+  const TGrid& zones = LayerNamed(set, "Zones");
+  std::map<double, std::pair<double, int>> sums;
+  for (int col = 1; col <= set.Columns(); ++col)
+    for (int row = 1; row <= set.Rows(); ++row) {
+      const double s = soil.Cells()[col][row], y = yield.Cells()[col][row];
+      if (IsNullCellValue(s) || IsNullCellValue(y)) continue;
+      sums[s].first += y;
+      ++sums[s].second;
+    }
+  ASSERT_EQ(sums.size(), 3u);
+  EXPECT_NEAR(sums[0].first / sums[0].second, 202.5, 0.05) << "the first soil class";
+  for (int col = 1; col <= set.Columns(); ++col)
+    for (int row = 1; row <= set.Rows(); ++row) {
+      const double s = soil.Cells()[col][row];
+      if (IsNullCellValue(s)) continue;
+      const double mean = sums[s].first / sums[s].second;
+      ASSERT_NEAR(zones.Cells()[col][row], mean, 1e-4 * mean) << col << "," << row;
+    }
+  EXPECT_EQ(zones.Units(), yield.Units());
+}
+
+// Values in units of one dimension are converted into the first map's units before they are
+// added, laid over or averaged, and the result is labelled with them; units of different
+// dimensions are refused, naming both maps and units. A is 100 + column in m, Aft 10 x row in
+// ft (3.048 x row m), Secs 5 s, Aspect 90 degrees.
+TEST_F(CategoriesAndUnits, UnitsOfOneDimensionAreConvertedAndOthersRefused) {
+  REQUIRE_CONTROLS(&c::compute::kModule, &c::cover::kModule, &c::analyze::kModule);
+  const std::string path = SaveSet("Units.ogs", [](TGridSet& set) {
+    AddSurface(set, "A", "m", [](int col, int) { return 100 + col; });
+    AddSurface(set, "Aft", "ft", [](int, int row) { return 10 * row; });
+    AddSurface(set, "Secs", "s", [](int, int) { return 5; });
+    AddSurface(set, "Aspect", "degrees", [](int, int) { return 90; });
+  });
+  const struct {
+    const char* step;
+    const char* result;
+    const char* units;
+    std::function<double(int, int)> cell;
+  } cases[] = {
+      {"COMPUTE(A,Aft,PLUS,Sum)", "Sum", "m", [](int col, int row) { return 100 + col + 3.048 * row; }},
+      {"COMPUTE(A,Aft,MINIMUM,Least)", "Least", "m", [](int, int row) { return 3.048 * row; }},
+      {"COVER(A,Aft,Covered)", "Covered", "m", [](int, int row) { return 3.048 * row; }},
+      {"ANALYZE(A,,~Aft,,,MEAN,Averaged)", "Averaged", "m", [](int col, int row) { return (100 + col + 3.048 * row) / 2; }},
+      // The sine of 90 degrees, not of 90 radians (0.894).
+      {"COMPUTE(Aspect,SIN,Sine)", "Sine", "", [](int, int) { return 1.0; }},
+  };
+  for (const auto& k : cases) Run(k.step, path);
+  TGridSet set;
+  Load(set, path);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.step);
+    const TGrid& layer = LayerNamed(set, k.result);
+    EXPECT_EQ(layer.Units(), k.units);
+    for (int col = 1; col <= 8; ++col)
+      for (int row = 1; row <= 6; ++row) ASSERT_NEAR(layer.Cells()[col][row], k.cell(col, row), 1e-3) << col << "," << row;
+  }
+  const struct {
+    const char* step;
+    const char* message;
+  } refused[] = {
+      {"COMPUTE(A,Secs,PLUS,No1)", "Secs in s cannot be added to A in m"},
+      {"COVER(A,Secs,No2)", "Secs in s cannot be laid over A in m"},
+      {"ANALYZE(A,,~Secs,,,MEAN,No3)", "Secs in s cannot be analysed with A in m"},
+  };
+  for (const auto& k : refused) {
+    const auto r = Eval(k.step, path);
+    EXPECT_NE(r.exitCode, 0) << k.step;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.step << "\n" << r.err;
+  }
+  Load(set, path);
+  for (const char* name : {"No1", "No2", "No3"}) EXPECT_THROW(LayerNamed(set, name), std::runtime_error) << name;
+}
+
+// Each result is labelled with the units its cells are in: the input's for values of the
+// input, their square for a variance, counts for counts, degrees for angles, the friction's
+// for a cost.
+TEST_F(CategoriesAndUnits, ResultsTakeTheUnitsTheirCellsAreIn) {
+  REQUIRE_CONTROLS(&c::analyze::kModule, &c::renumber::kModule, &c::composite::kModule, &c::regress::kModule,
+                   &c::tabulate::kModule, &c::drain::kModule, &c::spread::kModule, &c::relate::kModule,
+                   &c::radiate::kModule, &c::scan::kModule);
+  const std::string path = SaveSet("Units.ogs", [](TGridSet& set) {
+    AddSurface(set, "A", "ft", [](int col, int row) { return 100 + col + 0.5 * row; });
+    AddSurface(set, "B", "ft", [](int col, int row) { return 2 * col + row; });
+    AddSurface(set, "Zone", "", [](int col, int) { return col <= 4 ? 1 : 2; });
+    AddSurface(set, "Start", "", [](int col, int row) { return col == 1 && row == 1 ? 1 : 0; });
+    AddSurface(set, "Friction", "h", [](int, int) { return 2; });
+  });
+  const struct {
+    const char* step;
+    const char* result;
+    const char* units;
+  } cases[] = {
+      {"ANALYZE(A,,~B,,,MEAN,Averaged)", "Averaged", "ft"},
+      {"ANALYZE(A,,~B,,,VARIANCE,Variance)", "Variance", "(ft)^2"},
+      {"ANALYZE(A,,~B,,,VARIETY,Variety)", "Variety", "count"},
+      {"RENUMBER(A,1~101,Renumbered)", "Renumbered", "ft"},
+      {"COMPOSITE(Zone,A,AVERAGE,,Zones)", "Zones", "ft"},
+      {"COMPOSITE(Zone,A,COFFVAR,,Spreads)", "Spreads", "%"},
+      {"REGRESS(A,~B,Fitted)", "Fitted", "ft"},
+      {"TABULATE(A,2,2,AVERAGE,,Blocks)", "Blocks", "ft"},
+      {"TABULATE(A,2,2,COUNT,,Counts)", "Counts", "count"},
+      {"DRAIN(Start,A,SIMPLY,,Drained)", "Drained", "count"},
+      {"SPREAD(Start,KLYN_NULL,20,Friction,,,,,Cost)", "Cost", "h"},
+      {"RELATE(A,1,101.5,Related)", "Related", "count"},
+      {"RADIATE(Start,A,5,1,,,,DEGREES,Angles)", "Angles", "degrees"},
+      {"RADIATE(Start,A,5,1,,,,COMPLETELY,Viewers)", "Viewers", "count"},
+      {"SCAN(A,DIVERSITY,0.0,1,SQUARE,,Diversity)", "Diversity", "count"},
+  };
+  for (const auto& k : cases) Run(k.step, path);
+  TGridSet set;
+  Load(set, path);
+  for (const auto& k : cases) EXPECT_EQ(LayerNamed(set, k.result).Units(), k.units) << k.step;
+}
+
+// Classes sliced, renumbered (1 becomes 100), exported as a GeoTIFF and imported come back
+// with the same cells, names and units.
+TEST_F(CategoriesAndUnits, SliceRenumberExportAndImportGiveTheLayerBack) {
+  REQUIRE_CONTROLS(&c::slice::kModule, &c::renumber::kModule, &c::export_::kModule, &c::import::kModule);
+  const std::string file = (folder / "classes.tif").string();
+  Run("SLICE(Elevation,4,,,,Sl)");
+  Run("RENUMBER(Sl,100~1,Renumbered)");
+  Run("EXPORT(Renumbered,,GEOTIFF,,,,," + QString::fromStdString(file) + ")");
+  Run("IMPORT(" + QString::fromStdString(file) + ",RASTER,,,,Back)");
+  TGridSet set;
+  Load(set);
+  const TGrid& renumbered = LayerNamed(set, "Renumbered");
+  const TGrid& back = LayerNamed(set, "Back");
+  EXPECT_EQ(ValuesOf(renumbered), (std::set<double>{2, 3, 4, 100}));
+  EXPECT_FALSE(back.Numeric());
+  EXPECT_EQ(back.Labels(), renumbered.Labels());
+  EXPECT_EQ(back.LabelValues(), renumbered.LabelValues());
+  EXPECT_EQ(back.Units(), renumbered.Units());
+  for (int col = 1; col <= set.Columns(); ++col)
+    for (int row = 1; row <= set.Rows(); ++row) {
+      ASSERT_EQ(back.Cells()[col][row], renumbered.Cells()[col][row]) << col << "," << row;
+      ASSERT_EQ(CategoryName(CategoriesOf(back), back.Cells()[col][row]),
+                CategoryName(CategoriesOf(renumbered), renumbered.Cells()[col][row]));
+    }
 }
 
 }  // namespace

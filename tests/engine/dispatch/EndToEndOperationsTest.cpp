@@ -59,9 +59,11 @@ double FittedSlope(const Cells& z, int c, int r) {
 
 const std::vector<Step>& Steps() {
   static const std::vector<Step> steps{
-      {"Analyze", &c::analyze::kModule, "ANALYZE(Elevation,,~Yield,,,MEAN,Out)",
+      // Maps without units, or in units of one dimension: a soil class (the first one, 0,
+      // included) is averaged as it is.
+      {"Analyze", &c::analyze::kModule, "ANALYZE(Yield,,~Soil Type,,,MEAN,Out)",
        [](const Inputs& in, const Cells& out) {
-         EXPECT_NEAR(out(kC, kR), (float(in.elevation(kC, kR)) + float(in.yield(kC, kR))) / 2, 1e-3);
+         EXPECT_NEAR(out(kC, kR), (float(in.yield(kC, kR)) + float(in.soil(kC, kR))) / 2, 1e-3);
        }},
       {"Cluster", &c::cluster::kModule, "CLUSTER(Elevation,~Yield,2,Out)",
        [](const Inputs&, const Cells& out) { InRange(out, 0, 2); }},
@@ -90,8 +92,8 @@ const std::vector<Step>& Steps() {
        [](const Inputs&, const Cells& out) { InRange(out, 0, 1e9); }},
       {"Correlate", &c::correlate::kModule, "CORRELATE(Elevation,~Yield,~Organic Matter,,<dir>/correlate.txt)",
        nullptr},
-      {"Cover", &c::cover::kModule, "COVER(Elevation,Yield,Out)",
-       [](const Inputs& in, const Cells& out) { EXPECT_NEAR(out(kC, kR), in.yield(kC, kR), 1e-3); }},
+      {"Cover", &c::cover::kModule, "COVER(Yield,Soil Type,Out)",
+       [](const Inputs& in, const Cells& out) { EXPECT_NEAR(out(kC, kR), in.soil(kC, kR), 1e-3); }},
       {"Crosstab", &c::crosstab::kModule, "CROSSTAB(Soil Type,Soil Type,,<dir>/crosstab.txt)", nullptr},
       {"Describe", &c::describe::kModule, "DESCRIBE(Elevation,<dir>/describe.txt)", nullptr},
       {"Drain", &c::drain::kModule, "DRAIN(Elevation,Elevation,SIMPLY,,Out)",

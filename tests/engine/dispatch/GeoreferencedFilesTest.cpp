@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <map>
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
@@ -170,6 +171,76 @@ TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
   for (int col = 1; col <= again.Columns(); ++col)
     for (int row = 1; row <= again.Rows(); ++row)
       ASSERT_EQ(imported.Cells()[col][row], soil.Cells()[col][row]) << col << ", " << row;
+}
+
+// Classes labelled by value (3, 7, 12: no positions) are written under their values, as GDAL
+// reads the attribute table, and a layer's units as the band's unit type; IMPORT without units
+// in its step gives the cells, names and units back.
+TEST_F(GeoreferencedFiles, ClassesByValueAndUnitsTravelThroughAGeoTiff) {
+  ASSERT_TRUE(Registered(c::import::kModule));
+  const std::string setPath = (folder / "ByValue.ogs").string();
+  {
+    TGridSet set;
+    set.FFileName = QString::fromStdString(setPath);
+    set.SetGeometry(41.5, -96.2, 4, 3, 10);
+    TGrid& classes = set.AddLayer(std::make_unique<TGrid>(set));
+    classes.SetName("Classes");
+    classes.SetNumeric(false);
+    classes.Labels() = QStringList{"Low", "Mid", "High"};
+    classes.LabelValues() = {3, 7, 12};
+    TGrid& depth = set.AddLayer(std::make_unique<TGrid>(set));
+    depth.SetName("Depth");
+    depth.SetUnits("ft");
+    const double kClasses[] = {3, 7, 12};
+    for (int col = 1; col <= 4; ++col)
+      for (int row = 1; row <= 3; ++row) {
+        classes.Cells()[col][row] = col == 4 && row == 3 ? NullCellValue : kClasses[(col + row) % 3];
+        depth.Cells()[col][row] = 10 * col + row;
+      }
+    classes.CalculateStatistics();
+    depth.CalculateStatistics();
+    ASSERT_TRUE(SaveMapSet(set));
+  }
+  struct Case {
+    const char* layer;
+    const char* units;
+    std::map<double, std::string> table;  // what GDAL reads in the attribute table
+  };
+  const Case cases[] = {{"Classes", "", {{3, "Low"}, {7, "Mid"}, {12, "High"}}}, {"Depth", "ft", {}}};
+  TGridSet before;
+  Load(before, setPath);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.layer);
+    const std::string file = (folder / (std::string(k.layer) + ".tif")).string();
+    const auto run = Eval("EXPORT(" + std::string(k.layer) + ",,GEOTIFF,,,,," + file + ")", setPath);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    {
+      Dataset read(file);
+      ASSERT_NE(read.handle, nullptr);
+      GDALRasterBandH band = GDALGetRasterBand(read.handle, 1);
+      EXPECT_STREQ(GDALGetRasterUnitType(band), k.units);
+      std::map<double, std::string> table;
+      if (GDALRasterAttributeTableH rat = GDALGetDefaultRAT(band)) {
+        const int name = GDALRATGetColOfUsage(rat, GFU_Name), value = GDALRATGetColOfUsage(rat, GFU_MinMax);
+        for (int row = 0; row < GDALRATGetRowCount(rat); ++row)
+          table[GDALRATGetValueAsDouble(rat, row, value)] = GDALRATGetValueAsString(rat, row, name);
+      }
+      EXPECT_EQ(table, k.table);
+    }
+    const auto back = Eval("IMPORT(" + file + ",RASTER,,,," + k.layer + "Again)", setPath);
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    TGridSet after;
+    Load(after, setPath);
+    const TGrid& original = LayerNamed(before, k.layer);
+    const TGrid& imported = LayerNamed(after, QString(k.layer) + "Again");
+    EXPECT_EQ(imported.Numeric(), original.Numeric());
+    EXPECT_EQ(imported.Units(), original.Units());
+    EXPECT_EQ(imported.Labels(), original.Labels());
+    EXPECT_EQ(imported.LabelValues(), original.LabelValues());
+    for (int col = 1; col <= 4; ++col)
+      for (int row = 1; row <= 3; ++row)
+        ASSERT_EQ(imported.Cells()[col][row], original.Cells()[col][row]) << col << ", " << row;
+  }
 }
 
 // IMPORT of the GeoTIFF and the ESRI grid of a layer onto its own map set reads the cells as

@@ -20,6 +20,14 @@ TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
       TRPNConverter({"Elevation", "Soil Type", "Organic Matter", "Yield"}).Convert(infix);
   ASSERT_EQ(converted.Code, RPNDone) << RPNErrorMessage(converted).toStdString();
   const std::string equation = "COMPUTE(" + converted.Postfix.toStdString() + ",Out)";
+  // The formula mixes metres, squared yields and a truth value: its layers are taken without
+  // units, so the numbers combine as they are (with units such a sum is refused).
+  {
+    TGridSet bare;
+    Load(bare);
+    for (int i = 1; i <= bare.LayerCount(); ++i) bare.GetLayer(i).SetUnits(QString());
+    ASSERT_TRUE(SaveMapSet(bare));
+  }
   const auto r = Eval(equation);
   ASSERT_EQ(r.exitCode, 0) << equation << "\n" << r.err;
 
