@@ -910,7 +910,7 @@ void TCreateGridWizard::BtnEmptyGridClick() {
       TGridDialogForm dialog(this);
       dialog.txtCellSize->setText(CellSizeEdit->text());
       if (dialog.exec() != QDialog::Accepted) return;
-      FGridSet->SetGeometry(dialog.Latitude(), dialog.Longitude(), dialog.Cols(), dialog.Rows(), dialog.CellSize());
+      FGridSet->SetGeometry(dialog.Cells(), dialog.CellSize());
     }
     ClearForEmptyGridSet(*FGridSet);
     FEmptyGridSet = true;

@@ -728,11 +728,11 @@ TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
     EXPECT_EQ(dialog.result(), c.outcome == kAccepted ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(host.prompts.LastMessage(), c.message);
     if (c.outcome == kAccepted) {
-      EXPECT_DOUBLE_EQ(dialog.Latitude(), 45.5);
-      EXPECT_DOUBLE_EQ(dialog.Longitude(), -93.25);
+      EXPECT_DOUBLE_EQ(dialog.Cells().South, 45.5);
+      EXPECT_DOUBLE_EQ(dialog.Cells().West, -93.25);
       EXPECT_NEAR(dialog.CellSize(), c.cellSize, 1e-9);
-      EXPECT_EQ(dialog.Rows(), 7);
-      EXPECT_EQ(dialog.Cols(), 9);
+      EXPECT_EQ(dialog.Cells().Rows, 7);
+      EXPECT_EQ(dialog.Cells().Columns, 9);
     }
   }
 }
