@@ -6,6 +6,9 @@
 
 namespace quorvan {
 
+// Metres in a degree of latitude: the map sets' measure of their cells, which stored sets rely on.
+inline constexpr double MetersPerDegree = 111120;
+
 // Columns x Rows cells of CellWidth by CellHeight degrees whose south-west corner is (West,
 // South). Cells are numbered from 1, columns west to east and rows south to north.
 struct TLonLatGrid {
