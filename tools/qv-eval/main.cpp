@@ -134,8 +134,8 @@ const quorvan::tools::TToolDescription& EvalDescription() {
       QStringLiteral("qv-eval"),
       QStringLiteral("<map set.ogs> <equation>"),
       QStringLiteral("Runs one script step on a map set as the script window runs it: a map result is stored as the\n"
-                     "layer of the step's output name and the set saved; a report or export writes its file; a number\n"
-                     "is printed."),
+                     "layer of the step's output name and the set saved; a report or export writes its file (replacing\n"
+                     "one only with --overwrite); a number is printed."),
       {
           {QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
            QStringLiteral("how long to wait for another program that is changing the map set")},
