@@ -38,6 +38,10 @@ struct TEvaluationContext {
   host::IPrompts* Prompts = nullptr;
   // Empty: the analysis controls (RunMapOperation).
   TOperationDispatch Dispatch;
+  // False for a tool run without --overwrite: a step whose file (a report, an export) exists
+  // stops before it writes anything. The windows and qv-run replace the files their steps
+  // name: a script is written to make them, and is run again to make them anew.
+  bool ReplaceFiles = true;
 
   host::IPrompts& Messages() const;
 };

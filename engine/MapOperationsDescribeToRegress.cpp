@@ -51,8 +51,14 @@ double FieldNumber(const QString& field, const QString& row) {
   return x;
 }
 
-// The MapInfo raster registration table written beside an exported MapInfo grid: the map
-// set's corners as the four control points of the grid's pixel corners.
+// The MapInfo raster registration table beside an exported MapInfo grid.
+QString RasterTableFor(const QString& gridFile) {
+  const QFileInfo grid(gridFile);
+  return grid.dir().filePath(grid.completeBaseName() + QStringLiteral(".tab"));
+}
+
+// The table written: the map set's corners as the four control points of the grid's pixel
+// corners.
 void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   const QFileInfo grid(gridFile);
   const TLonLatGrid& cells = set.CellGrid();
@@ -65,7 +71,7 @@ void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
                   {llx, lly, 0, double(set.Rows())}};
   table.RasterStyle = QStringLiteral("6 1");
   try {
-    WriteRasterTable(grid.dir().filePath(grid.completeBaseName() + QStringLiteral(".tab")), table);
+    WriteRasterTable(RasterTableFor(gridFile), table);
   } catch (const EInOutError& e) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
@@ -118,7 +124,10 @@ void ExportMapInfoGrid(TOperationRun& op) {
     addBreak(255, 0, 0, minimum);
   }
   const QString outFile = op.FileArgument(8);
-  if (op.IsText(8)) op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.StageFile(outFile, false)));
+  if (op.IsText(8)) {
+    op.Put(QV_MEMBER(vconvert, ForFile), TextArgument(op.StageFile(outFile, false)));
+    op.RefuseExisting(RasterTableFor(outFile));
+  }
   if (!op.Run()) return;
   if (op.IsText(8)) WriteGridRasterTable(outFile, *set);
 }

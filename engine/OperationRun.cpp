@@ -183,7 +183,16 @@ QString TOperationRun::WriteGridWithNull(const TVariable& value, const QString& 
   return path;
 }
 
+void TOperationRun::RefuseExisting(const QString& destination) const {
+  // Through links: the file a link leads to is the one replaced, and a dangling link's
+  // target is a new file.
+  const QFileInfo target(destination);
+  if (!context_.ReplaceFiles && target.exists())
+    throw EOperationFailure(QStringLiteral("%1 exists; --overwrite replaces it").arg(target.absoluteFilePath()));
+}
+
 QString TOperationRun::StageFile(const QString& destination, bool report) {
+  RefuseExisting(destination);
   const QFileInfo target(destination);
   if (!target.absoluteDir().exists())
     throw EOperationFailure(QStringLiteral("Cannot write %1: its folder does not exist").arg(destination));

@@ -162,6 +162,7 @@ void ExportGeoTiff(TOperationRun& op, bool cloudOptimized) {
   options.Units = map.FUnits.toStdString();
   options.Categorical = !map.FNumeric;
   if (options.Categorical) options.Categories = RasterCategoriesOf(map, layer);
+  op.RefuseExisting(op.FileArgument(8));
   std::vector<float> cells = NorthFirst(map);
   try {
     rasters::WriteGeoTiff(QFile::encodeName(op.FileArgument(8)).toStdString(), grid, cells, options);

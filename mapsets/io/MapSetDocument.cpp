@@ -75,6 +75,12 @@ void TMapSetDocument::Lock(const QString& fileName, std::chrono::milliseconds wa
   FLockedName = fileName;
 }
 
+void TMapSetDocument::LockNew(const QString& fileName) {
+  FLock.reset();
+  FLock.emplace(fileName, TFileLock::TNewFile{});
+  FLockedName = fileName;
+}
+
 void TMapSetDocument::Unlock() { FLock.reset(); }
 
 bool TMapSetDocument::ChangedOnDisk() const {

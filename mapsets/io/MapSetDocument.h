@@ -47,6 +47,11 @@ class TMapSetDocument {
   // had. Held until Unlock or the document's end; a save serves under it while the set's file
   // is FileName.
   void Lock(const QString& fileName, std::chrono::milliseconds wait = MapSetLockWait);
+  // The lock of a set to be made at FileName, held as Lock's: the file is made at once, empty
+  // (TMapSetLock's new set), so that of two programs making it only one goes on; throws
+  // TMapSetLock::EExists when it is there already. Unless the set is saved into it, the empty
+  // file goes with the lock.
+  void LockNew(const QString& fileName);
   void Unlock();
   bool Locked() const { return FLock.has_value(); }
 

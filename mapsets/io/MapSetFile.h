@@ -55,9 +55,18 @@ class TMapSetLock {
     using EInOutError::EInOutError;
   };
 
+  // A lock of a new set found a file there already.
+  class EExists : public EInOutError {
+   public:
+    using EInOutError::EInOutError;
+  };
+
   explicit TMapSetLock(const QString& fileName, std::chrono::milliseconds wait = MapSetLockWait);
   // Waits while KeepWaiting() returns true.
   TMapSetLock(const QString& fileName, const std::function<bool()>& keepWaiting);
+  // The lock of a set to be made at FileName: the file is made at once, empty and locked
+  // (TFileLock::TNewFile), and removed with the lock unless a save has taken its place.
+  TMapSetLock(const QString& fileName, TFileLock::TNewFile);
 
  private:
   void ThrowUnlessLocked(const QString& fileName) const;

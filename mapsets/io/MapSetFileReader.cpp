@@ -812,6 +812,12 @@ void LoadMapSet(TGridSet& set) {
   QFile file;
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   const TFileStamp stamp = FileStampOf(QFile::encodeName(set.FFileName).toStdString());
+  // What a new set's file is until its first save (TMapSetLock's new set), or what a program
+  // killed before that save leaves: no set, and no old version either.
+  if (file.size() == 0)
+    throw EMapSetFileError(QStringLiteral("The map set file \"%1\" is empty: the program making it has not saved it "
+                                          "yet, or stopped before it did")
+                               .arg(set.FFileName));
   OgsReader in(file, shortName);
   StagedMapSet m;
   m.version = ReadVersion(in);

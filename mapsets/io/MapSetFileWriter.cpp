@@ -423,8 +423,14 @@ TMapSetLock::TMapSetLock(const QString& fileName, const std::function<bool()>& k
   ThrowUnlessLocked(fileName);
 }
 
+TMapSetLock::TMapSetLock(const QString& fileName, TFileLock::TNewFile)
+    : lock_(QFile::encodeName(fileName).toStdString(), TFileLock::TNewFile{}) {
+  ThrowUnlessLocked(fileName);
+}
+
 void TMapSetLock::ThrowUnlessLocked(const QString& fileName) const {
   if (lock_.Locked()) return;
+  if (lock_.Exists()) throw EExists(QStringLiteral("The map set file \"%1\" exists already.").arg(fileName).toStdString());
   const QString why = QString::fromStdString(lock_.Failure());
   if (lock_.Busy())
     throw EBusy(QStringLiteral("The map set file \"%1\" cannot be changed now: %2. Try again later.").arg(fileName, why).toStdString());

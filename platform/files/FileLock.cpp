@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -26,7 +29,74 @@ int LockWholeFile(int fd) {
   return ::fcntl(fd, F_SETLK, &whole) == 0 ? 0 : errno;
 }
 
+// The new file made by a lock of this process, for a signal handler: only what is safe to
+// read there (no allocation, no locks).
+struct TMadeFile {
+  char path[4096];
+  dev_t device;
+  ino_t inode;
+};
+TMadeFile madeFile;
+std::atomic<bool> madeFileSet{false};
+
+// Removes Path when it is still the file Device/Inode: a rename over it has made it another's.
+// Async-signal-safe.
+void RemoveIfStill(const char* path, unsigned long long device, unsigned long long inode) {
+  struct stat named {};
+  if (::lstat(path, &named) == 0 && named.st_dev == device && named.st_ino == inode) ::unlink(path);
+}
+
+void OnInterrupt(int signal) {
+  if (madeFileSet.load()) RemoveIfStill(madeFile.path, madeFile.device, madeFile.inode);
+  // The handler was reset on entry (SA_RESETHAND): the signal now ends the process as it would have.
+  ::raise(signal);
+}
+
 }  // namespace
+
+void RemoveNewFilesOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+TFileLock::TFileLock(const std::string& path, TNewFile) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd_ < 0) {
+    exists_ = errno == EEXIST;
+    failure_ = exists_ ? "it exists" : std::system_category().message(errno);
+    return;
+  }
+  struct stat made {};
+  ::fstat(fd_, &made);
+  made_ = true;
+  device_ = made.st_dev;
+  inode_ = made.st_ino;
+  if (path.size() < sizeof madeFile.path && !madeFileSet.load()) {
+    std::memcpy(madeFile.path, path.c_str(), path.size() + 1);
+    madeFile.device = made.st_dev;
+    madeFile.inode = made.st_ino;
+    madeFileSet.store(true);
+  }
+  if (const int error = LockWholeFile(fd_); error != 0) {
+    // Another program has opened and locked it in the moment since it was made (a writer of
+    // that set): this one gives way, and takes back only the empty file it made.
+    busy_ = error == EAGAIN || error == EACCES;
+    failure_ = busy_ ? "another program is saving it" : std::system_category().message(error);
+    RemoveMadeFile();
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+void TFileLock::RemoveMadeFile() {
+  if (!made_) return;
+  RemoveIfStill(path_.c_str(), device_, inode_);
+  if (madeFileSet.load() && madeFile.inode == inode_ && madeFile.device == device_) madeFileSet.store(false);
+  made_ = false;
+}
 
 TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -75,6 +145,7 @@ void TFileLock::Take(const std::string& path, const std::function<bool()>& keepW
 }
 
 TFileLock::~TFileLock() {
+  RemoveMadeFile();            // under the lock: nobody waiting for it writes meanwhile
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 

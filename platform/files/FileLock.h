@@ -14,6 +14,13 @@
 // has nothing to lose: the lock counts as held, at once. A lock that another
 // process keeps longer than the wait is not taken; Busy() and Failure() say so. Other
 // programs that do not ask for the lock are not stopped.
+//
+// A file that does not exist yet has nothing to lock, so a lock of a new file (TNewFile) makes
+// it: empty, with O_CREAT|O_EXCL (never through a link, and atomic on NFS v3 and later too), and
+// locked from the start, so that of two programs making one file only one has it. That file is
+// removed with the lock unless something has taken its place meanwhile (a save's rename), and
+// on an interrupt once RemoveNewFilesOnInterrupt is in force: a run that fails or is stopped
+// leaves no empty file behind for a set.
 
 #include <chrono>
 #include <functional>
@@ -28,6 +35,9 @@ class TFileLock {
   // Waits while KeepWaiting() (called every few tens of milliseconds while another process
   // holds the lock) returns true; a window's progress note answers it with its Cancel.
   TFileLock(const std::string& path, const std::function<bool()>& keepWaiting);
+  // Makes Path anew and holds its lock; not Locked() when Path is there already (Exists()).
+  struct TNewFile {};
+  TFileLock(const std::string& path, TNewFile);
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
@@ -37,14 +47,26 @@ class TFileLock {
   bool Busy() const { return busy_; }
   // "another program is saving it" after the wait, or the system's reason; empty when held.
   const std::string& Failure() const { return failure_; }
+  // A lock of a new file found the file there already.
+  bool Exists() const { return exists_; }
 
  private:
   void Take(const std::string& path, const std::function<bool()>& keepWaiting);
+  void RemoveMadeFile();
 
   int fd_ = -1;
   bool busy_ = false;
+  bool exists_ = false;
   std::string failure_;
+  bool made_ = false;  // this lock made the file at path_, which is removed unless replaced
+  std::string path_;
+  unsigned long long device_ = 0, inode_ = 0;
 };
+
+// From now on SIGINT, SIGTERM and SIGHUP first remove the file a lock of a new file has made
+// while it still stands in its place, then end the process as they would have. For the tools,
+// which a user stops by interrupting them.
+void RemoveNewFilesOnInterrupt();
 
 // A file's identity and last change as a save may compare them: whether the file on disk is
 // still the one that was read.

@@ -368,6 +368,8 @@ TEST_F(MapSetFileTest, TruncatedFilesAreRefused) {
     const char* message;
   };
   const Case cases[] = {
+      // A new set's file before its first save: nothing of a set, not an old version.
+      {"1.2 Version", "is empty: the program making it has not saved it yet, or stopped before it did"},
       {"Soil\r\n\r\n0 0 2 0", "the file ends where a layer's name was expected"},
       {"0.3333333333333333 1 ", "the file is too short for 3 x 2 cells of 2 layers"},
       {"1e-07 1 \r\n", "the file ends where a cell value was expected"},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +24,11 @@ struct ProcessResult {
 
 // `env` entries ("NAME=value") are added to, or replace those of, this process's environment;
 // the program starts in `folder` when one is given, else in this process's working directory.
+// `started` is told the program's process id as soon as it runs (to signal it from another
+// thread while this one waits).
 inline ProcessResult RunProcess(const std::vector<std::string>& argv,
-                                const std::vector<std::string>& env = {}, const std::string& folder = {}) {
+                                const std::vector<std::string>& env = {}, const std::string& folder = {},
+                                const std::function<void(pid_t)>& started = {}) {
   ProcessResult result;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
@@ -58,6 +62,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0 && started) started(pid);
   close(outPipe[1]);
   close(errPipe[1]);
 

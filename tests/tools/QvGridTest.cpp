@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
@@ -51,8 +54,10 @@ class QvGrid : public ::testing::Test {
   test::ProcessResult Run(const std::vector<QString>& args) const {
     std::vector<std::string> argv{QV_GRID};
     for (const QString& a : args) argv.push_back(a.toStdString());
-    return test::RunProcess(argv, {"XDG_CONFIG_HOME=" + Path("config").toStdString()});
+    return test::RunProcess(argv, Config());
   }
+  // The settings of the test's own.
+  std::vector<std::string> Config() const { return {"XDG_CONFIG_HOME=" + Path("config").toStdString()}; }
 
   // Twenty points 0.0002 degrees apart near (-96.2, 41.48), with a numeric Yield and a text Soil.
   QString WritePoints() const {
@@ -566,6 +571,96 @@ TEST_F(QvGrid, OverwriteWaitsForAnotherWritersLock) {
   test::FakeMapSetWindows windows;
   LoadMapSet(set);
   EXPECT_EQ(set.Rows(), 7);
+}
+
+// A qv-grid run (with Env added to its environment) held still (SIGSTOP) as soon as it makes
+// anything in Watched, Meanwhile run while it is held, the run sent Signal (when not 0) and let go.
+test::ProcessResult RunHeldAtItsFirstFile(const std::vector<QString>& args, const std::vector<std::string>& env,
+                                          const std::string& watched, const std::function<void()>& meanwhile,
+                                          int signal = 0) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, watched.c_str(), IN_CREATE), 0);
+  std::promise<pid_t> started;
+  std::future<pid_t> pid = started.get_future();
+  std::future<test::ProcessResult> run = std::async(std::launch::async, [&] {
+    std::vector<std::string> argv{QV_GRID};
+    for (const QString& a : args) argv.push_back(a.toStdString());
+    const test::ProcessResult r = test::RunProcess(argv, env, {}, [&](pid_t p) { started.set_value(p); });
+    try {
+      started.set_value(-1);  // it never ran
+    } catch (const std::future_error&) {
+    }
+    return r;
+  });
+  const pid_t held = pid.get();
+  pollfd made{watch, POLLIN, 0};
+  // A guard, not a measure: a run that makes nothing is let go rather than waited for for good.
+  if (held > 0 && ::poll(&made, 1, 300000) == 1) {
+    ::kill(held, SIGSTOP);
+    meanwhile();
+    if (signal) ::kill(held, signal);
+    ::kill(held, SIGCONT);
+  } else {
+    ADD_FAILURE() << "the run made nothing in " << watched;
+  }
+  ::close(watch);
+  return run.get();
+}
+
+// Two runs making one new set at once: the second starts while the first is held at the first
+// file it makes (before this change, its save's staged file; now the set's own, at once). The
+// first makes the set, the second is refused before it grids, and the set is the first's whole.
+TEST_F(QvGrid, OfTwoRunsMakingOneNewSetOnlyTheFirstGoesOn) {
+  std::filesystem::create_directories(folder / "new");
+  const QString out = Path("new/set.ogs");
+  auto args = [&](const QString& rows) {
+    return std::vector<QString>{"--origin=-93,45", "--rows=" + rows, "--columns=5", "--cell-size=10m", "--out=" + out};
+  };
+  test::ProcessResult second;
+  const test::ProcessResult first = RunHeldAtItsFirstFile(args("4"), Config(), (folder / "new").string(), [&] { second = Run(args("6")); });
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(second.exitCode, 2) << second.err;
+  EXPECT_NE(second.err.find(out.toStdString() + " exists; --overwrite replaces it"), std::string::npos) << second.err;
+  TGridSet set;
+  set.FFileName = out;
+  test::FakeMapSetWindows windows;
+  LoadMapSet(set);
+  EXPECT_EQ(set.Rows(), 4);
+  EXPECT_EQ(set.Columns(), 5);
+}
+
+// A run that fails or is interrupted after it has made the set's file takes it away again, so
+// that a later run is not refused for it; a reader says what an empty set file is.
+TEST_F(QvGrid, ARunThatFailsOrIsInterruptedLeavesNoSetFile) {
+  const QString sample = QUORVAN_SOURCE_DIR "/data/sample/SamplePoints.csv";
+  std::filesystem::create_directories(folder / "new");
+  const QString out = Path("new/set.ogs");
+  // Points that are not there are found missing only after the set's file is made.
+  const test::ProcessResult failed = Run({"--points=" + Path("none.csv"), "--column=Yield", "--out=" + out});
+  EXPECT_EQ(failed.exitCode, 2) << failed.err;
+  EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
+  // Gridding the sample at 1 m takes long enough to be stopped well before its save.
+  const std::vector<QString> slow{"--points=" + sample, "--column=Elevation", "--cell-size=1m", "--out=" + out};
+  const test::ProcessResult interrupted = RunHeldAtItsFirstFile(slow, Config(), (folder / "new").string(), [] {}, SIGINT);
+  EXPECT_EQ(interrupted.exitCode, -1) << interrupted.err;  // ended by the signal
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "new"));
+  // One killed outright leaves its empty file, which is refused as what it is.
+  const test::ProcessResult killed = RunHeldAtItsFirstFile(slow, Config(), (folder / "new").string(), [] {}, SIGKILL);
+  EXPECT_EQ(killed.exitCode, -1);
+  ASSERT_TRUE(std::filesystem::exists(out.toStdString()));
+  EXPECT_EQ(std::filesystem::file_size(out.toStdString()), 0u);
+  TGridSet set;
+  set.FFileName = out;
+  test::FakeMapSetWindows windows;
+  try {
+    LoadMapSet(set);
+    ADD_FAILURE() << "an empty file was read as a map set";
+  } catch (const EMapSetFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("is empty"), std::string::npos) << e.what();
+  }
+  const test::ProcessResult replaced = Run({"--points=" + sample, "--column=Elevation", "--out=" + out, "--overwrite"});
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/common/ToolMapSet.h"
 
+#include <QFileInfo>
 #include <chrono>
 #include <exception>
 
@@ -11,8 +12,20 @@ namespace quorvan::tools {
 TToolMapSet::TToolMapSet(QString program) : FProgram(std::move(program)), FInstalled(FWindows) {}
 
 bool TToolMapSet::Lock(const QString& fileName, int waitSeconds) {
+  return Took(fileName, waitSeconds, [&] { FDocument.Lock(fileName, std::chrono::seconds(waitSeconds)); });
+}
+
+bool TToolMapSet::LockNew(const QString& fileName) {
+  return Took(fileName, 0, [&] { FDocument.LockNew(fileName); });
+}
+
+bool TToolMapSet::Took(const QString& fileName, int waitSeconds, const std::function<void()>& lock) {
   try {
-    FDocument.Lock(fileName, std::chrono::seconds(waitSeconds));
+    lock();
+  } catch (const TMapSetLock::EExists&) {
+    // As every tool refuses an output that is there: by its full path.
+    Message(FProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(QFileInfo(fileName).absoluteFilePath()));
+    return false;
   } catch (const TMapSetLock::EBusy& e) {
     Message(FProgram, QStringLiteral("%1 (waited %2 s; --wait sets how long)").arg(QString::fromUtf8(e.what())).arg(waitSeconds));
     return false;

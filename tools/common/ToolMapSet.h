@@ -4,6 +4,7 @@
 // console under the tool's name; the tool then exits with ExitBadInput.
 
 #include <QString>
+#include <functional>
 
 #include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/MapSetWindows.h"
@@ -19,12 +20,18 @@ class TToolMapSet {
 
   // Takes the lock of FileName for a read-modify-save, waiting up to WaitSeconds (--wait).
   bool Lock(const QString& fileName, int waitSeconds);
+  // Makes FileName for a new set and takes its lock (TMapSetDocument::LockNew): a file there
+  // already is refused as an output that exists.
+  bool LockNew(const QString& fileName);
   // Reads FileName (a wrong version, a cancel or an unreadable file is said).
   bool Read(const QString& fileName);
   // Saves the set to its file.
   bool Save();
 
  private:
+  // Runs Lock; false when it threw, having said why.
+  bool Took(const QString& fileName, int waitSeconds, const std::function<void()>& lock);
+
   QString FProgram;
   TKeptMapSetWindows FWindows;
   ScopedMapSetWindows FInstalled;

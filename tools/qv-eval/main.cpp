@@ -1,4 +1,4 @@
-// qv-eval [--help] [--options=FILE] [--wait=SECONDS] <map set.ogs> <equation>
+// qv-eval [--help] [--options=FILE] [--wait=SECONDS] [--overwrite] <map set.ogs> <equation>
 // Runs one script step on a map set as the script window runs it, for tests and benchmarks:
 // the equation is prepared the same way (its last argument, the output name, taken off and
 // every argument that is not a plain number quoted; EXPORT, CROSSTAB, COMPARE, CORRELATE and
@@ -6,7 +6,8 @@
 // the output name (replacing the last layer of that name) before the set is saved in place.
 // A report operation writes its file; EXPORT writes its file and stores nothing; a file named
 // without a folder is the map set's, wherever qv-eval is started, and what was written is
-// printed with its full path. A step replaces its file, as in the script window. The set is
+// printed with its full path. A file that exists is replaced only with --overwrite: without
+// it the step stops before it writes anything or changes the set (exit 1). The set is
 // locked from the read to the save (TMapSetDocument), so runs on one set at once lose nothing;
 // a set another program is changing is waited for --wait seconds, then refused. The windows
 // the set has are kept.
@@ -48,7 +49,7 @@ QString StepProblem(const QString& equation, const QString& command) {
   return {};
 }
 
-int Run(const QString& fileName, const QString& equation, int waitSeconds) {
+int Run(const QString& fileName, const QString& equation, int waitSeconds, bool overwrite) {
   // Locked from the read to the save: a second run on the same set waits, then reads this
   // one's layer, so neither is lost.
   tools::TToolMapSet document(QStringLiteral("qv-eval"));
@@ -73,6 +74,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds) {
   // One step: no input files kept, a layer's would never serve again.
   TEvaluationContext context;
   context.GridSet = &set;
+  context.ReplaceFiles = overwrite;
   TVariable result;
   bool ok = false;
   try {
@@ -132,11 +134,12 @@ const quorvan::tools::TToolDescription& EvalDescription() {
       QStringLiteral("qv-eval"),
       QStringLiteral("<map set.ogs> <equation>"),
       QStringLiteral("Runs one script step on a map set as the script window runs it: a map result is stored as the\n"
-                     "layer of the step's output name and the set saved; a report or export writes its file; a number\n"
-                     "is printed."),
+                     "layer of the step's output name and the set saved; a report or export writes its file (replacing\n"
+                     "one only with --overwrite); a number is printed."),
       {
           {QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
            QStringLiteral("how long to wait for another program that is changing the map set")},
+          {QStringLiteral("overwrite"), {}, {}, QStringLiteral("replace the file the step writes when it exists")},
       },
       2,
       2,
@@ -158,5 +161,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-eval: %s\n", qPrintable(error));
     return 2;
   }
-  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait);
+  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait, line.Has(QStringLiteral("overwrite")));
 }

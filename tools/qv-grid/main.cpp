@@ -7,7 +7,9 @@
 // them (to every column when given before the first). Without --points the set is the
 // wizard's empty map set, over a boundary file or a grid given by --origin, --rows, --columns.
 // The output is never replaced unless --overwrite is given, and then under the map set's lock
-// (--wait); the set has a chart window per layer, as the wizard opens them. Exit status:
+// (--wait); a new set's file is made, empty and locked, before the gridding, so that of two
+// runs making one set the second is refused, and it is taken away again when the run fails or
+// is interrupted. The set has a chart window per layer, as the wizard opens them. Exit status:
 // 0 saved, 1 the gridding failed, 2 bad arguments, unreadable input or an output that exists.
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include "mapsets/model/FileInfo.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
+#include "platform/files/FileLock.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
 #include "platform/text/CNumbers.h"
@@ -461,15 +464,12 @@ int Run(const tools::TCommandLine& line) {
   // Jobs of more than a second tell how far they are.
   tools::TConsoleProgress progress(kProgram, 1000);
   host::ScopedServices services(host::Services{&prompts, &progress, nullptr, nullptr});
-  // A set replaced is locked from the check to the save, as every writer of a set locks it;
-  // checked before too, so that a set kept read-only is refused as one that exists.
-  const auto refusedAsExisting = [&] {
-    if (!QFileInfo::exists(out) || line.Has(QStringLiteral("overwrite"))) return false;
-    tools::Message(kProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(out));
-    return true;
-  };
+  // A set replaced is locked from the check to the save, as every writer of a set locks it. A
+  // new set's file is made at once, empty and locked, before the gridding: of two runs making
+  // one set only one goes on, and the other is refused as for a set that exists. Any way this
+  // run ends short of the save (an interrupt included) takes the empty file away again.
   tools::TToolMapSet document(kProgram);
-  if (refusedAsExisting() || !document.Lock(out, *wait) || refusedAsExisting()) return ExitBadInput;
+  if (!(line.Has(QStringLiteral("overwrite")) ? document.Lock(out, *wait) : document.LockNew(out))) return ExitBadInput;
 
   const TRequest request = ReadRequest(line);
   TGridSet& set = document.Set();
@@ -570,6 +570,7 @@ int Run(const tools::TCommandLine& line) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   quorvan::KeepCNumbers();
+  quorvan::RemoveNewFilesOnInterrupt();
   quorvan::tools::TCommandLine line;
   if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
   return quorvan::Run(line);

@@ -158,7 +158,7 @@ TEST_F(EndToEnd, ReportsAndExportsTakeTheUsersPermissions) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(mode(file), 0644u) << step;
     ::chmod(file.c_str(), 0640);
-    r = Eval(step);
+    r = Eval(step, {}, "--overwrite");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(mode(file), 0640u) << step;
   }

@@ -131,6 +131,38 @@ TEST(FileLock, AFileThatIsNotThereHasNothingToLock) {
   EXPECT_TRUE(lock.Locked());
 }
 
+// A new file is made empty and locked at once: a second maker finds it there and a writer
+// finds it held. It goes with the lock unless a save has put another file in its place. A
+// link in its place, even one to nowhere, is a file that is there and is not followed.
+TEST(FileLock, ANewFileIsMadeLockedAndGoesWithTheLockUnlessSavedOver) {
+  test::TempFolder dir;
+  const std::string set = (dir / "set.ogs").string();
+  {
+    const TFileLock made(set, TFileLock::TNewFile{});
+    ASSERT_TRUE(made.Locked()) << made.Failure();
+    EXPECT_EQ(fs::file_size(set), 0u);
+    const TFileLock second(set, TFileLock::TNewFile{});
+    EXPECT_FALSE(second.Locked());
+    EXPECT_TRUE(second.Exists());
+    const TFileLock writer(set, 0ms);
+    EXPECT_TRUE(writer.Busy());
+  }
+  EXPECT_FALSE(fs::exists(set));
+  {
+    const TFileLock made(set, TFileLock::TNewFile{});
+    ASSERT_TRUE(made.Locked()) << made.Failure();
+    TSavedFile save(set);
+    save.Write("the set");
+    save.Commit();
+  }
+  EXPECT_EQ(FileBytes(dir / "set.ogs"), "the set");
+  fs::remove(set);
+  fs::create_symlink(dir / "nowhere", set);
+  const TFileLock linked(set, TFileLock::TNewFile{});
+  EXPECT_TRUE(linked.Exists());
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
 TEST(FileStamp, ChangesWhenTheFileIsReplacedOrWritten) {
   test::TempFolder dir;
   const std::string file = (dir / "set.ogs").string();
