@@ -38,10 +38,11 @@ struct TEvaluationContext {
   host::IPrompts* Prompts = nullptr;
   // Empty: the analysis controls (RunMapOperation).
   TOperationDispatch Dispatch;
-  // False for a tool run without --overwrite: a step whose file (a report, an export) exists
-  // stops before it writes anything. The windows and qv-run replace the files their steps
-  // name: a script is written to make them, and is run again to make them anew.
-  bool ReplaceFiles = true;
+  // Asked, with its full path, before a step replaces a file (a report, an export) that
+  // exists: an empty answer lets it; a text stops the step with that text before it writes
+  // anything. A tool answers from --overwrite, the script window asks the user. Empty: files
+  // are replaced (a file the user chose in a save dialog, which asked already).
+  std::function<QString(const QString& path)> ReplaceRefusal;
 
   host::IPrompts& Messages() const;
 };

@@ -187,8 +187,9 @@ void TOperationRun::RefuseExisting(const QString& destination) const {
   // Through links: the file a link leads to is the one replaced, and a dangling link's
   // target is a new file.
   const QFileInfo target(destination);
-  if (!context_.ReplaceFiles && target.exists())
-    throw EOperationFailure(QStringLiteral("%1 exists; --overwrite replaces it").arg(target.absoluteFilePath()));
+  if (!context_.ReplaceRefusal || !target.exists()) return;
+  if (const QString refusal = context_.ReplaceRefusal(target.absoluteFilePath()); !refusal.isEmpty())
+    throw EOperationFailure(refusal);
 }
 
 QString TOperationRun::StageFile(const QString& destination, bool report) {

@@ -124,8 +124,8 @@ class TOperationRun {
   // report then becomes the result's report file); otherwise it is removed and Destination
   // stays as it was. Destination is a FileArgument: a relative name is the map set's.
   QString StageFile(const QString& destination, bool report);
-  // Stops, before anything is written, when Destination exists and the context does not
-  // replace files; the text names its full path. StageFile checks its own destinations.
+  // Stops, before anything is written, when Destination exists and the context refuses to
+  // replace it (TEvaluationContext::ReplaceRefusal). StageFile checks its own destinations.
   void RefuseExisting(const QString& destination) const;
 
   // The cell size the surface operations take as their horizontal unit: in the surface's

@@ -55,7 +55,14 @@ QString ScriptRowWithoutCommandMessage(const TScript& script, int row) {
       .arg(script.Row(row).Equation.simplified());
 }
 
-TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host) : FScript(script), FHost(host) {}
+TScriptRunner::TScriptRunner(TScript& script, IScriptRunHost& host) : FScript(script), FHost(host) {
+  FReplaceRefusal = [this](const QString& path) {
+    if (Ask(QStringLiteral("%1 exists. Do you want to replace it?").arg(path), host::MessageIcon::Question,
+            host::Buttons::YesNo) == host::Answer::Yes)
+      return QString();
+    return QStringLiteral("%1 exists; not replaced").arg(path);
+  };
+}
 
 void TScriptRunner::SetEvaluator(TEvaluator evaluator) { FEvaluator = std::move(evaluator); }
 
@@ -168,6 +175,7 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
       TEvaluationContext context;
       context.GridSet = FGridSet;
       context.InputFiles = &FInputFiles;
+      context.ReplaceRefusal = FReplaceRefusal;
       Evaluate(context, step.Equation, QString(), ok, result, false);
     }
   } catch (const std::exception& e) {

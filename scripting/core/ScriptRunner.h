@@ -112,6 +112,9 @@ class TScriptRunner {
   void SetSkipTutorialRows(bool skip) { FSkipTutorialRows = skip; }
   // Told of every row of a script run (the command-line tool's progress).
   void SetStepObserver(TStepObserver observer) { FStepObserver = std::move(observer); }
+  // Asked before a step replaces a file that exists (TEvaluationContext::ReplaceRefusal). At
+  // first the user is asked, Yes replacing it; a tool sets its --overwrite rule.
+  void SetReplaceRefusal(std::function<QString(const QString& path)> rule) { FReplaceRefusal = std::move(rule); }
 
   // Runs row Row. Nothing for a row without a command word, a row whose Clean Up box is
   // ticked, or a PAUSE; NOTE, HELP and REMOVE rows do their tutorial step.
@@ -151,6 +154,7 @@ class TScriptRunner {
   bool FSkipTutorialRows = false;
   bool FStepFailed = false;  // the step that RunStep ran last failed
   TStepObserver FStepObserver;
+  std::function<QString(const QString& path)> FReplaceRefusal;
   bool FRunning = false;
   int FBusyDepth = 0;
 };

@@ -64,9 +64,10 @@ class QvRun : public ::testing::Test {
     return test::RunProcess(args, {"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes"});
   }
 
-  // The script window's Run Script over rows From..To, answering the abort question with
-  // Answer, then the main window's Save.
-  void RunAsWindow(const std::string& setPath, const std::string& scriptPath, int from, int to, host::Answer answer) {
+  // The script window's Run Script over rows From..To, answering every question with Answer,
+  // then the main window's Save. Asked: the questions' texts.
+  void RunAsWindow(const std::string& setPath, const std::string& scriptPath, int from, int to, host::Answer answer,
+                   QStringList* asked = nullptr) {
     host::FakeHost host;
     host.prompts.answers = std::deque<host::Answer>(8, answer);
     TKeptMapSetWindows windows;
@@ -81,6 +82,8 @@ class QvRun : public ::testing::Test {
     runner.SetStartRow(from);
     runner.SetLastRow(to);
     runner.ExecuteScript();
+    if (asked)
+      for (const host::FakePrompts::Shown& shown : host.prompts.messages) *asked << shown.text;
     ASSERT_TRUE(SaveMapSet(set));
   }
 
@@ -140,6 +143,47 @@ TEST_F(QvRun, AFailedStepStopsOrIsPassedAsInTheWindowAndExitsOne) {
     RunAsWindow(window, script, 1, 0, c.windowAnswer);
     EXPECT_EQ(Bytes(cli), Bytes(window));
     EXPECT_EQ(LayerNames(cli).back(), c.lastLayer) << "the steps that ran are saved";
+  }
+}
+
+// A step's file that exists is replaced by qv-run only with --overwrite, and by the window only
+// when the user says Yes; refused, the step fails before it writes anything.
+TEST_F(QvRun, AStepReplacesAnExistingFileOnlyWithOverwriteOrTheUsersYes) {
+  const std::string script = WriteScript({"DESCRIBE(Elevation,d.txt)", "EXPORT(Elevation,,GRID,,,-9999,10,e.asc)"});
+  const struct {
+    bool window;
+    std::vector<std::string> options;  // qv-run's
+    host::Answer answer;               // the window user's, to every question
+    bool replaced;
+  } cases[] = {{false, {}, host::Answer::No, false},
+               {false, {"--overwrite"}, host::Answer::No, true},
+               {true, {}, host::Answer::No, false},
+               {true, {}, host::Answer::Yes, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.window ? "window " : "qv-run ") << c.options.size() << " answer "
+                                    << int(c.answer));
+    const std::string set = CopyOfSample("run");
+    const std::filesystem::path dir = std::filesystem::path(set).parent_path();
+    const std::string report = (dir / "d.txt").string(), grid = (dir / "e.asc").string();
+    for (const std::string& file : {report, grid}) test::WriteAll(QString::fromStdString(file), "old\n");
+    const QByteArray setBefore = Bytes(set);
+    if (c.window) {
+      QStringList asked;
+      RunAsWindow(set, script, 1, 0, c.answer, &asked);
+      for (const std::string& file : {report, grid})
+        EXPECT_TRUE(asked.contains(QString::fromStdString(file) + " exists. Do you want to replace it?")) << asked.join('|').toStdString();
+    } else {
+      std::vector<std::string> args = c.options;
+      args.insert(args.end(), {set, script});
+      const test::ProcessResult r = Run(args);
+      EXPECT_EQ(r.exitCode, c.replaced ? 0 : 1) << r.err;
+      if (!c.replaced) {
+        EXPECT_NE(r.err.find(report + " exists; --overwrite replaces it"), std::string::npos) << r.err;
+        EXPECT_EQ(Bytes(set), setBefore) << "a refused step changes nothing";
+      }
+    }
+    for (const std::string& file : {report, grid}) EXPECT_EQ(Bytes(file) == "old\n", !c.replaced) << file;
+    std::filesystem::remove_all(dir);
   }
 }
 

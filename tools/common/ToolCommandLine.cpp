@@ -1,6 +1,7 @@
 #include "tools/common/ToolCommandLine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/files/RegularFile.h"
@@ -152,6 +153,15 @@ QString HelpText(const TToolDescription& tool) {
 void Message(const QString& program, const QString& text) {
   std::fprintf(stderr, "%s: %s\n", qUtf8Printable(program), qUtf8Printable(text));
   std::fflush(stderr);
+}
+
+QString ExistsWithoutOverwrite(const QString& path) {
+  return QStringLiteral("%1 exists; --overwrite replaces it").arg(QFileInfo(path).absoluteFilePath());
+}
+
+std::function<QString(const QString& path)> StepFilesRule(const TCommandLine& line) {
+  if (line.Has(QStringLiteral("overwrite"))) return {};
+  return [](const QString& path) { return ExistsWithoutOverwrite(path); };
 }
 
 std::optional<int> ParseOrExit(const TToolDescription& tool, int argc, char** argv, TCommandLine& line) {

@@ -8,6 +8,7 @@
 // 1 a step or job failed, 2 bad arguments or unreadable input.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -68,6 +69,11 @@ QString HelpText(const TToolDescription& tool);
 
 // "program: text" on standard error.
 void Message(const QString& program, const QString& text);
+
+// What every tool says of an output that exists when --overwrite is not given: its full path.
+QString ExistsWithoutOverwrite(const QString& path);
+// The rule for the files a tool's script steps write: replaced only with --overwrite.
+std::function<QString(const QString& path)> StepFilesRule(const TCommandLine& line);
 
 // Parses the process's arguments into Line. ExitDone after printing --help, ExitBadInput after
 // a message for bad arguments, nullopt when the tool goes on.

@@ -24,7 +24,7 @@ bool TToolMapSet::Took(const QString& fileName, int waitSeconds, const std::func
     lock();
   } catch (const TMapSetLock::EExists&) {
     // As every tool refuses an output that is there: by its full path.
-    Message(FProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(QFileInfo(fileName).absoluteFilePath()));
+    Message(FProgram, ExistsWithoutOverwrite(fileName));
     return false;
   } catch (const TMapSetLock::EBusy& e) {
     Message(FProgram, QStringLiteral("%1 (waited %2 s; --wait sets how long)").arg(QString::fromUtf8(e.what())).arg(waitSeconds));

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/GridMath.h"
 #include "engine/InputFileCache.h"
@@ -49,7 +51,7 @@ QString StepProblem(const QString& equation, const QString& command) {
   return {};
 }
 
-int Run(const QString& fileName, const QString& equation, int waitSeconds, bool overwrite) {
+int Run(const QString& fileName, const QString& equation, int waitSeconds, std::function<QString(const QString&)> stepFiles) {
   // Locked from the read to the save: a second run on the same set waits, then reads this
   // one's layer, so neither is lost.
   tools::TToolMapSet document(QStringLiteral("qv-eval"));
@@ -74,7 +76,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, bool 
   // One step: no input files kept, a layer's would never serve again.
   TEvaluationContext context;
   context.GridSet = &set;
-  context.ReplaceFiles = overwrite;
+  context.ReplaceRefusal = std::move(stepFiles);
   TVariable result;
   bool ok = false;
   try {
@@ -161,5 +163,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-eval: %s\n", qPrintable(error));
     return 2;
   }
-  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait, line.Has(QStringLiteral("overwrite")));
+  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait, quorvan::tools::StepFilesRule(line));
 }

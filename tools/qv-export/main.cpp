@@ -191,7 +191,7 @@ int Run(const tools::TCommandLine& line) {
   if (!line.Has(QStringLiteral("overwrite")))
     for (const QString& file : files)
       if (const QString existing = ExistingFile(file); !existing.isEmpty()) {
-        tools::Message(kProgram, QStringLiteral("%1 exists; --overwrite replaces it").arg(existing));
+        tools::Message(kProgram, tools::ExistsWithoutOverwrite(existing));
         return ExitBadInput;
       }
 

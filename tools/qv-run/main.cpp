@@ -7,7 +7,8 @@
 // that ran, even after a failed one, so a later run can go on --from the next row, with the
 // windows it has. The set is locked from the read to the save (TMapSetDocument) as qv-eval and
 // the main window's save lock it: a set another program is changing is waited for --wait
-// seconds, then refused.
+// seconds, then refused. A file a step writes (a report, an export) that exists is replaced
+// only with --overwrite; without it that step fails before it writes anything.
 // Progress per step on standard error. Exit status: 0 every step ran, 1 a step failed,
 // 2 bad arguments, an unreadable script (or one with a row that has an equation but no
 // operation) or an unreadable or unwritable map set.
@@ -66,6 +67,7 @@ const tools::TToolDescription& Description() {
            QStringLiteral("after a failed step run the remaining ones (the exit status is still 1)")},
           {QStringLiteral("wait"), QStringLiteral("SECONDS"), QStringLiteral("10"),
            QStringLiteral("how long to wait for another program that is changing the map set")},
+          {QStringLiteral("overwrite"), {}, {}, QStringLiteral("replace the files the steps write when they exist")},
       },
       2,
       2,
@@ -177,6 +179,7 @@ int Run(const tools::TCommandLine& line) {
   runner.SetStartRow(*from);
   runner.SetLastRow(*to);
   runner.SetSkipTutorialRows(true);
+  runner.SetReplaceRefusal(tools::StepFilesRule(line));
   const int steps = *to - *from + 1;
   int failures = 0;
   QElapsedTimer clock;
