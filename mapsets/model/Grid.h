@@ -25,7 +25,7 @@ class TGridSet;
 
 class TGrid {
  public:
-  // Numeric, no statistics, chart options from the stored defaults, cells of 0.0 sized from
+  // Numeric, chart options from the stored defaults, cells of 0.0 sized from
   // the set as it is now (Columns() + 1 by Rows() + 1). The layer is not added to the set:
   // callers use TGridSet::AddLayer.
   explicit TGrid(TGridSet& gridSet);

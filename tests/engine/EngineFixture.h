@@ -42,7 +42,7 @@ class EngineTest : public ::testing::Test {
     layer.SetName(name);
     layer.SetUnits(units);
     layer.SetNumeric(labels.isEmpty());
-    layer.SetLabels(labels, layer.LabelValues());
+    layer.SetLabels(labels);
     auto it = cells.begin();
     const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= set.Columns(); ++c)

@@ -41,7 +41,7 @@ class ChartsFixture : public ::testing::Test {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetNumeric(numeric);
-    layer.SetLabels(labels, layer.LabelValues());
+    layer.SetLabels(labels);
     const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= set.Columns(); ++c)
       for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = value(c, r);
