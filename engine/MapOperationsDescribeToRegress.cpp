@@ -55,8 +55,8 @@ double FieldNumber(const QString& field, const QString& row) {
 // set's corners as the four control points of the grid's pixel corners.
 void WriteGridRasterTable(const QString& gridFile, const TGridSet& set) {
   const QFileInfo grid(gridFile);
-  const double llx = set.OriginLon(), lly = set.OriginLat();
-  const double urx = set.Columns() * set.CellWidthDeg() + llx, ury = set.Rows() * set.CellHeightDeg() + lly;
+  const TLonLatGrid& cells = set.CellGrid();
+  const double llx = cells.West, lly = cells.South, urx = cells.East(), ury = cells.North();
   TRasterTable table;
   table.File = grid.fileName();
   table.Points = {{llx, ury, 0, 0},
@@ -88,8 +88,8 @@ void ExportMapInfoGrid(TOperationRun& op) {
   op.Put(QV_MEMBER(vconvert, DLLPath), TextArgument(MapInfoGridLibrary()));
   op.Put(QV_MEMBER(vconvert, LLXCoordinate), Variant(set->OriginLon()));
   op.Put(QV_MEMBER(vconvert, LLYCoordinate), Variant(set->OriginLat()));
-  op.Put(QV_MEMBER(vconvert, URXCoordinate), Variant(set->Columns() * set->CellWidthDeg() + set->OriginLon()));
-  op.Put(QV_MEMBER(vconvert, URYCoordinate), Variant(set->Rows() * set->CellHeightDeg() + set->OriginLat()));
+  op.Put(QV_MEMBER(vconvert, URXCoordinate), Variant(set->CellGrid().East()));
+  op.Put(QV_MEMBER(vconvert, URYCoordinate), Variant(set->CellGrid().North()));
   op.Put(QV_MEMBER(vconvert, CellSize), Variant(set->CellSize()));
   op.Put(QV_MEMBER(vconvert, FromFile), TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("Temp1.v"))));
   // The layer by the map's exact name, the last of that name.

@@ -2,14 +2,12 @@
 
 #include <QFileInfo>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "engine/DisplaySettings.h"
 #include "engine/MapOperations.h"
 #include "engine/OperationArguments.h"
 #include "engine/OperationRun.h"
-#include "mapsets/model/Distances.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
@@ -89,31 +87,16 @@ bool ClassesOf(const std::vector<rasters::TRasterCategory>& categories, const st
 
 }  // namespace
 
-rasters::TLonLatGrid LonLatGridOf(const TGridSet& set) {
-  rasters::TLonLatGrid grid;
-  grid.West = set.OriginLon();
-  grid.South = set.OriginLat();
-  grid.CellWidth = set.CellWidthDeg();
-  grid.CellHeight = set.CellHeightDeg();
-  grid.Columns = set.Columns();
-  grid.Rows = set.Rows();
-  return grid;
-}
-
-TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres) {
-  TMapSetGrid grid;
-  grid.OriginLat = raster.South;
-  grid.OriginLon = raster.West;
-  const double height = cellMetres / MetersPerDegree;
-  const double width = height / std::cos(raster.South * std::numbers::pi / 180);
+TLonLatGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres) {
+  TLonLatGrid grid = SquareCells(raster.West, raster.South, 0, 0, cellMetres);
   // Cells that would reach a whisker past the edge by rounding alone are not added.
   auto count = [](double extent, double cell) {
     const double cells = std::ceil(extent / cell - 1e-9);
     if (!(cells >= 1)) return 1;
     return cells <= MaxGridDimension ? static_cast<int>(cells) : MaxGridDimension + 1;
   };
-  grid.Columns = count(raster.East - raster.West, width);
-  grid.Rows = count(raster.North - raster.South, height);
+  grid.Columns = count(raster.East - raster.West, grid.CellWidth);
+  grid.Rows = count(raster.North - raster.South, grid.CellHeight);
   return grid;
 }
 
@@ -135,7 +118,7 @@ std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword) {
 
 rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
                                                const rasters::TWarpRequest& request, TVariable& value) {
-  const rasters::TLonLatGrid grid = LonLatGridOf(set);
+  const TLonLatGrid grid = set.CellGrid();
   std::vector<float> cells(grid.CellCount());
   rasters::TWarpRequest warp = request;
   warp.Null = RasterNull32;
@@ -165,7 +148,7 @@ void ExportGeoTiff(TOperationRun& op, bool cloudOptimized) {
   if (!set) throw EOperationFailure(QStringLiteral("EXPORT needs an open map set"));
   if (!op.IsText(8)) throw EOperationFailure(QStringLiteral("EXPORT to GeoTIFF needs the name of the file to write"));
   const TVariable& map = op.Arg(1);
-  rasters::TLonLatGrid grid = LonLatGridOf(*set);
+  TLonLatGrid grid = set->CellGrid();
   grid.Columns = map.ColCount();
   grid.Rows = map.RowCount();
   // The layer of the map's exact name, the last of that name, for its theme's colours.

@@ -14,9 +14,6 @@ class TGridSet;
 class TOperationRun;
 class TVariable;
 
-// Set's cells as a longitude/latitude grid: origin, cell width and height in degrees.
-rasters::TLonLatGrid LonLatGridOf(const TGridSet& set);
-
 // "NEAREST", "BILINEAR", "CUBIC" or "AVERAGE" (upper case); nothing for any other text.
 std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword);
 
@@ -28,15 +25,10 @@ std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword);
 rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
                                                const rasters::TWarpRequest& request, TVariable& value);
 
-// The grid of a new map set over the area a raster covers: its south-west corner the origin,
-// square cells of CellMetres on the ground (cell height CellMetres / MetersPerDegree degrees,
-// width that over the cosine of the origin's latitude), as many as reach the north and east
+// The cells of a new map set over the area a raster covers: its south-west corner the origin,
+// square cells of CellMetres on the ground (SquareCells), as many as reach the north and east
 // edges (more than MaxGridDimension on a side when the cells are too small for the area).
-struct TMapSetGrid {
-  double OriginLat = 0, OriginLon = 0;
-  int Columns = 0, Rows = 0;
-};
-TMapSetGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres);
+TLonLatGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres);
 
 // EXPORT(map, name, 'GEOTIFF' or 'COG', ..., file): the map as a GeoTIFF (Float32, the
 // program's null as no-data, EPSG:4326, DEFLATE, tiled, overviews; COG: cloud-optimised), a

@@ -24,7 +24,7 @@ TGridSet& MapSet() {
   static const std::unique_ptr<TGridSet> set = [] {
     auto s = std::make_unique<TGridSet>();
     s->RestoreGeometry(
-        {.OriginLat = 41, .OriginLon = -96, .Columns = kSide, .Rows = kSide, .CellHeightDeg = 1e-4, .CellWidthDeg = 1e-4});
+        {.Cells = {.West = -96, .South = 41, .CellWidth = 1e-4, .CellHeight = 1e-4, .Columns = kSide, .Rows = kSide}});
     const char* names[] = {"Yield", "Moisture", "Soil"};
     for (int l = 0; l < 3; ++l) {
       TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));

@@ -12,8 +12,8 @@ int GriddingWorkers() {
   return int(std::clamp(cores, 1u, 8u));
 }
 
-int GriddingWorkers(const TGridCells& grid) {
-  return double(grid.columns) * grid.rows < 10000 ? 1 : GriddingWorkers();
+int GriddingWorkers(const TLonLatGrid& grid) {
+  return double(grid.Columns) * grid.Rows < 10000 ? 1 : GriddingWorkers();
 }
 
 bool RunColumns(int columns, int workers, const TGridProgress& progress,

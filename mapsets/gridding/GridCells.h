@@ -1,6 +1,6 @@
 #pragma once
 // What the gridding methods work on, apart from the map set and its windows: the cells to fill
-// (a grid of longitude/latitude cells), the points with the values of one layer, and a runner
+// (a TLonLatGrid, the map set's CellGrid), the points with the values of one layer, and a runner
 // that fills the cells column by column on the machine's cores while the caller's progress
 // reports and cancels between batches of columns. Inverse distance and kriging take these and a
 // TColumnInfo (the settings of one column as the wizard or a command line fills them), so that
@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "mapsets/model/Distances.h"
+#include "platform/geo/LonLatGrid.h"
 
 namespace quorvan {
-
-struct TGridCells {
-  int columns = 0, rows = 0;  // cells are numbered from 1
-  double originLon = 0, originLat = 0;  // south-west corner of cell (1, 1), degrees
-  double cellWidthDeg = 0, cellHeightDeg = 0;
-
-  double CentreLon(int column) const { return originLon + (column - 0.5) * cellWidthDeg; }
-  double CentreLat(int row) const { return originLat + (row - 0.5) * cellHeightDeg; }
-};
 
 // The points of one layer that take part in gridding, with their values.
 struct TGriddingPoints {
@@ -47,6 +39,6 @@ bool RunColumns(int columns, int workers, const TGridProgress& progress,
 // The threads gridding may use: the machine's cores, at most 8.
 int GriddingWorkers();
 // For Grid: one for small grids, whose columns then report progress one by one.
-int GriddingWorkers(const TGridCells& grid);
+int GriddingWorkers(const TLonLatGrid& grid);
 
 }  // namespace quorvan

@@ -22,7 +22,7 @@ double DefaultCellValue(const TColumnInfo& column) {
   return ParseDouble(column.FDefValue.toStdString(), v) ? v : NullCellValue;
 }
 
-bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column,
+bool GridByInverseDistance(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column,
                            TMatrixDouble& cells, const TGridProgress& progress, int& unreached, int workers) {
   const TNeighbourhood neighbourhood(grid, points, column);
   const double power = column.FPower;
@@ -34,11 +34,11 @@ bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points
   std::vector<std::vector<TNeighbourhood::TNeighbour>> found(std::size_t(std::max(1, workers)));
   std::vector<int> unreachedBy(found.size());
 
-  const bool completed = RunColumns(grid.columns, workers, progress, [&](int c, int worker) {
+  const bool completed = RunColumns(grid.Columns, workers, progress, [&](int c, int worker) {
     std::vector<TNeighbourhood::TNeighbour>& near = found[std::size_t(worker)];
     const std::span<double> cellColumn = cells[c];
     const double lon = grid.CentreLon(c);
-    for (int r = 1; r <= grid.rows; ++r) {
+    for (int r = 1; r <= grid.Rows; ++r) {
       if (IsNullCellValue(cellColumn[std::size_t(r)])) continue;
       double num = 0, den = 0;
       int taken = 0;

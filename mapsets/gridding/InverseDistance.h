@@ -16,7 +16,7 @@ class TColumnInfo;
 // null (outside a boundary) stay so. Unreached counts the cells whose neighbourhood held no
 // point (they took the default). False when Progress cancelled the run: the columns done by
 // then keep their values.
-bool GridByInverseDistance(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column,
+bool GridByInverseDistance(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column,
                            TMatrixDouble& cells, const TGridProgress& progress, int& unreached,
                            int workers = GriddingWorkers());
 

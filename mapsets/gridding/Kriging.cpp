@@ -141,7 +141,7 @@ double TKrigingSystem::Estimate(const std::vector<double>& distances, double* va
   return estimate;
 }
 
-bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column,
+bool GridByKriging(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column,
                    TMatrixDouble& cells, const TGridProgress& progress, TKrigingReport& report, int workers) {
   const TVariogramModel model = ColumnVariogram(column);
   model.Check(column.FName);
@@ -176,12 +176,12 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
     report.condition = shared.Condition();
     std::vector<TKrigingSystem> systems(std::size_t(std::max(1, workers)), shared);
     std::vector<std::vector<double>> distances(systems.size(), std::vector<double>(std::size_t(n)));
-    return RunColumns(grid.columns, workers, progress, [&](int c, int worker) {
+    return RunColumns(grid.Columns, workers, progress, [&](int c, int worker) {
       TKrigingSystem& system = systems[std::size_t(worker)];
       std::vector<double>& d = distances[std::size_t(worker)];
       const std::span<double> cellColumn = cells[c];
       const double lon = grid.CentreLon(c);
-      for (int r = 1; r <= grid.rows; ++r) {
+      for (int r = 1; r <= grid.Rows; ++r) {
         if (IsNullCellValue(cellColumn[std::size_t(r)])) continue;
         const TEarthPoint q = EarthPoint(lon, grid.CentreLat(r));
         for (int i = 0; i < n; ++i) d[std::size_t(i)] = SurfaceDistance(q, points.positions[std::size_t(i)]);
@@ -203,10 +203,10 @@ bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const 
     int unreached = 0;
   };
   std::vector<TWorker> state(std::size_t(std::max(1, workers)), TWorker(model));
-  const bool completed = RunColumns(grid.columns, workers, progress, [&](int c, int worker) {
+  const bool completed = RunColumns(grid.Columns, workers, progress, [&](int c, int worker) {
     TWorker& w = state[std::size_t(worker)];
     const std::span<double> cellColumn = cells[c];
-    for (int r = 1; r <= grid.rows; ++r) {
+    for (int r = 1; r <= grid.Rows; ++r) {
       if (IsNullCellValue(cellColumn[std::size_t(r)])) continue;
       neighbourhood.Find(c, r, w.near);
       if (w.near.empty()) {

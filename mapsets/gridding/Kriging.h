@@ -87,7 +87,7 @@ struct TKrigingReport {
 // for "Return Error". Throws before any cell changes: " mode error", an unusable variogram, no
 // points, one system of more than MaxKrigingPoints points, or that system singular. False when
 // Progress cancelled the run.
-bool GridByKriging(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column,
+bool GridByKriging(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column,
                    TMatrixDouble& cells, const TGridProgress& progress, TKrigingReport& report,
                    int workers = GriddingWorkers());
 

@@ -93,17 +93,18 @@ void TGridSet::ComputeGeometry() {
   if (FFixedGeometry) return;
   TGridGeometry g = FGeometry;
   if (!(g.MinLat <= g.MaxLat && g.MinLon <= g.MaxLon) || !(g.CellSize > 0) || !std::isfinite(g.CellSize)) {
-    g.Columns = g.Rows = 0;
+    g.Cells.Columns = g.Cells.Rows = 0;
     ApplyGeometry(g);
     return;
   }
-  g.OriginLat = g.MinLat - g.CellSize / MetersPerDegree;
+  TLonLatGrid& cells = g.Cells;
+  cells.South = g.MinLat - g.CellSize / MetersPerDegree;
   g = WithCellSizesInDegrees(g);
-  g.OriginLon = g.MinLon - g.CellWidthDeg;
-  g.Columns = CellCount(DistanceInMeters(g.OriginLon, g.MinLat, g.MaxLon + g.CellWidthDeg, g.MinLat, g.LonScale) /
-                        g.CellSize);
-  g.Rows = CellCount(DistanceInMeters(g.MinLon, g.OriginLat, g.MinLon, g.MaxLat + g.CellHeightDeg, g.LonScale) /
-                     g.CellSize);
+  cells.West = g.MinLon - cells.CellWidth;
+  cells.Columns = CellCount(
+      DistanceInMeters(cells.West, g.MinLat, g.MaxLon + cells.CellWidth, g.MinLat, g.LonScale) / g.CellSize);
+  cells.Rows = CellCount(
+      DistanceInMeters(g.MinLon, cells.South, g.MinLon, g.MaxLat + cells.CellHeight, g.LonScale) / g.CellSize);
   ApplyGeometry(g);
 }
 
@@ -316,17 +317,6 @@ void TGridSet::ApplyFieldBoundary() {
   }
 }
 
-TGridCells GriddingCells(const TGridSet& set) {
-  TGridCells grid;
-  grid.columns = set.Columns();
-  grid.rows = set.Rows();
-  grid.originLon = set.OriginLon();
-  grid.originLat = set.OriginLat();
-  grid.cellWidthDeg = set.CellWidthDeg();
-  grid.cellHeightDeg = set.CellHeightDeg();
-  return grid;
-}
-
 TGriddingPoints LayerPoints(const TGridSet& set, const TGrid& layer, bool skipZeros) {
   const TFileInfo& file = set.GetFile(layer.SourceFile());
   const int valueIndex = layer.PointValueIndex();
@@ -370,7 +360,7 @@ int MissingValuePoints(const TGridSet& set, const TGrid& layer) {
 void TGridSet::GridInverseDistance(TGrid& layer) {
   host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
   const TColumnInfo& column = GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
-  const TGridCells grid = GriddingCells(*this);
+  const TLonLatGrid grid = CellGrid();
   int unreached = 0;
   const TGrid::TEdit edit = layer.Edit();
   GridByInverseDistance(grid, LayerPoints(*this, layer, column.FSkipZeros), column, edit.Cells(),
@@ -390,7 +380,7 @@ void TGridSet::GridKriging(TGrid& layer) {
   {
     // Closed before any message, which must not open under it.
     host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
-    const TGridCells grid = GriddingCells(*this);
+    const TLonLatGrid grid = CellGrid();
     const TGrid::TEdit edit = layer.Edit();
     if (!GridByKriging(grid, points, column, edit.Cells(), [&job](int percent) { return job.Step(percent); },
                        report, GriddingWorkers(grid)))

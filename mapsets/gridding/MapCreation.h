@@ -11,8 +11,6 @@ class TGrid;
 class TGridSet;
 class TSourceFile;
 
-// The set's grid, as the gridding methods take it.
-TGridCells GriddingCells(const TGridSet& set);
 // The loaded points of Layer's source file that have a value for it; with SkipZeros, without
 // those whose value is 0.
 TGriddingPoints LayerPoints(const TGridSet& set, const TGrid& layer, bool skipZeros);

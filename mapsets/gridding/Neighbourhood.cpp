@@ -18,7 +18,7 @@ int CellAt(double offset) {
 
 }  // namespace
 
-TNeighbourhood::TNeighbourhood(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column)
+TNeighbourhood::TNeighbourhood(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column)
     : grid_(grid), points_(points) {
   const int n = points.Count();
   maxPoints_ = column.FUseNumPoints && column.FNumPoints > 0 ? std::min(column.FNumPoints, n) : n;
@@ -30,8 +30,8 @@ TNeighbourhood::TNeighbourhood(const TGridCells& grid, const TGriddingPoints& po
     pointRow_.resize(std::size_t(n));
     for (int i = 0; i < n; ++i) {
       const TEarthPoint& p = points.positions[std::size_t(i)];
-      pointColumn_[std::size_t(i)] = CellAt((p.lon - grid.originLon) / grid.cellWidthDeg);
-      pointRow_[std::size_t(i)] = CellAt((p.lat - grid.originLat) / grid.cellHeightDeg);
+      pointColumn_[std::size_t(i)] = CellAt((p.lon - grid.West) / grid.CellWidth);
+      pointRow_[std::size_t(i)] = CellAt((p.lat - grid.South) / grid.CellHeight);
     }
   }
   if (maxPoints_ < n || limit_ < HUGE_VAL || cellRadius_ >= 0) index_.emplace(points.positions);

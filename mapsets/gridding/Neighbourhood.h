@@ -21,7 +21,7 @@ class TNeighbourhood {
   using TNeighbour = TPointIndex::TNeighbour;
 
   // Points and Grid must outlive the neighbourhood.
-  TNeighbourhood(const TGridCells& grid, const TGriddingPoints& points, const TColumnInfo& column);
+  TNeighbourhood(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column);
 
   // The most points a cell takes: the point count when there is no "Number of Points".
   int MaxPoints() const { return maxPoints_; }
@@ -32,7 +32,7 @@ class TNeighbourhood {
   void Find(int column, int row, std::vector<TNeighbour>& out) const;
 
  private:
-  const TGridCells& grid_;
+  const TLonLatGrid& grid_;
   const TGriddingPoints& points_;
   int maxPoints_;
   double limit_ = HUGE_VAL;  // metres

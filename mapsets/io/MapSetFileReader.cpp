@@ -528,8 +528,8 @@ struct LayerCoding {
 
 struct StagedMapSet {
   double version = 1.0;
-  double originLon = 0, originLat = 0, cellSize = 0;
-  int columns = 0, rows = 0;
+  TLonLatGrid grid;  // origin and size; the set derives the cell sizes in degrees
+  double cellSize = 0;
   QString boundaryFile;
   TRegionList boundary;
   TGridSet owner;  // of no geometry: the staged layers get cells of their own size
@@ -547,14 +547,13 @@ double ReadVersion(OgsReader& in) {
 }
 
 void ReadGeometry(OgsReader& in, StagedMapSet& m) {
-  m.originLon = in.ReadDouble("the origin's longitude");
-  m.originLat = in.ReadDouble("the origin's latitude");
-  m.columns = in.ReadInt("the number of columns");
-  m.rows = in.ReadInt("the number of rows");
+  m.grid.West = in.ReadDouble("the origin's longitude");
+  m.grid.South = in.ReadDouble("the origin's latitude");
+  m.grid.Columns = in.ReadInt("the number of columns");
+  m.grid.Rows = in.ReadInt("the number of rows");
   m.cellSize = in.ReadDouble("the cell size");
   const int layerCount = in.ReadInt("the number of layers");
-  if (const QString problem = GridGeometryProblem(m.originLat, m.originLon, m.columns, m.rows, m.cellSize);
-      !problem.isEmpty())
+  if (const QString problem = GridGeometryProblem(m.grid, m.cellSize); !problem.isEmpty())
     in.Fail(problem);
   if (layerCount < 0 || layerCount > MaxLayerCount)
     in.Fail(QStringLiteral("%1 layers: a map set holds 0 to %2 layers").arg(layerCount).arg(MaxLayerCount));
@@ -653,26 +652,27 @@ void LabelLegacyLayerByValue(TGrid& layer, LayerCoding& coding) {
 bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgress& progress) {
   // Every value takes at least a digit and a blank: a shorter file is damaged, and is
   // refused before its header can make the cells take memory the file never fills.
-  const qint64 needed = qint64(m.columns) * m.rows * qint64(m.layers.size()) * 2;
+  const qint64 needed = qint64(m.grid.Columns) * m.grid.Rows * qint64(m.layers.size()) * 2;
   if (file.size() - in.Consumed() < needed)
     in.Fail(QStringLiteral("the file is too short for %1 x %2 cells of %3 layers; it is damaged or cut short")
-                .arg(m.columns)
-                .arg(m.rows)
+                .arg(m.grid.Columns)
+                .arg(m.grid.Rows)
                 .arg(m.layers.size()));
   // A set without layers has no cell to read, however large its grid.
   if (m.layers.empty()) return true;
   std::vector<TMatrixDouble> cells;
-  for (std::size_t i = 0; i < m.layers.size(); ++i) cells.push_back(TMatrixDouble::ForOverwrite(m.columns + 1, m.rows + 1));
+  for (std::size_t i = 0; i < m.layers.size(); ++i)
+    cells.push_back(TMatrixDouble::ForOverwrite(m.grid.Columns + 1, m.grid.Rows + 1));
   // The file runs row by row, a layer's cells column by column: a block of rows is read and
   // then written out a column at a time, so that storing a value does not touch a page of
   // its own.
   const std::size_t layers = cells.size();
-  const std::size_t rowValues = std::size_t(m.columns) * layers;
-  const int blockRows = int(std::clamp<std::size_t>((std::size_t(1) << 21) / rowValues, 1, std::size_t(m.rows)));
+  const std::size_t rowValues = std::size_t(m.grid.Columns) * layers;
+  const int blockRows = int(std::clamp<std::size_t>((std::size_t(1) << 21) / rowValues, 1, std::size_t(m.grid.Rows)));
   // A cell's layers lie side by side in a block: they are taken together, one cache line a
   // row for all of them, where a walk down the block layer by layer fetched each line again.
   auto store = [&](const BigVector<double>& block, int first, int count) {
-    ForEachBlock(1, m.columns + 1, 64, [&](std::int64_t begin, std::int64_t end) {
+    ForEachBlock(1, m.grid.Columns + 1, 64, [&](std::int64_t begin, std::int64_t end) {
       thread_local std::vector<double*> to;
       to.resize(layers);
       for (int c = int(begin); c < int(end); ++c) {
@@ -690,11 +690,11 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
   BigVector<double> blocks[2] = {BigVector<double>(rowValues * std::size_t(blockRows)),
                                  BigVector<double>(rowValues * std::size_t(blockRows))};
   int stored = 0, storedCount = 0;  // the block read last, to be stored; count 0: none
-  for (int first = 1; first <= m.rows; first += blockRows) {
-    progress.SetPosition(int((first - 1) * 100LL / m.rows));
+  for (int first = 1; first <= m.grid.Rows; first += blockRows) {
+    progress.SetPosition(int((first - 1) * 100LL / m.grid.Rows));
     progress.ProcessEvents();
     if (progress.Cancelled()) return false;
-    const int count = std::min(blockRows, m.rows - first + 1);
+    const int count = std::min(blockRows, m.grid.Rows - first + 1);
     const std::size_t values = rowValues * std::size_t(count);
     BigVector<double>& block = blocks[(first - 1) / blockRows % 2];
     BothAtOnce(
@@ -711,7 +711,7 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
   for (std::size_t i = 0; i < m.layers.size(); ++i) {
     // Column 0 and row 0 are never read from the file.
     std::fill(cells[i][0].begin(), cells[i][0].end(), 0.0);
-    for (int c = 1; c <= m.columns; ++c) cells[i][c][0] = 0;
+    for (int c = 1; c <= m.grid.Columns; ++c) cells[i][c][0] = 0;
     m.layers[i]->SetCells(std::move(cells[i]));
   }
   return true;
@@ -740,7 +740,7 @@ void ReadSections(OgsReader& in, StagedMapSet& m) {
 // The set takes the staged geometry and layers, in place of its own.
 void Commit(StagedMapSet& m, TGridSet& set) {
   while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
-  set.SetGeometry(m.originLat, m.originLon, m.columns, m.rows, m.cellSize);
+  set.SetGeometry(m.grid, m.cellSize);
   set.FBoundaryFile = m.boundaryFile;
   set.FBoundary = std::move(m.boundary);
   for (auto& layer : m.layers) set.AddLayer(std::move(layer));

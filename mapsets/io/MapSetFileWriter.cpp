@@ -376,9 +376,7 @@ bool SaveMapSet(TGridSet& set) {
                             .arg(set.Rows())
                             .toStdString());
   }
-  if (const QString problem =
-          GridGeometryProblem(set.OriginLat(), set.OriginLon(), set.Columns(), set.Rows(), set.CellSize());
-      !problem.isEmpty())
+  if (const QString problem = GridGeometryProblem(set.CellGrid(), set.CellSize()); !problem.isEmpty())
     throw EInOutError(QStringLiteral("The map set cannot be saved: %1.").arg(problem).toStdString());
 
   host::IProgress& progress = host::Progress();

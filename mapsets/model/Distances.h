@@ -9,9 +9,10 @@
 
 #include <cmath>
 
+#include "platform/geo/LonLatGrid.h"
+
 namespace quorvan {
 
-inline constexpr double MetersPerDegree = 111120;  // metres per degree of latitude
 inline constexpr double EarthRadius = 6370000;     // metres
 inline constexpr double PlanarDistanceLimit = 0.2;  // degrees
 

@@ -21,11 +21,12 @@ TGridSet::TGridSet()
 
 TGridSet::~TGridSet() { FHistory.reset(); }
 
-QString GridGeometryProblem(double originLat, double originLon, int columns, int rows, double cellSize) {
-  if (!(originLat > -90 && originLat < 90))
-    return QStringLiteral("the origin's latitude %1 is not between -90 and 90").arg(originLat);
-  if (!(originLon >= -360 && originLon <= 360))
-    return QStringLiteral("the origin's longitude %1 is not between -360 and 360").arg(originLon);
+QString GridGeometryProblem(const TLonLatGrid& cells, double cellSize) {
+  const int columns = cells.Columns, rows = cells.Rows;
+  if (!(cells.South > -90 && cells.South < 90))
+    return QStringLiteral("the origin's latitude %1 is not between -90 and 90").arg(cells.South);
+  if (!(cells.West >= -360 && cells.West <= 360))
+    return QStringLiteral("the origin's longitude %1 is not between -360 and 360").arg(cells.West);
   if (columns < 1 || rows < 1)
     return QStringLiteral("a map set of %1 columns and %2 rows has no cells").arg(columns).arg(rows);
   if (columns > MaxGridDimension || rows > MaxGridDimension)
@@ -37,10 +38,25 @@ QString GridGeometryProblem(double originLat, double originLon, int columns, int
   return QString();
 }
 
+namespace {
+
+double LonScaleAt(double latitude) { return std::cos(latitude * std::numbers::pi / 180); }
+
+}  // namespace
+
+TLonLatGrid SquareCells(double west, double south, int columns, int rows, double cellSize) {
+  const double height = cellSize / MetersPerDegree;
+  return {.West = west,
+          .South = south,
+          .CellWidth = height / LonScaleAt(south),
+          .CellHeight = height,
+          .Columns = columns,
+          .Rows = rows};
+}
+
 TGridGeometry TGridSet::WithCellSizesInDegrees(TGridGeometry g) {
-  g.LonScale = std::cos(g.OriginLat * std::numbers::pi / 180);
-  g.CellHeightDeg = g.CellSize / MetersPerDegree;
-  g.CellWidthDeg = g.CellHeightDeg / g.LonScale;
+  g.LonScale = LonScaleAt(g.Cells.South);
+  g.Cells = SquareCells(g.Cells.West, g.Cells.South, g.Cells.Columns, g.Cells.Rows, g.CellSize);
   return g;
 }
 
@@ -50,14 +66,11 @@ void TGridSet::ApplyGeometry(const TGridGeometry& geometry) {
   emit FEvents->GeometryChanged();
 }
 
-void TGridSet::SetGeometry(double originLat, double originLon, int columns, int rows, double cellSize) {
-  if (const QString problem = GridGeometryProblem(originLat, originLon, columns, rows, cellSize); !problem.isEmpty())
+void TGridSet::SetGeometry(const TLonLatGrid& cells, double cellSize) {
+  if (const QString problem = GridGeometryProblem(cells, cellSize); !problem.isEmpty())
     throw std::invalid_argument(problem.toStdString());
   TGridGeometry g = FGeometry;
-  g.OriginLat = originLat;
-  g.OriginLon = originLon;
-  g.Columns = columns;
-  g.Rows = rows;
+  g.Cells = cells;
   g.CellSize = cellSize;
   ApplyGeometry(WithCellSizesInDegrees(g));
 }

@@ -18,6 +18,7 @@
 #include "mapsets/model/VectorFileKind.h"
 #include "mapsets/model/XYZRecord.h"
 #include "platform/files/FileLock.h"
+#include "platform/geo/LonLatGrid.h"
 
 namespace quorvan {
 
@@ -32,27 +33,29 @@ inline constexpr int MaxFileCount = 127;
 // The largest number of rows or columns a map set can have (that of the grid files).
 inline constexpr int MaxGridDimension = 32767;
 
-// What is wrong with a map set's geometry (origin in degrees, cell size in metres), as the
-// map-set file's reader would refuse it; empty when it is sound. Whatever makes a map set
-// checks with it, so that a saved set can always be read back.
-QString GridGeometryProblem(double originLat, double originLon, int columns, int rows, double cellSize);
+// What is wrong with a map set's geometry (the origin and size of Cells, the cell edge in
+// metres), as the map-set file's reader would refuse it; empty when it is sound. Cells' sizes
+// in degrees are not read: they follow from the cell edge. Whatever makes a map set checks
+// with it, so that a saved set can always be read back.
+QString GridGeometryProblem(const TLonLatGrid& cells, double cellSize);
 
-// Where a map set lies: the data bounds, the origin, the grid's size and its cell edge, and
-// the cell sizes in degrees derived from them (meaningful once a geometry was computed, set or
-// read). The defaults are those of a new set.
+// Columns x Rows cells of CellSize metres on a side whose south-west corner is (West, South):
+// CellSize / MetersPerDegree degrees high and that over the cosine of South wide. The cells of
+// every map set.
+TLonLatGrid SquareCells(double west, double south, int columns, int rows, double cellSize);
+
+// Where a map set lies: the data bounds, its cells and their edge (meaningful once a geometry
+// was computed, set or read). The defaults are those of a new set.
 struct TGridGeometry {
   double MinLat = 91;  // data bounds, degrees; this box is empty and any extent widens it
   double MinLon = 181;
   double MaxLat = -91;
   double MaxLon = -181;
-  double OriginLat = 90;  // south-west corner of cell (1, 1): one cell beyond the data bounds
-  double OriginLon = 180;
-  int Columns = 0;
-  int Rows = 0;
-  double CellSize = 15.24;       // cell edge, metres
-  double CellHeightDeg = 15.24;  // CellSize / MetersPerDegree
-  double CellWidthDeg = 15.24;   // CellHeightDeg / LonScale
-  double LonScale = 1.0;         // cosine of OriginLat
+  // The origin, the south-west corner of cell (1, 1), lies one cell beyond the data bounds;
+  // the cell sizes in degrees are those of SquareCells for CellSize.
+  TLonLatGrid Cells{.West = 180, .South = 90, .CellWidth = 15.24, .CellHeight = 15.24};
+  double CellSize = 15.24;  // cell edge, metres
+  double LonScale = 1.0;    // cosine of Cells.South
 
   bool operator==(const TGridGeometry&) const = default;
 };
@@ -115,13 +118,15 @@ class TGridSet {
   // Read through these. Every change passes through one routine, which sends GeometryChanged;
   // SetGeometry and ComputeGeometry derive the cell sizes in degrees.
   const TGridGeometry& Geometry() const { return FGeometry; }
-  double OriginLat() const { return FGeometry.OriginLat; }
-  double OriginLon() const { return FGeometry.OriginLon; }
-  int Columns() const { return FGeometry.Columns; }
-  int Rows() const { return FGeometry.Rows; }
+  // The set's cells, as the gridding methods, the rasters and the exports take them.
+  const TLonLatGrid& CellGrid() const { return FGeometry.Cells; }
+  double OriginLat() const { return FGeometry.Cells.South; }
+  double OriginLon() const { return FGeometry.Cells.West; }
+  int Columns() const { return FGeometry.Cells.Columns; }
+  int Rows() const { return FGeometry.Cells.Rows; }
   double CellSize() const { return FGeometry.CellSize; }
-  double CellHeightDeg() const { return FGeometry.CellHeightDeg; }
-  double CellWidthDeg() const { return FGeometry.CellWidthDeg; }
+  double CellHeightDeg() const { return FGeometry.Cells.CellHeight; }
+  double CellWidthDeg() const { return FGeometry.Cells.CellWidth; }
   double LonScale() const { return FGeometry.LonScale; }
   double MinLat() const { return FGeometry.MinLat; }
   double MinLon() const { return FGeometry.MinLon; }
@@ -132,10 +137,15 @@ class TGridSet {
   bool FixedGeometry() const { return FFixedGeometry; }
   void SetFixedGeometry(bool fixed) { FFixedGeometry = fixed; }
 
-  // Origin (degrees), grid size and cell edge (metres); the bounds stay. An unsound geometry
+  // The origin and size of Cells with square cells of CellSize metres (SquareCells: the cell
+  // sizes in degrees Cells carries are not read); the bounds stay. An unsound geometry
   // (GridGeometryProblem) is refused with std::invalid_argument carrying its problem, and
   // nothing changes.
-  void SetGeometry(double originLat, double originLon, int columns, int rows, double cellSize);
+  void SetGeometry(const TLonLatGrid& cells, double cellSize);
+  // The same from loose numbers: origin (degrees), grid size and cell edge (metres).
+  void SetGeometry(double originLat, double originLon, int columns, int rows, double cellSize) {
+    SetGeometry({.West = originLon, .South = originLat, .Columns = columns, .Rows = rows}, cellSize);
+  }
   // The cell edge in metres, before ComputeGeometry makes the grid and its cell sizes in degrees
   // for it; nothing else changes (a fixed geometry keeps its grid). std::invalid_argument unless
   // finite and above 0.
@@ -175,8 +185,8 @@ class TGridSet {
   void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent);
 
   // Centre of column c (longitude) and of row r (latitude), from 1.
-  double CellCentreLon(int column) const { return OriginLon() + (column - 0.5) * CellWidthDeg(); }
-  double CellCentreLat(int row) const { return OriginLat() + (row - 0.5) * CellHeightDeg(); }
+  double CellCentreLon(int column) const { return FGeometry.Cells.CentreLon(column); }
+  double CellCentreLat(int row) const { return FGeometry.Cells.CentreLat(row); }
 
   // Map creation from the source files, in this order: ComputeGeometry (or a fixed geometry),
   // LoadPoints, CreateMaps. Progress and cancel go through host::Progress(); a cancelled run
@@ -245,7 +255,7 @@ class TGridSet {
   void UpdateModified(bool changing = false);
   // The one place the geometry changes.
   void ApplyGeometry(const TGridGeometry& geometry);
-  // G with LonScale, CellHeightDeg and CellWidthDeg derived from its origin and cell edge.
+  // G with LonScale and the cell sizes in degrees derived from its origin and cell edge.
   static TGridGeometry WithCellSizesInDegrees(TGridGeometry g);
   // Frees every layer, last first, each with its LayerRemoved.
   void DeleteAllLayers();

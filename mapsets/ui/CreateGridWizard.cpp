@@ -47,7 +47,7 @@
 namespace quorvan {
 namespace {
 
-constexpr double MetresPerDegree = 111120;
+constexpr double MetersPerDegree = 111120;
 const QString kDataPath = QStringLiteral("DataPath");
 
 QString General(double v, int precision) { return QString::fromStdString(FormatGeneral(v, precision)); }
@@ -233,17 +233,17 @@ void TCreateGridWizard::BuildParameterPage() {
   ModelTypeLabel = new QLabel(QStringLiteral("Model Type"), ColumnGroupBox);
   ModelTypeComboBox = new QComboBox(ColumnGroupBox);
   ModelTypeComboBox->addItems({QStringLiteral("Spherical"), QStringLiteral("Gaussean"), QStringLiteral("Exponential")});
-  c0Label = new QLabel(QStringLiteral("Nugget"), ColumnGroupBox);
-  c0Edit = new QLineEdit(ColumnGroupBox);
-  c1Label = new QLabel(QStringLiteral("Sill"), ColumnGroupBox);
-  c1Edit = new QLineEdit(ColumnGroupBox);
-  aLabel = new QLabel(QStringLiteral("Range"), ColumnGroupBox);
-  aEdit = new QLineEdit(ColumnGroupBox);
+  NuggetLabel = new QLabel(QStringLiteral("Nugget"), ColumnGroupBox);
+  NuggetEdit = new QLineEdit(ColumnGroupBox);
+  SillLabel = new QLabel(QStringLiteral("Sill"), ColumnGroupBox);
+  SillEdit = new QLineEdit(ColumnGroupBox);
+  RangeLabel = new QLabel(QStringLiteral("Range"), ColumnGroupBox);
+  RangeEdit = new QLineEdit(ColumnGroupBox);
   ReturnErrorCheckBox = new QCheckBox(QStringLiteral("Return Error"), ColumnGroupBox);
   ReturnErrorCheckBox->setToolTip(QStringLiteral("Write the kriging standard deviation instead of the estimate"));
   FloorAtZeroCheckBox = new QCheckBox(QStringLiteral("Floor at Zero"), ColumnGroupBox);
   FloorAtZeroCheckBox->setToolTip(QStringLiteral("Estimates below 0 become 0"));
-  c1Label->setToolTip(QStringLiteral("The partial sill: the variogram levels off at Nugget + Sill"));
+  SillLabel->setToolTip(QStringLiteral("The partial sill: the variogram levels off at Nugget + Sill"));
   KrigingNoteLabel = new QLabel(
       QStringLiteral("Nugget is the variogram's jump just beyond distance 0; Sill is the partial sill: the "
                      "variogram levels off at Nugget + Sill from Range on. Return Error writes the kriging "
@@ -274,12 +274,12 @@ void TCreateGridWizard::BuildParameterPage() {
   group->addWidget(MinPointsSpinEdit, 4, 1);
   group->addWidget(ModelTypeLabel, 5, 0);
   group->addWidget(ModelTypeComboBox, 5, 1);
-  group->addWidget(c0Label, 6, 0);
-  group->addWidget(c0Edit, 6, 1);
-  group->addWidget(c1Label, 7, 0);
-  group->addWidget(c1Edit, 7, 1);
-  group->addWidget(aLabel, 8, 0);
-  group->addWidget(aEdit, 8, 1);
+  group->addWidget(NuggetLabel, 6, 0);
+  group->addWidget(NuggetEdit, 6, 1);
+  group->addWidget(SillLabel, 7, 0);
+  group->addWidget(SillEdit, 7, 1);
+  group->addWidget(RangeLabel, 8, 0);
+  group->addWidget(RangeEdit, 8, 1);
   group->addWidget(ReturnErrorCheckBox, 9, 0);
   group->addWidget(FloorAtZeroCheckBox, 9, 1);
   group->addWidget(SkipZerosCheckBox, 10, 0);
@@ -313,7 +313,7 @@ void TCreateGridWizard::BuildParameterPage() {
   connect(MaxDistanceCheckBox, &QCheckBox::clicked, this, [this] { MaxDistanceCheckBoxClick(); });
   connect(SkipZerosCheckBox, &QCheckBox::toggled, this, [this] { ShowSkippedZeros(); });
   connect(UnitsEdit, &QLineEdit::textChanged, this, [this] { UnitsEditChange(); });
-  for (QLineEdit* edit : {MaxDistanceEdit, c0Edit, c1Edit, aEdit})
+  for (QLineEdit* edit : {MaxDistanceEdit, NuggetEdit, SillEdit, RangeEdit})
     connect(edit, &QLineEdit::textChanged, this, [this] { MaxDistanceEditChange(); });
   connect(unitsLookupButton, &QToolButton::clicked, this, [this] { UnitsLookupButtonClick(); });
   connect(VariogramButton, &QPushButton::clicked, this, [this] { VariogramButtonClick(); });
@@ -624,10 +624,6 @@ void TCreateGridWizard::AddDataFiles(const QStringList& files) {
   UpdateButtons();
 }
 
-bool TCreateGridWizard::IsDelimitedTextName(const QString& name) {
-  return GriddingFileKind(name) == TMapFile::kDelimitedText;
-}
-
 bool TCreateGridWizard::AskPointColumns(const QString& name, TFormatSettings& settings) {
   TSourceFile file(name, TMapFile::kDelimitedText);
   file.ReadStructure();  // the names of its columns
@@ -724,7 +720,7 @@ bool TCreateGridWizard::IsRegionWithoutCentroids(int listIndex) const {
   return file.FGeometry == 1 && !file.FUseCentroids;
 }
 
-QStringList TCreateGridWizard::FittedEditTexts() const { return {c0Edit->text(), c1Edit->text(), aEdit->text()}; }
+QStringList TCreateGridWizard::FittedEditTexts() const { return {NuggetEdit->text(), SillEdit->text(), RangeEdit->text()}; }
 
 std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
   const auto check = [](QCheckBox* box, bool TColumnInfo::*field) {
@@ -761,9 +757,9 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
       index(ModelTypeComboBox, &TColumnInfo::FModelType),
       check(ReturnErrorCheckBox, &TColumnInfo::FReturnError),
       check(FloorAtZeroCheckBox, &TColumnInfo::FFloorAtZero),
-      number(c0Edit, &TColumnInfo::FNugget, 3),
-      number(c1Edit, &TColumnInfo::FSill, 3),
-      number(aEdit, &TColumnInfo::FRange, 3),
+      number(NuggetEdit, &TColumnInfo::FNugget, 3),
+      number(SillEdit, &TColumnInfo::FSill, 3),
+      number(RangeEdit, &TColumnInfo::FRange, 3),
       // After Nugget, Sill and Range: the fit holds while they show what it entered.
       {[this](const TColumnInfo& c) {
          FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts()};
@@ -833,8 +829,8 @@ void TCreateGridWizard::GridTypeBoxChange() {
   const bool idw = GridTypeBox->currentIndex() != 1;
   for (QWidget* w : std::initializer_list<QWidget*>{PowerLabel, PowerEdit, SkipZerosCheckBox, SkippedZerosLabel})
     w->setVisible(idw);
-  for (QWidget* w : std::initializer_list<QWidget*>{ModelTypeLabel, ModelTypeComboBox, c0Label, c0Edit, c1Label,
-                                                    c1Edit, aLabel, aEdit, ReturnErrorCheckBox, FloorAtZeroCheckBox,
+  for (QWidget* w : std::initializer_list<QWidget*>{ModelTypeLabel, ModelTypeComboBox, NuggetLabel, NuggetEdit, SillLabel,
+                                                    SillEdit, RangeLabel, RangeEdit, ReturnErrorCheckBox, FloorAtZeroCheckBox,
                                                     KrigingNoteLabel, FitModelButton, FittedModelLabel})
     w->setVisible(!idw);
 }
@@ -893,9 +889,9 @@ void TCreateGridWizard::FitModelButtonClick() {
   if (row < 0 || row >= FGridSet->LayerCount()) return;
   try {
     const TFittedVariogram fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
-    c0Edit->setText(General(fit.model.nugget, 4));
-    c1Edit->setText(General(fit.model.sill, 4));
-    aEdit->setText(General(fit.model.range, 4));
+    NuggetEdit->setText(General(fit.model.nugget, 4));
+    SillEdit->setText(General(fit.model.sill, 4));
+    RangeEdit->setText(General(fit.model.range, 4));
     FShownFit = {FittedVariogramText(fit), FittedEditTexts()};
     FittedModelLabel->setText(FShownFit.text);
   } catch (const std::exception& e) {
@@ -910,7 +906,7 @@ void TCreateGridWizard::BtnEmptyGridClick() {
       TGridDialogForm dialog(this);
       dialog.txtCellSize->setText(CellSizeEdit->text());
       if (dialog.exec() != QDialog::Accepted) return;
-      FGridSet->SetGeometry(dialog.Latitude(), dialog.Longitude(), dialog.Cols(), dialog.Rows(), dialog.CellSize());
+      FGridSet->SetGeometry(dialog.Cells(), dialog.CellSize());
     }
     ClearForEmptyGridSet(*FGridSet);
     FEmptyGridSet = true;

@@ -103,12 +103,12 @@ class TCreateGridWizard : public QDialog {
   QCheckBox* SkipZerosCheckBox;
   QLabel* ModelTypeLabel;
   QComboBox* ModelTypeComboBox;
-  QLabel* c0Label;
-  QLineEdit* c0Edit;
-  QLabel* c1Label;
-  QLineEdit* c1Edit;
-  QLabel* aLabel;
-  QLineEdit* aEdit;
+  QLabel* NuggetLabel;
+  QLineEdit* NuggetEdit;
+  QLabel* SillLabel;
+  QLineEdit* SillEdit;
+  QLabel* RangeLabel;
+  QLineEdit* RangeEdit;
   QCheckBox* ReturnErrorCheckBox;
   QCheckBox* FloorAtZeroCheckBox;
   QLabel* KrigingNoteLabel;   // what Sill, Return Error, the floor and the neighbours mean
@@ -143,7 +143,6 @@ class TCreateGridWizard : public QDialog {
   void VariogramButtonClick();
   void FitModelButtonClick();
   void BtnEmptyGridClick();
-  static bool IsDelimitedTextName(const QString& name);
   bool AskPointColumns(const QString& name, TFormatSettings& settings);
   void UpdateButtons();
 

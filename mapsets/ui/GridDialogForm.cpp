@@ -60,16 +60,14 @@ void TGridDialogForm::BtnOKClick() {
   }
   const std::optional<double> metres = UnitsFactor(txtCellSize->text() + QStringLiteral(" ? meters"));
   const double cellSize = metres && *metres > 0 ? *metres : 0;
+  const TLonLatGrid cells{.West = lon, .South = lat, .Columns = cols, .Rows = rows};
   // A map set the map-set file could not hold again is refused here, where it can be mended.
-  if (const QString problem = GridGeometryProblem(lat, lon, cols, rows, cellSize); !problem.isEmpty()) {
+  if (const QString problem = GridGeometryProblem(cells, cellSize); !problem.isEmpty()) {
     ShowErrorBox(QStringLiteral("These grid parameters make no map set: %1.").arg(problem), windowTitle());
     return;
   }
-  FLatitude = lat;
-  FLongitude = lon;
+  FCells = cells;
   FCellSize = cellSize;
-  FRows = rows;
-  FCols = cols;
   accept();
 }
 

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "platform/geo/LonLatGrid.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -26,18 +28,13 @@ class TGridDialogForm : public QDialog {
   // Grid" and closes with Cancel. A cell size the units kit cannot read gives 0.
   void BtnOKClick();
 
-  double Latitude() const { return FLatitude; }    // degrees
-  double Longitude() const { return FLongitude; }  // degrees
-  double CellSize() const { return FCellSize; }    // metres
-  int Rows() const { return FRows; }
-  int Cols() const { return FCols; }
+  // The lower-left corner (degrees), rows and columns, as TGridSet::SetGeometry takes them.
+  const TLonLatGrid& Cells() const { return FCells; }
+  double CellSize() const { return FCellSize; }  // metres
 
  private:
-  double FLatitude = 0;
-  double FLongitude = 0;
+  TLonLatGrid FCells;
   double FCellSize = 0;
-  int FRows = 0;
-  int FCols = 0;
 };
 
 }  // namespace quorvan

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/rasters/LonLatGrid.h"
+#include "platform/rasters/RasterRecords.h"
 
 namespace quorvan::rasters {
 

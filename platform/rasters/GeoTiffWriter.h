@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rasters/LonLatGrid.h"
+#include "platform/rasters/RasterRecords.h"
 
 namespace quorvan::rasters {
 

@@ -226,7 +226,7 @@ Described Describe(GDALDatasetH dataset, const std::string& path, GdalErrorCaptu
   }
   if (transformed && ok[0] && ok[1]) {
     const double lat = (y[0] + y[1]) / 2 * std::numbers::pi / 180;
-    d.CellHeightMetres = std::hypot((y[1] - y[0]) * MetresPerDegree, (x[1] - x[0]) * MetresPerDegree * std::cos(lat));
+    d.CellHeightMetres = std::hypot((y[1] - y[0]) * MetersPerDegree, (x[1] - x[0]) * MetersPerDegree * std::cos(lat));
   }
   return out;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rasters/LonLatGrid.h"
+#include "platform/rasters/RasterRecords.h"
 
 namespace quorvan::rasters {
 
@@ -30,7 +30,7 @@ struct TRasterDescription {
   // The area the raster covers in WGS 84 degrees (the envelope of its outline).
   double West = 0, South = 0, East = 0, North = 0;
   // The ground length of a cell from north to south at the raster's centre, in metres (at
-  // MetresPerDegree of latitude).
+  // MetersPerDegree of latitude).
   double CellHeightMetres = 0;
   std::optional<double> NoData;
   std::string Units;  // the band's unit type, as the file gives it ("m", "ft"); empty when none
@@ -39,9 +39,6 @@ struct TRasterDescription {
   bool Categorical = false;
   std::vector<TRasterCategory> Categories;
 };
-
-// Metres in a degree of latitude, the map sets' measure.
-inline constexpr double MetresPerDegree = 111120;
 
 TRasterDescription DescribeRaster(const std::string& path);
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/files/SavedFile.h"
-#include "platform/rasters/LonLatGrid.h"
+#include "platform/rasters/RasterRecords.h"
 
 namespace quorvan::rasters {
 namespace {

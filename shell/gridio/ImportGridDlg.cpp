@@ -464,7 +464,7 @@ void TImportGridDlg::UpdateNewGrid() {
   if (!FNewGridSet || !FRaster || !Resampled()) return;
   const std::optional<double> metres = LengthInMetres(mapCellSize->text());
   if (!metres || *metres <= 0) return;
-  const TMapSetGrid grid = MapSetGridOver(*FRaster, *metres);
+  const TLonLatGrid grid = MapSetGridOver(*FRaster, *metres);
   mapCol->setText(QString::number(grid.Columns));
   mapRow->setText(QString::number(grid.Rows));
 }
@@ -660,9 +660,10 @@ void TImportGridDlg::OKBtnClick() {
     return refuse(QStringLiteral("Importing files with different rows/columns than the Map Set is currently not supported"));
   if (FNewGridSet) {
     // A map set the map-set file could not hold again is refused here, where it can be mended.
-    if (const QString problem = GridGeometryProblem(lat, lon, FColumns, FRows, cellSize); !problem.isEmpty())
+    const TLonLatGrid cells{.West = lon, .South = lat, .Columns = FColumns, .Rows = FRows};
+    if (const QString problem = GridGeometryProblem(cells, cellSize); !problem.isEmpty())
       return refuse(QStringLiteral("This grid makes no map set: %1.").arg(problem), mapCellSize);
-    FGridSet->SetGeometry(lat, lon, FColumns, FRows, cellSize);
+    FGridSet->SetGeometry(cells, cellSize);
   }
   try {
     TVariable value;
@@ -685,11 +686,10 @@ void TImportGridDlg::StoreRaster(const QString& name, TLayerId target, double ce
   };
   if (!FRaster) return refuse(QStringLiteral("This grid cannot be resampled onto the map set: %1").arg(FRasterFailure));
   if (FNewGridSet) {
-    const TMapSetGrid grid = MapSetGridOver(*FRaster, cellMetres);
-    if (const QString problem = GridGeometryProblem(grid.OriginLat, grid.OriginLon, grid.Columns, grid.Rows, cellMetres);
-        !problem.isEmpty())
+    const TLonLatGrid cells = MapSetGridOver(*FRaster, cellMetres);
+    if (const QString problem = GridGeometryProblem(cells, cellMetres); !problem.isEmpty())
       return refuse(QStringLiteral("This grid makes no map set: %1.").arg(problem), mapCellSize);
-    FGridSet->SetGeometry(grid.OriginLat, grid.OriginLon, grid.Columns, grid.Rows, cellMetres);
+    FGridSet->SetGeometry(cells, cellMetres);
   }
   if (FRaster->CrsName.find("(assumed)") != std::string::npos)
     host::Prompts().ShowInfo(QStringLiteral("Grid data is assumed to be in LAT/LON WGS84"), kImportCaption);

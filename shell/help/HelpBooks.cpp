@@ -136,13 +136,6 @@ QUrl THelpBooks::TopicUrl(const QString& helpFile, int context) const {
   return QUrl();
 }
 
-const std::map<int, QUrl>& THelpBooks::Contexts(const QString& book) const {
-  static const std::map<int, QUrl> none;
-  for (const TBook& b : FBooks)
-    if (b.folder == book) return b.contexts;
-  return none;
-}
-
 QStringList THelpBooks::Books() const {
   QStringList books;
   for (const TBook& b : FBooks) books << b.folder;

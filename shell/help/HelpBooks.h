@@ -51,8 +51,6 @@ class THelpBooks {
   // The page (and section) of a context; context 0 the book's contents. Empty when the book or
   // the context has none.
   QUrl TopicUrl(const QString& helpFile, int context) const;
-  // Every context a book's pages declare, with the page and section answering it.
-  const std::map<int, QUrl>& Contexts(const QString& book) const;
   QStringList Books() const;
   // Contexts declared by more than one page of a book ("book: context"): the first page wins.
   const QStringList& Conflicts() const { return FConflicts; }

@@ -34,12 +34,12 @@ class ContoursTest : public ::testing::Test {
  protected:
   // Rows from the south, each from the west; cells 0.001 degrees square from (41, -96).
   TGrid& Layer(const std::vector<std::vector<double>>& rows, bool numeric = true) {
-    set.RestoreGeometry({.OriginLat = 41,
-                         .OriginLon = -96,
-                         .Columns = static_cast<int>(rows.front().size()),
-                         .Rows = static_cast<int>(rows.size()),
-                         .CellHeightDeg = 0.001,
-                         .CellWidthDeg = 0.001});
+    set.RestoreGeometry({.Cells = {.West = -96,
+                                   .South = 41,
+                                   .CellWidth = 0.001,
+                                   .CellHeight = 0.001,
+                                   .Columns = static_cast<int>(rows.front().size()),
+                                   .Rows = static_cast<int>(rows.size())}});
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetNumeric(numeric);
     const TGrid::TEdit edit = layer.Edit();

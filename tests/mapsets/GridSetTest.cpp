@@ -235,6 +235,45 @@ TEST(GridSet, GeometryChangesOnlyThroughItsCheckedSetters) {
   EXPECT_EQ(log.entries, (std::vector<std::string>{"geometry", "geometry", "geometry"}));
 }
 
+// The set's cells travel as one lattice (to the gridding methods, the rasters, the exports):
+// the corner and counts it was given, cell sizes in degrees from the cell edge whatever the
+// lattice carried, and centres that the set's own accessors agree with.
+TEST(GridSet, GivesOutItsCellsAsOneLattice) {
+  TGridSet set;
+  // Cells of 111120 m are one degree high; at latitude 60 a degree of longitude is half as long.
+  set.SetGeometry({.West = -96, .South = 60, .CellWidth = 7, .CellHeight = 7, .Columns = 3, .Rows = 2}, 111120);
+  const TLonLatGrid& cells = set.CellGrid();
+  EXPECT_EQ(cells.West, -96);
+  EXPECT_EQ(cells.South, 60);
+  EXPECT_EQ(cells.Columns, 3);
+  EXPECT_EQ(cells.Rows, 2);
+  EXPECT_DOUBLE_EQ(cells.CellHeight, 1);
+  EXPECT_NEAR(cells.CellWidth, 2, 1e-12);
+  EXPECT_NEAR(cells.East(), -90, 1e-12);
+  EXPECT_DOUBLE_EQ(cells.North(), 62);
+  const struct {
+    int column, row;
+    double lon, lat;
+  } centres[] = {{1, 1, -95, 60.5}, {3, 2, -91, 61.5}};
+  for (const auto& c : centres) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.column << ", " << c.row);
+    EXPECT_NEAR(cells.CentreLon(c.column), c.lon, 1e-12);
+    EXPECT_DOUBLE_EQ(cells.CentreLat(c.row), c.lat);
+    EXPECT_EQ(set.CellCentreLon(c.column), cells.CentreLon(c.column));
+    EXPECT_EQ(set.CellCentreLat(c.row), cells.CentreLat(c.row));
+  }
+  EXPECT_EQ(set.OriginLon(), -96);
+  EXPECT_EQ(set.OriginLat(), 60);
+  EXPECT_EQ(set.CellWidthDeg(), cells.CellWidth);
+  EXPECT_EQ(set.CellHeightDeg(), cells.CellHeight);
+  EXPECT_TRUE(cells == SquareCells(-96, 60, 3, 2, 111120));
+
+  // Loose numbers give the same set: latitude first, as the map-set file's callers give them.
+  TGridSet loose;
+  loose.SetGeometry(60, -96, 3, 2, 111120);
+  EXPECT_TRUE(loose.Geometry() == set.Geometry());
+}
+
 TEST(Grid, AssignCopiesWhatItMustAndNoMore) {
   TGridSet sourceSet, targetSet;
   sourceSet.SetGeometry(0, 0, 2, 2, sourceSet.CellSize());

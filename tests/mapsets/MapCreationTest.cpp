@@ -566,7 +566,7 @@ TEST(Kriging, AgreesWithGstatOnMeuseSamples) {
   constexpr double kE2 = kFlattening * (2 - kFlattening);
   const double eastDegree = kEquatorRadius * std::numbers::pi / 180;
   const double northDegree = kEquatorRadius * (1 - kE2) * std::numbers::pi / 180;
-  const TGridCells grid{34, 46, 0, 0, 100 / eastDegree, 100 / northDegree};
+  const TLonLatGrid grid{.CellWidth = 100 / eastDegree, .CellHeight = 100 / northDegree, .Columns = 34, .Rows = 46};
   TGriddingPoints zinc, cadmium;
   for (const Sample& s : samples) {
     zinc.Add(s.x / eastDegree, s.y / northDegree, s.logZinc);
@@ -585,7 +585,7 @@ TEST(Kriging, AgreesWithGstatOnMeuseSamples) {
     return k;
   };
   const auto grid1 = [&](const TGriddingPoints& points, const TColumnInfo& k, bool idw) {
-    TMatrixDouble cells(grid.columns + 1, grid.rows + 1);
+    TMatrixDouble cells(grid.Columns + 1, grid.Rows + 1);
     TKrigingReport report;
     const auto go = [](int) { return true; };
     int unreached = 0;

@@ -33,7 +33,7 @@ class MapSetExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     set.RestoreGeometry(
-        {.OriginLat = 41, .OriginLon = -96, .Columns = 3, .Rows = 2, .CellHeightDeg = 0.001, .CellWidthDeg = 0.002});
+        {.Cells = {.West = -96, .South = 41, .CellWidth = 0.002, .CellHeight = 0.001, .Columns = 3, .Rows = 2}});
     AddLayer("Yield", true, {{10, 20, 30}, {N, N, N}});
     TGrid& soil = AddLayer("Soil", false, {{0, N, 1}, {N, 1, N}});
     soil.SetLabels(QStringList{"loam", "clay"}, soil.LabelValues());

@@ -488,9 +488,10 @@ int Run(const tools::TCommandLine& line) {
         const int rows = WholeNumber(QStringLiteral("rows"), line.Value(QStringLiteral("rows")), 1, MaxGridDimension);
         const int columns = WholeNumber(QStringLiteral("columns"), line.Value(QStringLiteral("columns")), 1, MaxGridDimension);
         const double cellSize = Length(QStringLiteral("cell-size"), line.Value(QStringLiteral("cell-size")));
-        if (const QString problem = GridGeometryProblem(origin[1], origin[0], columns, rows, cellSize); !problem.isEmpty())
+        const TLonLatGrid cells{.West = origin[0], .South = origin[1], .Columns = columns, .Rows = rows};
+        if (const QString problem = GridGeometryProblem(cells, cellSize); !problem.isEmpty())
           throw EBadInput{QStringLiteral("These grid parameters make no map set: %1.").arg(problem)};
-        set.SetGeometry(origin[1], origin[0], columns, rows, cellSize);
+        set.SetGeometry(cells, cellSize);
       } else if (line.Has(QStringLiteral("boundary"))) {
         SetUpGrid(set, line);
       } else {

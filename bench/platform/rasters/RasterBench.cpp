@@ -54,7 +54,7 @@ struct BenchData {
     cells.resize(std::size_t(kSide) * kSide);
     for (int r = 0; r < kSide; ++r)
       for (int c = 0; c < kSide; ++c) cells[std::size_t(r) * kSide + c] = Height(c, r);
-    const double height = kMetres / MetresPerDegree;
+    const double height = kMetres / MetersPerDegree;
     grid = {14.5, 60.0, height / std::cos(60 * M_PI / 180), height, kSide, kSide};
     // The UTM source over the same ground: its south-west corner at the grid's.
     const double easting = 472000, northing = 6653000;

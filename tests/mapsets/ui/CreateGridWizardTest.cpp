@@ -255,7 +255,7 @@ TEST_F(CreateGridWizardTest, ParameterPageChecks) {
   wizard.GridTypeBox->setCurrentIndex(1);
   EXPECT_TRUE(wizard.PowerEdit->isHidden());
   EXPECT_TRUE(wizard.SkipZerosCheckBox->isHidden());
-  for (QWidget* shown : std::initializer_list<QWidget*>{wizard.c0Edit, wizard.ReturnErrorCheckBox, wizard.FloorAtZeroCheckBox,
+  for (QWidget* shown : std::initializer_list<QWidget*>{wizard.NuggetEdit, wizard.ReturnErrorCheckBox, wizard.FloorAtZeroCheckBox,
                                                          wizard.KrigingNoteLabel, wizard.MinPointsCheckBox})
     EXPECT_FALSE(shown->isHidden()) << shown->metaObject()->className();
   EXPECT_FALSE(wizard.FloorAtZeroCheckBox->isChecked()) << "estimates below 0 stay unless asked";
@@ -279,7 +279,7 @@ TEST_F(CreateGridWizardTest, ParameterPageChecks) {
   wizard.MaxDistanceEdit->setText("30 ft");
   EXPECT_TRUE(wizard.NextButton->isEnabled());
 
-  wizard.c0Edit->setText("x");
+  wizard.NuggetEdit->setText("x");
   wizard.NextButtonClick();
   EXPECT_EQ(host.prompts.LastMessage(), "'x' is not a valid floating point value");
   EXPECT_TRUE(wizard.isVisible());
@@ -403,9 +403,9 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   wizard.GridTypeBox->setCurrentIndex(1);
   EXPECT_FALSE(wizard.FitModelButton->isHidden());
   wizard.ModelTypeComboBox->setCurrentIndex(2);
-  wizard.c0Edit->setText("0.5");
-  wizard.c1Edit->setText("4");
-  wizard.aEdit->setText("120");
+  wizard.NuggetEdit->setText("0.5");
+  wizard.SillEdit->setText("4");
+  wizard.RangeEdit->setText("120");
   wizard.VariogramButton->click();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second, &wizard);
@@ -417,17 +417,17 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   wizard.FitModelButton->click();
   EXPECT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
   bool ok = false;
-  const double sill = wizard.c1Edit->text().toDouble(&ok);
-  EXPECT_TRUE(ok && sill > 0) << wizard.c1Edit->text().toStdString();
-  EXPECT_NE(wizard.aEdit->text(), "120");
-  EXPECT_GE(wizard.c0Edit->text().toDouble(), 0);
+  const double sill = wizard.SillEdit->text().toDouble(&ok);
+  EXPECT_TRUE(ok && sill > 0) << wizard.SillEdit->text().toStdString();
+  EXPECT_NE(wizard.RangeEdit->text(), "120");
+  EXPECT_GE(wizard.NuggetEdit->text().toDouble(), 0);
   EXPECT_TRUE(wizard.FittedModelLabel->text().startsWith("Fitted variogram: exponential model, nugget "))
       << wizard.FittedModelLabel->text().toStdString();
   EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range %2 m; to 25 lags of ")
-                                                           .arg(wizard.c1Edit->text(), wizard.aEdit->text())))
+                                                           .arg(wizard.SillEdit->text(), wizard.RangeEdit->text())))
       << wizard.FittedModelLabel->text().toStdString();
   // A number typed over the fit: the column no longer holds the fitted model.
-  wizard.aEdit->setText("999");
+  wizard.RangeEdit->setText("999");
   wizard.NextButtonClick();
   ASSERT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
@@ -728,11 +728,11 @@ TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
     EXPECT_EQ(dialog.result(), c.outcome == kAccepted ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(host.prompts.LastMessage(), c.message);
     if (c.outcome == kAccepted) {
-      EXPECT_DOUBLE_EQ(dialog.Latitude(), 45.5);
-      EXPECT_DOUBLE_EQ(dialog.Longitude(), -93.25);
+      EXPECT_DOUBLE_EQ(dialog.Cells().South, 45.5);
+      EXPECT_DOUBLE_EQ(dialog.Cells().West, -93.25);
       EXPECT_NEAR(dialog.CellSize(), c.cellSize, 1e-9);
-      EXPECT_EQ(dialog.Rows(), 7);
-      EXPECT_EQ(dialog.Cols(), 9);
+      EXPECT_EQ(dialog.Cells().Rows, 7);
+      EXPECT_EQ(dialog.Cells().Columns, 9);
     }
   }
 }

@@ -33,7 +33,7 @@ double Slope(double e, double n) { return 0.5 * (e - kEasting) / kMetres + 0.25 
 
 // Cells of 25 m at 60 N: 0.000225 degrees high, 0.00045 wide.
 TLonLatGrid Target(double west, double south, int columns, int rows) {
-  const double height = 25 / MetresPerDegree;
+  const double height = 25 / MetersPerDegree;
   return {west, south, height / std::cos(60 * M_PI / 180), height, columns, rows};
 }
 double CentreLon(const TLonLatGrid& g, int c) { return g.West + (c + 0.5) * g.CellWidth; }
