@@ -24,11 +24,11 @@ void AddLayer(TGridSet& set, const char* name, const char* units, std::initializ
   layer.SetName(QString::fromLatin1(name));
   layer.SetUnits(QString::fromLatin1(units));
   layer.SetNumeric(labels.isEmpty());
-  layer.Labels() = labels;
+  layer.SetLabels(labels);
+  const TGrid::TEdit edit = layer.Edit();
   auto it = cells.begin();
   for (int c = 1; c <= set.Columns(); ++c)
-    for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = *it++;
-  layer.CalculateStatistics();
+    for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = *it++;
 }
 
 // The map set is made once: Evaluate only reads it, and making layers (each loading its chart

@@ -21,9 +21,11 @@ TGrid& BigLayer() {
     std::mt19937 random(11);
     std::normal_distribution<double> value(120, 35);
     std::uniform_int_distribution<int> tenth(0, 9);
-    for (int c = 1; c <= set.Columns(); ++c)
-      for (int r = 1; r <= set.Rows(); ++r) l.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : value(random);
-    l.CalculateStatistics();
+    {
+      const TGrid::TEdit edit = l.Edit();
+      for (int c = 1; c <= set.Columns(); ++c)
+        for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : value(random);
+    }
     l.SortedValues();
     return &l;
   }();

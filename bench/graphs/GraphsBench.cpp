@@ -39,13 +39,13 @@ TGridSet& BigSet() {
     for (int i = 1; i <= 2; ++i) {
       TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));
       layer.SetName(i == 1 ? QStringLiteral("Clay") : QStringLiteral("Yield"));
+      const TGrid::TEdit edit = layer.Edit();
       for (int c = 1; c <= kSide; ++c)
         for (int r = 1; r <= kSide; ++r) {
           const double base = 50 + 30 * std::sin(c * 0.003) * std::cos(r * 0.002);
           const double noise = ((c * 7919 + r * 104729 + i * 31) % 1000) / 25.0;
-          layer.Cells()[c][r] = (c * 7 + r * 13) % 997 == 0 ? NullCellValue : (i == 1 ? base : 2 * base) + noise;
+          edit.Cells()[c][r] = (c * 7 + r * 13) % 997 == 0 ? NullCellValue : (i == 1 ? base : 2 * base) + noise;
         }
-      layer.CalculateStatistics();
     }
     return s;
   }();

@@ -39,12 +39,17 @@ void BM_LabelOfValueEveryCell4000(benchmark::State& state) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> category(0, 29);
   std::uniform_int_distribution<int> tenth(0, 9);
-  for (int c = 1; c <= kSide; ++c)
-    for (int r = 1; r <= kSide; ++r)
-      layer.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : 2.0 * (category(random) + 1);
-  layer.CalculateStatistics();
+  {
+    const TGrid::TEdit edit = layer.Edit();
+    for (int c = 1; c <= kSide; ++c)
+      for (int r = 1; r <= kSide; ++r)
+        edit.Cells()[c][r] = tenth(random) == 0 ? NullCellValue : 2.0 * (category(random) + 1);
+  }
   layer.SetNumeric(false);
-  LabelByValue(layer.DistinctValues(), layer.Labels(), layer.LabelValues());
+  QStringList labels;
+  std::vector<double> values;
+  LabelByValue(layer.DistinctValues(), labels, values);
+  layer.SetLabels(std::move(labels), std::move(values));
 
   for (auto _ : state) {
     long long sum = 0;

@@ -30,14 +30,14 @@ TGridSet& MapSet() {
       TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));
       layer.SetName(names[l]);
       layer.SetNumeric(l < 2);
-      if (l == 2) layer.Labels() = QStringList{"loam", "clay", "sand"};
+      if (l == 2) layer.SetLabels({"loam", "clay", "sand"});
+      const TGrid::TEdit edit = layer.Edit();
       for (int c = 1; c <= kSide; ++c)
         for (int r = 1; r <= kSide; ++r) {
           const double wave = 50 + 20 * std::sin(c * 0.05) * std::cos(r * 0.04) + l;
-          layer.Cells()[c][static_cast<std::size_t>(r)] =
+          edit.Cells()[c][static_cast<std::size_t>(r)] =
               (c * 31 + r * 17) % 100 == 0 ? NullCellValue : l == 2 ? double((c / 100 + r / 100) % 3) : wave;
         }
-      layer.CalculateStatistics();
     }
     return s;
   }();

@@ -32,7 +32,6 @@ void BM_OptionsDialogDataPage(benchmark::State& state) {
   TProgramOptions options;
   TGridSet set;
   test::FillBigMapSet(set, kSide, 1);
-  set.GetLayer(1).CalculateStatistics();
   TSurfaceChartForm window;
   window.SetGridSet(&set);
   window.ShowLayer(set.LayerIdAt(1));

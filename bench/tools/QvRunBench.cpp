@@ -68,10 +68,13 @@ const QString& LargeSet() {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QStringLiteral("Elevation"));
     layer.SetUnits(QStringLiteral("m"));
-    for (int c = 1; c <= kSide; ++c)
-      for (int r = 1; r <= kSide; ++r)
-        layer.Cells()[c][r] = std::round(100 * (352 + 0.002 * c - 0.001 * r + 0.6 * std::sin(c / 40.0) * std::cos(r / 50.0))) / 100;
-    layer.CalculateStatistics();
+    {
+      const TGrid::TEdit edit = layer.Edit();
+      for (int c = 1; c <= kSide; ++c)
+        for (int r = 1; r <= kSide; ++r)
+          edit.Cells()[c][r] =
+              std::round(100 * (352 + 0.002 * c - 0.001 * r + 0.6 * std::sin(c / 40.0) * std::cos(r / 50.0))) / 100;
+    }
     SaveMapSet(set);
     return set.FFileName;
   }();

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -161,6 +162,7 @@ bool TGridSet::LoadPoints() {
       int valueIndex;
       int column;  // from 0 in the row's texts
       QHash<QString, int> labels;
+      QStringList labelList;  // the layer's labels once the file is read
     };
     std::vector<TLayerColumn> layers;
     const QString baseName = QFileInfo(info.FFileName).completeBaseName();
@@ -174,7 +176,7 @@ bool TGridSet::LoadPoints() {
       layer.SetSourceFile(f);
       layer.SetSourceColumn(i);
       layer.SetNumeric(column.FFieldType != 'C');
-      layers.push_back({&layer, layer.PointValueIndex(), i - 1, {}});
+      layers.push_back({&layer, layer.PointValueIndex(), i - 1, {}, {}});
     }
     info.FFirstPoint = static_cast<int>(FPoints.size());
 
@@ -198,20 +200,17 @@ bool TGridSet::LoadPoints() {
           } else {
             auto found = entry.labels.constFind(text);
             if (found == entry.labels.constEnd()) {
-              found = entry.labels.insert(text, int(entry.layer->Labels().size()));
-              entry.layer->Labels().append(text);
+              found = entry.labels.insert(text, int(entry.labelList.size()));
+              entry.labelList.append(text);
             }
             v = *found;
           }
           point.SetValue(entry.valueIndex, v);
-          if (IsNullCellValue(v)) continue;
-          TUnivariateStatistics& stats = entry.layer->Statistics();
-          stats.Minimum = std::min(stats.Minimum, v);
-          stats.Maximum = std::max(stats.Maximum, v);
         }
       }
       if ((row % 500 == 0 || row == count) && !job.Step(int(std::int64_t(row) * 100 / count))) return false;
     }
+    for (TLayerColumn& entry : layers) entry.layer->SetLabels(std::move(entry.labelList));
     info.FLastPoint = static_cast<int>(FPoints.size()) - 1;
     if (!layers.empty() && info.FPointCount == 0)
       Refuse(QStringLiteral("The data file %1 holds no object with a position: it cannot be gridded.")
@@ -256,7 +255,6 @@ bool TGridSet::CreateMaps() {
       GridFromPolygons(layer);
     }
     if (progress.Cancelled()) return false;
-    layer.CalculateStatistics();
   }
 
   TRegionList().swap(FPolygons);
@@ -282,6 +280,9 @@ void TGridSet::ApplyFieldBoundary() {
     for (const TRing& ring : region) vertices.insert(vertices.end(), ring.begin(), ring.end());
   std::sort(vertices.begin(), vertices.end(), [](const TVertex& a, const TVertex& b) { return a.Y < b.Y; });
 
+  // Every layer's cells change here: each layer tells its views once, at the end.
+  std::deque<TGrid::TEdit> edits;
+  for (auto& layer : FLayers) edits.emplace_back(*layer);
   const std::size_t regionCount = FBoundary.size();
   std::vector<std::vector<double>> crossings(3 * regionCount);
   std::vector<double> bandLons;
@@ -311,7 +312,7 @@ void TGridSet::ApplyFieldBoundary() {
         inside = lon != bandLons.end() && *lon <= lons[2];
       }
       const double value = inside ? 0 : NullCellValue;
-      for (auto& layer : FLayers) layer->Cells()[i][j] = value;
+      for (const TGrid::TEdit& edit : edits) edit.Cells()[i][j] = value;
     }
   }
 }
@@ -361,7 +362,8 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
   const TColumnInfo& column = GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
   const TLonLatGrid grid = CellGrid();
   int unreached = 0;
-  GridByInverseDistance(grid, LayerPoints(*this, layer, column.FSkipZeros), column, layer.Cells(),
+  const TGrid::TEdit edit = layer.Edit();
+  GridByInverseDistance(grid, LayerPoints(*this, layer, column.FSkipZeros), column, edit.Cells(),
                         [&job](int percent) { return job.Step(percent); }, unreached, GriddingWorkers(grid));
   KeepUnreachedCells(*this, layer, unreached);
 }
@@ -379,7 +381,8 @@ void TGridSet::GridKriging(TGrid& layer) {
     // Closed before any message, which must not open under it.
     host::ProgressJob job(QStringLiteral("Creating Map..."), layer.Name());
     const TLonLatGrid grid = CellGrid();
-    if (!GridByKriging(grid, points, column, layer.Cells(), [&job](int percent) { return job.Step(percent); },
+    const TGrid::TEdit edit = layer.Edit();
+    if (!GridByKriging(grid, points, column, edit.Cells(), [&job](int percent) { return job.Step(percent); },
                        report, GriddingWorkers(grid)))
       return;
   }
@@ -423,7 +426,7 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
       qsizetype index = layer.Labels().indexOf(column.FDefValue);
       if (index < 0) {
         index = layer.Labels().size();
-        layer.Labels().append(column.FDefValue);
+        layer.SetLabels(layer.Labels() + QStringList{column.FDefValue}, layer.LabelValues());
       }
       defaultValue = double(index);
     }
@@ -456,7 +459,8 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
   for (int c = 1; c <= Columns(); ++c) centres[std::size_t(c - 1)] = CellCentreLon(c);
   std::vector<double> row(std::size_t(Columns()) + 1);
   std::vector<double> crossings;
-  TMatrixDouble& cells = layer.Cells();
+  const TGrid::TEdit edit = layer.Edit();
+  TMatrixDouble& cells = edit.Cells();
   for (int r = 1; r <= Rows(); ++r) {
     if (!job.Step((r - 1) * 100 / Rows())) return;
     const double y = CellCentreLat(r);

@@ -578,7 +578,7 @@ LayerCoding ReadLayerBlock(OgsReader& in, TGrid& layer) {
   const QStringList marks =
       in.ReadLine("a layer's counts").split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
   bool categorical = false;
-  std::vector<double>& values = layer.LabelValues();
+  std::vector<double> values;
   for (qsizetype i = 0; i < marks.size(); ++i) {
     if (marks[i] == QLatin1String(kCategoricalMarker)) {
       categorical = true;
@@ -598,7 +598,9 @@ LayerCoding ReadLayerBlock(OgsReader& in, TGrid& layer) {
   NormaliseLabelValues(QStringList(qsizetype(labels), QString()), values);
   layer.SetSourceFile(-1);
   layer.SetNumeric(numeric == 1 && !categorical);
-  for (int k = 0; k < labels; ++k) layer.Labels() << in.ReadLine("a layer's label");
+  QStringList names;
+  for (int k = 0; k < labels; ++k) names << in.ReadLine("a layer's label");
+  layer.SetLabels(std::move(names), std::move(values));
   for (int k = 0; k < history; ++k) layer.History() << in.ReadLine("a layer's history line");
   in.SkipLine();
   return LayerCoding{numeric == 0 && !categorical, {}};
@@ -624,7 +626,8 @@ void LabelLegacyLayerByValue(TGrid& layer, LayerCoding& coding) {
     if (byValue[std::size_t(i)].first == byValue[std::size_t(i - 1)].first) return;
   std::vector<double> oldValues(static_cast<std::size_t>(n));
   for (const auto& [v, old] : byValue) oldValues[std::size_t(old)] = v;
-  TMatrixDouble& cells = layer.Cells();
+  const TGrid::TEdit edit = layer.Edit();
+  TMatrixDouble& cells = edit.Cells();
   for (int c = 1; c < cells.Length(); ++c)
     for (int r = 1; r < cells.ColumnLength(); ++r) {
       double& cell = cells[c][r];
@@ -641,10 +644,8 @@ void LabelLegacyLayerByValue(TGrid& layer, LayerCoding& coding) {
     values.push_back(byValue[std::size_t(k)].first);
     coding.labelOrder[std::size_t(byValue[std::size_t(k)].second)] = k;
   }
-  layer.Labels() = sorted;
   NormaliseLabelValues(sorted, values);
-  layer.LabelValues() = std::move(values);
-  layer.CalculateStatistics();
+  layer.SetLabels(std::move(sorted), std::move(values));
 }
 
 // False when the user cancelled.
@@ -713,7 +714,6 @@ bool ReadCells(OgsReader& in, StagedMapSet& m, const QFile& file, host::IProgres
     for (int c = 1; c <= m.grid.Columns; ++c) cells[i][c][0] = 0;
     m.layers[i]->SetCells(std::move(cells[i]));
   }
-  ForEachIndex(0, std::int64_t(m.layers.size()), [&](std::int64_t i) { m.layers[std::size_t(i)]->CalculateStatistics(); });
   return true;
 }
 
@@ -751,11 +751,12 @@ void Commit(StagedMapSet& m, TGridSet& set) {
 // categories: each range names the category of its value. In an earlier build's file range i
 // named label i, whatever its value; its ranges now take the values of those labels.
 void NameCategoriesFromTheme(TGrid& layer, TGridTheme& theme, const LayerCoding& coding) {
-  QStringList& labels = layer.Labels();
+  QStringList labels = layer.Labels();
   if (!coding.legacy) {
     for (int i = 0; i < theme.GetRangeCount(); ++i)
       if (const int q = LabelIndexOfValue(CategoriesOf(layer), theme.GetRangeItem(i).Value()); q >= 0)
         labels[q] = theme.GetRangeLabel(i);
+    layer.SetLabels(std::move(labels), layer.LabelValues());
     return;
   }
   // A theme may hold more ranges than the layer has labels; those keep their label to themselves.
@@ -768,6 +769,7 @@ void NameCategoriesFromTheme(TGrid& layer, TGridTheme& theme, const LayerCoding&
     range.SetMinValue(value);
     range.SetMaxValue(value);
   }
+  layer.SetLabels(std::move(labels), layer.LabelValues());
   theme.SetChanged(false);
 }
 

@@ -33,7 +33,18 @@ void TGrid::Assign(const TGrid& source) {
   FLabels = source.FLabels;
   FLabelValues = source.FLabelValues;
   FNumeric = source.FNumeric;
-  DataChanged();
+  Changed();
+}
+
+TGrid::TEdit::TEdit(TGrid& layer) : FLayer(layer) {
+  ++FLayer.FEditDepth;
+  FLayer.FStampStale.store(true, std::memory_order_relaxed);
+}
+
+TGrid::TEdit::~TEdit() {
+  if (FCellsWritten.load(std::memory_order_relaxed)) FLayer.CellsChanged();
+  --FLayer.FEditDepth;
+  FLayer.Changed();
 }
 
 std::uint64_t TGrid::DataStamp() const {
@@ -43,7 +54,7 @@ std::uint64_t TGrid::DataStamp() const {
   return FStamp;
 }
 
-void TGrid::CalculateStatistics() {
+void TGrid::CellsChanged() {
   FStampStale.store(true, std::memory_order_relaxed);
   FSortedValues.clear();
   FSortedValid = false;
@@ -147,14 +158,32 @@ void TGrid::SetName(const QString& name) {
 void TGrid::SetCells(TMatrixDouble&& cells) {
   FCells = std::move(cells);
   FFloatCells = false;
-  FSortedValues.clear();
-  FSortedValid = false;
-  DataChanged();
+  CellsChanged();
+  Changed();
 }
 
-void TGrid::DataChanged() {
+void TGrid::SetNumeric(bool v) {
+  if (v == FNumeric) return;
+  FNumeric = v;
+  Changed();
+}
+
+void TGrid::SetLabels(QStringList labels, std::vector<double> values) {
+  if (labels == FLabels && values == FLabelValues) return;
+  FLabels = std::move(labels);
+  FLabelValues = std::move(values);
+  Changed();
+}
+
+void TGrid::SetUnits(const QString& v) {
+  if (v == FUnits) return;
+  FUnits = v;
+  Changed();
+}
+
+void TGrid::Changed() {
   FStampStale.store(true, std::memory_order_relaxed);
-  FGridSet->LayerDataChanged(*this);
+  if (FEditDepth == 0) FGridSet->LayerDataChanged(*this);
 }
 
 }  // namespace quorvan

@@ -1,6 +1,11 @@
 #pragma once
 // One layer of a map set: its cells, kind and labels, name and units, statistics with the
 // median, the source it was gridded from, and its shading theme.
+//
+// The layer tells its set's views of every change of its cells, units, kind or labels
+// (LayerDataChanged, MapSetEvents.h) and its statistics follow its cells, so no caller has to
+// remember either: cells are written through an edit scope (Edit), the rest through
+// setters, each of which sends the signal itself or, while an edit is open, with it.
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +25,7 @@ class TGridSet;
 
 class TGrid {
  public:
-  // Numeric, no statistics, chart options from the stored defaults, cells of 0.0 sized from
+  // Numeric, chart options from the stored defaults, cells of 0.0 sized from
   // the set as it is now (Columns() + 1 by Rows() + 1). The layer is not added to the set:
   // callers use TGridSet::AddLayer.
   explicit TGrid(TGridSet& gridSet);
@@ -34,14 +39,34 @@ class TGrid {
   // layer's own. Sends LayerDataChanged for a layer in a set.
   void Assign(const TGrid& source);
 
-  // Takes the statistics from the cells as they are now. They are computed when first asked
-  // for (Statistics), as are the median and the sorted-value cache: a step's result or a
-  // loaded layer that nobody looks at costs no pass over its cells.
-  void CalculateStatistics();
+  // A change of the layer in place, from Edit: the cells written through Cells(), and any
+  // setters called while it is open. When the outermost edit of the layer ends, the views of a
+  // layer in a set hear one LayerDataChanged for all of it (a step that rewrites cells, units
+  // and labels sends one signal), and once Cells() was asked for, the statistics, median and
+  // sorted values are found anew when next asked for. Parallel workers write through the
+  // reference Cells() gives: open the edit on the calling thread around the parallel work,
+  // never per worker.
+  class TEdit {
+   public:
+    explicit TEdit(TGrid& layer);
+    TEdit(const TEdit&) = delete;
+    TEdit& operator=(const TEdit&) = delete;
+    ~TEdit();
+    // [column][row] from 1.
+    TMatrixDouble& Cells() const {
+      FCellsWritten.store(true, std::memory_order_relaxed);
+      return FLayer.FCells;
+    }
 
-  // The non-null cell values in ascending order, built on first use and kept until
-  // CalculateStatistics or SetCells. SortedValue(i) is the i-th smallest, 1 <= i <= ValueCount
-  // (std::out_of_range outside).
+   private:
+    TGrid& FLayer;
+    mutable std::atomic<bool> FCellsWritten{false};
+  };
+  [[nodiscard]] TEdit Edit() { return TEdit(*this); }
+
+  // The non-null cell values in ascending order, built on first use and kept until the cells
+  // change. SortedValue(i) is the i-th smallest, 1 <= i <= ValueCount (std::out_of_range
+  // outside).
   int ValueCount() const;
   double SortedValue(int i) const;
   // The whole cache, for searches over it.
@@ -56,26 +81,25 @@ class TGrid {
   // The index under which each point of the source file holds this layer's value.
   int PointValueIndex() const;
 
+  // SetNumeric, SetLabels and SetUnits send LayerDataChanged when the value changes.
   bool Numeric() const { return FNumeric; }
-  void SetNumeric(bool v) { FNumeric = v; }
+  void SetNumeric(bool v);
   // Category labels and the values they name (empty: label i names the value i); see
   // Categories.h for what a categorical cell means.
-  QStringList& Labels() { return FLabels; }
   const QStringList& Labels() const { return FLabels; }
-  std::vector<double>& LabelValues() { return FLabelValues; }
   const std::vector<double>& LabelValues() const { return FLabelValues; }
+  void SetLabels(QStringList labels, std::vector<double> values = {});
   const QString& Name() const { return FName; }
   // Also marks the owning set modified and, for a layer in it, sends LayerRenamed.
   void SetName(const QString& name);
   const QString& Units() const { return FUnits; }
-  void SetUnits(const QString& v) { FUnits = v; }
+  void SetUnits(const QString& v);
 
   // Sum, sum of squares, Σ(v − mean), mean, sample variance, excess kurtosis, extremes,
-  // skewness, standard deviation, mean absolute deviation and the count of non-null cells.
-  TUnivariateStatistics& Statistics() {
-    if (FStatisticsDue) ComputeStatistics();
-    return FStatistics;
-  }
+  // skewness, standard deviation, mean absolute deviation and the count of non-null cells, of
+  // the cells as they are now. Computed when first asked for after the cells change, as are the
+  // median and the sorted values: a step's result or a loaded layer that nobody looks at costs
+  // no pass over its cells.
   const TUnivariateStatistics& Statistics() const {
     if (FStatisticsDue) ComputeStatistics();
     return FStatistics;
@@ -83,10 +107,6 @@ class TGrid {
   // Computed when first asked for after the cells change, not with the other statistics: a
   // selection over a copy of every value costs more than all of them together.
   double Median() const;
-  void SetMedian(double v) {
-    FMedian = v;
-    FMedianValid = true;
-  }
 
   // Source data file (index from 1 in the set's files; 0 none; -1 after reading a map-set
   // file), its column, and its path (empty for computed layers).
@@ -100,28 +120,20 @@ class TGrid {
   TGridSet& GridSet() const { return *FGridSet; }
   void SetGridSet(TGridSet& v) { FGridSet = &v; }
 
-  // [column][row] from 1. Code that changes cells calls CalculateStatistics afterwards, and
-  // DataChanged once the layer is whole again.
-  TMatrixDouble& Cells() {
-    FStampStale.store(true, std::memory_order_relaxed);
-    return FCells;
-  }
+  // [column][row] from 1, for reading; written through Edit or SetCells.
   const TMatrixDouble& Cells() const { return FCells; }
   // The cells hold single-precision values as an operation wrote them: the map-set file gives
   // each such value the float's shortest text ("83.69", not "83.69000244140625"), which reads
   // back to the same float. A cell that is no longer a float keeps its double's text.
   bool FloatCells() const { return FFloatCells; }
   void SetFloatCells(bool v) { FFloatCells = v; }
-  // Replaces the matrix (an empty one releases the cells), drops the sorted-value cache and
-  // clears FloatCells.
-  // Views of a layer in a set hear LayerDataChanged: the old matrix is gone.
+  // Replaces the matrix (an empty one releases the cells) and clears FloatCells; the
+  // statistics follow the new cells. Sends LayerDataChanged: the old matrix is gone.
   void SetCells(TMatrixDouble&& cells);
-  // Tells the views of a layer in a set that its cells, kind or labels were rewritten.
-  void DataChanged();
   // A number, unique in the process and never 0, for the cells as they are now: a copy made
   // under it (an operation's input file) is still a copy of them while the layer returns the
-  // same number. Handing out the cells for writing, replacing or assigning them,
-  // CalculateStatistics and DataChanged each make the next call return a new number.
+  // same number. Every change the layer signals makes the next call return a new number, and
+  // so does opening an edit.
   std::uint64_t DataStamp() const;
 
   // Equation lines that produced the layer.
@@ -150,6 +162,10 @@ class TGrid {
   friend class TGridSet;
   void BuildSortedValues() const;
   void ComputeStatistics() const;
+  // The statistics, median and sorted values are found anew from the cells when asked for.
+  void CellsChanged();
+  // Sends LayerDataChanged now, or at the end of the open edit.
+  void Changed();
 
   TLayerId FId = TLayerId::None;
   bool FNumeric = true;
@@ -158,7 +174,8 @@ class TGrid {
   QString FName;
   QString FUnits;
   mutable TUnivariateStatistics FStatistics;
-  mutable bool FStatisticsDue = false;  // CalculateStatistics was called, Statistics not since
+  mutable bool FStatisticsDue = true;  // the cells changed, Statistics was not asked for since
+  int FEditDepth = 0;                    // edits open on the layer
   int FSourceFile = 0;
   int FSourceColumn = 0;
   QString FSourceFileName;
@@ -170,7 +187,7 @@ class TGrid {
   mutable std::vector<double> FDistinctValues;
   mutable bool FDistinctValid = false;
   mutable double FMedian = 0;
-  mutable bool FMedianValid = true;
+  mutable bool FMedianValid = false;
   bool FFloatCells = false;
   mutable std::uint64_t FStamp = 0;
   mutable std::atomic<bool> FStampStale{true};

@@ -117,37 +117,42 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
   TGrid& layer = existing ? *existing : set.AddLayer(std::make_unique<TGrid>(set));
 
   layer.History() = equation;
-  layer.SetUnits(value.FUnits);
-  layer.SetNumeric(value.FNumeric);
-  layer.Labels() = value.FLabels;
-  layer.LabelValues() = value.FLabelValues;
   layer.AltLabels() = value.FAltLabels;
   layer.SetSubtitle(value.FSubtitle);
   layer.SetSourceFileName(QString());
   layer.SetName(name);
+  {
+    // The layer's views hear of the new cells, units, kind and labels once.
+    const TGrid::TEdit edit = layer.Edit();
+    layer.SetUnits(value.FUnits);
+    layer.SetNumeric(value.FNumeric);
+    layer.SetLabels(value.FLabels, value.FLabelValues);
 
-  const bool floatCells = value.FloatCells();
-  // Every kind of null becomes the null value, on all cores: one cell never depends on another.
-  const std::span<double> all = value.MutableCells().Cells();
-  ForEachBlock(0, std::int64_t(all.size()), std::int64_t(1) << 16, [all](std::int64_t from, std::int64_t to) {
-    for (double& v : all.subspan(std::size_t(from), std::size_t(to - from)))
-      if (IsNullCellValue(v)) v = NullCellValue;
-  });
-  if (takeCells)
-    layer.Cells() = std::move(value.MutableCells());
-  else
-    CopyCellsInto(layer.Cells(), value.Cells());
-  layer.SetFloatCells(floatCells);
-  layer.CalculateStatistics();
-
-  // Cells keep the numbers the result holds; a result without labels is labelled by value.
-  if (!layer.Numeric() && layer.Labels().isEmpty()) {
-    if (const auto distinct = FewDistinctValues(std::as_const(layer).Cells(), std::size_t(kMaxIndividualClasses)))
-      LabelByValue(*distinct, layer.Labels(), layer.LabelValues());
+    const bool floatCells = value.FloatCells();
+    // Every kind of null becomes the null value, on all cores: one cell never depends on another.
+    const std::span<double> all = value.MutableCells().Cells();
+    ForEachBlock(0, std::int64_t(all.size()), std::int64_t(1) << 16, [all](std::int64_t from, std::int64_t to) {
+      for (double& v : all.subspan(std::size_t(from), std::size_t(to - from)))
+        if (IsNullCellValue(v)) v = NullCellValue;
+    });
+    if (takeCells)
+      edit.Cells() = std::move(value.MutableCells());
     else
-      layer.SetNumeric(true);
+      CopyCellsInto(edit.Cells(), value.Cells());
+    layer.SetFloatCells(floatCells);
+
+    // Cells keep the numbers the result holds; a result without labels is labelled by value.
+    if (!layer.Numeric() && layer.Labels().isEmpty()) {
+      if (const auto distinct = FewDistinctValues(layer.Cells(), std::size_t(kMaxIndividualClasses))) {
+        QStringList labels;
+        std::vector<double> values;
+        LabelByValue(*distinct, labels, values);
+        layer.SetLabels(std::move(labels), std::move(values));
+      } else {
+        layer.SetNumeric(true);
+      }
+    }
   }
-  layer.DataChanged();
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
     ShowStoredLayer(set, layer, name, display);

@@ -4,8 +4,9 @@
 // it is now; a removed layer is gone by then and only its id is left. Receivers connect with a
 // context object (their window) so that a closed window hears no more.
 //
-// LayerDataChanged says that the cells (and with them the statistics, kind or labels) of a
-// layer were replaced or rewritten: a view drawing from the cells must take them anew.
+// LayerDataChanged says that the cells (and with them the statistics), units, kind or labels
+// of a layer were replaced or rewritten: a view drawing from the cells must take them anew.
+// The layer sends it itself, once per edit or setter (Grid.h).
 
 #include <QObject>
 #include <QString>

@@ -201,9 +201,11 @@ void TIndShadingDlg::done(int result) {
 
 void TIndShadingDlg::BeforeApply() {
   // Each range names the category of its value.
+  QStringList labels = FLayer->Labels();
   for (int i = 0; i < FTheme->GetRangeCount(); ++i)
     if (const int q = LabelIndexOfValue(CategoriesOf(*FLayer), FTheme->GetRangeItem(i).Value()); q >= 0)
-      FLayer->Labels()[q] = FTheme->GetRangeLabel(i);
+      labels[q] = FTheme->GetRangeLabel(i);
+  FLayer->SetLabels(std::move(labels), FLayer->LabelValues());
 }
 
 }  // namespace quorvan

@@ -195,7 +195,7 @@ void TSurfaceChartForm::DefaultThemeForLayer(const TGrid& layer) { quorvan::Defa
 void TSurfaceChartForm::TakeAlternateLabels(TGrid& layer) {
   // Names kept aside stand for the categories the labels stand for, one for one.
   if (!layer.AltLabels().isEmpty() && layer.AltLabels().size() == layer.Labels().size())
-    layer.Labels() = layer.AltLabels();
+    layer.SetLabels(layer.AltLabels(), layer.LabelValues());
   for (int i = 0; i < FTheme.GetRangeCount(); ++i)
     if (const int q = LabelIndexOfValue(CategoriesOf(layer), FTheme.GetRangeItem(i).Value()); q >= 0)
       FTheme.SetRangeLabel(i, layer.Labels()[q]);
@@ -570,14 +570,16 @@ void TSurfaceChartForm::ToggleDataType(TGrid& layer) {
                                 host::Buttons::YesNo) != host::Answer::Yes)
       return;
     // Labelled by value; names the layer had for its values before come back.
-    const QStringList keptLabels = layer.Labels();
-    const std::vector<double> keptValues = layer.LabelValues();
-    LabelByValue(values, layer.Labels(), layer.LabelValues());
-    for (int i = 0; i < layer.Labels().size(); ++i)
-      if (const QString name = CategoryName({keptLabels, keptValues}, ValueOfLabel(CategoriesOf(layer), i));
+    QStringList labels;
+    std::vector<double> labelValues;
+    LabelByValue(values, labels, labelValues);
+    for (int i = 0; i < labels.size(); ++i)
+      if (const QString name = CategoryName(CategoriesOf(layer), ValueOfLabel({labels, labelValues}, i));
           !name.isEmpty())
-        layer.Labels()[i] = name;
+        labels[i] = name;
     layer.AltLabels().clear();
+    const TGrid::TEdit edit = layer.Edit();
+    layer.SetLabels(std::move(labels), std::move(labelValues));
     layer.SetNumeric(false);
   } else {
     layer.AltLabels() = layer.Labels();

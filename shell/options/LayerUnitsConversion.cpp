@@ -35,35 +35,37 @@ void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const 
   const auto convert = [&conversion](double v) { return conversion.Factor * v + conversion.Offset; };
   // Cells hold the numbers the user sees (Categories.h), except those that index names.
   const bool indexesNames = !layer.Numeric() && layer.LabelValues().empty() && !layer.Labels().isEmpty();
+  QStringList labels = layer.Labels();
+  std::vector<double> values = layer.LabelValues();
+  // Cells, labels and units change together: the views hear of them once.
+  const TGrid::TEdit edit = layer.Edit();
   if (!indexesNames) {
-    for (double& cell : layer.Cells().Cells()) {
+    for (double& cell : edit.Cells().Cells()) {
       if (IsNullCellValue(cell)) continue;
       const double v = convert(cell);
       cell = IsNullCellValue(v) || !std::isfinite(v) || std::abs(v) > NullCellValue ? NullCellValue : v;
     }
     // A factor may be negative: the values stay paired with their labels, in ascending order.
     std::vector<std::pair<double, QString>> named;
-    for (int i = 0; i < layer.Labels().size(); ++i)
-      named.emplace_back(convert(ValueOfLabel(CategoriesOf(layer), i)), layer.Labels()[i]);
+    for (int i = 0; i < labels.size(); ++i) named.emplace_back(convert(ValueOfLabel(CategoriesOf(layer), i)), labels[i]);
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    layer.Labels().clear();
-    layer.LabelValues().clear();
+    labels.clear();
+    values.clear();
     for (auto& [value, label] : named) {
-      layer.LabelValues().push_back(value);
-      layer.Labels() << label;
+      values.push_back(value);
+      labels << label;
     }
-    NormaliseLabelValues(layer.Labels(), layer.LabelValues());
+    NormaliseLabelValues(labels, values);
   }
   if (!layer.Numeric()) {
-    for (QString& label : layer.Labels()) {
+    for (QString& label : labels) {
       double number = 0;
       if (ParseDouble(label.toStdString(), number)) label = Shortest(convert(number));
     }
   }
+  layer.SetLabels(std::move(labels), std::move(values));
   layer.SetUnits(units);
-  layer.CalculateStatistics();
   layer.GridSet().MarkRecordedChange();
-  layer.DataChanged();
 }
 
 }  // namespace quorvan

@@ -42,11 +42,11 @@ class EngineTest : public ::testing::Test {
     layer.SetName(name);
     layer.SetUnits(units);
     layer.SetNumeric(labels.isEmpty());
-    layer.Labels() = labels;
+    layer.SetLabels(labels);
     auto it = cells.begin();
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= set.Columns(); ++c)
-      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = *it++;
-    layer.CalculateStatistics();
+      for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = *it++;
   }
 
   EvalResult Eval(const QString& equation, const QString& units = {}, bool convert = false) {

@@ -20,9 +20,8 @@ std::unique_ptr<TGridSet> TinySet(double a, double b) {
   set->SetGeometry(0, 0, 2, 1, 10);
   TGrid& layer = set->AddLayer(std::make_unique<TGrid>(*set));
   layer.SetName("Elev");
-  layer.Cells()[1][1] = a;
-  layer.Cells()[2][1] = b;
-  layer.CalculateStatistics();
+  layer.Edit().Cells()[1][1] = a;
+  layer.Edit().Cells()[2][1] = b;
   return set;
 }
 

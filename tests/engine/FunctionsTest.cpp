@@ -179,7 +179,7 @@ TEST_F(EngineTest, StatisticsReduceAValueToAScalar) {
     EXPECT_EQ(r.value.FUnits, "") << equation;
   }
   set.SetCellSize(10);
-  set.GetLayer(4).Cells()[3][2] = 1;
+  set.GetLayer(4).Edit().Cells()[3][2] = 1;
   EXPECT_EQ(std::get<double>(Eval("Area('Soil')").value.FValue), 600);
 }
 

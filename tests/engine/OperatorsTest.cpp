@@ -132,7 +132,7 @@ TEST_F(EngineTest, KindOfTheResult) {
 
 TEST_F(EngineTest, OperatorFaultsOnCellsEndTheEvaluation) {
   // A label index outside the label list.
-  set.GetLayer(4).Cells()[2][1] = 2;
+  set.GetLayer(4).Edit().Cells()[2][1] = 2;
   try {
     Eval("'Soil' = 'CLAY'");
     ADD_FAILURE() << "no error";

@@ -48,9 +48,9 @@ class GridIoTest : public ::testing::Test {
   static TGrid& AddLayer(TGridSet& set, const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= set.Columns(); ++c)
-      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = c == 2 && r == 2 ? NullCellValue : 10 * r + c;
-    layer.CalculateStatistics();
+      for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = c == 2 && r == 2 ? NullCellValue : 10 * r + c;
     return layer;
   }
 

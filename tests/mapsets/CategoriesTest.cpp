@@ -45,8 +45,7 @@ TEST(Categories, CellTextShowsTheNumberTheCellHoldsOrItsName) {
   EXPECT_EQ(CellText(layer, 7.25, shortest), "7.25");
   EXPECT_EQ(CellText(layer, NullCellValue, shortest), "");
   layer.SetNumeric(false);
-  layer.Labels() = {"Low", "7.50", "High"};
-  layer.LabelValues() = {3, 7.5, 9};
+  layer.SetLabels({"Low", "7.50", "High"}, {3, 7.5, 9});
   EXPECT_EQ(CellText(layer, 3, shortest), "Low");
   EXPECT_EQ(CellText(layer, 7.5, shortest), "7.5") << "a name that reads as a number is written as one";
   EXPECT_EQ(CellText(layer, 4, shortest), "4") << "a value without a name is its number";

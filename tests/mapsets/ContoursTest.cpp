@@ -42,8 +42,9 @@ class ContoursTest : public ::testing::Test {
                                    .Rows = static_cast<int>(rows.size())}});
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetNumeric(numeric);
+    const TGrid::TEdit edit = layer.Edit();
     for (std::size_t r = 0; r < rows.size(); ++r)
-      for (std::size_t c = 0; c < rows[r].size(); ++c) layer.Cells()[int(c) + 1][r + 1] = rows[r][c];
+      for (std::size_t c = 0; c < rows[r].size(); ++c) edit.Cells()[int(c) + 1][r + 1] = rows[r][c];
     return layer;
   }
 
@@ -200,8 +201,7 @@ TEST_F(ContoursTest, CategoriesAreNamedByTheirLabels) {
 // its own cells.
 TEST_F(ContoursTest, CategoriesLabelledByValueRingTheirOwnCells) {
   TGrid& layer = Layer({{2, 100, 100}, {2, 2, 100}}, false);
-  layer.Labels() = {"two", "hundred"};
-  layer.LabelValues() = {2, 100};
+  layer.SetLabels({"two", "hundred"}, {2, 100});
   SetRanges(theme, {{2, 2, 0xFF, "two"}, {100, 100, 0xFF00, "hundred"}});
   layer.SaveContours(Path("Renumbered.tab"), theme);
   const OgrLayer ogr = ReadWithOgr(Path("Renumbered.tab"));

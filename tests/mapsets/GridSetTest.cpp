@@ -161,7 +161,7 @@ TEST(GridSet, ChangesAreSignalledAfterTheyAreMade) {
   b.SetName("Bee");
   a.SetCells(TMatrixDouble(3, 2));
   b.Assign(a);
-  a.DataChanged();
+  a.Edit().Cells()[1][1] = 5;
   set.DeleteLayer(1);
   EXPECT_EQ(countSeen, 1);
   TGrid loose(set);
@@ -280,18 +280,18 @@ TEST(Grid, AssignCopiesWhatItMustAndNoMore) {
   targetSet.SetGeometry(0, 0, 2, 2, targetSet.CellSize());
   TGrid& source = AddNamedLayer(sourceSet, "yield");
   source.SetNumeric(false);
-  source.Labels() = QStringList{"low", "high"};
+  source.SetLabels({"low", "high"});
   source.SetUnits("bu/ac");
   source.SetSourceFile(2);
   source.SetSourceColumn(3);
   source.SetSourceFileName("/data/Field.TAB");
   source.History() = QStringList{"yield = a + b"};
-  source.Cells()[1][1] = 1;
-  source.Cells()[2][1] = 1;
-  source.Cells()[1][2] = 0;
-  source.Cells()[2][2] = NullCellValue;
-  source.CalculateStatistics();
-  source.SetMedian(0.75);  // distinguishable from a recomputed median
+  {
+    const TGrid::TEdit edit = source.Edit();
+    edit.Cells()[1][1] = edit.Cells()[2][1] = 1;
+    edit.Cells()[1][2] = 0;
+    edit.Cells()[2][2] = NullCellValue;
+  }
   source.Theme().AddRange();
   source.SetSubtitle("source subtitle");
   source.AltLabels() = QStringList{"source alt"};
@@ -318,7 +318,7 @@ TEST(Grid, AssignCopiesWhatItMustAndNoMore) {
   EXPECT_EQ(target.Statistics().Count, 3);
   EXPECT_DOUBLE_EQ(target.Statistics().Mean, 2.0 / 3);
   EXPECT_DOUBLE_EQ(target.Statistics().Variance, source.Statistics().Variance);
-  EXPECT_EQ(target.Median(), 0.75);
+  EXPECT_EQ(target.Median(), 1);
   EXPECT_EQ(target.Cells()[2][2], NullCellValue);
   EXPECT_EQ(target.ValueCount(), 3) << "the cache follows the copied cells";
 
@@ -328,7 +328,7 @@ TEST(Grid, AssignCopiesWhatItMustAndNoMore) {
   EXPECT_EQ(target.AltLabels(), (QStringList{"own alt"}));
   EXPECT_EQ(&target.GridSet(), &targetSet);
 
-  source.Cells()[1][1] = 99;  // the copy is deep
+  source.Edit().Cells()[1][1] = 99;  // the copy is deep
   EXPECT_EQ(target.Cells()[1][1], 1);
 }
 

@@ -41,10 +41,10 @@ class LayerFixture : public ::testing::Test {
   }
   void Fill(const std::vector<double>& values) {
     std::size_t k = 0;
+    const TGrid::TEdit edit = layer->Edit();
     for (int r = 1; r <= set.Rows(); ++r)
       for (int c = 1; c <= set.Columns(); ++c)
-        layer->Cells()[c][r] = k < values.size() ? values[k++] : NullCellValue;
-    layer->CalculateStatistics();
+        edit.Cells()[c][r] = k < values.size() ? values[k++] : NullCellValue;
   }
   std::vector<double> Sorted() const {
     std::vector<double> out;
@@ -113,13 +113,11 @@ TEST_F(LayerFixture, SortedValuesHoldOnlyValuesAscending) {
   EXPECT_THROW(layer->SortedValue(5), std::out_of_range);
 }
 
-TEST_F(LayerFixture, CacheFollowsRecalculationAndNewCells) {
+TEST_F(LayerFixture, CacheFollowsTheCells) {
   Fill({1, 2, 3});
   ASSERT_EQ(layer->ValueCount(), 3);
 
-  layer->Cells()[1][2] = 10;  // a null cell gets a value
-  EXPECT_EQ(layer->ValueCount(), 3) << "the cache stays until the statistics are recalculated";
-  layer->CalculateStatistics();
+  layer->Edit().Cells()[1][2] = 10;  // a null cell gets a value
   EXPECT_EQ(Sorted(), (std::vector<double>{1, 2, 3, 10}));
   EXPECT_DOUBLE_EQ(layer->Median(), 2.5);
 
@@ -130,9 +128,9 @@ TEST_F(LayerFixture, CacheFollowsRecalculationAndNewCells) {
   EXPECT_EQ(Sorted(), (std::vector<double>{5}));
 }
 
-// The statistics are taken when first asked for after CalculateStatistics, and kept until the
-// next one; a copy made before anyone asked gives the source's figures.
-TEST_F(LayerFixture, StatisticsFollowRecalculation) {
+// The statistics are taken when first asked for after the cells change; a copy made before
+// anyone asked gives the source's figures, and keeps them when the source changes.
+TEST_F(LayerFixture, StatisticsFollowTheCells) {
   Fill({1, 2, 3});
   TGrid& copy = set.AddLayer(std::make_unique<TGrid>(set));
   copy.Assign(*layer);
@@ -140,9 +138,7 @@ TEST_F(LayerFixture, StatisticsFollowRecalculation) {
   EXPECT_DOUBLE_EQ(copy.Statistics().Mean, 2);
 
   EXPECT_EQ(layer->Statistics().Count, 3);
-  layer->Cells()[1][2] = 10;
-  EXPECT_EQ(layer->Statistics().Count, 3) << "kept until recalculated";
-  layer->CalculateStatistics();
+  layer->Edit().Cells()[1][2] = 10;
   EXPECT_EQ(layer->Statistics().Count, 4);
   EXPECT_DOUBLE_EQ(layer->Statistics().Maximum, 10);
   EXPECT_EQ(copy.Statistics().Count, 3);
@@ -151,7 +147,6 @@ TEST_F(LayerFixture, StatisticsFollowRecalculation) {
 TEST_F(LayerFixture, ReleasedCellsHaveNoValues) {
   Fill({1, 2});
   layer->SetCells(TMatrixDouble());
-  layer->CalculateStatistics();
   EXPECT_EQ(layer->Statistics().Count, 0);
   EXPECT_EQ(layer->ValueCount(), 0);
 }

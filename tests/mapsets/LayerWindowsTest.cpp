@@ -1,6 +1,7 @@
 // Results stored as layers and shown in chart windows, and chart windows opened for layers.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/LayerWindows.h"
+#include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
@@ -103,6 +105,23 @@ TEST_F(LayerWindowsTest, ACategoricalResultKeepsItsValuesAndIsNamedByThem) {
   EXPECT_EQ(octants.Labels(), (QStringList{"Flat", "North", "East"}));
   EXPECT_TRUE(octants.LabelValues().empty());
   EXPECT_EQ(CategoryName(CategoriesOf(octants), octants.Cells()[1][1]), "East");
+}
+
+// A result stored over a layer rewrites its cells, units, kind and labels: its views hear of it
+// once, and its statistics are those of the result.
+TEST_F(LayerWindowsTest, AResultStoredOverALayerIsToldOnce) {
+  const TLayerId target = AddLayer("Zones").Id();
+  QSignalSpy told(&set.Events(), &TMapSetEvents::LayerDataChanged);
+  TVariable value = GridValue({4, 8, NullCellValue}, false);
+  StoreVariableAsLayer(set, value, "Zones", {}, "None", target);
+  ASSERT_EQ(told.count(), 1);
+  EXPECT_EQ(told.at(0).at(0).value<TLayerId>(), target);
+  const TGrid& layer = *set.FindLayer(target);
+  EXPECT_EQ(layer.Units(), "m");
+  EXPECT_EQ(layer.Labels(), (QStringList{"4", "8"}));
+  // 32 cells taking 4, 8, null in turn: 11 fours and 11 eights.
+  EXPECT_EQ(layer.Statistics().Count, 22);
+  EXPECT_DOUBLE_EQ(layer.Statistics().Mean, 6);
 }
 
 TEST_F(LayerWindowsTest, ANewResultLayerOpensItsWindow) {

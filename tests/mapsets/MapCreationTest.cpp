@@ -913,8 +913,6 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
   EXPECT_EQ(set.GetLayer(3).SourceFileName(), second);
   EXPECT_EQ(set.GetLayer(2).SourceColumn(), 2);
   EXPECT_EQ(set.GetLayer(2).Labels(), (QStringList{"loam", "clay"}));
-  EXPECT_EQ(set.GetLayer(1).Statistics().Maximum, 120);
-  EXPECT_EQ(set.GetLayer(1).Statistics().Minimum, 0) << "the extremes start at 0";
 
   const TFileInfo& one = set.GetFile(1);
   const TFileInfo& two = set.GetFile(2);

@@ -36,7 +36,7 @@ class MapSetExportTest : public ::testing::Test {
         {.Cells = {.West = -96, .South = 41, .CellWidth = 0.002, .CellHeight = 0.001, .Columns = 3, .Rows = 2}});
     AddLayer("Yield", true, {{10, 20, 30}, {N, N, N}});
     TGrid& soil = AddLayer("Soil", false, {{0, N, 1}, {N, 1, N}});
-    soil.Labels() = QStringList{"loam", "clay"};
+    soil.SetLabels(QStringList{"loam", "clay"}, soil.LabelValues());
   }
 
   // Rows from the south, each from the west.
@@ -44,9 +44,9 @@ class MapSetExportTest : public ::testing::Test {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetNumeric(numeric);
+    const TGrid::TEdit edit = layer.Edit();
     for (std::size_t r = 0; r < rows.size(); ++r)
-      for (std::size_t c = 0; c < rows[r].size(); ++c) layer.Cells()[int(c) + 1][r + 1] = rows[r][c];
-    layer.CalculateStatistics();
+      for (std::size_t c = 0; c < rows[r].size(); ++c) edit.Cells()[int(c) + 1][r + 1] = rows[r][c];
     return layer;
   }
 
@@ -127,10 +127,9 @@ TEST_F(MapSetExportTest, NullCellsOfAChosenLayerAreEmptyWhenAnotherLayerHasAValu
 // cells 0 and 2 of labels loam, clay and sand are loam and sand.
 TEST_F(MapSetExportTest, ACategoricalCellIsTheIndexOfItsLabel) {
   TGrid& soil = set.GetLayer(2);
-  soil.Labels() = QStringList{"loam", "clay", "sand"};
-  soil.Cells()[3][1] = 2;
-  soil.Cells()[2][2] = 2;
-  soil.CalculateStatistics();
+  soil.SetLabels(QStringList{"loam", "clay", "sand"}, soil.LabelValues());
+  soil.Edit().Cells()[3][1] = 2;
+  soil.Edit().Cells()[2][2] = 2;
   ASSERT_TRUE(set.ExportToMapFile(Path("Soil.csv"), TMapFile::kCommaSeparated, {"Soil"}, "", nullptr, false));
   EXPECT_EQ(ReadBytes(Path("Soil.csv")),
             "Soil,Lat,Lon,Col,Row\r\n"
@@ -271,14 +270,18 @@ TEST_F(MapSetExportTest, CancellingKeepsTheRowsWrittenInACompleteFile) {
 
 TEST_F(MapSetExportTest, AFailedExportLeavesTheOldFilesAndASuccessfulOneReplacesThem) {
   WriteBytes(Path("Keep.DBF"), "old");
-  set.GetLayer(2).Labels()[1] = QString(300, QLatin1Char('x'));  // longer than a dBase field holds
+  TGrid& soil = set.GetLayer(2);
+  const QStringList labels = soil.Labels();
+  QStringList tooLong = labels;
+  tooLong[1] = QString(300, QLatin1Char('x'));  // longer than a dBase field holds
+  soil.SetLabels(tooLong, soil.LabelValues());
   EXPECT_THROW(set.ExportToMapFile(Path("Keep.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false),
                std::runtime_error);
   EXPECT_EQ(ReadBytes(Path("Keep.DBF")), "old");
   EXPECT_TRUE(FolderHolds({"Keep.DBF"}));
   EXPECT_EQ(host.progress.closes, 1);
 
-  set.GetLayer(2).Labels()[1] = "clay";
+  soil.SetLabels(labels, soil.LabelValues());
   EXPECT_TRUE(set.ExportToMapFile(Path("Keep.dbf"), TMapFile::kDBase, {"Soil"}, "", nullptr, false));
   EXPECT_TRUE(FolderHolds({"Keep.dbf"})) << "the old upper-case file belongs to the replaced set";
 }

@@ -44,15 +44,15 @@ void BuildBigSet(TGridSet& set, const QString& fileName) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QString::fromLatin1(name));
   }
+  const TGrid::TEdit doubles = set.GetLayer(1).Edit(), floats = set.GetLayer(2).Edit(), wholes = set.GetLayer(3).Edit();
   for (int c = 1; c <= kBigColumns; ++c)
     for (int r = 1; r <= kBigRows; ++r) {
       const bool null = IsNullAt(c, r);
-      set.GetLayer(1).Cells()[c][r] = null ? NullCellValue : DoubleValue(c, r);
-      set.GetLayer(2).Cells()[c][r] = null ? NullCellValue : FloatValue(c, r);
-      set.GetLayer(3).Cells()[c][r] = null ? NullCellValue : (c + r) % 11;
+      doubles.Cells()[c][r] = null ? NullCellValue : DoubleValue(c, r);
+      floats.Cells()[c][r] = null ? NullCellValue : FloatValue(c, r);
+      wholes.Cells()[c][r] = null ? NullCellValue : (c + r) % 11;
     }
   set.GetLayer(2).SetFloatCells(true);
-  for (int i = 1; i <= 3; ++i) set.GetLayer(i).CalculateStatistics();
 }
 
 // The text a cell line must have, value by value.

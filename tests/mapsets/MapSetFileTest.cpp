@@ -48,23 +48,28 @@ void BuildSmallSet(TGridSet& set, const QString& fileName) {
   yield.ChartOptions().SetDefaults();
   yield.ChartOptions().FWindowOpen = true;
   const double values[3][2] = {{0.1, -2.5}, {1.0 / 3.0, 123456.789}, {NullCellValue, 1e-7}};
-  for (int c = 1; c <= 3; ++c)
-    for (int r = 1; r <= 2; ++r) yield.Cells()[c][r] = values[c - 1][r - 1];
+  {
+    const TGrid::TEdit edit = yield.Edit();
+    for (int c = 1; c <= 3; ++c)
+      for (int r = 1; r <= 2; ++r) edit.Cells()[c][r] = values[c - 1][r - 1];
+  }
 
   TGrid& soil = set.AddLayer(std::make_unique<TGrid>(set));
   soil.SetName("Soil");
   soil.SetNumeric(false);
-  soil.Labels() << "Clay" << "Loam";
+  soil.SetLabels({"Clay", "Loam"});
   soil.ChartOptions().SetDefaults();
   const double kinds[3][2] = {{0, 0}, {1, NullCellValue}, {1, 1}};
-  for (int c = 1; c <= 3; ++c)
-    for (int r = 1; r <= 2; ++r) soil.Cells()[c][r] = kinds[c - 1][r - 1];
+  {
+    const TGrid::TEdit edit = soil.Edit();
+    for (int c = 1; c <= 3; ++c)
+      for (int r = 1; r <= 2; ++r) edit.Cells()[c][r] = kinds[c - 1][r - 1];
+  }
   TGridTheme& t = soil.Theme();
   t.SetUseAllOthersColor(true);
   t.SetCalculationMode(TCalculationMode::UserDefinedRanges);
   AddRange(t, 0, 0, 0xC0C0C0, 0, "Clay");
   AddRange(t, 1, 1, 0xFF, 1, "Loam");
-  for (int i = 1; i <= 2; ++i) set.GetLayer(i).CalculateStatistics();
 }
 
 // The chart window of Set's first layer.
@@ -551,7 +556,7 @@ TEST_F(MapSetFileTest, TextKeepsItsCharactersAndStaysOnItsLine) {
   BuildSmallSet(set, Path("text.ogs"));
   set.GetLayer(1).SetName(QString::fromUtf8("Höhe über NN"));
   set.GetLayer(1).SetUnits(QString::fromUtf8("m²"));
-  set.GetLayer(2).Labels()[0] = "Clay\nand silt";
+  set.GetLayer(2).SetLabels({"Clay\nand silt", "Loam"});
   set.GetLayer(2).Theme().ClearRanges();
   ASSERT_TRUE(SaveMapSet(set));
   TGridSet back;
@@ -591,15 +596,16 @@ void BuildZones(TGridSet& set, const QString& fileName, const QStringList& label
   TGrid& zones = set.AddLayer(std::make_unique<TGrid>(set));
   zones.SetName("Zones");
   zones.SetNumeric(false);
-  zones.Labels() = labels;
-  zones.LabelValues() = values;
+  zones.SetLabels(labels, values);
   zones.ChartOptions().SetDefaults();
-  for (int c = 1; c <= 4; ++c) zones.Cells()[c][1] = cells[std::size_t(c - 1)];
+  {
+    const TGrid::TEdit edit = zones.Edit();
+    for (int c = 1; c <= 4; ++c) edit.Cells()[c][1] = cells[std::size_t(c - 1)];
+  }
   for (int i = 0; i < labels.size(); ++i) {
     const double v = values.empty() ? i : values[std::size_t(i)];
     AddRange(zones.Theme(), v, v, TColor(0x10 * (i + 1)), v, labels[i]);
   }
-  zones.CalculateStatistics();
 }
 
 std::vector<double> RowOf(const TGrid& layer) {

@@ -42,9 +42,9 @@ void BuildSet(TGridSet& set, const QString& fileName) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.ChartOptions().SetDefaults();
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= 60; ++c)
-      for (int r = 1; r <= 60; ++r) layer.Cells()[c][r] = c * 1.25 + r / 3.0;
-    layer.CalculateStatistics();
+      for (int r = 1; r <= 60; ++r) edit.Cells()[c][r] = c * 1.25 + r / 3.0;
   }
 }
 
@@ -152,8 +152,9 @@ TEST(Saves, AWriteFailingWhileLaterRowsAreFormattedStopsTheSave) {
       for (const char* name : {"A", "B", "C"}) {
         TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
         layer.SetName(name);
+        const TGrid::TEdit edit = layer.Edit();
         for (int c = 1; c <= 1300; ++c)
-          for (int r = 1; r <= 1300; ++r) layer.Cells()[c][r] = c * 1.25 + r / 3.0;
+          for (int r = 1; r <= 1300; ++r) edit.Cells()[c][r] = c * 1.25 + r / 3.0;
       }
       const rlimit sizeLimit{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &sizeLimit);

@@ -113,7 +113,8 @@ class MapSetUndoTest : public ::testing::Test {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
       layer.SetName(QString::fromLatin1(name));
       layer.SetUnits(QStringLiteral("m"));
-      for (double& v : layer.Cells().Cells()) v = set.LayerCount();
+      const TGrid::TEdit edit = layer.Edit();
+      for (double& v : edit.Cells().Cells()) v = set.LayerCount();
     }
     set.History().Clear();
   }
@@ -167,9 +168,9 @@ TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
        [](MapSetUndoTest& t) {
          TGrid& layer = t.set.GetLayer(1);
          t.set.RecordLayerChange(layer.Id(), "Change Units of Elevation");
-         for (double& v : layer.Cells().Cells()) v *= 3.28084;
+         const TGrid::TEdit edit = layer.Edit();
+         for (double& v : edit.Cells().Cells()) v *= 3.28084;
          layer.SetUnits("ft");
-         layer.DataChanged();
        }},
   };
   for (const Case& c : cases) {

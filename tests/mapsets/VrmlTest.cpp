@@ -24,8 +24,9 @@ class VrmlTest : public ::testing::Test {
   TGrid& Layer(int columns, int rows, double value) {
     set.SetGeometry(0, 0, columns, rows, 30.48);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= columns; ++c)
-      for (int r = 1; r <= rows; ++r) layer.Cells()[c][static_cast<std::size_t>(r)] = value;
+      for (int r = 1; r <= rows; ++r) edit.Cells()[c][static_cast<std::size_t>(r)] = value;
     return layer;
   }
 
@@ -62,8 +63,11 @@ const char* const kTail =
 TEST_F(VrmlTest, ATinyGridColumnByColumnFromTheNorthEast) {
   TGrid& layer = Layer(2, 3, 0);
   const double cells[2][3] = {{1.5, 2, NullCellValue}, {12345.678, 7, -0.25}};  // [column][row from the south]
-  for (int c = 0; c < 2; ++c)
-    for (int r = 0; r < 3; ++r) layer.Cells()[c + 1][static_cast<std::size_t>(r) + 1] = cells[c][r];
+  {
+    const TGrid::TEdit edit = layer.Edit();
+    for (int c = 0; c < 2; ++c)
+      for (int r = 0; r < 3; ++r) edit.Cells()[c + 1][static_cast<std::size_t>(r) + 1] = cells[c][r];
+  }
   AddRange(0, 5, 0x0000FF);
   AddRange(5, 20000, 0x80FF00);
 
@@ -104,7 +108,10 @@ TEST_F(VrmlTest, TenValuesToALineAndTheCountRestartsForTheColours) {
 TEST_F(VrmlTest, TheTopBoundAndValuesInNoRange) {
   TGrid& layer = Layer(4, 1, 0);
   const double values[] = {-5, 10, 20, 25};  // columns 1 to 4, written from the east
-  for (int c = 0; c < 4; ++c) layer.Cells()[c + 1][1] = values[c];
+  {
+    const TGrid::TEdit edit = layer.Edit();
+    for (int c = 0; c < 4; ++c) edit.Cells()[c + 1][1] = values[c];
+  }
   AddRange(0, 10, 0x0000FF);   // red
   AddRange(10, 20, 0x00FF00);  // green
   theme.SetOtherColor(0xFF0000);  // blue

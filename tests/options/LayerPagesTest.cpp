@@ -27,7 +27,7 @@ class LayerPagesTest : public test::OptionsFixture {
       return cells[c - 1][r - 1];
     }, "");
     soil.SetNumeric(false);
-    soil.Labels() = QStringList{"Sand", "Clay", "10", "Silt"};
+    soil.SetLabels(QStringList{"Sand", "Clay", "10", "Silt"}, soil.LabelValues());
     return soil;
   }
 };

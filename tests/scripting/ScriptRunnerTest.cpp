@@ -40,9 +40,9 @@ class ScriptRunnerTest : public ::testing::Test {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetCells(TMatrixDouble(set.Columns() + 1, set.Rows() + 1));
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= set.Columns(); ++c)
-      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value;
-    layer.CalculateStatistics();
+      for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = value;
   }
 
   // The result of a command word: a grid of Value everywhere.

@@ -33,9 +33,9 @@ class DialogWords : public ::testing::Test {
     for (const QString& name : kLayers) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
       layer.SetName(name);
+      const TGrid::TEdit edit = layer.Edit();
       for (int c = 1; c <= 3; ++c)
-        for (int r = 1; r <= 2; ++r) layer.Cells()[c][r] = c + r;
-      layer.CalculateStatistics();
+        for (int r = 1; r <= 2; ++r) edit.Cells()[c][r] = c + r;
     }
     context.GridSet = &set;
   }

@@ -329,9 +329,9 @@ TEST_F(DesktopHabitsTest, TheLayerPanelListsTheLayersAndFollowsTheSet) {
   EXPECT_EQ(panel->topLevelItemCount(), 0);
   OpenSmallSet(*form);
   TGridSet& set = *form->GridSet();
+  // The panel hears of a new kind and units from the layers themselves.
   set.GetLayer(2).SetNumeric(false);
   set.GetLayer(3).SetUnits(QStringLiteral("bu/ac"));
-  panel->Refresh();
   EXPECT_EQ(Column(*panel, TLayerPanel::ColName), QStringList({"Elevation", "Clay", "Yield"}));
   EXPECT_EQ(Column(*panel, TLayerPanel::ColKind), QStringList({"Continuous", "Categories", "Continuous"}));
   EXPECT_EQ(Column(*panel, TLayerPanel::ColUnits), QStringList({"m", "m", "bu/ac"}));

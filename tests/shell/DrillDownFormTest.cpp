@@ -25,18 +25,17 @@ class DrillDownFormTest : public ::testing::Test {
     // Soil: categories 0, 1, 2 named by words; Zone: categories whose labels are numbers.
     TGrid& soil = set.GetLayer(2);
     soil.SetNumeric(false);
-    soil.Labels() = {QStringLiteral("Clay"), QStringLiteral("Loam"), QStringLiteral("Sand")};
+    soil.SetLabels({QStringLiteral("Clay"), QStringLiteral("Loam"), QStringLiteral("Sand")});
     TGrid& zone = set.GetLayer(3);
     zone.SetNumeric(false);
-    zone.Labels() = {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")};
-    for (int c = 1; c <= 3; ++c)
-      for (int r = 1; r <= 2; ++r) {
-        soil.Cells()[c][r] = c - 1;
-        zone.Cells()[c][r] = c - 1;
-      }
-    set.GetLayer(1).Cells()[2][2] = NullCellValue;
-    soil.Cells()[3][2] = NullCellValue;
-    for (int i = 1; i <= 3; ++i) set.GetLayer(i).CalculateStatistics();
+    zone.SetLabels({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")});
+    {
+      const TGrid::TEdit soilEdit = soil.Edit(), zoneEdit = zone.Edit();
+      for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) soilEdit.Cells()[c][r] = zoneEdit.Cells()[c][r] = c - 1;
+      soilEdit.Cells()[3][2] = NullCellValue;
+    }
+    set.GetLayer(1).Edit().Cells()[2][2] = NullCellValue;
     chart.SetGridSet(&set);
   }
 
@@ -85,8 +84,7 @@ TEST_F(DrillDownFormTest, ANewLayerRebuildsTheListOnTheNextFill) {
   EXPECT_EQ(form.DrillDownListView->rowCount(), 5);
   TGrid& added = set.AddLayer(std::make_unique<TGrid>(set));
   added.SetName(QStringLiteral("Yield"));
-  added.Cells()[1][1] = 12345.678;
-  added.CalculateStatistics();
+  added.Edit().Cells()[1][1] = 12345.678;
   chart.ShowCellData(1, 1, -96.2, 41.6);
   EXPECT_EQ(form.DrillDownListView->rowCount(), 6);
   EXPECT_EQ(form.Rows().back().Caption, "Yield");
@@ -103,7 +101,7 @@ TEST_F(DrillDownFormTest, HidingClearsTheListAndUnchecksTheCommand) {
 
 // A categorical value that no label stands for shows as the number alone.
 TEST_F(DrillDownFormTest, CategoryWithoutALabelShowsItsValue) {
-  set.GetLayer(2).Labels() = {QStringLiteral("Clay")};
+  set.GetLayer(2).SetLabels({QStringLiteral("Clay")}, set.GetLayer(2).LabelValues());
   chart.ShowCellData(3, 1, -96.2, 41.6);
   EXPECT_EQ(form.Rows()[3].Value, "2");
   chart.ShowCellData(1, 1, -96.2, 41.6);

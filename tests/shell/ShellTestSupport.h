@@ -193,9 +193,9 @@ inline void FillSet(TGridSet& set, const QStringList& names, int columns = 3, in
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(names[i - 1]);
     layer.SetUnits(QStringLiteral("m"));
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= columns; ++c)
-      for (int r = 1; r <= rows; ++r) layer.Cells()[c][r] = 10 * i + c + r;
-    layer.CalculateStatistics();
+      for (int r = 1; r <= rows; ++r) edit.Cells()[c][r] = 10 * i + c + r;
   }
 }
 

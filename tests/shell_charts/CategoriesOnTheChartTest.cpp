@@ -112,7 +112,7 @@ TEST_F(CategoriesOnTheChart, EachClassIsABandOfItsOwnColourNamedInTheLegend) {
     while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
     Geometry(int(c.cells.size()), 1);
     TGrid& layer = Layer("Classes", [&](int col, int) { return c.cells[std::size_t(col - 1)]; }, false, c.labels);
-    layer.LabelValues() = c.values;
+    layer.SetLabels(layer.Labels(), c.values);
     const auto window = OpenMap(1);
     const std::map<double, QRgb> drawn = ExpectEachClassDrawnInItsBand(*window, layer);
     std::set<QRgb> colours;

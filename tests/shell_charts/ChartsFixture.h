@@ -41,10 +41,10 @@ class ChartsFixture : public ::testing::Test {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetNumeric(numeric);
-    layer.Labels() = labels;
+    layer.SetLabels(labels);
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= set.Columns(); ++c)
-      for (int r = 1; r <= set.Rows(); ++r) layer.Cells()[c][r] = value(c, r);
-    layer.CalculateStatistics();
+      for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = value(c, r);
     return layer;
   }
 

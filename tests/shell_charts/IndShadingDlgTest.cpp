@@ -71,19 +71,19 @@ TEST_F(IndShadingDlgTest, ChoosingAColourLocksItAndOkReportsTheChange) {
 }
 
 TEST_F(IndShadingDlgTest, CategoriesFollowTheLabels) {
-  layer->Labels() << QStringLiteral("5") << QStringLiteral("Pond");
+  layer->SetLabels(layer->Labels() + QStringList{"5", "Pond"}, layer->LabelValues());
   theme.SetRangeColor(1, 0x00AA00);
   dialog.SyncRanges();
   ASSERT_EQ(theme.GetRangeCount(), 4);
   EXPECT_EQ(theme.GetRangeColor(3), 0x00AA00) << "the new last range keeps the last colour";
   ASSERT_EQ(dialog.RangeDisplay->rowCount(), 4);
-  layer->Labels() = QStringList{"False"};
+  layer->SetLabels(QStringList{"False"}, layer->LabelValues());
   dialog.SyncRanges();
   EXPECT_EQ(theme.GetRangeCount(), 1);
 
   TGridTheme value5;
   value5.AddRange().SetValue(5);
-  layer->Labels() = QStringList{"5"};
+  layer->SetLabels(QStringList{"5"}, layer->LabelValues());
   TIndShadingDlg unused;
   unused.SetTheme(&value5);
   unused.SetLayer(layer);
@@ -92,7 +92,7 @@ TEST_F(IndShadingDlgTest, CategoriesFollowTheLabels) {
 }
 
 TEST_F(IndShadingDlgTest, WithoutCategoriesOneCellSaysSoAndNumericLayersAreRefused) {
-  layer->Labels().clear();
+  layer->SetLabels({}, layer->LabelValues());
   dialog.SyncRanges();
   ASSERT_EQ(dialog.RangeDisplay->columnCount(), 1);
   EXPECT_EQ(dialog.RangeDisplay->item(0, 0)->text(), "This map does not contain any individual items.");

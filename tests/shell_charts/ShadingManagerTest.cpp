@@ -65,7 +65,7 @@ TEST_F(ShadingManagerTest, EachKindOfLayerGetsItsOwnDialog) {
 TEST_F(ShadingManagerTest, TheChartCommandShadesTheOverlayAndMarksTheWindowChanged) {
   Geometry(3, 1);
   Layer(QStringLiteral("Depth"), [](int c, int) { return c * 2.0; });
-  Layer(QStringLiteral("Zones"), [](int c, int) { return c; }, false, {"1", "2", "3"}).LabelValues() = {1, 2, 3};
+  Layer(QStringLiteral("Zones"), [](int c, int) { return c; }, false).SetLabels({"1", "2", "3"}, {1, 2, 3});
   TSurfaceChartForm window;
   window.SetGridSet(&set);
   window.ShowLayer(set.LayerIdAt(1));

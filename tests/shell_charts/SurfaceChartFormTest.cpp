@@ -190,8 +190,8 @@ TEST_F(SurfaceChartFormTest, PickingFindsEveryCellInTheMapAndInTheTurnedView) {
 
 TEST_F(SurfaceChartFormTest, MouseOverACellShowsItsValueInTheStatusBarAndTheInspectionWindow) {
   ThreeLayers();
-  set.GetLayer(3).Cells()[2][3] = NullCellValue;
-  set.GetLayer(2).Labels() = QStringList{"Sand", "Clay", "2"};
+  set.GetLayer(3).Edit().Cells()[2][3] = NullCellValue;
+  set.GetLayer(2).SetLabels(QStringList{"Sand", "Clay", "2"}, set.GetLayer(2).LabelValues());
   const auto window = Open(1);
   ApplyChartSwitch(*window, TChartCommand::Chart3d, false);
   chartHost.inspection.shown = true;
@@ -226,8 +226,7 @@ TEST_F(SurfaceChartFormTest, MouseOverACellShowsItsValueInTheStatusBarAndTheInsp
 // text says so and a double click inspects it (it does not open the chart's properties).
 TEST_F(SurfaceChartFormTest, ACellWithoutDataIsPickedAndSaysSo) {
   ThreeLayers();
-  set.GetLayer(1).Cells()[2][2] = NullCellValue;
-  set.GetLayer(1).CalculateStatistics();
+  set.GetLayer(1).Edit().Cells()[2][2] = NullCellValue;
   for (const bool flat : {true, false}) {
     SCOPED_TRACE(flat ? "map" : "3-D");
     const auto window = Open(1);

@@ -155,7 +155,9 @@ TEST_F(DefaultThemeTest, ThirteenthCategoryStepsTheFirstPaletteColour) {
   for (int i = 1; i <= 13; ++i) labels << QString::number(i);
   Geometry(13, 1);
   TGrid& layer = Layer(QStringLiteral("Zones"), [](int c, int) { return c; }, false, labels);
-  for (int i = 1; i <= 13; ++i) layer.LabelValues().push_back(i);
+  std::vector<double> values;
+  for (int i = 1; i <= 13; ++i) values.push_back(i);
+  layer.SetLabels(labels, values);
   TGridTheme theme;
   DefaultThemeForLayer(layer, theme);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(theme.GetRangeColor(i), CategoryPalette[i]) << i;
@@ -176,7 +178,7 @@ TEST_F(DefaultThemeTest, EachRangeStandsOnTheValueItsLabelNames) {
   EXPECT_TRUE(theme.GetRangeFixed(1));
 
   TGrid& levels = Layer(QStringLiteral("Levels"), [](int c, int) { return c * 2.0; }, false, {"Low", "4"});
-  levels.LabelValues() = {2, 4};
+  levels.SetLabels(levels.Labels(), {2, 4});
   DefaultThemeForLayer(levels, theme);
   EXPECT_EQ(theme.GetRangeItem(0).Value(), 2);
   EXPECT_EQ(theme.GetRangeItem(0).MinValue(), 2);

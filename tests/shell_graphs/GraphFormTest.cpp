@@ -26,9 +26,8 @@ void FillPairs(TGridSet& set, const std::vector<double>& xs, const std::vector<d
     layer.SetName(QLatin1String(name));
     for (int c = 1; c <= set.Columns(); ++c) {
       const double v = (*values)[std::size_t(c - 1)];
-      layer.Cells()[c][1] = std::isnan(v) ? NullCellValue : v;
+      layer.Edit().Cells()[c][1] = std::isnan(v) ? NullCellValue : v;
     }
-    layer.CalculateStatistics();
   }
   set.GetLayer(1).SetUnits(QStringLiteral("%"));
 }
@@ -59,8 +58,8 @@ TEST_F(GraphFormTest, AScatterPlotFollowsItsLayersWhoeverChangesTheSet) {
   for (const char* name : {"A", "B", "C", "D", "E"}) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QLatin1String(name));
-    for (int c = 1; c <= 3; ++c) layer.Cells()[c][1] = (set.LayerCount() + 1) * c;
-    layer.CalculateStatistics();
+    const TGrid::TEdit edit = layer.Edit();
+    for (int c = 1; c <= 3; ++c) edit.Cells()[c][1] = (set.LayerCount() + 1) * c;
   }
   graph->BuildScatterPlot(set.LayerIdAt(3), set.LayerIdAt(5));
   graph->show();
@@ -73,11 +72,10 @@ TEST_F(GraphFormTest, AScatterPlotFollowsItsLayersWhoeverChangesTheSet) {
   EXPECT_EQ(Model().header.text, "Graph of E vs C");
 
   TGrid& c = set.GetLayer(2);
-  c.Cells()[1][1] = 1;
-  c.Cells()[2][1] = 2;
-  c.Cells()[3][1] = 3;
-  c.CalculateStatistics();
-  c.DataChanged();
+  {
+    const TGrid::TEdit edit = c.Edit();  // no one tells the window: the layer does
+    for (int column = 1; column <= 3; ++column) edit.Cells()[column][1] = column;
+  }
   EXPECT_EQ(Model().groups[0].series[0].x, (std::vector<double>{1, 2, 3}));
   c.SetName(QStringLiteral("Clay"));
   EXPECT_EQ(Model().header.text, "Graph of E vs Clay");

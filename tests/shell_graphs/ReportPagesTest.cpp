@@ -58,20 +58,18 @@ class ReportPagesTest : public ::testing::Test {
       TGrid& g = set.AddLayer(std::make_unique<TGrid>(set));
       g.SetName(name);
       g.SetUnits(units);
+      const TGrid::TEdit edit = g.Edit();
       for (int c = 1; c <= set.Columns(); ++c)
-        for (int r = 1; r <= set.Rows(); ++r) g.Cells()[c][r] = value(c, r);
+        for (int r = 1; r <= set.Rows(); ++r) edit.Cells()[c][r] = value(c, r);
       return &g;
     };
     layer(QStringLiteral("Elevation"), QStringLiteral("ft"),
-          [](int c, int r) { return 300 + 10 * std::sin(c / 4.0) + 6 * std::cos(r / 3.0); })
-        ->CalculateStatistics();
+          [](int c, int r) { return 300 + 10 * std::sin(c / 4.0) + 6 * std::cos(r / 3.0); });
     TGrid* soil = layer(QStringLiteral("Soil"), QString(), [](int c, int r) { return double((c + r / 2) / 8 % 3); });
     soil->SetNumeric(false);
-    soil->Labels() = {QStringLiteral("Silt Loam"), QStringLiteral("Clay Loam"), QStringLiteral("Loamy Sand")};
-    soil->CalculateStatistics();
+    soil->SetLabels({QStringLiteral("Silt Loam"), QStringLiteral("Clay Loam"), QStringLiteral("Loamy Sand")});
     layer(QStringLiteral("Yield"), QStringLiteral("bu/ac"),
-          [](int c, int r) { return 150 + 20 * std::sin(c / 4.0) + ((c * 7 + r * 13) % 11); })
-        ->CalculateStatistics();
+          [](int c, int r) { return 150 + 20 * std::sin(c / 4.0) + ((c * 7 + r * 13) % 11); });
     set.FFileName = file;
     SaveMapSet(set);
   }

@@ -16,9 +16,10 @@ inline void FillBigMapSet(TGridSet& set, int side, int layers) {
   for (int i = 1; i <= layers; ++i) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QStringLiteral("Layer %1").arg(i));
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= side; ++c)
       for (int r = 1; r <= side; ++r)
-        layer.Cells()[c][r] = (c * 7 + r * 13 + i) % 997 == 0
+        edit.Cells()[c][r] = (c * 7 + r * 13 + i) % 997 == 0
                                   ? NullCellValue
                                   : std::round((100 * i + 50 * std::sin(c * 0.01) * std::cos(r * 0.013)) * 100) / 100;
   }

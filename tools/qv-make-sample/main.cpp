@@ -151,23 +151,27 @@ void MakeSample(const QString& fileName, const QString& pointsFile) {
   TGrid& organic = AddLayer(set, "Organic Matter", "%", "Soil samples.csv", 4);
   TGrid& yield = AddLayer(set, "Yield", "bu/ac", "Yield monitor.csv", 5);
   soil.SetNumeric(false);
-  soil.Labels() << "Silty Clay Loam" << "Silt Loam" << "Loamy Sand";
+  soil.SetLabels({"Silty Clay Loam", "Silt Loam", "Loamy Sand"});
 
-  for (int c = 1; c <= kColumns; ++c)
-    for (int r = 1; r <= kRows; ++r) {
-      if (!InField(c, r)) {
-        for (int i = 1; i <= set.LayerCount(); ++i) set.GetLayer(i).Cells()[c][r] = NullCellValue;
-        continue;
+  {
+    const TGrid::TEdit elevationEdit = elevation.Edit(), soilEdit = soil.Edit(), organicEdit = organic.Edit(),
+                       yieldEdit = yield.Edit();
+    for (int c = 1; c <= kColumns; ++c)
+      for (int r = 1; r <= kRows; ++r) {
+        if (!InField(c, r)) {
+          for (const TGrid::TEdit* edit : {&elevationEdit, &soilEdit, &organicEdit, &yieldEdit})
+            edit->Cells()[c][r] = NullCellValue;
+          continue;
+        }
+        const double e = Round(Elevation(c, r), 2);
+        const int s = SoilType(e);
+        const double om = Round(OrganicMatter(e, c, r), 2);
+        elevationEdit.Cells()[c][r] = e;
+        soilEdit.Cells()[c][r] = s;
+        organicEdit.Cells()[c][r] = om;
+        yieldEdit.Cells()[c][r] = Round(Yield(om, s, c, r), 1);
       }
-      const double e = Round(Elevation(c, r), 2);
-      const int s = SoilType(e);
-      const double om = Round(OrganicMatter(e, c, r), 2);
-      elevation.Cells()[c][r] = e;
-      soil.Cells()[c][r] = s;
-      organic.Cells()[c][r] = om;
-      yield.Cells()[c][r] = Round(Yield(om, s, c, r), 1);
-    }
-  for (int i = 1; i <= set.LayerCount(); ++i) set.GetLayer(i).CalculateStatistics();
+  }
 
   EqualRangesTheme(elevation, 1, elevation.Theme());
   EqualRangesTheme(organic, 2, organic.Theme());

@@ -76,10 +76,11 @@ TGridSet& Set() {
     TGrid& layer = s->AddLayer(std::make_unique<TGrid>(*s));
     layer.SetName("A");
     std::mt19937 random(5);
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= kColumns; ++c)
       for (int r = 1; r <= kRows; ++r) {
         const unsigned x = random() % 100;
-        layer.Cells()[c][r] = x == 0 ? NullCellValue : 100 + (r + c) % 37 + x % 5;
+        edit.Cells()[c][r] = x == 0 ? NullCellValue : 100 + (r + c) % 37 + x % 5;
       }
     return s;
   }();

@@ -69,13 +69,13 @@ void FillRoadSet(TGridSet& set, int side) {
   for (int i = 0; i < 3; ++i) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QString::fromLatin1(names[i]));
+    const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= side; ++c)
       for (int r = 1; r <= side; ++r)
-        layer.Cells()[c][r] = (c * 7 + r * 13 + i) % 997 == 0
-                                  ? NullCellValue
-                                  : double(float(100 * (i + 1) + 50 * std::sin(c * 0.0123 + i) * std::cos(r * 0.0137)));
+        edit.Cells()[c][r] = (c * 7 + r * 13 + i) % 997 == 0
+                                 ? NullCellValue
+                                 : double(float(100 * (i + 1) + 50 * std::sin(c * 0.0123 + i) * std::cos(r * 0.0137)));
     layer.SetFloatCells(true);
-    layer.CalculateStatistics();
   }
 }
 

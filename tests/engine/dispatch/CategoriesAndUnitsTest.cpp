@@ -86,9 +86,9 @@ class CategoriesAndUnits : public EndToEnd {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
     layer.SetUnits(units);
+    const TGrid::TEdit edit = layer.Edit();
     for (int col = 1; col <= set.Columns(); ++col)
-      for (int row = 1; row <= set.Rows(); ++row) layer.Cells()[col][row] = z(col, row);
-    layer.CalculateStatistics();
+      for (int row = 1; row <= set.Rows(); ++row) edit.Cells()[col][row] = z(col, row);
     return layer;
   }
 
@@ -271,7 +271,7 @@ TEST_F(CategoriesAndUnits, TheFirstNamedCategoryIsNotNothing) {
   const std::string path = SaveSet("Names.ogs", [](TGridSet& set) {
     TGrid& soil = AddSurface(set, "Soil", "", [](int col, int) { return col <= 4 ? 0 : 1; });
     soil.SetNumeric(false);
-    soil.Labels() = QStringList{"Clay", "Sand"};
+    soil.SetLabels(QStringList{"Clay", "Sand"}, soil.LabelValues());
     AddSurface(set, "Data", "", [](int col, int row) { return 10 * col + row; });
     AddSurface(set, "Base", "", [](int, int) { return 99; });
   });

@@ -61,9 +61,9 @@ class GeoreferencedFiles : public EndToEnd {
     set.SetGeometry(g.originLat, g.originLon, g.columns, g.rows, g.cellMetres);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName("Height");
+    const TGrid::TEdit edit = layer.Edit();
     for (int col = 1; col <= g.columns; ++col)
-      for (int row = 1; row <= g.rows; ++row) layer.Cells()[col][row] = HeightAt(col, row);
-    layer.CalculateStatistics();
+      for (int row = 1; row <= g.rows; ++row) edit.Cells()[col][row] = HeightAt(col, row);
     EXPECT_TRUE(SaveMapSet(set));
     return path;
   }
@@ -186,19 +186,19 @@ TEST_F(GeoreferencedFiles, ClassesByValueAndUnitsTravelThroughAGeoTiff) {
     TGrid& classes = set.AddLayer(std::make_unique<TGrid>(set));
     classes.SetName("Classes");
     classes.SetNumeric(false);
-    classes.Labels() = QStringList{"Low", "Mid", "High"};
-    classes.LabelValues() = {3, 7, 12};
+    classes.SetLabels(QStringList{"Low", "Mid", "High"}, {3, 7, 12});
     TGrid& depth = set.AddLayer(std::make_unique<TGrid>(set));
     depth.SetName("Depth");
     depth.SetUnits("ft");
     const double kClasses[] = {3, 7, 12};
-    for (int col = 1; col <= 4; ++col)
-      for (int row = 1; row <= 3; ++row) {
-        classes.Cells()[col][row] = col == 4 && row == 3 ? NullCellValue : kClasses[(col + row) % 3];
-        depth.Cells()[col][row] = 10 * col + row;
-      }
-    classes.CalculateStatistics();
-    depth.CalculateStatistics();
+    {
+      const TGrid::TEdit classesEdit = classes.Edit(), depthEdit = depth.Edit();
+      for (int col = 1; col <= 4; ++col)
+        for (int row = 1; row <= 3; ++row) {
+          classesEdit.Cells()[col][row] = col == 4 && row == 3 ? NullCellValue : kClasses[(col + row) % 3];
+          depthEdit.Cells()[col][row] = 10 * col + row;
+        }
+    }
     ASSERT_TRUE(SaveMapSet(set));
   }
   struct Case {

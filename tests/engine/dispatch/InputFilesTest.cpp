@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <optional>
 
 #include "engine/InputFileCache.h"
 #include "engine/MapOperations.h"
@@ -52,23 +53,19 @@ class InputFiles : public DispatchTest {
 };
 
 TEST_F(InputFiles, AnUnchangedLayerGivesItsKeptFileAndAnyChangeWritesItAfresh) {
-  TMatrixDouble* held = nullptr;
+  std::optional<TGrid::TEdit> held;
   const auto none = [](TGridSet&, TGrid&) {};
   const struct {
     const char* change;
     std::function<void(TGridSet&, TGrid&)> before;  // before the layer's first file
     std::function<void(TGridSet&, TGrid&)> apply;
   } cases[] = {
-      {"a cell edited", none,
-       [](TGridSet&, TGrid& layer) {
-         layer.Cells()[1][1] = 42;
-         layer.CalculateStatistics();
-       }},
-      {"a cell edited through cells held from before, then announced",
-       [&](TGridSet&, TGrid& layer) { held = &layer.Cells(); },
-       [&](TGridSet&, TGrid& layer) {
-         (*held)[1][2] = 99;
-         layer.DataChanged();
+      {"a cell edited", none, [](TGridSet&, TGrid& layer) { layer.Edit().Cells()[1][1] = 42; }},
+      {"a cell written in an edit opened before the first file and ended after it",
+       [&](TGridSet&, TGrid& layer) { held.emplace(layer); },
+       [&](TGridSet&, TGrid&) {
+         held->Cells()[1][2] = 99;
+         held.reset();
        }},
       {"the cells replaced", none,
        [](TGridSet& s, TGrid& layer) {
@@ -80,9 +77,7 @@ TEST_F(InputFiles, AnUnchangedLayerGivesItsKeptFileAndAnyChangeWritesItAfresh) {
       {"an edit undone",
        [](TGridSet& s, TGrid& layer) {
          s.RecordLayerChange(layer.Id(), QStringLiteral("Edit"));
-         layer.Cells()[3][1] = -5;
-         layer.CalculateStatistics();
-         layer.DataChanged();
+         layer.Edit().Cells()[3][1] = -5;
        },
        [](TGridSet& s, TGrid&) { ASSERT_TRUE(s.History().Undo()); }},
       {"renamed", none, [](TGridSet&, TGrid& layer) { layer.SetName(QStringLiteral("Height")); }},

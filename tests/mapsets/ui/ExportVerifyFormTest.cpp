@@ -29,9 +29,11 @@ class ExportVerifyFormTest : public ::testing::Test {
   const TGrid& Layer(const QString& units) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetUnits(units);
-    layer.Statistics().Minimum = 10;
-    layer.Statistics().Maximum = 1234.5;
-    layer.Statistics().Mean = 500;
+    TMatrixDouble cells(4, 2);  // three cells in a row: (10 + 1234.5 + 255.5) / 3 = 500
+    cells[1][1] = 10;
+    cells[2][1] = 1234.5;
+    cells[3][1] = 255.5;
+    layer.SetCells(std::move(cells));
     return layer;
   }
 
