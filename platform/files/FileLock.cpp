@@ -52,6 +52,24 @@ void OnInterrupt(int signal) {
   ::raise(signal);
 }
 
+// The interrupts the handler takes are held back for the life of the object, so that the file
+// it must remove is never made without its record.
+class THoldInterrupts {
+ public:
+  THoldInterrupts() {
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous_);
+  }
+  ~THoldInterrupts() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  THoldInterrupts(const THoldInterrupts&) = delete;
+  THoldInterrupts& operator=(const THoldInterrupts&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 }  // namespace
 
 void RemoveNewFilesOnInterrupt() {
@@ -63,6 +81,7 @@ void RemoveNewFilesOnInterrupt() {
 }
 
 TFileLock::TFileLock(const std::string& path, TNewFile) : path_(path) {
+  const THoldInterrupts held;
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd_ < 0) {
     exists_ = errno == EEXIST;
