@@ -33,6 +33,7 @@
 #include "shell/charts/ChartWindowTools.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/charts/GraphChartOptions.h"
+#include "shell/charts/ThemeRanges.h"
 #include "shell/main/ToolbarImages.h"
 
 namespace quorvan {
@@ -74,6 +75,17 @@ charts::LegendAnchor AnchorOf(int legendPos) {
 
 // The name of a categorical value, or empty when it has none.
 QString CategoryLabel(const TGrid& layer, double value) { return CategoryName(CategoriesOf(layer), value); }
+
+// Whether Theme has one range per category of Layer, on the value it names, in order; its
+// ranges then take the categories' names as they are now, keeping their colours.
+bool FollowCategories(const TGrid& layer, TGridTheme& theme) {
+  const QStringList& labels = layer.Labels();
+  if (theme.GetRangeCount() != labels.size()) return false;
+  for (int i = 0; i < labels.size(); ++i)
+    if (theme.GetRangeItem(i).Value() != ValueOfLabel(CategoriesOf(layer), i)) return false;
+  for (int i = 0; i < labels.size(); ++i) theme.SetRangeLabel(i, labels[i]);
+  return true;
+}
 
 }  // namespace
 
@@ -151,7 +163,7 @@ void TSurfaceChartForm::SetGridSet(TGridSet* gridSet) {
   connect(events, &TMapSetEvents::LayerRemoved, this, &TSurfaceChartForm::LayerRemoved);
   connect(events, &TMapSetEvents::LayerRenamed, this, &TSurfaceChartForm::LayerRenamed);
   connect(events, &TMapSetEvents::LayerDataChanged, this, [this](TLayerId id) {
-    if (id == FLayerId || id == FOverlayId) TakeCells();
+    if (id == FLayerId || id == FOverlayId) LayerDataChanged(id);
   });
   connect(events, &TMapSetEvents::GeometryChanged, this, &TSurfaceChartForm::TakeCells);
 }
@@ -264,6 +276,32 @@ void TSurfaceChartForm::TakeCells() {
   const TGrid* overlay = OverlayLayer();
   m.contour = overlay ? CellsView(*FGridSet, *overlay) : charts::GridView{};
   RepaintChart();
+}
+
+void TSurfaceChartForm::LayerDataChanged(TLayerId id) {
+  TGrid* layer = CurrentLayer();
+  if (!layer || FAwaitingLayer) return;
+  TakeCells();
+  // The colours follow the layer they stand for: ranges of a numeric layer are found again by
+  // their mode (a User Defined theme keeps its own), and a layer that changed kind or
+  // categories starts from its default theme.
+  const TGrid* overlay = OverlayLayer();
+  const TGrid& coloured = overlay ? *overlay : *layer;
+  if (id == (overlay ? FOverlayId : FLayerId)) {
+    // Following the data is no edit of the user's: the theme is as edited as it was.
+    const bool edited = FTheme.GetChanged();
+    if (&coloured == layer && FNumeric != layer->Numeric()) {
+      FNumeric = layer->Numeric();
+      DefaultThemeForLayer(*layer);
+    } else if (coloured.Numeric()) {
+      RecalculateThemeRanges(coloured, FTheme);
+    } else if (!FollowCategories(coloured, FTheme)) {
+      DefaultThemeForLayer(coloured);
+    }
+    FTheme.SetChanged(edited);
+  }
+  // Scale, units and legend texts as the layer is now.
+  RefreshChart();
 }
 
 void TSurfaceChartForm::ShowOverlay(TLayerId id) {

@@ -143,6 +143,8 @@ class TSurfaceChartForm : public QWidget {
   void LayerRenamed(TLayerId id, const QString& oldName);
   // The chart draws the shown layers' cells as they are now (rewritten, or the grid changed).
   void TakeCells();
+  // The cells, kind, labels or units of the layer shown (or of its overlay), Id, changed.
+  void LayerDataChanged(TLayerId id);
   TGrid& LayerOf(TLayerId id) const;  // std::out_of_range when the set has none such
 
   void CreateGridChart();

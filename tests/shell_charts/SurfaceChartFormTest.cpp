@@ -93,6 +93,46 @@ TEST_F(SurfaceChartFormTest, BindsALayerWithItsDefaultThemeTitleAndZRange) {
   EXPECT_TRUE(state.ZDefaultScale);
 }
 
+// A change of the layer, by whoever makes it and without a word to the window, reaches the
+// whole chart: cells, axis, units and the theme's ranges (a User Defined theme keeps its own);
+// categories keep their colours and take their new names.
+TEST_F(SurfaceChartFormTest, TheChartFollowsEveryChangeOfItsLayer) {
+  ThreeLayers();
+  const auto window = Open(1);
+  const charts::Chart3DModel& m = window->Chart()->GetModel();
+  {
+    const TGrid::TEdit edit = set.GetLayer(1).Edit();
+    for (int c = 1; c <= 4; ++c)
+      for (int r = 1; r <= 3; ++r) edit.Cells()[c][r] = 100 - 20.0 * c;  // 20 to 80
+  }
+  set.GetLayer(1).SetUnits(QStringLiteral("kg/ha"));
+  EXPECT_EQ(m.elevation.At(0, 0), 80);
+  // Values 20 to 80: the axis runs from 20 - 0.5 * 60 to 80 + 0.2 * 60.
+  EXPECT_DOUBLE_EQ(window->ZMin(), -10);
+  EXPECT_DOUBLE_EQ(window->ZMax(), 92);
+  EXPECT_EQ(m.zTitle, "kg/ha");
+  EXPECT_EQ(m.legend.texts.at(1), "20 kg/ha");
+  EXPECT_EQ(m.legend.texts.at(8), "80 kg/ha");
+
+  TGridTheme own;
+  own.Assign(window->Theme());
+  own.SetCalculationMode(TCalculationMode::UserDefinedRanges);
+  window->ApplyTheme(&own);
+  {
+    const TGrid::TEdit edit = set.GetLayer(1).Edit();
+    edit.Cells()[1][1] = 500;
+  }
+  EXPECT_EQ(m.legend.texts.at(8), "80 kg/ha") << "the user's ranges stay";
+  EXPECT_DOUBLE_EQ(window->ZMax(), 500 + 0.2 * 480);
+
+  const auto soil = Open(2);
+  const charts::Chart3DModel& s = soil->Chart()->GetModel();
+  const QColor second = s.BandColor(2);
+  set.GetLayer(2).SetLabels({"0", "Clay", "Loam"});
+  EXPECT_EQ(s.legend.texts.at(2), "1 Clay ");
+  EXPECT_EQ(s.BandColor(2), second);
+}
+
 TEST_F(SurfaceChartFormTest, FlatLayerGetsTheZRangeFourToSix) {
   ThreeLayers();
   const auto window = Open(3);
