@@ -31,6 +31,7 @@
 #include "shell/app/FillWindowFactories.h"
 #include "shell/app/QuickStartForm.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtFiles.h"
@@ -544,13 +545,7 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   test::WhenShown<TCreateGridWizard>([](TCreateGridWizard& wizard) {
     wizard.MapSetNameEdit->setText(QStringLiteral("Pasture"));
     wizard.CellSizeEdit->setText(QStringLiteral("10 m"));
-    test::WhenShown<TGridDialogForm>([](TGridDialogForm& grid) {
-      grid.txtLatitude->setText(QStringLiteral("60"));
-      grid.txtLongitude->setText(QStringLiteral("10"));
-      grid.txtRows->setText(QStringLiteral("100"));
-      grid.txtCols->setText(QStringLiteral("200"));
-      grid.BtnOKClick();
-    });
+    test::AnswerGridDialog({"60", "10", {}, "100", "200"});
     wizard.NextButtonClick();  // the name is taken from the first page
     wizard.BtnEmptyGridClick();
   });

@@ -34,6 +34,7 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
 #include "platform/files/FileLock.h"
+#include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/HttpListener.h"
 #include "tests/support/QtFiles.h"
@@ -248,14 +249,7 @@ TEST_F(QvGrid, AnEmptyMapSetIsTheWizardsEmptyMapSet) {
     TCreateGridWizard wizard;
     ASSERT_TRUE(wizard.InitForGridSet(set));
     wizard.show();
-    test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
-      d.txtLatitude->setText("45");
-      d.txtLongitude->setText("-93");
-      d.txtCellSize->setText("10 m");
-      d.txtRows->setText("40");
-      d.txtCols->setText("50");
-      d.BtnOK->click();
-    });
+    test::AnswerGridDialog({"45", "-93", "10 m", "40", "50"});
     wizard.BtnEmptyGridClick();
     ASSERT_TRUE(wizard.EmptyGridSet());
     set.FFileName = Path("window.ogs");

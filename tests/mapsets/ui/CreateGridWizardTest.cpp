@@ -29,6 +29,7 @@
 #include "mapsets/ui/GridDialogForm.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
+#include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/ui/UiTestApp.h"
 #include "tests/support/QtPrinters.h"
 
@@ -593,14 +594,7 @@ TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
   ToParameterPage(wizard);
   ASSERT_EQ(set.LayerCount(), 1);
   wizard.BackButtonClick();
-  test::WhenShown<TGridDialogForm>([](TGridDialogForm& d) {
-    d.txtLatitude->setText("45");
-    d.txtLongitude->setText("-93");
-    d.txtCellSize->setText("10 m");
-    d.txtRows->setText("40");
-    d.txtCols->setText("50");
-    d.BtnOK->click();
-  });
+  test::AnswerGridDialog({"45", "-93", "10 m", "40", "50"});
   wizard.BtnEmptyGridClick();
   ASSERT_TRUE(wizard.EmptyGridSet());
   EXPECT_EQ(set.LayerCount(), 0);
