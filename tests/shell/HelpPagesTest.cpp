@@ -49,6 +49,7 @@
 #include "shell/reports/ReportSelectForm.h"
 #include "shell/reports/ReportTemplate.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/FreshSettings.h"
 
 namespace quorvan {
 namespace {
@@ -281,6 +282,7 @@ TEST(HelpPages, EveryWindowsTopicNamesTheWindow) {
 // Every command of the main window's menus and of the Map Analysis window's is named in the help.
 TEST(HelpPages, EveryMenuCommandIsInTheHelp) {
   test::EnsureApplication();
+  test::FreshSettings();  // no recent files of other tests on the File menu
   host::FakeHost host;
   TGridSet set;
   TFormScripting script;
