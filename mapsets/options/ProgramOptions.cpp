@@ -6,7 +6,7 @@
 
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/options/Unicalc.h"
-#include "platform/text/NumberText.h"
+#include "platform/text/LocaleNumbers.h"
 
 namespace quorvan {
 namespace {
@@ -447,8 +447,7 @@ double MetresToDistUnits(double metres) { return MainOptions().MetresToDistUnits
 double SquareMetresToAreaUnits(double squareMetres) { return MainOptions().SquareMetresToAreaUnits(squareMetres); }
 
 QString DistanceText(double metres, int precision) {
-  return QString::fromStdString(FormatGeneral(MetresToDistUnits(metres), precision)) + QLatin1Char(' ') +
-         GetDistUnitsName();
+  return LocaleGeneral(MetresToDistUnits(metres), precision) + QLatin1Char(' ') + GetDistUnitsName();
 }
 
 }  // namespace quorvan

@@ -243,7 +243,7 @@ QString GetAreaUnitsName();
 double MetresToDistUnits(double metres);
 double SquareMetresToAreaUnits(double squareMetres);
 // Metres in the display distance units with Precision significant digits and the unit name,
-// as "%.3g m" writes them.
+// as "%.3g m" writes them with the user's decimal mark (a window's text: LocaleNumbers.h).
 QString DistanceText(double metres, int precision);
 
 }  // namespace quorvan
