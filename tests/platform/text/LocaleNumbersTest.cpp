@@ -86,24 +86,33 @@ TEST(LocaleNumbers, TypedInTheLocalesFormOrInC) {
 
 // A step or a file gets the C form of what was typed; a length keeps its unit.
 TEST(LocaleNumbers, TypedTextGivesItsCForm) {
-  test::UserLocale french(kFrench);
-  EXPECT_EQ(CNumberOf("40,5"), "40.5");
-  EXPECT_EQ(CNumberOf("0,50"), "0.50");
-  EXPECT_EQ(CNumberOf("0.0"), "0.0");
-  EXPECT_EQ(CNumberOf("1\u202f234,5"), "1234.5");
-  EXPECT_EQ(CNumberOf("-9999"), "-9999");
-  EXPECT_EQ(CNumberOf("KLYN_NULL"), "KLYN_NULL");
-  EXPECT_EQ(LeadingNumberInC("40,5 m"), "40.5 m");
-  EXPECT_EQ(LeadingNumberInC(" 40,5m"), " 40.5m");
-  EXPECT_EQ(LeadingNumberInC("2,5e1 ft"), "25 ft");
-  EXPECT_EQ(LeadingNumberInC("16 ft"), "16 ft");
-  EXPECT_EQ(LeadingNumberInC("m 40,5"), "m 40,5");
-  EXPECT_EQ(LeadingNumberInC(""), "");
-  EXPECT_EQ(NotANumberMessage(" 4x "), "\"4x\" is not a number: write one as 2,5 or 2.5.");
-  test::UserLocale british(kBritish);
-  EXPECT_EQ(LeadingNumberInC("40.5 m"), "40.5 m");
-  EXPECT_EQ(LeadingNumberInC("40,5 m"), "40,5 m") << "no decimal comma in this locale";
-  EXPECT_EQ(NotANumberMessage("4x"), "\"4x\" is not a number: write one as 2.5.");
+  const struct {
+    QLocale locale;
+    QString (*convert)(const QString&);
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {kFrench, CNumberOf, "40,5", "40.5"},
+      {kFrench, CNumberOf, "0,50", "0.50"},
+      {kFrench, CNumberOf, "0.0", "0.0"},
+      {kFrench, CNumberOf, "1\u202f234,5", "1234.5"},
+      {kFrench, CNumberOf, "-9999", "-9999"},
+      {kFrench, CNumberOf, "KLYN_NULL", "KLYN_NULL"},
+      {kFrench, LeadingNumberInC, "40,5 m", "40.5 m"},
+      {kFrench, LeadingNumberInC, " 40,5m", " 40.5m"},
+      {kFrench, LeadingNumberInC, "2,5e1 ft", "25 ft"},
+      {kFrench, LeadingNumberInC, "16 ft", "16 ft"},
+      {kFrench, LeadingNumberInC, "m 40,5", "m 40,5"},
+      {kFrench, LeadingNumberInC, "", ""},
+      {kBritish, LeadingNumberInC, "40.5 m", "40.5 m"},
+      {kBritish, LeadingNumberInC, "40,5 m", "40,5 m"},  // no decimal comma here
+      {kFrench, NotANumberMessage, " 4x ", "\"4x\" is not a number: write one as 2,5 or 2.5."},
+      {kBritish, NotANumberMessage, "4x", "\"4x\" is not a number: write one as 2.5."},
+  };
+  for (const auto& c : cases) {
+    test::UserLocale user(c.locale);
+    EXPECT_EQ(c.convert(QString::fromUtf8(c.typed)), QString::fromUtf8(c.written)) << c.typed;
+  }
 }
 
 }  // namespace
