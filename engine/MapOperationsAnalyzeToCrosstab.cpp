@@ -167,7 +167,7 @@ void RunAnalyze(TOperationRun& op) {
   else
     op.Call(QV_MEMBER(analyze, AddMap), {TextArgument(first)});
   int p = 3;
-  QString notes;  // of the maps converted into the first's units
+  TMapsInUnits inUnits(op.Arg(1));
   bool namesZero = NamesZero(op.Arg(1));
   for (; p <= op.Count() && IsListItem(op, p, true); ++p) {
     // "~" + layer name, optionally "~" + weight.
@@ -176,7 +176,7 @@ void RunAnalyze(TOperationRun& op) {
     const TVariable layer =
         ListLayer(op, name, QStringLiteral("Could not find Map: ") + name + QStringLiteral(" in the open Map Set."));
     namesZero = namesZero || NamesZero(layer);
-    const QString file = op.WriteGrid(InUnitsOf(op.Arg(1), layer, QStringLiteral("analysed with"), notes), TempName(p));
+    const QString file = op.WriteGrid(inUnits.Converted(layer, QStringLiteral("analysed with")), TempName(p));
     bool weighted = false;
     const double weight = fields.value(2).trimmed().toDouble(&weighted);
     if (fields.size() > 2 && weighted)
@@ -201,7 +201,7 @@ void RunAnalyze(TOperationRun& op) {
   if (!RunAndReadOutput(op)) return;
   op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(FindKeyword(AnalyzeKeywords, op.Keyword(p + 2)).value_or(0)),
                                       op.Arg(1).FUnits);
-  op.Result().FMessage.prepend(notes);
+  op.Result().FMessage.prepend(inUnits.Notes());
 }
 
 void RunCluster(TOperationRun& op) {
@@ -351,11 +351,11 @@ void RunCover(TOperationRun& op) {
   op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int last = op.Count();
   // Up to two more maps; the last argument, unless it is a map, is the ignored value.
-  QString notes;
+  TMapsInUnits inUnits(op.Arg(1));
   for (int p = 2; p <= std::min(3, last); ++p) {
     if (op.IsGrid(p))
       op.Call(QV_MEMBER(cover, AddMap),
-              {TextArgument(op.WriteGrid(InUnitsOf(op.Arg(1), op.Arg(p), QStringLiteral("laid over"), notes), TempName(p)))});
+              {TextArgument(op.WriteGrid(inUnits.Converted(op.Arg(p), QStringLiteral("laid over")), TempName(p)))});
     else if (p != last && !op.IsEmpty(p))
       op.MissingMap(op.ValueText(p));
   }
@@ -368,7 +368,7 @@ void RunCover(TOperationRun& op) {
   // The maps' values, converted into the units of the first (the base).
   if (!RunAndReadOutput(op)) return;
   op.Result().FUnits = op.Arg(1).FUnits;
-  op.Result().FMessage.prepend(notes);
+  op.Result().FMessage.prepend(inUnits.Notes());
 }
 
 void RunCrosstab(TOperationRun& op) {

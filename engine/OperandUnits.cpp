@@ -50,10 +50,14 @@ TOperandConversion UnitsConversion(const QString& firstName, const QString& firs
   return conversion;
 }
 
-TVariable InUnitsOf(const TVariable& first, const TVariable& map, const QString& combination, QString& note) {
+TVariable TMapsInUnits::Converted(const TVariable& map, const QString& combination) {
   const TOperandConversion conversion =
-      UnitsConversion(first.FName, first.FUnits, map.FName, map.FUnits, TUnitsUse::Order, combination);
+      UnitsConversion(name_, units_, map.FName, map.FUnits, TUnitsUse::Order, combination);
   if (!conversion.refusal.isEmpty()) throw EOperationFailure(conversion.refusal);
+  if (units_.isEmpty() && !map.FUnits.trimmed().isEmpty()) {
+    name_ = map.FName;
+    units_ = map.FUnits.trimmed();
+  }
   TVariable converted;
   converted.Assign(map);
   if (!conversion.Converts() || !map.IsGrid()) return converted;
@@ -63,8 +67,8 @@ TVariable InUnitsOf(const TVariable& first, const TVariable& map, const QString&
     for (int r = 1; r <= converted.RowCount(); ++r)
       if (!IsNullCellValue(column[r])) column[r] = conversion(column[r]);
   }
-  converted.FUnits = first.FUnits;
-  note += conversion.note;
+  converted.FUnits = units_;
+  notes_ += conversion.note;
   return converted;
 }
 

@@ -37,10 +37,22 @@ struct TOperandConversion {
 TOperandConversion UnitsConversion(const QString& firstName, const QString& firstUnits, const QString& secondName,
                                  const QString& secondUnits, TUnitsUse use, const QString& combination);
 
-// Map in the units of First: Map itself when no conversion is needed, else a copy with its
-// cells converted (offsets included: a cover, an average) and First's units; the conversion's
-// note is added to Note. Throws EOperationFailure with the refusal when the two do not combine.
-TVariable InUnitsOf(const TVariable& first, const TVariable& map, const QString& combination, QString& note);
+// The maps one operation lays over or averages, each brought into the units of the first of
+// them that has units: a first map without units does not let a yield meet an elevation.
+class TMapsInUnits {
+ public:
+  explicit TMapsInUnits(const TVariable& first) : name_(first.FName), units_(first.FUnits.trimmed()) {}
+  // Map itself when no conversion is needed, else a copy with its cells converted (offsets
+  // included) and the reference's units. Throws EOperationFailure with the refusal when the
+  // two do not combine; Combination says what is asked ("laid over", "analysed with").
+  TVariable Converted(const TVariable& map, const QString& combination);
+  // What the step says of the maps converted.
+  const QString& Notes() const { return notes_; }
+
+ private:
+  QString name_, units_;
+  QString notes_;
+};
 
 // The units of counts (of cells, sources, viewers, conditions met): a number without dimension.
 inline const QString CountUnits = QStringLiteral("count");

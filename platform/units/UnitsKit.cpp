@@ -345,6 +345,8 @@ UnitsKit::CombinedUnits UnitsKit::Combine(const QString& first, const QString& s
                                                           : QStringLiteral("have no ratio"));
     return combined;
   }
+  // One unit spelt two ways ("(bu/ac)^2", "bu^2/ac^2") converts by 1 and an ulp or two.
+  if (std::abs(conversion.factor - 1) <= 1e-12 && conversion.offset == 0) conversion.factor = 1;
   combined.refused = false;
   combined.conversion = conversion;
   return combined;

@@ -345,7 +345,8 @@ TEST_F(CategoriesAndUnits, CompositeOfTheSampleSoilsGivesEachZonesMeanYield) {
 // told; others are refused, either way round, naming both maps, their units and what each
 // measures. A is 100 + column in m, Aft 10 x row in ft (3.048 x row m), Secs 5 s, Aspect 90
 // degrees, Pct 2 + column %, Adeg 30 degrees, TempC 10 + column degC, TempF 50 + 4 x row degF
-// ((18 + 4 x row) / 1.8 degC), Am column m, Afts row ft, Tilt 90 x column degrees.
+// ((18 + 4 x row) / 1.8 degC), Am column m, Afts row ft, Tilt 90 x column degrees, Bare 1
+// without units.
 TEST_F(CategoriesAndUnits, UnitsOfOneQuantityAreConvertedAndOthersRefused) {
   REQUIRE_CONTROLS(&c::compute::kModule, &c::cover::kModule, &c::analyze::kModule);
   const std::string path = SaveSet("Units.ogs", [](TGridSet& set) {
@@ -360,6 +361,7 @@ TEST_F(CategoriesAndUnits, UnitsOfOneQuantityAreConvertedAndOthersRefused) {
     AddSurface(set, "Am", "m", [](int col, int) { return col; });
     AddSurface(set, "Afts", "ft", [](int, int row) { return row; });
     AddSurface(set, "Tilt", "degrees", [](int col, int) { return 90 * col; });
+    AddSurface(set, "Bare", "", [](int, int) { return 1; });
   });
   const auto celsius = [](double f) { return (f - 32) / 1.8; };
   const struct {
@@ -431,6 +433,9 @@ TEST_F(CategoriesAndUnits, UnitsOfOneQuantityAreConvertedAndOthersRefused) {
       {"COMPUTE(Pct,Adeg,MAXIMUM,No)", "Adeg in degrees (an angle) cannot be compared with Pct in % (a pure number)"},
       {"COVER(Pct,Adeg,No)", "Adeg in degrees (an angle) cannot be laid over Pct in % (a pure number)"},
       {"ANALYZE(Adeg,,~Pct,,,MEAN,No)", "Pct in % (a pure number) cannot be analysed with Adeg in degrees (an angle)"},
+      // A first map without units lets no angle meet a percentage after it.
+      {"ANALYZE(Bare,,~Adeg,~Pct,,,MEAN,No)", "Pct in % (a pure number) cannot be analysed with Adeg in degrees (an angle)"},
+      {"COVER(Bare,Pct,Adeg,No)", "Adeg in degrees (an angle) cannot be laid over Pct in % (a pure number)"},
       // Scales with different zeros neither add nor divide.
       {"COMPUTE(TempC,TempF,PLUS,No)", "TempF in degF (a temperature) cannot be added to TempC in degC (a temperature): the scales of degF and degC have different zeros, so their values cannot be added or subtracted"},
       {"COMPUTE(TempF,TempC,MINUS,No)", "TempC in degC (a temperature) cannot be subtracted from TempF in degF (a temperature): the scales of degC and degF have different zeros"},

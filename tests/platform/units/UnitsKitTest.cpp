@@ -252,6 +252,7 @@ TEST_F(UnitsKitTest, UnitsCombineOnlyWhenTheyMeasureOneQuantity) {
        "a temperature", "a temperature"},
       {"K", "degC", C::Sum, 0, 0, "different zeros", "a temperature", "a temperature"},
       {"degC", "degC", C::Sum, 1, 0, nullptr, "", ""},
+      {"bu^2/ac^2", "(bu/ac)^2", C::Sum, 1, 0, nullptr, "a length^6 per length^4", "a length^6 per length^4"},
       {"m", "", C::Sum, 1, 0, nullptr, "", ""},
       {"", "bu/ac", C::Order, 1, 0, nullptr, "", ""},
       // Areas however written; rates of one quantity; units whose names hold a length.
@@ -274,7 +275,8 @@ TEST_F(UnitsKitTest, UnitsCombineOnlyWhenTheyMeasureOneQuantity) {
       continue;
     }
     EXPECT_FALSE(combined.refused) << combined.why.toStdString();
-    EXPECT_NEAR(combined.conversion.factor, c.factor, 1e-12 * c.factor);
+    if (c.factor == 1) EXPECT_EQ(combined.conversion.factor, 1) << "no conversion to tell";
+    else EXPECT_NEAR(combined.conversion.factor, c.factor, 1e-12 * c.factor);
     EXPECT_NEAR(combined.conversion.offset, c.offset, 1e-12);
   }
   // 212 degF is 100 degC.
