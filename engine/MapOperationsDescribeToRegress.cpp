@@ -14,7 +14,6 @@
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/RasterTable.h"
 #include "mapsets/io/Wgs84Prj.h"
-#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "mapsets/options/Unicalc.h"
@@ -404,8 +403,8 @@ void RunRadiate(TOperationRun& op) {
   const float marker = NullMarker(op, 5);
   op.Put(QV_MEMBER(radiate, ViewersMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  // The viewers' cells of 0 are no viewers, unless 0 is a named category.
-  if (NamesZero(op.Arg(1))) op.Put(QV_MEMBER(radiate, Ignoring), FloatArgument(NullCellValue));
+  // The viewers map marks its viewers: every cell but 0 is one, whatever its categories are
+  // called (a No/Yes map's named 0 is no viewer), as every map that marks cells is read.
   op.Put(QV_MEMBER(radiate, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);
