@@ -309,7 +309,9 @@ void RunIntersect(TOperationRun& op) {
                                       KeywordArg(2, QV_MEMBER(intersect, Fill), {{"ZEROFILL", 0}, {"OLDFILL", 1}})};
   static const TSignature signature = [] {
     TSignature s = SignatureOf(maps);
-    s.push_back(ItemsSlot());
+    // Without rows only COMPLETELY gives the pairs values (it stands where the rows would).
+    s.push_back(Needed(ItemsSlot(), "one or more rows, each <new value>~<first map's value>~<second map's value>, "
+                                    "or COMPLETELY"));
     for (const TCallSlot& slot : SignatureOf(options)) s.push_back(slot);
     return s;
   }();

@@ -48,8 +48,9 @@ std::optional<int> WholeNumber(const QString& text) {
 }  // namespace
 
 void RunRelate(TOperationRun& op) {
-  static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Number), RuleSlot(TArgKind::Number),
-                                    ItemsSlot()};
+  static const TSignature signature{
+      RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Number), RuleSlot(TArgKind::Number),
+      Needed(ItemsSlot(), "one or more maps to relate it to, each <layer>~<weight>~<comparison value>")};
   PrepareOperation(op, controls::relate::kModule, QV_MEMBER(relate, ForMap), {}, &signature);
   op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))),
                                       FloatArgument(op.Number(2).value_or(0)), FloatArgument(op.Number(3).value_or(0))});

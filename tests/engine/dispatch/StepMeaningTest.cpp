@@ -51,6 +51,9 @@ TEST_F(StepMeaning, SpreadWithoutItsNullArgumentSpreadsAsTheDialogsStep) {
 // A call without an argument its operation cannot run without is refused before anything
 // runs, naming the argument and what it takes, as a wrong word is.
 TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
+  static const char* kIntersectRows =
+      "INTERSECT needs one or more rows, each <new value>~<first map's value>~<second map's value>, or COMPLETELY "
+      "(argument 3)";
   const struct {
     const char* equation;
     const char* refusal;
@@ -67,8 +70,19 @@ TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
       {"IMPORT(,'GRIDASCII')", "IMPORT needs the name of the file to read (argument 1)"},
       {"IMPORT('<grid>')", "IMPORT needs the file's format (argument 2): BARE, GRIDASCII, SURFER, RASTER or MIG"},
       {"IMPORT(,'RASTER')", "IMPORT needs the name of the file to read (argument 1)"},
+      {"INTERSECT('Soil','Flag')", kIntersectRows},
+      {"INTERSECT('Soil','Flag',,'OLDFILL')", kIntersectRows},
+      {"RELATE('Elev',1,5)", "RELATE needs one or more maps to relate it to, each <layer>~<weight>~<comparison value> "
+                             "(argument 4)"},
+      {"RELATE('Elev')", "RELATE needs one or more maps to relate it to, each <layer>~<weight>~<comparison value> "
+                         "(argument 4)"},
   };
   for (const auto& c : cases) ExpectRefused(QString::fromLatin1(c.equation).replace("<grid>", Grid()), c.refusal);
+  // COMPLETELY numbers every pair without rows: (0,0) 1, (0,1) 2, (1,0) 3, (1,1) 4.
+  EvalResult r = Eval("INTERSECT('Soil','Flag','COMPLETELY')");
+  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+  const std::vector<double> expected{1, 4, 2, 3, 2, N};
+  EXPECT_EQ(Cells(r.value), expected);
 }
 
 // A number no cell can hold is refused where it stands, whichever way it is written: a step's
