@@ -278,9 +278,10 @@ void RunCompute(TOperationRun& op) {
       units.Operand(op.Arg(p).FUnits, op.Arg(p).FName);
     } else if (op.IsEmpty(p)) {
       // The dialog separates the lines of its program with empty arguments.
-    } else if (!op.IsText(p)) {
-      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
-      units.Constant(*op.Number(p), op.Arg(p).FUnits, op.ValueText(p));
+    } else if (const auto x = op.Number(p)) {
+      // A number the script window quoted (1e3, -2) is a number all the same.
+      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*x)));
+      units.Constant(*x, op.Arg(p).FUnits, op.ValueText(p));
     } else if (const auto quantity = Quantity(op.TypedText(p))) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(quantity->first)));
       units.Constant(quantity->first, quantity->second, op.TypedText(p));

@@ -47,6 +47,9 @@ double FieldNumber(const QString& field, const QString& row) {
   double x = 0;
   if (!ParseDouble(field.trimmed().toStdString(), x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+  if (!IsTypedCellValue(x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is a number out of range: a map's cells hold numbers %3")
+                                .arg(field, row, QLatin1String(CellRangeText)));
   return x;
 }
 

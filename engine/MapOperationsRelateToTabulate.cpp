@@ -26,7 +26,7 @@ double RowField(const QString& field, const QString& row, int position) {
   double x = 0;
   if (!ParseDouble(text.toStdString(), x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is not a number").arg(field, row).arg(position));
-  if (IsNullCellValue(x))
+  if (!IsTypedCellValue(x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is a number out of range: a map's cells hold numbers %4")
                                 .arg(field, row)
                                 .arg(position)

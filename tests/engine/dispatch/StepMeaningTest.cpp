@@ -99,12 +99,44 @@ TEST_F(StepMeaning, NumbersOutOfRangeAreRefusedWithTheirPlace) {
       {"SLICE('Elev',4e38)", "\"4e+38\" (argument 2) " + range},
       {"RENUMBER('Elev','1e39~5')", "'1e39' in the row 1e39~5 (argument 2) " + range},
       {"RENUMBER('Elev','1~2','7~-1e39~0')", "'-1e39' in the row 7~-1e39~0 (argument 3) " + range},
+      // Just beyond the range the message gives.
+      {"COMPUTE('Elev','3.31e38','PLUS')", "\"3.31e38\" (argument 2) " + range},
+      {"COMPUTE('Elev',-3.401e38,'PLUS')", "\"-3.401e+38\" (argument 2) " + range},
+      {"RENUMBER('Elev','3.35e38~5')", "'3.35e38' in the row 3.35e38~5 (argument 2) " + range},
+      {"INTERSECT('Soil','Flag','1e39~0~1')", "'1e39' in the row 1e39~0~1 " + range},
   };
   for (const auto& c : cases) ExpectRefused(c.equation, c.refusal);
-  // The largest number a cell holds still runs.
-  EvalResult r = Eval("COMPUTE('Elev',3.3e38,'MINIMUM')");
-  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
-  EXPECT_EQ(r.value.GetCell(1, 1), 1);
+}
+
+// A number in exponent form is a number in every step, quoted by the script window or not,
+// up to both ends of the range the refusal gives. Elev is 1 to 5 and a null.
+TEST_F(StepMeaning, NumbersInExponentFormAreNumbers) {
+  const struct {
+    const char* equation;
+    std::vector<double> cells;
+  } cases[] = {
+      {"COMPUTE('Elev','1e3','PLUS')", {1001, 1002, 1003, 1004, 1005, N}},
+      {"COMPUTE('Elev','1E3','PLUS')", {1001, 1002, 1003, 1004, 1005, N}},
+      {"COMPUTE('Elev','-2.5e-1','TIMES')", {-0.25, -0.5, -0.75, -1, -1.25, N}},
+      {"COMPUTE('Elev','1e-30','TIMES')", {1e-30, 2e-30, 3e-30, 4e-30, 5e-30, N}},
+      {"COMPUTE('Elev','1e37','TIMES')", {1e37, 2e37, 3e37, 4e37, 5e37, N}},
+      {"COMPUTE('Elev',1e37,'TIMES')", {1e37, 2e37, 3e37, 4e37, 5e37, N}},
+      {"COMPUTE('Elev','3.3e38','MINIMUM')", {1, 2, 3, 4, 5, N}},
+      {"COMPUTE('Elev','3.3e38','MAXIMUM')", {3.3e38, 3.3e38, 3.3e38, 3.3e38, 3.3e38, N}},
+      {"COMPUTE('Elev','-3.4e38','MAXIMUM')", {1, 2, 3, 4, 5, N}},
+      {"COMPUTE('Elev','-3.4e38','MINIMUM')", {-3.4e38, -3.4e38, -3.4e38, -3.4e38, -3.4e38, N}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    EvalResult r = Eval(c.equation);
+    ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+    const std::vector<double> cells = Cells(r.value);
+    ASSERT_EQ(cells.size(), c.cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (IsNullCellValue(c.cells[i])) EXPECT_TRUE(IsNullCellValue(cells[i])) << i;
+      else EXPECT_NEAR(cells[i], c.cells[i], 1e-6 * std::fabs(c.cells[i])) << i;
+    }
+  }
 }
 
 // An ESRI grid GDAL wrote for a raster whose no-data value is NaN says "NODATA_value nan":
