@@ -521,7 +521,7 @@ TEST_F(CategoriesAndUnits, ResultsTakeTheUnitsTheirCellsAreIn) {
       {"TABULATE(A,2,2,COUNT,,Counts)", "Counts", "count"},
       {"DRAIN(Start,A,SIMPLY,,Drained)", "Drained", "count"},
       {"SPREAD(Start,KLYN_NULL,20,Friction,,,,,Cost)", "Cost", "h"},
-      {"RELATE(A,1,101.5,Related)", "Related", "count"},
+      {"RELATE(A,1,101.5,B~1~3,Related)", "Related", "count"},
       {"RADIATE(Start,A,5,1,,,,DEGREES,Angles)", "Angles", "degrees"},
       {"RADIATE(Start,A,5,1,,,,COMPLETELY,Viewers)", "Viewers", "count"},
       {"SCAN(A,DIVERSITY,0.0,1,SQUARE,,Diversity)", "Diversity", "count"},
