@@ -28,7 +28,7 @@ QString Named(const QString& name) { return name.isEmpty() ? QStringLiteral("a v
 }  // namespace
 
 TOperandConversion UnitsConversion(const QString& firstName, const QString& firstUnits, const QString& secondName,
-                                 const QString& secondUnits, TUnitsUse use, const QString& combination) {
+                                   const QString& secondUnits, TUnitsUse use, const QString& combination) {
   TOperandConversion conversion;
   const UnitsKit::CombinedUnits combined = UnitsCalculator().Combine(firstUnits, secondUnits, use);
   const auto described = [](const QString& units, const QString& measures) {

@@ -35,7 +35,7 @@ struct TOperandConversion {
 // Second (named SecondName, in SecondUnits) into the units of First for Use, Combination
 // saying what is asked ("added to", "laid over", "analysed with"). An empty name is "a value".
 TOperandConversion UnitsConversion(const QString& firstName, const QString& firstUnits, const QString& secondName,
-                                 const QString& secondUnits, TUnitsUse use, const QString& combination);
+                                   const QString& secondUnits, TUnitsUse use, const QString& combination);
 
 // The maps one operation lays over or averages, each brought into the units of the first of
 // them that has units: a first map without units does not let a yield meet an elevation.

@@ -163,7 +163,7 @@ TOperandConversion RightConversion(const TVariable& left, const TVariable& right
   const auto combination = Combination(op);
   if (!combination || left.FUnits == right.FUnits) return {};
   TOperandConversion conversion = UnitsConversion(left.FName, left.FUnits, right.FName, right.FUnits,
-                                                combination->second, combination->first);
+                                                  combination->second, combination->first);
   if (!conversion.refusal.isEmpty()) FailEvaluation(conversion.refusal);
   return conversion;
 }
