@@ -6,6 +6,7 @@
 
 #include "mapsets/io/MFALError.h"
 #include "mapsets/io/MITable.h"
+#include "mapsets/io/Wgs84Prj.h"
 #include "mapsets/io/WindowsLatin1.h"
 
 namespace quorvan {
@@ -81,7 +82,7 @@ int TMapInfoTableFormat::Open() {
   reading_ = true;
   table_ = std::make_unique<TMITable>();
   table_->OpenRead(files_.Sibling(".tab"));
-  table_->SetCoordSys(104);
+  earth_ = table_->SetCoordSys(104);
   const int rows = table_->GetRowCount();
   fields_.Clear();
   const QStringList names = table_->ColumnNames();
@@ -123,6 +124,10 @@ bool TMapInfoTableFormat::ReadRow(int recNo, QStringList* values, double& lat, d
 
 void TMapInfoTableFormat::GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon) {
   if (table_) table_->GetExtents(minLat, minLon, maxLat, maxLon);
+}
+
+QString TMapInfoTableFormat::CoordinateSystem() const {
+  return earth_ && reading_ ? QString::fromLatin1(Wgs84PrjText()) : QString();
 }
 
 int TMapInfoTableFormat::ReadParts(int recNo) {
