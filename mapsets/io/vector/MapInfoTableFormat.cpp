@@ -1,13 +1,17 @@
 #include "mapsets/io/vector/MapInfoTableFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 
 #include <stdexcept>
 
+#include "mapsets/io/InOutError.h"
 #include "mapsets/io/MFALError.h"
 #include "mapsets/io/MITable.h"
 #include "mapsets/io/Wgs84Prj.h"
 #include "mapsets/io/WindowsLatin1.h"
+#include "platform/files/RegularFile.h"
 
 namespace quorvan {
 
@@ -79,6 +83,16 @@ void TMapInfoTableFormat::Close() {
 }
 
 int TMapInfoTableFormat::Open() {
+  // The table library opens the files by name: a FIFO among them would block it for good, a
+  // device feed it for ever.
+  for (const char* extension : {".tab", ".dat", ".dbf", ".map", ".id", ".ind"}) {
+    const QString path = files_.Sibling(extension);
+    if (!QFileInfo::exists(path)) continue;
+    std::string why;
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
+    if (fd < 0) throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " + why);
+    ::close(fd);
+  }
   reading_ = true;
   table_ = std::make_unique<TMITable>();
   table_->OpenRead(files_.Sibling(".tab"));
