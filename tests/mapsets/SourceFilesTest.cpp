@@ -336,6 +336,10 @@ TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) 
   const QString pipe = dir.filePath(QStringLiteral("piped.prj"));
   QFile::remove(pipe);
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // One of /proc says it is empty, and would be read for good.
+  const QString endless = WriteProjected(QStringLiteral("endless"), rd, {});
+  QFile::remove(dir.filePath(QStringLiteral("endless.prj")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), dir.filePath(QStringLiteral("endless.prj"))));
   const struct {
     const char* name;
     QString path;
@@ -350,6 +354,7 @@ TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) 
       {"chosen file", csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", named}},
        "it names a file"},
       {".prj that is a FIFO", piped, TMapFile::kShapefile, {}, "it is not a regular file"},
+      {".prj that never ends", endless, TMapFile::kShapefile, {}, "endless.prj\" cannot be read: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
