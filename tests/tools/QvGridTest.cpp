@@ -46,6 +46,7 @@
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/HttpListener.h"
 #include "tests/support/QtFiles.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WidgetTests.h"
