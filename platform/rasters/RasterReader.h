@@ -57,7 +57,10 @@ struct TWarpRequest {
 // with no data, get Request.Null. Returns the raster's description. Resampling runs on every
 // core. Only the part under the grid is read, from the raster's coarsest overview whose cells
 // are no larger than the grid's (else the raster itself); a part of more than 250 million
-// cells at that level is refused with its size, not read.
+// cells at that level, counting for a VRT the cells of the files it names under that part, is
+// refused with its size, not read. GDAL's block cache and the warper's buffers are each held
+// to 16 bytes a cell of the grid (at least 64 MB) meanwhile. A VRT that names a local file
+// that is not a regular file (a FIFO, a device), or standard input, is refused unopened.
 TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, const TWarpRequest& request,
                               std::span<float> cells);
 

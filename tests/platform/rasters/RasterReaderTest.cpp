@@ -6,6 +6,7 @@
 #include "platform/rasters/RasterReader.h"
 
 #include <gdal_rat.h>
+#include <gdal_utils.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,6 +320,119 @@ TEST_F(RasterReader, AHugeSparseRasterIsReadUnderTheMapSetOnlyOrRefused) {
       const float want = column >= 500 && column < 600 && row >= 500 && row < 600 ? 7 : 0;
       ASSERT_EQ(small[std::size_t(r) * corner.Columns + c], want) << c << ", " << r;
     }
+}
+
+// A VRT of 100 x 100 cells over the sparse raster: what the import would decode is the files'
+// windows the VRT reads, not the VRT's own cells. A VRT of a corner window reads as its source.
+TEST_F(RasterReader, AVrtIsBoundedByTheWindowsOfTheFilesItNames) {
+  GDALDatasetH sparse = CreateSparse(Path("huge.tif"), 1000000, 1000000, 10, 11, 1e-6, 8192, GDT_Byte);
+  ASSERT_NE(sparse, nullptr);
+  std::vector<std::uint8_t> patch(100 * 100, 7);
+  ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(sparse, 1), GF_Write, 500, 500, 100, 100, patch.data(), 100, 100, GDT_Byte,
+                         0, 0),
+            CE_None);
+  GDALClose(sparse);
+  const auto translate = [&](const char* name, std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), {"-of", "VRT"});
+    arguments.push_back(nullptr);
+    GDALTranslateOptions* options = GDALTranslateOptionsNew(const_cast<char**>(arguments.data()), nullptr);
+    GDALDatasetH from = GDALOpen(Path("huge.tif").c_str(), GA_ReadOnly);
+    GDALClose(GDALTranslate(Path(name).c_str(), from, options, nullptr));
+    GDALClose(from);
+    GDALTranslateOptionsFree(options);
+  };
+  translate("small.vrt", {"-outsize", "100", "100"});
+  translate("corner.vrt", {"-srcwin", "400", "400", "300", "300"});
+
+  const TLonLatGrid whole{10, 10, 0.01, 0.01, 100, 100};
+  std::vector<float> cells(whole.CellCount());
+  try {
+    WarpRaster(Path("small.vrt"), whole, TWarpRequest{}, cells);
+    ADD_FAILURE() << "a million cells a side were read through a VRT of a hundred";
+  } catch (const ERasterError& e) {
+    EXPECT_NE(std::string(e.what()).find("small.vrt: the part of it under the map set is 100 x 100 cells made from "),
+              std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("cells of the files it names (huge.tif: 1000000 x 1000000), more than the "
+                                         "250000000 cells an import reads"),
+              std::string::npos)
+        << e.what();
+  }
+  // 30 x 30 cells of 10 source cells over the corner window, the patch in its middle.
+  const TLonLatGrid corner{10 + 4e-4, 11 - 7e-4, 1e-5, 1e-5, 30, 30};
+  TWarpRequest nearest;
+  nearest.Resampling = TResampling::Nearest;
+  nearest.Null = kWarpNull;
+  std::vector<float> read(corner.CellCount());
+  WarpRaster(Path("corner.vrt"), corner, nearest, read);
+  for (int r = 0; r < corner.Rows; ++r)
+    for (int c = 0; c < corner.Columns; ++c) {
+      const double column = 400 + 10 * (c + 0.5), row = 400 + 10 * (r + 0.5);
+      const float want = column >= 500 && column < 600 && row >= 500 && row < 600 ? 7 : 0;
+      ASSERT_EQ(read[std::size_t(r) * corner.Columns + c], want) << c << ", " << r;
+    }
+}
+
+// GDAL opens the files a VRT names with the VRT: a FIFO among them would block it for good,
+// at any depth of VRTs within VRTs, and standard input would wait for the terminal.
+TEST_F(RasterReader, AVrtNamingWhatWouldBlockOrNeverEndIsRefusedUnopened) {
+  ASSERT_EQ(::mkfifo(Path("pipe.tif").c_str(), 0600), 0);
+  const auto vrt = [&](const std::string& name, const std::string& source, bool relative) {
+    std::FILE* file = std::fopen(Path(name).c_str(), "w");
+    std::fprintf(file,
+                 "<VRTDataset rasterXSize=\"10\" rasterYSize=\"10\"><SRS>EPSG:4326</SRS>"
+                 "<GeoTransform>10, 0.1, 0, 11, 0, -0.1</GeoTransform><VRTRasterBand dataType=\"Byte\" band=\"1\">"
+                 "<SimpleSource><SourceFilename relativeToVRT=\"%d\">%s</SourceFilename><SourceBand>1</SourceBand>"
+                 "<SourceProperties RasterXSize=\"10\" RasterYSize=\"10\" DataType=\"Byte\" BlockXSize=\"10\" "
+                 "BlockYSize=\"1\"/></SimpleSource></VRTRasterBand></VRTDataset>\n",
+                 relative ? 1 : 0, source.c_str());
+    std::fclose(file);
+  };
+  vrt("fifo.vrt", "pipe.tif", true);
+  vrt("nested.vrt", "fifo.vrt", true);
+  vrt("zipped.vrt", "/vsizip/" + Path("pipe.tif") + "/inner.tif", false);
+  vrt("netcdf.vrt", "NETCDF:\"" + Path("pipe.tif") + "\":height", false);
+  vrt("zero.vrt", "/dev/zero", false);
+  vrt("stdin.vrt", "/vsistdin/", false);
+  const struct {
+    const char* file;
+    std::string reason;
+  } cases[] = {{"fifo.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"nested.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"zipped.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"netcdf.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"zero.vrt", "it names /dev/zero, which is not a regular file"},
+               {"stdin.vrt", "it names /vsistdin/, which is not read"}};
+  for (const auto& c : cases) {
+    try {
+      DescribeRaster(Path(c.file));
+      ADD_FAILURE() << c.file << " was described";
+    } catch (const ERasterError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(c.file) + ": " + c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A source just under what an import reads (64 million cells of 4 bytes, none of them
+// stored) for a map set of a hundred cells: GDAL's block cache stays within the 64 MB a small
+// set is given, where its own default (a twentieth of the machine's memory) took it all in.
+TEST_F(RasterReader, ALargeSourceForATinySetKeepsGdalsCacheToTheSetsBudget) {
+  GDALDatasetH sparse = CreateSparse(Path("large.tif"), 8000, 8000, 10, 11, 1.25e-4, 512, GDT_Float32);
+  ASSERT_NE(sparse, nullptr);
+  GDALClose(sparse);
+  const TLonLatGrid grid{10.05, 10.05, 0.09, 0.09, 10, 10};
+  std::vector<float> cells(grid.CellCount());
+  GIntBig most = 0;
+  TWarpRequest request;
+  request.Resampling = TResampling::Average;
+  request.Progress = [&most](double) {
+    most = std::max(most, GDALGetCacheUsed64());
+    return true;
+  };
+  WarpRaster(Path("large.tif"), grid, request, cells);
+  most = std::max(most, GDALGetCacheUsed64());
+  EXPECT_LE(most, GIntBig(64 + 2) << 20) << "a block or two past the limit while GDAL frees";
+  EXPECT_EQ(cells, std::vector<float>(grid.CellCount(), 0));
 }
 
 // With an overview as fine as the map set's cells, the overview is read, not the raster: here
