@@ -4,6 +4,7 @@
 #include <cpl_string.h>
 #include <gdal_alg.h>
 #include <gdal_rat.h>
+#include <gdal_vrt.h>
 #include <gdalwarper.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -305,6 +306,36 @@ class ScopedCacheLimit {
   GIntBig kept_;
 };
 
+// The alpha band of a raster, as gdalwarp finds it: its last band, when that is one (of any
+// type: GDAL takes only a Byte or UInt16 alpha band for band 1's mask); 0 when there is none.
+int AlphaBandOf(GDALDatasetH dataset) {
+  const int count = GDALGetRasterCount(dataset);
+  return count > 1 && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, count)) == GCI_AlphaBand ? count : 0;
+}
+
+// The warper heeds an alpha band, and a mask of the whole raster only when the band has no
+// no-data value. Any other mask of band 1 (of the raster or of the band alone), that is not
+// made from its no-data value, becomes the alpha band of a raster made of band 1 and that mask;
+// null when there is no such mask, or an alpha band the warper takes itself.
+Dataset MaskedAsAlpha(GDALDatasetH dataset) {
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  const int flags = GDALGetMaskFlags(band);
+  if ((flags & (GMF_ALL_VALID | GMF_NODATA)) != 0 || AlphaBandOf(dataset) != 0) return nullptr;
+  const int columns = GDALGetRasterXSize(dataset), rows = GDALGetRasterYSize(dataset);
+  Dataset wrapped(static_cast<GDALDatasetH>(VRTCreate(columns, rows)));
+  double transform[6];
+  if (GDALGetGeoTransform(dataset, transform) == CE_None) GDALSetGeoTransform(wrapped.get(), transform);
+  if (OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset)) GDALSetSpatialRef(wrapped.get(), srs);
+  VRTAddBand(static_cast<VRTDatasetH>(wrapped.get()), GDALGetRasterDataType(band), nullptr);
+  VRTAddBand(static_cast<VRTDatasetH>(wrapped.get()), GDT_Byte, nullptr);
+  const std::pair<GDALRasterBandH, int> sources[] = {{band, 1}, {GDALGetMaskBand(band), 2}};
+  for (const auto& [from, to] : sources)
+    VRTAddSimpleSource(static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(wrapped.get(), to)), from, 0, 0, columns,
+                       rows, 0, 0, columns, rows, nullptr, VRT_NODATA_UNSET);
+  GDALSetRasterColorInterpretation(GDALGetRasterBand(wrapped.get(), 2), GCI_AlphaBand);
+  return wrapped;
+}
+
 struct ProgressState {
   const std::function<bool(double)>* progress;
 };
@@ -384,7 +415,11 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
 
   const double budget = MemoryBudget(grid);
   GDALWarpOptions* warp = GDALCreateWarpOptions();
-  warp->hSrcDS = read;
+  // The band's mask, when it has one the warper would not heed, as the alpha band of a raster
+  // of the band and its mask.
+  const Dataset masked = MaskedAsAlpha(read);
+  warp->hSrcDS = masked ? masked.get() : read;
+  warp->nSrcAlphaBand = masked ? 2 : AlphaBandOf(read);
   warp->hDstDS = target.get();
   warp->nBandCount = 1;
   warp->panSrcBands = static_cast<int*>(CPLMalloc(sizeof(int)));

@@ -224,6 +224,63 @@ TEST_F(RasterReader, NullsOfTheRequestAndOfTheCells) {
   EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest), (std::vector<float>{-9999, kWarpNull, 5, 5}));
 }
 
+// The cells a band's mask hides are no data, whatever kind of mask it is: an alpha band (as
+// gdalwarp -dstalpha writes), a mask of the whole raster, a mask of the band alone.
+TEST_F(RasterReader, CellsTheBandsMaskHidesAreNull) {
+  const double transform[6] = {kWest, kStep, 0, kNorth, 0, -kStep};
+  const std::vector<float> heights{100, 0, 110, 0, 125, 0};
+  const std::vector<std::uint8_t> shown{255, 0, 255, 0, 255, 0};
+  const auto write = [&](const std::string& name, const std::function<void(GDALDatasetH)>& mask,
+                         std::optional<double> noData = {}) {
+    test::WriteSource(Path(name), 4326, transform, 6, 1, [&](int c, int) { return heights[std::size_t(c)]; }, noData);
+    GDALDatasetH dataset = GDALOpen(Path(name).c_str(), GA_Update);
+    mask(dataset);
+    GDALClose(dataset);
+  };
+  const auto fill = [&](GDALRasterBandH band) {
+    ASSERT_EQ(GDALRasterIO(band, GF_Write, 0, 0, 6, 1, const_cast<std::uint8_t*>(shown.data()), 6, 1, GDT_Byte, 0, 0),
+              CE_None);
+  };
+  {
+    // The band and its alpha band, of the band's type, as gdalwarp -dstalpha writes them.
+    const char* options[] = {"ALPHA=YES", nullptr};
+    GDALDatasetH dataset =
+        GDALCreate(GDALGetDriverByName("GTiff"), Path("alpha.tif").c_str(), 6, 1, 2, GDT_Float32, const_cast<char**>(options));
+    GDALSetGeoTransform(dataset, const_cast<double*>(transform));
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    GDALSetSpatialRef(dataset, srs);
+    OSRRelease(srs);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, 6, 1, const_cast<float*>(heights.data()), 6,
+                           1, GDT_Float32, 0, 0),
+              CE_None);
+    fill(GDALGetRasterBand(dataset, 2));
+    GDALClose(dataset);
+  }
+  write("dataset.tif", [&](GDALDatasetH dataset) {
+    ASSERT_EQ(GDALCreateDatasetMaskBand(dataset, GMF_PER_DATASET), CE_None);
+    fill(GDALGetMaskBand(GDALGetRasterBand(dataset, 1)));
+  });
+  write("band.tif", [&](GDALDatasetH dataset) {
+    ASSERT_EQ(GDALCreateMaskBand(GDALGetRasterBand(dataset, 1), 0), CE_None);
+    fill(GDALGetMaskBand(GDALGetRasterBand(dataset, 1)));
+  });
+  // A mask of the whole raster beside a no-data value (-1, which no cell holds).
+  write("both.tif", [&](GDALDatasetH dataset) {
+    ASSERT_EQ(GDALCreateDatasetMaskBand(dataset, GMF_PER_DATASET), CE_None);
+    fill(GDALGetMaskBand(GDALGetRasterBand(dataset, 1)));
+  }, -1.0);
+  const TLonLatGrid grid{kWest, kNorth - kStep, kStep, kStep, 6, 1};
+  for (const char* name : {"alpha.tif", "dataset.tif", "band.tif", "both.tif"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Warp(name, grid, TResampling::Nearest),
+              (std::vector<float>{100, kWarpNull, 110, kWarpNull, 125, kWarpNull}));
+  }
+  // Bilinear: no height of 0 leaks into the cells beside the hidden ones.
+  for (const float cell : Warp("alpha.tif", {kWest, kNorth - kStep, kStep / 3, kStep, 18, 1}, TResampling::Bilinear))
+    EXPECT_TRUE(cell >= 100 || cell == kWarpNull) << cell;
+}
+
 TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
   const double projected[6] = {500000, 10, 0, 6000000, 0, -10};
   const double degrees[6] = {10, 0.1, 0, 50, 0, -0.1};
