@@ -14,6 +14,7 @@
 #include "mapsets/model/Variable.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/rasters/GeoTiffWriter.h"
+#include "platform/rasters/RasterUnits.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -87,6 +88,18 @@ bool ClassesOf(const std::vector<rasters::TRasterCategory>& categories, const st
 
 }  // namespace
 
+QString UnitsOfRaster(const rasters::TRasterDescription& raster, QString* unread) {
+  const QString given = QString::fromStdString(raster.Units).trimmed();
+  if (const std::optional<std::string> known = rasters::CalculatorUnitsOf(given.toStdString()))
+    return QString::fromStdString(*known);
+  if (IsValidUnitsExpression(given)) return given;
+  if (const QString powers = QString::fromStdString(rasters::WithCaretPowers(given.toStdString()));
+      powers != given && IsValidUnitsExpression(powers))
+    return powers;
+  if (unread) *unread = given;
+  return {};
+}
+
 TLonLatGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres) {
   TLonLatGrid grid = SquareCells(raster.West, raster.South, 0, 0, cellMetres);
   // Cells that would reach a whisker past the edge by rounding alone are not added.
@@ -133,8 +146,12 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
     }
   }
   value.SetCells(std::move(matrix));
-  value.FUnits = QString::fromStdString(description.Units).trimmed();
-  if (!value.FUnits.isEmpty() && !IsValidUnitsExpression(value.FUnits)) value.FUnits.clear();
+  QString unread;
+  value.FUnits = UnitsOfRaster(description, &unread);
+  value.FMessage = unread.isEmpty() ? QString()
+                                    : QStringLiteral(" The unit type \"%1\" of %2 is not one the units calculator reads: "
+                                                     "the map has no units. Give its units to the import.")
+                                          .arg(unread, QFileInfo(file).fileName());
   value.FLabels.clear();
   value.FLabelValues.clear();
   value.FNumeric = true;
@@ -199,7 +216,11 @@ void ImportRaster(TOperationRun& op) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
   if (result.FNumeric) result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name());
-  if (!units.isEmpty()) result.FUnits = units;
+  // Units the step gives stand for the raster's own, read or not.
+  if (!units.isEmpty()) {
+    result.FUnits = units;
+    result.FMessage.clear();
+  }
 }
 
 }  // namespace quorvan

@@ -16,7 +16,9 @@
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
+#include "engine/RasterOperations.h"
 #include "mapsets/model/Variable.h"
+#include "mapsets/options/Unicalc.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
 
 namespace quorvan {
@@ -275,6 +277,86 @@ TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
           ASSERT_NEAR(layer.Cells()[col][row], want, 1e-4) << col << ", " << row;
       }
   }
+}
+
+// A raster over the map set of heights rising 10 of its units a cell eastwards, with the unit
+// type GDAL writes as Units (none when empty).
+void WriteRisingRaster(const std::string& path, const TGridSet& set, const char* units) {
+  const TLonLatGrid& g = set.CellGrid();
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), g.Columns, g.Rows, 1, GDT_Float32, nullptr);
+  double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
+  GDALSetGeoTransform(dataset, transform);
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(srs, 4326);
+  GDALSetSpatialRef(dataset, srs);
+  OSRRelease(srs);
+  std::vector<float> cells(g.CellCount());
+  for (int r = 0; r < g.Rows; ++r)
+    for (int c = 0; c < g.Columns; ++c) cells[std::size_t(r) * g.Columns + c] = float(10 * c);
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  if (*units) GDALSetRasterUnitType(band, units);
+  EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, 0, g.Columns, g.Rows, cells.data(), g.Columns, g.Rows, GDT_Float32, 0, 0),
+            CE_None);
+  GDALClose(dataset);
+}
+
+// The unit types GDAL and PROJ write are the calculator's units, so a slope over US survey
+// feet is 0.3048006 of the slope over as many metres; a unit type the calculator cannot read
+// leaves the map without units and says so in the step's message.
+TEST_F(GeoreferencedFiles, UnitTypesAsGdalAndProjSpellThemAreTheCalculatorsUnits) {
+  ASSERT_TRUE(Registered(c::import::kModule));
+  const std::string setPath = MakeSet(kGeometries[1]);
+  TGridSet set;
+  Load(set, setPath);
+  const struct {
+    const char* unitType;
+    const char* units;  // the layer's
+  } cases[] = {{"US survey foot", "US_survey_foot"}, {"us-ft", "US_survey_foot"}, {"ft_us", "US_survey_foot"},
+               {"Foot_US", "US_survey_foot"},        {"U.S. Surveyor's foot", "US_survey_foot"},
+               {"foot", "ft"},                       {"international foot", "ft"}, {"ft", "ft"},
+               {"metre", "m"},                       {"meter", "m"},              {"Meters", "m"},
+               {"m", "m"},                           {"kmi", "nmi"},              {"us-yd", "US_survey_yard"},
+               {"us-mi", "US_survey_mile"},          {"[C]", "degC"},             {"deg C", "degC"},
+               {"degrees", "degree"},                {"percent", "%"},            {"cm", "cm"},
+               {"m s-1", "m s^-1"},                  {"kg m-2 s-1", "kg m^-2 s^-1"}, {"m2", "m2"},
+               {"unitless", ""},                     {"", ""}};
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.unitType);
+    const std::string file = (folder / ("rising" + std::to_string(++n) + ".tif")).string();
+    WriteRisingRaster(file, set, k.unitType);
+    TVariable value;
+    ReadRasterOntoGrid(set, QString::fromStdString(file), rasters::TWarpRequest{}, value);
+    EXPECT_EQ(value.FUnits, k.units);
+    EXPECT_TRUE(value.FMessage.isEmpty()) << value.FMessage.toStdString();
+    EXPECT_TRUE(value.FUnits.isEmpty() || IsValidUnitsExpression(value.FUnits));
+  }
+  const std::string feet = (folder / "feet.tif").string(), metres = (folder / "metres.tif").string(),
+                    links = (folder / "chains.tif").string();
+  WriteRisingRaster(feet, set, "us-ft");
+  WriteRisingRaster(metres, set, "metre");
+  WriteRisingRaster(links, set, "link");
+  const auto unread = Eval("IMPORT(" + links + ",RASTER,,NEAREST,,Links)", setPath);
+  ASSERT_EQ(unread.exitCode, 0) << unread.err;
+  EXPECT_NE(unread.err.find("IMPORT: The unit type \"link\" of chains.tif is not one the units calculator reads: the "
+                            "map has no units. Give its units to the import.\n"),
+            std::string::npos)
+      << unread.err;
+  // A slope in percent over the surveyor's feet against one over metres.
+  for (const std::string& step : {"IMPORT(" + feet + ",RASTER,,NEAREST,,Feet)", "IMPORT(" + metres + ",RASTER,,NEAREST,,Metres)",
+                                  std::string("SLOPE(Feet,FITTED,Slope Feet)"), std::string("SLOPE(Metres,FITTED,Slope Metres)")}) {
+    const auto run = Eval(step, setPath);
+    ASSERT_EQ(run.exitCode, 0) << step << ": " << run.err;
+  }
+  TGridSet sloped;
+  Load(sloped, setPath);
+  EXPECT_EQ(LayerNamed(sloped, "Feet").Units(), "US_survey_foot");
+  EXPECT_EQ(LayerNamed(sloped, "Links").Units(), "");
+  const TGrid& overFeet = LayerNamed(sloped, "Slope Feet");
+  const TGrid& overMetres = LayerNamed(sloped, "Slope Metres");
+  for (int col = 3; col <= sloped.Columns() - 2; ++col)
+    for (int row = 3; row <= sloped.Rows() - 2; ++row)
+      ASSERT_NEAR(overFeet.Cells()[col][row] / overMetres.Cells()[col][row], 1200.0 / 3937, 1e-6) << col << ", " << row;
 }
 
 // A grid of the map set's size whose corner is elsewhere imports cell for cell, with a
