@@ -1,7 +1,10 @@
 #include "engine/RasterOperations.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/DisplaySettings.h"
@@ -86,6 +89,48 @@ bool ClassesOf(const std::vector<rasters::TRasterCategory>& categories, const st
   return true;
 }
 
+// The classes of a raster whose table names ranges of values: each cell becomes the index of
+// the name of the first row whose range holds its value (as GDAL finds a value's row), rows of
+// one name one class; a value no range holds is a class of its own, named by its number, after
+// the ranges' names. False, the cells as they were, when there are more classes than a layer
+// keeps.
+bool RangeClassesOf(const std::vector<rasters::TRasterCategory>& categories, std::vector<float>& cells,
+                    QStringList& labels) {
+  QStringList names;
+  std::vector<int> rowClass;
+  for (const rasters::TRasterCategory& c : categories) {
+    const QString name = !c.Name.empty() ? QString::fromStdString(c.Name)
+                                         : ShortestText(c.Value) + QStringLiteral(" to ") + ShortestText(c.RangeMax.value_or(c.Value));
+    qsizetype at = names.indexOf(name);
+    if (at < 0) {
+      at = names.size();
+      names << name;
+    }
+    rowClass.push_back(int(at));
+  }
+  std::unordered_map<float, int> classOf;  // by value; -1 for a value no range holds
+  std::set<float> outside;
+  for (const float x : cells) {
+    if (x == RasterNull32 || classOf.count(x)) continue;
+    int found = -1;
+    for (std::size_t row = 0; row < categories.size() && found < 0; ++row) {
+      const rasters::TRasterCategory& c = categories[row];
+      if (x >= c.Value && x <= c.RangeMax.value_or(c.Value)) found = rowClass[row];
+    }
+    classOf[x] = found;
+    if (found < 0) outside.insert(x);
+    if (names.size() + qsizetype(outside.size()) > kMaxCategoryValue) return false;
+  }
+  for (const float x : outside) {
+    classOf[x] = int(names.size());
+    names << ShortestText(x);
+  }
+  for (float& x : cells)
+    if (x != RasterNull32) x = float(classOf[x]);
+  labels = names;
+  return true;
+}
+
 }  // namespace
 
 QString UnitsOfRaster(const rasters::TRasterDescription& raster, QString* unread) {
@@ -137,6 +182,15 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
   warp.Null = RasterNull32;
   const rasters::TRasterDescription description =
       rasters::WarpRaster(QFile::encodeName(file).toStdString(), grid, warp, cells);
+  value.FLabels.clear();
+  value.FLabelValues.clear();
+  value.FNumeric = true;
+  if (description.Categorical) {
+    const bool ranges = std::any_of(description.Categories.begin(), description.Categories.end(),
+                                    [](const rasters::TRasterCategory& c) { return c.RangeMax.has_value(); });
+    value.FNumeric = !(ranges ? RangeClassesOf(description.Categories, cells, value.FLabels)
+                              : ClassesOf(description.Categories, cells, value.FLabels, value.FLabelValues));
+  }
   TMatrixDouble matrix(grid.Columns + 1, grid.Rows + 1);
   for (int c = 1; c <= grid.Columns; ++c) {
     auto column = matrix[c];
@@ -152,11 +206,6 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
                                     : QStringLiteral(" The unit type \"%1\" of %2 is not one the units calculator reads: "
                                                      "the map has no units. Give its units to the import.")
                                           .arg(unread, QFileInfo(file).fileName());
-  value.FLabels.clear();
-  value.FLabelValues.clear();
-  value.FNumeric = true;
-  if (description.Categorical && ClassesOf(description.Categories, cells, value.FLabels, value.FLabelValues))
-    value.FNumeric = false;
   return description;
 }
 

@@ -78,21 +78,40 @@ int ColumnOf(GDALRasterAttributeTableH table, GDALRATFieldUsage usage, std::opti
   return -1;
 }
 
+// The column of the usage, else the numeric column of the name (any case) without one; -1.
+int ColumnNamed(GDALRasterAttributeTableH table, GDALRATFieldUsage usage, const char* name) {
+  if (const int byUsage = GDALRATGetColOfUsage(table, usage); byUsage >= 0) return byUsage;
+  for (int c = 0; c < GDALRATGetColumnCount(table); ++c)
+    if (EQUAL(GDALRATGetNameOfCol(table, c), name) && GDALRATGetTypeOfCol(table, c) != GFT_String &&
+        GDALRATGetUsageOfCol(table, c) == GFU_Generic)
+      return c;
+  return -1;
+}
+
 std::vector<TRasterCategory> CategoriesOf(GDALRasterBandH band) {
   std::vector<TRasterCategory> categories;
   if (GDALRasterAttributeTableH table = GDALGetDefaultRAT(band)) {
     const int name = ColumnOf(table, GFU_Name, GFT_String);
     int value = ColumnOf(table, GFU_MinMax);
-    if (value < 0) value = ColumnOf(table, GFU_Min);
-    for (int c = 0; value < 0 && c < GDALRATGetColumnCount(table); ++c)
+    // A table of ranges: its Min and Max columns, by their usage or, without one, their names.
+    int low = value < 0 ? ColumnNamed(table, GFU_Min, "Min") : -1;
+    const int high = low >= 0 ? ColumnNamed(table, GFU_Max, "Max") : -1;
+    if (value < 0 && high < 0) value = ColumnOf(table, GFU_Min);
+    if (high < 0) low = -1;
+    for (int c = 0; value < 0 && low < 0 && c < GDALRATGetColumnCount(table); ++c)
       if (EQUAL(GDALRATGetNameOfCol(table, c), "Value")) value = c;
     const int red = ColumnOf(table, GFU_Red), green = ColumnOf(table, GFU_Green), blue = ColumnOf(table, GFU_Blue);
     double row0 = 0, binSize = 1;
-    const bool binned = value < 0 && GDALRATGetLinearBinning(table, &row0, &binSize);
+    const bool binned = value < 0 && low < 0 && GDALRATGetLinearBinning(table, &row0, &binSize);
     if (name >= 0) {
       for (int row = 0; row < GDALRATGetRowCount(table); ++row) {
         TRasterCategory c;
-        c.Value = value >= 0 ? GDALRATGetValueAsDouble(table, row, value) : binned ? row0 + row * binSize : row;
+        if (low >= 0) {
+          c.Value = GDALRATGetValueAsDouble(table, row, low);
+          c.RangeMax = GDALRATGetValueAsDouble(table, row, high);
+        } else {
+          c.Value = value >= 0 ? GDALRATGetValueAsDouble(table, row, value) : binned ? row0 + row * binSize : row;
+        }
         c.Name = GDALRATGetValueAsString(table, row, name);
         if (red >= 0 && green >= 0 && blue >= 0) {
           c.HasColour = true;

@@ -17,6 +17,7 @@
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
 #include "engine/RasterOperations.h"
+#include "mapsets/model/Categories.h"
 #include "mapsets/model/Variable.h"
 #include "mapsets/options/Unicalc.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
@@ -357,6 +358,70 @@ TEST_F(GeoreferencedFiles, UnitTypesAsGdalAndProjSpellThemAreTheCalculatorsUnits
   for (int col = 3; col <= sloped.Columns() - 2; ++col)
     for (int row = 3; row <= sloped.Rows() - 2; ++row)
       ASSERT_NEAR(overFeet.Cells()[col][row] / overMetres.Cells()[col][row], 1200.0 / 3937, 1e-6) << col << ", " << row;
+}
+
+// A raster attribute table of value ranges, as ERDAS and some GeoTIFFs have them (Min and Max
+// columns, by usage or by name alone): every cell is named by the range that holds its value,
+// the first where ranges meet; a value no range holds is a class named by its number.
+TEST_F(GeoreferencedFiles, ARangeTableNamesEveryCellByItsRange) {
+  const std::string setPath = MakeSet(kGeometries[1]);
+  TGridSet set;
+  Load(set, setPath);
+  const TLonLatGrid& g = set.CellGrid();
+  // Cell (c, r) from the north-west holds c + 37 r, 0 to 850; the last holds 900.
+  const auto valueAt = [&](int c, int r) { return c == g.Columns - 1 && r == g.Rows - 1 ? 900.0 : c + 37.0 * r; };
+  const auto nameOf = [](double v) {
+    return v <= 300 ? "Low" : v <= 600 ? "Mid" : v <= 850 ? "High" : "900";
+  };
+  for (const bool byUsage : {true, false}) {
+    SCOPED_TRACE(byUsage ? "Min and Max by usage" : "Min and Max by name");
+    const std::string file = (folder / (byUsage ? "usage.tif" : "named.tif")).string();
+    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), file.c_str(), g.Columns, g.Rows, 1, GDT_Float32, nullptr);
+    double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
+    GDALSetGeoTransform(dataset, transform);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    GDALSetSpatialRef(dataset, srs);
+    OSRRelease(srs);
+    std::vector<float> cells(g.CellCount());
+    for (int r = 0; r < g.Rows; ++r)
+      for (int c = 0; c < g.Columns; ++c) cells[std::size_t(r) * g.Columns + c] = float(valueAt(c, r));
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, g.Columns, g.Rows, cells.data(), g.Columns,
+                           g.Rows, GDT_Float32, 0, 0),
+              CE_None);
+    GDALRasterAttributeTableH table = GDALCreateRasterAttributeTable();
+    GDALRATCreateColumn(table, "Min", GFT_Real, byUsage ? GFU_Min : GFU_Generic);
+    GDALRATCreateColumn(table, "Max", GFT_Real, byUsage ? GFU_Max : GFU_Generic);
+    GDALRATCreateColumn(table, "Class", GFT_String, GFU_Name);
+    const struct {
+      double min, max;
+      const char* name;
+    } rows[] = {{0, 300, "Low"}, {300, 600, "Mid"}, {600, 850, "High"}};
+    GDALRATSetRowCount(table, 3);
+    for (int i = 0; i < 3; ++i) {
+      GDALRATSetValueAsDouble(table, i, 0, rows[i].min);
+      GDALRATSetValueAsDouble(table, i, 1, rows[i].max);
+      GDALRATSetValueAsString(table, i, 2, rows[i].name);
+    }
+    GDALSetDefaultRAT(GDALGetRasterBand(dataset, 1), table);
+    GDALDestroyRasterAttributeTable(table);
+    GDALClose(dataset);
+
+    TVariable value;
+    rasters::TWarpRequest request;
+    request.Resampling = rasters::TResampling::Nearest;
+    ReadRasterOntoGrid(set, QString::fromStdString(file), request, value);
+    ASSERT_FALSE(value.FNumeric);
+    EXPECT_EQ(value.FLabels, (QStringList{"Low", "Mid", "High", "900"}));
+    int named = 0;
+    for (int col = 1; col <= set.Columns(); ++col)
+      for (int row = 1; row <= set.Rows(); ++row) {
+        const double want = valueAt(col - 1, set.Rows() - row);
+        ASSERT_EQ(CategoryName(CategoriesOf(value), value.Cells()[col][row]), nameOf(want)) << col << ", " << row;
+        ++named;
+      }
+    EXPECT_EQ(named, 851);
+  }
 }
 
 // A grid of the map set's size whose corner is elsewhere imports cell for cell, with a
