@@ -187,6 +187,9 @@ void RunExport(TOperationRun& op) {
   op.Put(QV_MEMBER(export_, CSV), Variant(false));
   // The file last: a georeferenced one is staged with its siblings.
   ApplyArguments(op, std::span(table).first(7));
+  // A Surfer grid has one blank value, which its readers (GDAL among them) take as no data.
+  if (format == QLatin1String("SURFER") && op.IsEmpty(6))
+    op.Put(QV_MEMBER(export_, NullValue), FloatArgument(SurferNullValue));
   const bool georeferenced = format == QLatin1String("GRID") || format == QLatin1String("SURFER");
   if (format == QLatin1String("GRID") && op.Keyword(4) == QLatin1String("WITHCOMMAS"))
     throw EOperationFailure(EsriGridCommasRefusal());

@@ -78,7 +78,8 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
     const char* keyword;
     const char* extension;
     const char* null;  // the null value each format's readers know
-  } formats[] = {{"GRID", ".asc", "-9999"}, {"SURFER", ".grd", "SURFER_NULL"}, {"GEOTIFF", ".tif", ""}, {"COG", ".tif", ""}};
+  } formats[] = {{"GRID", ".asc", "-9999"}, {"SURFER", ".grd", "SURFER_NULL"}, {"SURFER", ".grd", ""},
+                 {"GEOTIFF", ".tif", ""},     {"COG", ".tif", ""}};
   for (const Geometry& g : kGeometries) {
     const std::string setPath = MakeSet(g);
     TGridSet set;
@@ -88,8 +89,8 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
     const double west = set.OriginLon(), south = set.OriginLat();
     const double east = west + set.Columns() * set.CellWidthDeg(), north = south + set.Rows() * set.CellHeightDeg();
     for (const auto& f : formats) {
-      SCOPED_TRACE(std::string(g.name) + " " + f.keyword);
-      const std::string file = (folder / (std::string(g.name) + "-" + f.keyword + f.extension)).string();
+      SCOPED_TRACE(std::string(g.name) + " " + f.keyword + " " + f.null);
+      const std::string file = (folder / (std::string(g.name) + "-" + f.keyword + (*f.null ? "" : "-blank") + f.extension)).string();
       const auto run =
           Eval("EXPORT(" + layerName.toStdString() + ",," + f.keyword + ",,," + f.null + ",," + file + ")", setPath);
       ASSERT_EQ(run.exitCode, 0) << run.err;
