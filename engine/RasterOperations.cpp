@@ -12,6 +12,7 @@
 #include "engine/OperationArguments.h"
 #include "engine/OperationRun.h"
 #include "mapsets/model/Categories.h"
+#include "mapsets/model/CategoryColours.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/model/Variable.h"
@@ -43,25 +44,33 @@ std::vector<float> NorthFirst(const TVariable& value) {
   return out;
 }
 
-// The categories of a categorical value, each under the value its label names; the colour of
-// a category is that of its item in Layer's theme, when the layer has one.
+// The categories of a categorical value, each under the value its label names, in the colour
+// it is drawn with: that of its range in Layer's theme when the layer has a theme of its own
+// (as a chart window shows it), else, and for a value the theme does not shade, the default
+// category colour its chart starts with.
 std::vector<rasters::TRasterCategory> RasterCategoriesOf(const TVariable& value, const TGrid* layer) {
+  TGridTheme fallback;
+  AddDefaultCategoryRanges(CategoriesOf(value), fallback);
+  const TGridTheme* own = layer && layer->Theme().GetRangeCount() > 0 ? &layer->Theme() : nullptr;
+  // The range of Theme that shades Value: the one on it, else one whose bounds hold it.
+  const auto rangeOf = [](const TGridTheme& theme, double x) {
+    for (int k = 0; k < theme.GetRangeCount(); ++k)
+      if (theme.GetRangeItem(k).Value() == x) return k;
+    for (int k = 0; k < theme.GetRangeCount(); ++k)
+      if (theme.GetRangeMin(k) <= x && x <= theme.GetRangeMax(k)) return k;
+    return -1;
+  };
   std::vector<rasters::TRasterCategory> categories;
   for (int i = 0; i < value.FLabels.size(); ++i) {
     rasters::TRasterCategory c;
     c.Value = ValueOfLabel(CategoriesOf(value), i);
     c.Name = value.FLabels[i].toStdString();
-    if (layer) {
-      const TGridTheme& theme = layer->Theme();
-      for (int k = 0; k < theme.GetRangeCount(); ++k)
-        if (theme.GetRangeItem(k).Value() == c.Value) {
-          const TColor colour = theme.GetRangeColor(k);
-          c.HasColour = true;
-          c.Red = colour & 0xFF;
-          c.Green = (colour >> 8) & 0xFF;
-          c.Blue = (colour >> 16) & 0xFF;
-        }
-    }
+    const int shaded = own ? rangeOf(*own, c.Value) : -1;
+    const TColor colour = shaded >= 0 ? own->GetRangeColor(shaded) : fallback.GetRangeColor(i);
+    c.HasColour = true;
+    c.Red = colour & 0xFF;
+    c.Green = (colour >> 8) & 0xFF;
+    c.Blue = (colour >> 16) & 0xFF;
     categories.push_back(std::move(c));
   }
   return categories;

@@ -101,6 +101,7 @@ std::vector<TRasterCategory> CategoriesOf(GDALRasterBandH band) {
     for (int c = 0; value < 0 && low < 0 && c < GDALRATGetColumnCount(table); ++c)
       if (EQUAL(GDALRATGetNameOfCol(table, c), "Value")) value = c;
     const int red = ColumnOf(table, GFU_Red), green = ColumnOf(table, GFU_Green), blue = ColumnOf(table, GFU_Blue);
+    const int alpha = ColumnOf(table, GFU_Alpha);
     double row0 = 0, binSize = 1;
     const bool binned = value < 0 && low < 0 && GDALRATGetLinearBinning(table, &row0, &binSize);
     if (name >= 0) {
@@ -113,7 +114,8 @@ std::vector<TRasterCategory> CategoriesOf(GDALRasterBandH band) {
           c.Value = value >= 0 ? GDALRATGetValueAsDouble(table, row, value) : binned ? row0 + row * binSize : row;
         }
         c.Name = GDALRATGetValueAsString(table, row, name);
-        if (red >= 0 && green >= 0 && blue >= 0) {
+        // A transparent row has no colour to show.
+        if (red >= 0 && green >= 0 && blue >= 0 && (alpha < 0 || GDALRATGetValueAsInt(table, row, alpha) > 0)) {
           c.HasColour = true;
           c.Red = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, red), 0, 255));
           c.Green = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, green), 0, 255));

@@ -18,6 +18,7 @@
 #include "controls/common/OutsideControlIds.h"
 #include "engine/RasterOperations.h"
 #include "mapsets/model/Categories.h"
+#include "mapsets/model/CategoryColours.h"
 #include "mapsets/model/Variable.h"
 #include "mapsets/options/Unicalc.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
@@ -175,6 +176,48 @@ TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
   for (int col = 1; col <= again.Columns(); ++col)
     for (int row = 1; row <= again.Rows(); ++row)
       ASSERT_EQ(imported.Cells()[col][row], soil.Cells()[col][row]) << col << ", " << row;
+}
+
+// Every categorical layer's attribute table has the colours it is drawn with: a layer with a
+// theme of its own (Soil Type) its theme's, a SLICE result without one the default category
+// colours its chart starts with (silver for 0, then the palette), red, green, blue and alpha.
+TEST_F(GeoreferencedFiles, EveryCategoricalLayersTableCarriesTheColoursItIsDrawnWith) {
+  ASSERT_EQ(Eval("SLICE(Elevation,5,,,ZEROFILL,Classes)").exitCode, 0);
+  TGridSet set;
+  Load(set);
+  for (const char* name : {"Soil Type", "Classes"}) {
+    SCOPED_TRACE(name);
+    const TGrid& layer = LayerNamed(set, name);
+    ASSERT_FALSE(layer.Numeric());
+    EXPECT_EQ(layer.Theme().GetRangeCount() > 0, std::string(name) == "Soil Type") << "a theme of its own or none";
+    const std::string file = (folder / (std::string(name) + ".tif")).string();
+    const auto run = Eval("EXPORT(" + std::string(name) + ",,GEOTIFF,,,,," + file + ")");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Dataset read(file);
+    ASSERT_NE(read.handle, nullptr);
+    GDALRasterAttributeTableH table = GDALGetDefaultRAT(GDALGetRasterBand(read.handle, 1));
+    ASSERT_NE(table, nullptr);
+    const int value = GDALRATGetColOfUsage(table, GFU_MinMax);
+    const int red = GDALRATGetColOfUsage(table, GFU_Red), green = GDALRATGetColOfUsage(table, GFU_Green),
+              blue = GDALRATGetColOfUsage(table, GFU_Blue), alpha = GDALRATGetColOfUsage(table, GFU_Alpha);
+    ASSERT_TRUE(red >= 0 && green >= 0 && blue >= 0 && alpha >= 0);
+    ASSERT_EQ(GDALRATGetRowCount(table), layer.Labels().size());
+    int palette = 0;
+    for (int row = 0; row < GDALRATGetRowCount(table); ++row) {
+      const double v = GDALRATGetValueAsDouble(table, row, value);
+      TColor want = 0;
+      if (layer.Theme().GetRangeCount() > 0) {
+        for (int k = 0; k < layer.Theme().GetRangeCount(); ++k)
+          if (layer.Theme().GetRangeItem(k).Value() == v) want = layer.Theme().GetRangeColor(k);
+      } else {
+        want = v == 0 ? CategorySilver : CategoryPalette[palette++];
+      }
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, red), int(want & 0xFF)) << v;
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, green), int((want >> 8) & 0xFF)) << v;
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, blue), int((want >> 16) & 0xFF)) << v;
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, alpha), 255) << v;
+    }
+  }
 }
 
 // Classes labelled by value (3, 7, 12: no positions) are written under their values, as GDAL
