@@ -75,6 +75,7 @@ class TSourceScan {
   }
 
   void Check(const std::string& name, int depth) {
+    if (IsVrtText(name)) return Scan(name, "", depth + 1);  // a VRT written into the VRT
     if (StartsWith(name, "/vsistdin") || StartsWith(name, "/vsisparse/"))
       Fail("Cannot read", shown_, "it names " + name + ", which is not read");
     for (const char* archive : {"/vsizip/", "/vsigzip/", "/vsitar/", "/vsi7z/", "/vsirar/"})

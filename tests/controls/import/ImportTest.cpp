@@ -474,7 +474,9 @@ TEST_F(ImportTest, SourceFileAndPropertyRefusals) {
   control.Put("ForMap", Variant(out.string()));
   for (const auto& [from, code] : std::vector<std::pair<fs::path, SCODE>>{
            {folder / "missing.txt", kPathNotFound}, {folder / "no" / "such.txt", kPathNotFound},
-           {fs::path(), kPathNotFound}, {folder.Path(), kPathFileAccessError}, {"/dev/null", kBadFileNameOrNumber}}) {
+           {fs::path(), kPathNotFound}, {folder.Path(), kPathFileAccessError}, {"/dev/null", kBadFileNameOrNumber},
+           // Says it is empty, gives bytes without end.
+           {"/proc/self/pagemap", kBadFileNameOrNumber}}) {
     control.Put("FromFile", Variant(from.string()));
     EXPECT_EQ(control.Call("Import").ToInt32(), code) << from;
     EXPECT_FALSE(fs::exists(out));
