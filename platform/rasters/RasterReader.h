@@ -33,7 +33,7 @@ struct TRasterDescription {
   // MetersPerDegree of latitude).
   double CellHeightMetres = 0;
   std::optional<double> NoData;
-  std::string Units;  // the band's unit type, as the file gives it ("m", "ft"); empty when none
+  std::string Units;  // the band's unit type, as the file gives it ("m", "US survey foot"); empty when none
   // A raster whose values are classes: it has a raster attribute table with names, or a
   // colour table. Its categories name the values.
   bool Categorical = false;
@@ -54,7 +54,8 @@ struct TWarpRequest {
 
 // Band 1 of Path onto Grid: Cells (Grid.CellCount(), north row first) get the value at each
 // cell's centre by the request's resampling; cells the raster does not cover, or covers only
-// with no data, get Request.Null. Returns the raster's description. Resampling runs on every
+// with no data or with cells its band's mask hides (an alpha band of any type, a mask of the
+// raster or of the band, as gdalwarp heeds them), get Request.Null. Returns the raster's description. Resampling runs on every
 // core. Only the part under the grid is read, from the raster's coarsest overview whose cells
 // are no larger than the grid's (else the raster itself); a part of more than 250 million
 // cells at that level, counting for a VRT the cells of the files it names under that part, is

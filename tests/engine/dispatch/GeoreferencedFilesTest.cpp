@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "controls/common/ControlIds.h"
@@ -324,9 +325,9 @@ TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
   }
 }
 
-// A raster over the map set of heights rising 10 of its units a cell eastwards, with the unit
-// type GDAL writes as Units (none when empty).
-void WriteRisingRaster(const std::string& path, const TGridSet& set, const char* units) {
+// A GeoTIFF over the map set's cells, cell (c, r) from the north-west holding Value(c, r), left
+// open for the caller to describe further and close.
+GDALDatasetH CreateOverSet(const std::string& path, const TGridSet& set, const std::function<double(int, int)>& value) {
   const TLonLatGrid& g = set.CellGrid();
   GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), g.Columns, g.Rows, 1, GDT_Float32, nullptr);
   double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
@@ -337,11 +338,18 @@ void WriteRisingRaster(const std::string& path, const TGridSet& set, const char*
   OSRRelease(srs);
   std::vector<float> cells(g.CellCount());
   for (int r = 0; r < g.Rows; ++r)
-    for (int c = 0; c < g.Columns; ++c) cells[std::size_t(r) * g.Columns + c] = float(10 * c);
-  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
-  if (*units) GDALSetRasterUnitType(band, units);
-  EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, 0, g.Columns, g.Rows, cells.data(), g.Columns, g.Rows, GDT_Float32, 0, 0),
+    for (int c = 0; c < g.Columns; ++c) cells[std::size_t(r) * g.Columns + c] = float(value(c, r));
+  EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, g.Columns, g.Rows, cells.data(), g.Columns,
+                         g.Rows, GDT_Float32, 0, 0),
             CE_None);
+  return dataset;
+}
+
+// Heights rising 10 of their units a cell eastwards, with the unit type GDAL writes as Units
+// (none when empty).
+void WriteRisingRaster(const std::string& path, const TGridSet& set, const char* units) {
+  GDALDatasetH dataset = CreateOverSet(path, set, [](int c, int) { return 10.0 * c; });
+  if (*units) GDALSetRasterUnitType(GDALGetRasterBand(dataset, 1), units);
   GDALClose(dataset);
 }
 
@@ -420,19 +428,7 @@ TEST_F(GeoreferencedFiles, ARangeTableNamesEveryCellByItsRange) {
   for (const bool byUsage : {true, false}) {
     SCOPED_TRACE(byUsage ? "Min and Max by usage" : "Min and Max by name");
     const std::string file = (folder / (byUsage ? "usage.tif" : "named.tif")).string();
-    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), file.c_str(), g.Columns, g.Rows, 1, GDT_Float32, nullptr);
-    double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
-    GDALSetGeoTransform(dataset, transform);
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(srs, 4326);
-    GDALSetSpatialRef(dataset, srs);
-    OSRRelease(srs);
-    std::vector<float> cells(g.CellCount());
-    for (int r = 0; r < g.Rows; ++r)
-      for (int c = 0; c < g.Columns; ++c) cells[std::size_t(r) * g.Columns + c] = float(valueAt(c, r));
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, g.Columns, g.Rows, cells.data(), g.Columns,
-                           g.Rows, GDT_Float32, 0, 0),
-              CE_None);
+    GDALDatasetH dataset = CreateOverSet(file, set, valueAt);
     GDALRasterAttributeTableH table = GDALCreateRasterAttributeTable();
     GDALRATCreateColumn(table, "Min", GFT_Real, byUsage ? GFU_Min : GFU_Generic);
     GDALRATCreateColumn(table, "Max", GFT_Real, byUsage ? GFU_Max : GFU_Generic);
