@@ -19,7 +19,7 @@ struct TRasterCategory {
   std::string Name;
   bool HasColour = false;
   std::uint8_t Red = 0, Green = 0, Blue = 0;
-  std::optional<double> RangeMax;
+  std::optional<double> RangeMax = std::nullopt;
 };
 
 // A raster that cannot be read or written; the text says which file and why (GDAL's reason

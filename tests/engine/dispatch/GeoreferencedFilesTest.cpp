@@ -443,6 +443,11 @@ TEST_F(GeoreferencedFiles, ARangeTableNamesEveryCellByItsRange) {
       GDALRATSetValueAsDouble(table, i, 1, rows[i].max);
       GDALRATSetValueAsString(table, i, 2, rows[i].name);
     }
+    // GDAL finds each value's row as the names here say (it knows ranges by their usage only).
+    for (int v = 0; byUsage && v <= 900; v = v == 850 ? 900 : v + 1) {
+      const int row = GDALRATGetRowOfValue(table, v);
+      ASSERT_EQ(row < 0 ? std::to_string(v) : rows[row].name, nameOf(v)) << v;
+    }
     GDALSetDefaultRAT(GDALGetRasterBand(dataset, 1), table);
     GDALDestroyRasterAttributeTable(table);
     GDALClose(dataset);
