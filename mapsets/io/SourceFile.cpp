@@ -66,20 +66,12 @@ void TSourceFile::ReadStructure() {
   if (definition.isEmpty() && file_.FileKind() != TMapFile::kMapInfoTable) {
     const QString prj = TVectorFileSet(fileName_).Sibling(".prj");
     if (QFileInfo::exists(prj)) {
-      // Only a regular file of a .prj's size: a FIFO would block, a device never end. A file
-      // of /proc says 0 bytes and may never end: no more than the limit is read.
+      // Only a regular file of a .prj's size: a FIFO would block, a device or a file of /proc
+      // never end.
       std::string why;
-      const int fd = OpenRegularFile(QFile::encodeName(prj).toStdString(), kLargestProjectionFile, &why);
-      QFile file;
-      if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QByteArray text = file.read(kLargestProjectionFile + 1);
-        if (text.size() > kLargestProjectionFile)
-          why = "it is larger than " + FormatInt(kLargestProjectionFile) + " bytes";
-        else if (file.error() != QFileDevice::NoError)
-          why = file.errorString().toStdString();
-        else
-          definition = QString::fromUtf8(text);
-      }
+      QByteArray text;
+      if (ReadRegularFile(QFile::encodeName(prj).toStdString(), kLargestProjectionFile, text, &why))
+        definition = QString::fromUtf8(text);
       if (definition.trimmed().isEmpty())
         RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read%2.")
                          .arg(QuotedPath(prj), why.empty() ? QString() : ": " + QString::fromStdString(why)));
