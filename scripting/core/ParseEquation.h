@@ -40,6 +40,11 @@ bool IsFileResultCommand(const QString& command);
 // The message for a step whose grid result has no layer name to go under.
 QString NoResultNameProblem(const QString& equation);
 
+// True for an IMPORT of a raster GDAL reads (its second argument RASTER, quoted or not, as
+// the step has it or as ParseEquation rewrites it): its message says how it read the raster,
+// as other operations' messages do, where the text imports' remarks warn about the data.
+bool ImportsRaster(const QString& equation);
+
 // The equation text handed to the engine: the cell's lines, each ended by CR LF. Lines
 // receives them one a line (a stored layer's history).
 QString EquationOfCell(const QString& cell, QStringList& lines);
