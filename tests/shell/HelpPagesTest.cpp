@@ -278,6 +278,38 @@ TEST(HelpPages, EveryWindowsTopicNamesTheWindow) {
   }
 }
 
+// F1 straight after a dialog opens, wherever the focus starts (a button below the pages, the
+// tabs), opens the page of what the dialog shows, never the help's front page.
+TEST(HelpPages, F1StraightAfterOpeningShowsTheDialogsPage) {
+  test::EnsureApplication();
+  host::FakeHost host;
+  TGridSet set;
+  TReportTemplateForm report;
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.emplace_back(new TOptionsForm(nullptr, MainOptions(), {}));
+  dialogs.emplace_back(new TExportLayerForm);
+  auto* wizard = new TCreateGridWizard;
+  ASSERT_TRUE(wizard->InitForGridSet(set));
+  dialogs.emplace_back(wizard);
+  dialogs.emplace_back(new TReportSelectForm(report));
+  dialogs.emplace_back(new TColumnViewForm(nullptr, {}));
+  for (const auto& dialog : dialogs) {
+    const std::string name = dialog->metaObject()->className();
+    dialog->show();
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << name;
+    host.help.topics.clear();
+    ShowHelpFor(focus);
+    ASSERT_EQ(host.help.topics.size(), 1u) << name;
+    EXPECT_NE(host.help.topics.front().context, 0) << name << ", the focus on " << focus->metaObject()->className();
+    if (auto* options = qobject_cast<TOptionsForm*>(dialog.get()))
+      EXPECT_EQ(host.help.topics.front().context, options->HelpTopic());
+    dialog->reject();
+  }
+}
+
 // Every command of the main window's menus and of the Map Analysis window's is named in the help.
 TEST(HelpPages, EveryMenuCommandIsInTheHelp) {
   test::EnsureApplication();
