@@ -89,10 +89,12 @@ void PlaceBeside(QWidget* window, const QWidget* over, const QSize& size) {
   const QMargins frame = FrameMargins(window);
   const QRect area = AvailableAround(over, owner.center());
   const int width = size.width() + frame.left() + frame.right();
-  int left = owner.right() + 1;  // on the right
-  if (left + width > area.right() + 1) left = owner.left() - width;  // else on the left
-  if (left < area.left()) left = owner.left();  // else over it
-  PlaceWindow(window, QRect(QPoint(left + frame.left(), owner.top() + frame.top()), size));
+  // On the right where it fits, else on the left where it fits, else on the side with more
+  // room, as far over Over as the screen makes it.
+  const int right = area.right() - owner.right(), left = owner.left() - area.left();
+  const bool onRight = width <= right || (width > left && right >= left);
+  const int x = onRight ? owner.right() + 1 : owner.left() - width;
+  PlaceWindow(window, QRect(QPoint(x + frame.left(), owner.top() + frame.top()), size));
 }
 
 void PlaceInside(QWidget* window, const QWidget* area) {

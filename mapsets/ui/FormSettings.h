@@ -33,7 +33,8 @@ QRect FitInside(const QRect& frame, const QRect& area);
 void PlaceWindow(QWidget* window, const QRect& inside);
 
 // A window of Size that belongs to Over (a tool window of a dialog): beside Over on the right
-// where the screen has room, else on its left, else over it; whole on Over's screen.
+// where the screen has room, else on its left, else on the side with more room and as little
+// over Over as the screen allows; whole on Over's screen.
 void PlaceBeside(QWidget* window, const QWidget* over, const QSize& size);
 
 // The top-level Window at the top right of Area (a widget of another window, such as the main

@@ -91,7 +91,7 @@ TEST_F(FormSettingsTest, DialogsOpenWhereTheyWereClosedAndWhole) {
 }
 
 // A tool window of a dialog (the wizard's variogram) opens beside it where the screen has room,
-// else over it, never past the screen's edge.
+// else as little over it as the screen allows, never past the screen's edge.
 TEST_F(FormSettingsTest, AToolWindowOpensBesideItsDialogOnTheScreen) {
   const QRect screen = Screen();
   const struct {
@@ -116,6 +116,8 @@ TEST_F(FormSettingsTest, AToolWindowOpensBesideItsDialogOnTheScreen) {
     EXPECT_TRUE(screen.contains(frame)) << testing::PrintToString(frame);
     EXPECT_EQ(frame.left() > owner.right(), c.right);
     EXPECT_EQ(frame.right() < owner.left(), c.left);
+    if (!c.right && !c.left)  // on the roomier right, pushed back only as far as the screen's edge
+      EXPECT_EQ(frame.right(), screen.right());
   }
 }
 
