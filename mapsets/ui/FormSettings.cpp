@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -107,9 +108,16 @@ void PlaceInside(QWidget* window, const QWidget* area) {
 
 void RestoreFormPosition(QWidget* form) {
   const std::optional<QPoint> place = StoredPlace(form->objectName());
-  if (!place) return;
-  WhenShowing(form, [place = *place](QWidget* w) {
-    if (w->isWindow()) PlaceWindow(w, QRect(place, w->size()));  // a docked window stays in its dock
+  WhenShowing(form, [place](QWidget* w) {
+    if (!w->isWindow()) return;  // a docked window stays in its dock
+    if (place) PlaceWindow(w, QRect(*place, w->size()));
+    // A form that fills itself as it shows (a wizard's first page) grows after this: once it
+    // has, it is moved back whole onto the screen where it reaches past its edge.
+    QTimer::singleShot(0, w, [w] {
+      const QMargins frame = FrameMargins(w);
+      const QRect outside = w->geometry().marginsAdded(frame);
+      if (outside != FitInside(outside, AvailableAround(w, outside.center()))) PlaceWindow(w, w->geometry());
+    });
   });
 }
 

@@ -17,6 +17,7 @@ namespace quorvan {
 
 // Moves Form to its stored position, as it shows (at once when it is shown already); without
 // one, or when that place is on no screen, the form keeps the place Qt gives it (centred).
+// Either way it is whole on its screen once it has shown.
 void RestoreFormPosition(QWidget* form);
 void SaveFormPosition(const QWidget* form);
 

@@ -90,6 +90,44 @@ TEST_F(FormSettingsTest, DialogsOpenWhereTheyWereClosedAndWhole) {
   }
 }
 
+// A dialog that fills itself as it shows (as the wizard shows its first page) and grows is
+// moved back whole onto the screen once it has grown.
+TEST_F(FormSettingsTest, ADialogThatGrowsAsItShowsStaysWholeOnTheScreen) {
+  class TGrowing final : public QDialog {
+   public:
+    TGrowing() {
+      setObjectName(QStringLiteral("Growing"));
+      auto* layout = new QVBoxLayout(this);
+      layout->addWidget(FFiller);
+      RestoreFormPosition(this);
+    }
+
+   protected:
+    void showEvent(QShowEvent* event) override {
+      QDialog::showEvent(event);
+      FFiller->setMinimumSize(300, 320);
+    }
+
+   private:
+    QWidget* FFiller = new QWidget(this);
+  };
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "a stored place" : "Qt's place");
+    Registry().DeleteKey(QString());
+    if (stored) {
+      WriteRegInteger(QStringLiteral("Growing"), QStringLiteral("Left"), Screen().right() - 200);
+      WriteRegInteger(QStringLiteral("Growing"), QStringLiteral("Top"), Screen().bottom() - 150);
+    }
+    TGrowing dialog;
+    if (!stored) dialog.move(Screen().right() - 200, Screen().bottom() - 150);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GE(dialog.height(), 320);
+    EXPECT_TRUE(Screen().contains(dialog.frameGeometry())) << testing::PrintToString(dialog.frameGeometry());
+  }
+}
+
 // A tool window of a dialog (the wizard's variogram) opens beside it where the screen has room,
 // else as little over it as the screen allows, never past the screen's edge.
 TEST_F(FormSettingsTest, AToolWindowOpensBesideItsDialogOnTheScreen) {
