@@ -799,7 +799,7 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
          const std::optional<double> metres = TypedLength(RangeEdit);
          if (!metres)
            throw std::runtime_error(
-               QStringLiteral("'%1' is not a length: give the range with its unit, as in 600 m or 2000 ft")
+               QStringLiteral("'%1' is no length the range can take: give it with its unit, as in 600 m or 2000 ft")
                    .arg(RangeEdit->text())
                    .toStdString());
          c.FRange = *metres;

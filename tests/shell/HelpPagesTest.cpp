@@ -38,6 +38,7 @@
 #include "mapsets/ui/SelectUnitForm.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/fakes/FakeHost.h"
+#include "platform/settings/Registry.h"
 #include "scripting/core/CommandHelp.h"
 #include "scripting/core/TutorialSteps.h"
 #include "scripting/ui/CommandDialogs.h"
@@ -66,6 +67,16 @@
 
 namespace quorvan {
 namespace {
+
+// Every case starts from no stored settings: another suite's recent files would be menu
+// entries here.
+class HelpPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureApplication();
+    Registry().DeleteKey(QString());
+  }
+};
 
 struct TAsked {
   QString helpFile;
@@ -112,7 +123,7 @@ void FillOneLayer(TGridSet& set) {
   layer.SetCells(TMatrixDouble(4, 4));
 }
 
-TEST(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
+TEST_F(HelpPages, EveryTopicTheProgramAsksForHasItsPage) {
   test::EnsureApplication();
   TAskedTopics t;
 
@@ -243,7 +254,7 @@ std::vector<std::unique_ptr<QWidget>> ProgramWindows(TReportTemplateForm& report
 
 // Every window and dialog of the program with a Help button or F1: the topic both open (read
 // in one place) has its page, and the page names the window by its title.
-TEST(HelpPages, EveryWindowsTopicNamesTheWindow) {
+TEST_F(HelpPages, EveryWindowsTopicNamesTheWindow) {
   test::EnsureApplication();
   host::FakeHost host;
   TGridSet set;
@@ -300,7 +311,7 @@ TEST(HelpPages, EveryWindowsTopicNamesTheWindow) {
 
 // F1 straight after a dialog opens, wherever the focus starts (a button below the pages, the
 // tabs), opens the page of what the dialog shows, never the help's front page.
-TEST(HelpPages, F1StraightAfterOpeningShowsTheDialogsPage) {
+TEST_F(HelpPages, F1StraightAfterOpeningShowsTheDialogsPage) {
   test::EnsureApplication();
   host::FakeHost host;
   TGridSet set;
@@ -331,7 +342,7 @@ TEST(HelpPages, F1StraightAfterOpeningShowsTheDialogsPage) {
 }
 
 // Every command of the main window's menus and of the Map Analysis window's is named in the help.
-TEST(HelpPages, EveryMenuCommandIsInTheHelp) {
+TEST_F(HelpPages, EveryMenuCommandIsInTheHelp) {
   test::EnsureApplication();
   host::FakeHost host;
   TGridSet set;
@@ -505,7 +516,7 @@ void AddFileTypes(std::set<QString>& names) {
 // a page it links to, or an entry of a menu it says it describes (<meta name="menus"
 // content="File; Map Set">); a page of none of these names what some window shows. Keys
 // (<kbd>) written after a menu path, or beside one in a table, are that entry's keys.
-TEST(HelpPages, EveryNameAPageGivesIsOnTheScreen) {
+TEST_F(HelpPages, EveryNameAPageGivesIsOnTheScreen) {
   test::EnsureApplication();
   host::FakeHost host;
   TGridSet set;
@@ -632,7 +643,7 @@ TEST(HelpPages, EveryNameAPageGivesIsOnTheScreen) {
 
 // Each book: its pages' links and sections resolve, each page is in the contents, has a title
 // and declares no topic another page declares.
-TEST(HelpPages, PagesHoldTogether) {
+TEST_F(HelpPages, PagesHoldTogether) {
   test::EnsureApplication();
   const THelpBooks& books = THelpBooks::Installed();
   ASSERT_FALSE(books.Empty());

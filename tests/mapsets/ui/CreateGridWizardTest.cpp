@@ -472,7 +472,7 @@ TEST_F(CreateGridWizardTest, LengthsStartRoundAndShowTheirUnits) {
     wizard.RangeEdit->setText("250");
     wizard.NextButtonClick();
     EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
-    EXPECT_TRUE(host.prompts.LastMessage().contains("give the range with its unit")) << host.prompts.LastMessage().toStdString();
+    EXPECT_TRUE(host.prompts.LastMessage().contains("give it with its unit")) << host.prompts.LastMessage().toStdString();
     wizard.RangeEdit->setText("2000 ft");
     wizard.NextButtonClick();
     ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
