@@ -168,13 +168,17 @@ bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std:
   }
   std::string why;
   if (!WriteCommitRecord(recordFolder, members, &why)) return fail(0, why);
-  auto undo = [&](std::size_t index, std::string why) {
-    if (const std::string lost = UndoCommit(members); lost.empty())
+  auto undo = [&](std::size_t index, const std::string& reason) {
+    const std::string lost = UndoCommit(members);
+    if (lost.empty()) {
       RemoveCommitRecord(recordFolder);
-    else
-      why += "; what these held could not be put back (the next save into their folder does): " + lost;
-    while (!why.empty() && why.back() == '\n') why.pop_back();
-    return fail(index, why);
+      return fail(index, reason);
+    }
+    // The record stays: the next run that writes into the folder puts these back.
+    std::string named;
+    for (std::size_t at = 0, end; (end = lost.find('\n', at)) != std::string::npos; at = end + 1)
+      named += (named.empty() ? "" : "; ") + lost.substr(at, end - at);
+    return fail(index, reason + "; the old files were kept aside and could not all be put back yet (" + named + ")");
   };
   for (std::size_t i = 0; i < set.size(); ++i) {
     const TCommitMember& member = members[i];

@@ -64,7 +64,8 @@ struct TStagedReplacement {
 // file takes its place: a failure part-way puts back what the targets held before, and a
 // process killed part-way leaves a set the next sweep of RecordFolder's folder puts back whole
 // (PrivateFolder.h). False with *failed (the member's index) and *failure, which also names any
-// target that could not be put back (its commit stays recorded for the next sweep to finish).
+// target whose old file could not be put back: its commit stays recorded, and the next run that
+// writes into the folder puts it back.
 bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std::string& recordFolder,
                           std::size_t* failed, std::string* failure);
 
