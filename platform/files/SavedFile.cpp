@@ -52,6 +52,19 @@ bool MayWrite(int fd, const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Gives Staged (a file of this process's own) the mode a replacement keeps (CheckReplaceable).
+bool GiveMode(const std::string& staged, unsigned mode) {
+  if (mode == 0) return true;
+  if (mode & kNarrowingMode) {
+    // Another user's file lends no permission: what the new file has by the umask, less what
+    // the old one did not allow.
+    struct stat made {};
+    if (::stat(staged.c_str(), &made) != 0) return false;
+    mode = made.st_mode & mode & 0777;
+  }
+  return ::chmod(staged.c_str(), mode) == 0;
+}
+
 std::string AbsolutePath(const std::string& path) {
   if (path.empty() || path.front() == '/') return path;
   std::string folder(static_cast<std::size_t>(PATH_MAX), '\0');
@@ -115,15 +128,15 @@ std::string CheckReplaceable(const std::string& target, unsigned* mode) {
   // What the user made read-only stays as it is, even for a user who could override it.
   else if ((status.st_mode & 0222) == 0 || !MayWrite(fd, target))
     why = Reason(EACCES);
-  else if (status.st_uid == ::geteuid())
-    *mode = status.st_mode & 0777;
+  else
+    *mode = (status.st_mode & 0777) | (status.st_uid == ::geteuid() ? 0 : kNarrowingMode);
   ::close(fd);
   return why;
 }
 
 bool ReplaceWithStaged(const std::string& staged, const std::string& target, unsigned mode, TSaveSync sync,
                        std::string* failure) {
-  if (mode != 0 && ::chmod(staged.c_str(), mode) != 0) {
+  if (!GiveMode(staged, mode)) {
     if (failure) *failure = Reason(errno);
     return false;
   }
@@ -156,8 +169,7 @@ bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std:
     TCommitMember recorded{AbsolutePath(member.target), {}};
     struct stat status {};
     if (!member.staged.empty()) {
-      if ((member.mode != 0 && ::chmod(member.staged.c_str(), member.mode) != 0) ||
-          ::lstat(member.staged.c_str(), &status) != 0)
+      if (!GiveMode(member.staged, member.mode) || ::lstat(member.staged.c_str(), &status) != 0)
         return fail(i, Reason(errno));
       recorded.device = status.st_dev;
       recorded.inode = status.st_ino;

@@ -9,8 +9,8 @@
 // writes it in large blocks with checked, unbuffered writes and renames it over the destination
 // only when every byte reached it and its close succeeded: a failed write, flush or close leaves
 // the destination as it was and the staged file is removed. A replaced file of this user keeps
-// its permissions (never set-uid, set-gid or sticky); a new one, or one of another user, takes
-// 0666 less the user's umask. A synced save (the map set) also forces the file to the disk before
+// its permissions (never set-uid, set-gid or sticky); a new one takes 0666 less the user's umask,
+// and one replacing another user's file no more than that and than the old file allowed. A synced save (the map set) also forces the file to the disk before
 // the rename and the folder after it, so a crash leaves the old file or the new one, never a cut
 // one. Failures are the system's reason in words ("the disk is full"), never thrown: callers name
 // the file in their own terms.
@@ -42,9 +42,12 @@ std::string FollowLinks(std::string path, std::string* failure);
 // write and that is not read-only); else why not. The kernel's protected_regular rule, as
 // FollowLinks keeps protected_symlinks: in a sticky, world-writable folder a file owned neither
 // by this user nor by the folder's owner is not replaced, and the failure names it. *Mode gets
-// the permissions a replacement keeps: those of a file of this user without its set-uid, set-gid
-// and sticky bits, read from the file the check opened (never through a link); 0 otherwise.
+// the permissions a replacement keeps, read from the file the check opened (never through a
+// link): those of a file of this user without its set-uid, set-gid and sticky bits; for another
+// user's file, kNarrowingMode and its permissions, which only take away from the new file's own
+// (a private file stays private, a world-writable one lends nothing); 0 when there is none.
 std::string CheckReplaceable(const std::string& target, unsigned* mode);
+constexpr unsigned kNarrowingMode = 010000000;
 // Renames Staged over Target after giving it Mode (unless 0); with FileAndFolder the staged
 // file is forced to the disk first and the folder after. False with *failure.
 bool ReplaceWithStaged(const std::string& staged, const std::string& target, unsigned mode, TSaveSync sync,

@@ -223,7 +223,8 @@ TEST(SavedFile, AKilledSaveLeavesNothingForGood) {
 // The kernel's protected_regular rule, kept by the save itself: in a sticky world-writable
 // folder another user's file is not replaced, so that a file planted under the output's name
 // cannot lend the output its mode (0666: the other user rewrites it; 04777: set-uid). A mode is
-// kept only from the user's own file, and never its set-uid bit.
+// kept only from the user's own file, and never its set-uid bit; another user's file only takes
+// permissions away (a private file stays private).
 TEST(SavedFile, AnotherUsersFileInASharedFolderIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "files of another user need the right to give files away (run as root)";
   constexpr uid_t kOther = test::kNobody;
@@ -239,6 +240,7 @@ TEST(SavedFile, AnotherUsersFileInASharedFolderIsNotReplaced) {
       {"another user's set-uid 04777 file there", 01777, 0, kOther, 04777, 0},
       {"the folder owner's file there", 01777, kOther, kOther, 0666, 0644},
       {"another user's file in a shared folder without the sticky bit", 0777, 0, kOther, 04777, 0644},
+      {"another user's private file in a folder of theirs", 0755, kOther, kOther, 0600, 0600},
       {"the user's own set-uid file", 01777, 0, 0, 04755, 0755},
       {"the user's own group-writable file", 0755, 0, 0, 0664, 0664},
   };
