@@ -90,6 +90,7 @@ class THolder {
 
   // Empty when the process could not make its folder.
   const std::string& Folder() const { return folder_; }
+  pid_t Pid() const { return pid_; }
   // The process's exit status.
   int LetGo() {
     if (input_ >= 0) ::close(input_);
@@ -167,21 +168,28 @@ TEST(PrivateTempFolder, AProcessKilledWhileMakingItsFolderLeavesNothingBehind) {
 }
 
 // The record's lock is shared: on a network file system, where flock is emulated by fcntl, a
-// shared lock needs the file open for reading.
+// shared lock needs the file open for reading. Seen in a process of its own, as the kernel
+// shows its descriptors.
 TEST(PrivateTempFolder, ItsRecordIsOpenForReadingAndWriting) {
   namespace fs = std::filesystem;
-  const fs::path folder = PrivateTempFolder().toStdString();
+  test::TempFolder tmp;
+  THolder holder(tmp.Path());
+  ASSERT_FALSE(holder.Folder().empty());
+  const fs::path descriptors = "/proc/" + std::to_string(holder.Pid()) + "/fd";
   int records = 0;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    struct stat held {};
-    const int fd = std::atoi(entry.path().filename().c_str());
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) continue;
-    for (const auto& file : fs::directory_iterator(folder)) {
-      struct stat named {};
-      if (::lstat(file.path().c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+  for (const auto& file : fs::directory_iterator(holder.Folder())) {
+    struct stat named {};
+    if (::lstat(file.path().c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+    for (const auto& entry : fs::directory_iterator(descriptors)) {
+      struct stat held {};
+      if (::stat(entry.path().c_str(), &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
         continue;
       ++records;
-      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, O_RDWR) << file.path();
+      std::ifstream info("/proc/" + std::to_string(holder.Pid()) + "/fdinfo/" + entry.path().filename().string());
+      std::string key, flags;
+      while (info >> key >> flags && key != "flags:") {
+      }
+      EXPECT_EQ(std::stoi(flags, nullptr, 8) & O_ACCMODE, O_RDWR) << file.path();
     }
   }
   EXPECT_EQ(records, 1);
