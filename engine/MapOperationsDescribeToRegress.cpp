@@ -14,13 +14,13 @@
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/RasterTable.h"
 #include "mapsets/io/Wgs84Prj.h"
-#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvan {
@@ -48,6 +48,9 @@ double FieldNumber(const QString& field, const QString& row) {
   double x = 0;
   if (!ParseDouble(field.trimmed().toStdString(), x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+  if (!IsTypedCellValue(x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is a number out of range: a map's cells hold numbers %3")
+                                .arg(field, row, QLatin1String(CellRangeText)));
   return x;
 }
 
@@ -187,6 +190,9 @@ void RunExport(TOperationRun& op) {
   op.Put(QV_MEMBER(export_, CSV), Variant(false));
   // The file last: a georeferenced one is staged with its siblings.
   ApplyArguments(op, std::span(table).first(7));
+  // A Surfer grid has one blank value, which its readers (GDAL among them) take as no data.
+  if (format == QLatin1String("SURFER") && op.IsEmpty(6))
+    op.Put(QV_MEMBER(export_, NullValue), FloatArgument(SurferNullValue));
   const bool georeferenced = format == QLatin1String("GRID") || format == QLatin1String("SURFER");
   if (format == QLatin1String("GRID") && op.Keyword(4) == QLatin1String("WITHCOMMAS"))
     throw EOperationFailure(EsriGridCommasRefusal());
@@ -237,9 +243,17 @@ void RunImport(TOperationRun& op) {
   if (!mapInfo) {
     std::string why;
     const int fd = OpenRegularFile(QFile::encodeName(fromFile).toStdString(), 0, &why);
-    if (fd < 0)
+    if (fd >= 0) {
+      // A text grid is read as a stream: a file that says it is empty yet gives bytes (the
+      // system's, of /proc or /sys) may never end.
+      struct stat status {};
+      char head[4096];
+      if (::fstat(fd, &status) == 0 && status.st_size == 0 && ::read(fd, head, sizeof head) > 0)
+        why = "it says it is empty yet gives bytes (a file of /proc or /sys, which may never end)";
+      ::close(fd);
+    }
+    if (!why.empty())
       throw EOperationFailure(QStringLiteral("The file \"%1\" cannot be imported: %2").arg(fromFile, QString::fromStdString(why)));
-    ::close(fd);
   }
   if (mapInfo) {
     namespace ids = controls::vconvert;
@@ -310,7 +324,9 @@ void RunIntersect(TOperationRun& op) {
                                       KeywordArg(2, QV_MEMBER(intersect, Fill), {{"ZEROFILL", 0}, {"OLDFILL", 1}})};
   static const TSignature signature = [] {
     TSignature s = SignatureOf(maps);
-    s.push_back(ItemsSlot());
+    // Without rows only COMPLETELY gives the pairs values (it stands where the rows would).
+    s.push_back(Needed(ItemsSlot(), "one or more rows, each <new value>~<first map's value>~<second map's value>, "
+                                    "or COMPLETELY"));
     for (const TCallSlot& slot : SignatureOf(options)) s.push_back(slot);
     return s;
   }();
@@ -404,8 +420,8 @@ void RunRadiate(TOperationRun& op) {
   const float marker = NullMarker(op, 5);
   op.Put(QV_MEMBER(radiate, ViewersMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  // The viewers' cells of 0 are no viewers, unless 0 is a named category.
-  if (NamesZero(op.Arg(1))) op.Put(QV_MEMBER(radiate, Ignoring), FloatArgument(NullCellValue));
+  // The viewers map marks its viewers: every cell but 0 is one, whatever its categories are
+  // called (a No/Yes map's named 0 is no viewer), as every map that marks cells is read.
   op.Put(QV_MEMBER(radiate, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);

@@ -48,8 +48,9 @@ class TCreateGridWizard : public QDialog {
   explicit TCreateGridWizard(QWidget* parent = nullptr, TVariogramOpener openVariogram = {});
 
   // Asks which columns of delimited text File (with the column Names) hold the positions, and
-  // their coordinate system, into Settings; false when the user cancelled. Without one set, the
-  // wizard shows TPointColumnsForm.
+  // their coordinate system, into Settings; for another file that does not say its coordinate
+  // system (a data file or the field boundary), that system. False when the user cancelled.
+  // Without one set, the wizard shows TPointColumnsForm.
   using TPointColumnsAsker = std::function<bool(const QString& file, const QStringList& names, TFormatSettings& settings)>;
   void SetPointColumnsAsker(TPointColumnsAsker ask) { FAskPointColumns = std::move(ask); }
   ~TCreateGridWizard() override;
@@ -114,6 +115,7 @@ class TCreateGridWizard : public QDialog {
   QLabel* KrigingNoteLabel;   // what Sill, Return Error, the floor and the neighbours mean
   QLabel* SkippedZerosLabel;  // how many points "Skip Zeros" leaves out
   QLabel* FittedModelLabel;   // the model Fit Model entered and the lags it was fitted to
+  QLabel* FieldProblemLabel;  // why a number field of the column refuses its text
   QLineEdit* UnitsEdit;
   QToolButton* unitsLookupButton;
   // Buttons
@@ -143,7 +145,11 @@ class TCreateGridWizard : public QDialog {
   void VariogramButtonClick();
   void FitModelButtonClick();
   void BtnEmptyGridClick();
-  bool AskPointColumns(const QString& name, TFormatSettings& settings);
+  bool AskPointColumns(const QString& name, std::uint8_t kind, TFormatSettings& settings);
+  // The coordinate system of the boundary file FileName into System: none when the file says
+  // its own, else asked as a data file's is. False when the user cancelled. The errors of
+  // reading the file pass to the caller.
+  bool AskBoundarySystem(const QString& fileName, QString& system);
   void UpdateButtons();
 
   // Validity as the edits show it: window-text colour when valid, red when not.
@@ -188,17 +194,19 @@ class TCreateGridWizard : public QDialog {
   int FFileShown = 255;            // from 1; 255 none, forces a refresh
   bool FFilling = false;           // the check list is being filled: no check events
   bool FShowingCellSize = false;   // the cell length is being shown, rounded: it stays as it is
-  // The last fit of the shown column and the Nugget, Sill and Range texts it entered: the column
-  // keeps the fit only while they are unchanged.
+  // The last fit of the shown column, the Nugget, Sill and Range texts it entered and its numbers
+  // unrounded: while the texts are unchanged the column keeps the fit, and grids with its
+  // numbers as fitted rather than as shown.
   struct TShownFit {
     QString text;
     QStringList edits;
+    double nugget = 0, sill = 0, range = 0;
   } FShownFit;
   QStringList FittedEditTexts() const;
 
   // What the wizard changes in its set, as it was when bound; a cancelled wizard puts it back.
   struct TOriginalSet {
-    QString fileName, boundaryFile;
+    QString fileName, boundaryFile, boundarySystem;
     TRegionList boundary;
     TGridGeometry geometry;
     std::vector<const TFileInfo*> files;

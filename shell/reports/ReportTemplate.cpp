@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <algorithm>
+#include <tuple>
 
+#include "engine/OperandUnits.h"
 #include "platform/files/SavedFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/FormatNumber.h"
@@ -89,16 +91,18 @@ TReportWindow ReportWindowOf(QWidget* window) {
 
 void ReportStatistics(const TGrid& layer, QStringList& titles, QStringList& values) {
   const TUnivariateStatistics& s = layer.Statistics();
-  const QString units = QStringLiteral(" ") + layer.Units() + QStringLiteral("   ");
-  const std::pair<const char*, double> rows[] = {
-      {"   Min:", s.Minimum},         {"   Max:", s.Maximum},   {"   Range:", s.Maximum - s.Minimum},
-      {"   Mean:", s.Mean},           {"   Median:", layer.Median()}, {"   Variance:", s.Variance},
-      {"   Std Dev:", s.StdDev}};
+  const QString units = layer.Units();
+  // A variance is in the square of the layer's units.
+  const QString squared = StatisticUnits(TStatisticKind::Square, units.trimmed());
+  const std::tuple<const char*, double, const QString&> rows[] = {
+      {"   Min:", s.Minimum, units},   {"   Max:", s.Maximum, units},          {"   Range:", s.Maximum - s.Minimum, units},
+      {"   Mean:", s.Mean, units},     {"   Median:", layer.Median(), units},  {"   Variance:", s.Variance, squared},
+      {"   Std Dev:", s.StdDev, units}};
   titles = QStringList{QString()};
   values = QStringList{QString()};
-  for (const auto& [title, value] : rows) {
+  for (const auto& [title, value, in] : rows) {
     titles << QLatin1String(title);
-    values << FormatNumber(3, value) + units;
+    values << FormatNumber(3, value) + QStringLiteral(" ") + in + QStringLiteral("   ");
   }
   const double cellSize = layer.GridSet().CellSize();
   titles << QStringLiteral("   Area:");
@@ -340,13 +344,20 @@ QImage TReportTemplateForm::PageImage(int page) const {
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
   image.fill(Qt::white);
-  const TReportPageLayout layout = PageLayout(image);
-  if (!layout.Fits()) return {};
-  QPainter painter(&image);
+  if (!PaintPageOn(image, page)) return {};
+  return image;
+}
+
+bool TReportTemplateForm::PaintPageOn(QPaintDevice& device, int page) const {
+  if (page < 1 || page > PageCount()) return false;
+  const TReportPageLayout layout = PageLayout(device);
+  if (!layout.Fits()) return false;
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
   charts::Chart2D histogram;
   histogram.resize(200, 200);
-  PaintPage(painter, layout, page, image, histogram);
-  return image;
+  PaintPage(painter, layout, page, device, histogram);
+  return painter.end();
 }
 
 }  // namespace quorvan

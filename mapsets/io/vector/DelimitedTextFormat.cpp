@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 #include "mapsets/io/InOutError.h"
@@ -57,18 +58,11 @@ void TDelimitedTextFormat::AddSetting(const QString& name, const QVariant& value
 
 int TDelimitedTextFormat::Open() {
   const QString path = files_.fileName;
-  // Only a regular file: a FIFO would block the reader, a device feed it for ever.
+  // Only a regular file: a FIFO would block the reader, a device or a file of /proc (which
+  // says it is empty) feed it for ever.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " +
-                      (fd < 0 ? why : file.errorString().toStdString()));
-  if (file.size() > kMaxFileSize)
-    throw std::runtime_error("The file \"" + path.toStdString() + "\" is too large to read as delimited text.");
-  text_ = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EInOutError("Cannot read file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+  if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileSize, text_, &why))
+    throw EInOutError("Cannot read file \"" + path.toStdString() + "\" as delimited text: " + why + ".");
   if (text_.startsWith("\xEF\xBB\xBF")) text_.remove(0, 3);
 
   // Where the lines begin, line breaks inside quotes being part of their field.
@@ -130,7 +124,8 @@ int TDelimitedTextFormat::Open() {
   std::vector<int> width(std::size_t(count), 1);
   const bool decimalComma = delimiter_ != ',';
   QStringList fields;
-  minX_ = 180, minY_ = 90, maxX_ = -180, maxY_ = -90;
+  // From nothing: positions beyond 180 by 90 must show their own least values.
+  minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
   for (qsizetype start : rows_) {
     SplitRow(start, fields);
     for (qsizetype c = 0; c < count && c < fields.size(); ++c) {
@@ -147,6 +142,7 @@ int TDelimitedTextFormat::Open() {
       minY_ = std::min(minY_, y), maxY_ = std::max(maxY_, y);
     }
   }
+  if (!(minX_ <= maxX_)) minX_ = 180, minY_ = 90, maxX_ = -180, maxY_ = -90;
   fields_.Clear();
   for (qsizetype c = 0; c < count; ++c) {
     TDBFFieldDescriptor d;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <functional>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/io/MapFile.h"
@@ -31,7 +33,11 @@
 #include "platform/settings/Registry.h"
 #include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/ui/UiTestApp.h"
+#include "platform/text/NumberText.h"
+#include "tests/support/FreshSettings.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WidgetTests.h"
 
 namespace quorvan {
 namespace {
@@ -40,7 +46,7 @@ class CreateGridWizardTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
-    Registry().DeleteKey(QString());
+    test::FreshSettings();
     ASSERT_TRUE(dir.isValid());
     // Lengths shown in feet, so that every shown length is a conversion of the stored metres.
     ASSERT_TRUE(MainOptions().SetDistUnits(QStringLiteral("ft")));
@@ -281,8 +287,10 @@ TEST_F(CreateGridWizardTest, ParameterPageChecks) {
   EXPECT_TRUE(wizard.NextButton->isEnabled());
 
   wizard.NuggetEdit->setText("x");
+  EXPECT_EQ(wizard.FieldProblemLabel->text(), "Nugget: \"x\" is not a number: write one as 2.5.");
+  EXPECT_FALSE(wizard.NextButton->isEnabled());
   wizard.NextButtonClick();
-  EXPECT_EQ(host.prompts.LastMessage(), "'x' is not a valid floating point value");
+  EXPECT_EQ(host.prompts.LastMessage(), "\"x\" is not a number: write one as 2.5.");
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
 }
@@ -406,7 +414,7 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   wizard.ModelTypeComboBox->setCurrentIndex(2);
   wizard.NuggetEdit->setText("0.5");
   wizard.SillEdit->setText("4");
-  wizard.RangeEdit->setText("120");
+  wizard.RangeEdit->setText("120 m");
   wizard.VariogramButton->click();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second, &wizard);
@@ -420,20 +428,200 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   bool ok = false;
   const double sill = wizard.SillEdit->text().toDouble(&ok);
   EXPECT_TRUE(ok && sill > 0) << wizard.SillEdit->text().toStdString();
-  EXPECT_NE(wizard.RangeEdit->text(), "120");
+  // The fitted range in the user's units (feet here), as the search radius is.
+  const QString range = wizard.RangeEdit->text();
+  EXPECT_TRUE(range.endsWith(" ft") && range != "394 ft") << range.toStdString();
   EXPECT_GE(wizard.NuggetEdit->text().toDouble(), 0);
   EXPECT_TRUE(wizard.FittedModelLabel->text().startsWith("Fitted variogram: exponential model, nugget "))
       << wizard.FittedModelLabel->text().toStdString();
-  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range %2 m; to 25 lags of ")
-                                                           .arg(wizard.SillEdit->text(), wizard.RangeEdit->text())))
+  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range ").arg(wizard.SillEdit->text())))
       << wizard.FittedModelLabel->text().toStdString();
   // A number typed over the fit: the column no longer holds the fitted model.
-  wizard.RangeEdit->setText("999");
+  wizard.RangeEdit->setText("999 m");
   wizard.NextButtonClick();
   ASSERT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FRange, 999);
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FFittedVariogram, "");
+}
+
+// Lengths start as round numbers of the user's units (the defaults are 50 ft cells and a 100 ft
+// radius, which a user of metres would see as 15.2 m and 30.5 m); the kriging range shows its
+// unit, is typed in any, and one without a unit is refused, saying why.
+TEST_F(CreateGridWizardTest, LengthsStartRoundAndShowTheirUnits) {
+  const struct {
+    const char* units;
+    const char* cell;
+    const char* radius;
+    const char* range;
+  } cases[] = {
+      {"m", "15 m", "30 m", "600 m"},
+      {"ft", "50 ft", "100 ft", "1969 ft"},
+      {"km", "0.015 km", "0.03 km", "0.6 km"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    ASSERT_TRUE(MainOptions().SetDistUnits(c.units));
+    TGridSet fresh;
+    TCreateGridWizard wizard;
+    ASSERT_TRUE(wizard.InitForGridSet(fresh));
+    wizard.show();
+    EXPECT_EQ(wizard.CellSizeEdit->text(), c.cell);
+    wizard.NextButtonClick();
+    Choose({WritePoints("points.shp")});
+    wizard.AddFileButtonClick();
+    Check(wizard.ColumnCheckListBox, 0);
+    wizard.NextButtonClick();
+    ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+    EXPECT_EQ(wizard.MaxDistanceEdit->text(), c.radius);
+    wizard.GridTypeBox->setCurrentIndex(1);
+    EXPECT_EQ(wizard.RangeEdit->text(), c.range);
+
+    wizard.RangeEdit->setText("250");
+    wizard.NextButtonClick();
+    EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+    EXPECT_TRUE(host.prompts.LastMessage().contains("give it with its unit")) << host.prompts.LastMessage().toStdString();
+    wizard.RangeEdit->setText("2000 ft");
+    wizard.NextButtonClick();
+    ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+    EXPECT_NEAR(fresh.GetFile(1).GetColumn(1).FRange, 609.6, 1e-9);
+  }
+  ASSERT_TRUE(MainOptions().SetDistUnits("ft"));
+}
+
+// A fit left as Fit Model entered it grids with its numbers as fitted, not as the edits round
+// them; the edits show them to 4 digits.
+TEST_F(CreateGridWizardTest, AnUnchangedFitKeepsItsNumbersUnrounded) {
+  TCreateGridWizard wizard;
+  Open(wizard);
+  ToParameterPage(wizard);
+  wizard.GridTypeBox->setCurrentIndex(1);
+  wizard.FitModelButton->click();
+  ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  const TVariogramModel fit = FitLayerVariogram(set, 1, 0).model;
+  EXPECT_EQ(wizard.SillEdit->text().toStdString(), FormatGeneral(fit.sill, 4));
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted);
+  const TColumnInfo& column = set.GetFile(1).GetColumn(1);
+  EXPECT_FALSE(column.FFittedVariogram.isEmpty());
+  EXPECT_EQ(column.FNugget, fit.nugget);
+  EXPECT_EQ(column.FSill, fit.sill);
+  EXPECT_EQ(column.FRange, fit.range);
+  EXPECT_NE(column.FSill, wizard.SillEdit->text().toDouble()) << "the sill as shown, rounded";
+}
+
+// A file whose objects have positions but that does not say their coordinate system is asked
+// it when added, with their range, as delimited text is; one with a .prj is not asked.
+TEST_F(CreateGridWizardTest, AFileThatDoesNotSayItsSystemIsAskedIt) {
+  const QString bare = WritePoints("bare.shp");
+  ASSERT_TRUE(QFile::remove(dir.filePath("bare.prj")));  // the writer puts one beside every shapefile
+  {
+    TPointColumnsForm form(bare, {"Yield", "Soil"}, nullptr, kShapefile);
+    EXPECT_TRUE(form.XColumnBox->isHidden());
+    EXPECT_TRUE(form.YColumnBox->isHidden());
+    EXPECT_FALSE(form.BtnOK->isEnabled());
+    EXPECT_EQ(form.CoordinateSystemLabel->text(),
+              "Give the coordinate system of the positions (X from 0 to 0.001, Y from 0 to 0.001): no .prj file or table "
+              "of the file says what they are. EPSG:4326 confirms longitude and latitude in degrees.");
+    form.CoordinateSystemEdit->setText("EPSG:4326");
+    EXPECT_TRUE(form.BtnOK->isEnabled());
+    EXPECT_EQ(form.Settings(), TFormatSettings({{"CoordinateSystem", "EPSG:4326"}}));
+  }
+  TCreateGridWizard wizard;
+  QStringList asked;
+  bool answer = true;
+  wizard.SetPointColumnsAsker([&](const QString& file, const QStringList&, TFormatSettings& settings) {
+    asked << QFileInfo(file).fileName();
+    settings = {{"CoordinateSystem", "EPSG:4326"}};
+    return answer;
+  });
+  Open(wizard);
+  wizard.CellSizeEdit->setText("10 m");
+  wizard.NextButtonClick();
+  answer = false;  // cancelled: the file is not added
+  Choose({bare});
+  wizard.AddFileButtonClick();
+  EXPECT_EQ(set.FileCount(), 0);
+  answer = true;
+  Choose({bare, WritePoints("said.shp")});
+  wizard.AddFileButtonClick();
+  EXPECT_EQ(asked, QStringList({"bare.shp", "bare.shp"}));
+  ASSERT_EQ(set.FileCount(), 2);
+  EXPECT_EQ(set.GetFile(1).FFormatSettings, TFormatSettings({{"CoordinateSystem", "EPSG:4326"}}));
+  EXPECT_TRUE(set.GetFile(2).FFormatSettings.empty());
+}
+
+// A field boundary that does not say its coordinate system is asked it in Point Columns, with
+// its range, as a data file is: kilometres are converted, not taken for degrees; cancelled, no
+// boundary is chosen; positions beyond the system given are refused with both ranges. Adding
+// layers to a set reads its boundary in the system kept with it.
+TEST_F(CreateGridWizardTest, ABoundaryThatDoesNotSayItsSystemIsAskedIt) {
+  const QString km = WriteBoundary("km.shp", 3), metres = WriteBoundary("metres.shp", 500);
+  for (const char* prj : {"km.prj", "metres.prj"}) ASSERT_TRUE(QFile::remove(dir.filePath(prj)));
+  const QString plane = "+proj=tmerc +lat_0=0 +lon_0=0 +k=1 +x_0=0 +y_0=0 +ellps=WGS84 +units=km";
+  TCreateGridWizard wizard;
+  Open(wizard);
+  wizard.UseFieldBoundaryRadioButton->click();
+
+  QString asked;
+  test::WhenShown<TPointColumnsForm>([&](TPointColumnsForm& form) {
+    asked = form.CoordinateSystemLabel->text();
+    EXPECT_FALSE(form.BtnOK->isEnabled());
+    form.reject();
+  });
+  Choose({km});
+  wizard.BrowseBoundaryButtonClick();
+  EXPECT_EQ(asked,
+            "Give the coordinate system of the positions (X from 0 to 3, Y from 0 to 3): no .prj file or table of the file "
+            "says what they are. EPSG:4326 confirms longitude and latitude in degrees.");
+  EXPECT_TRUE(set.FBoundaryFile.isEmpty());
+  EXPECT_FALSE(wizard.NextButton->isEnabled());
+
+  const auto answer = [](const QString& system) {
+    test::WhenShown<TPointColumnsForm>([system](TPointColumnsForm& form) {
+      form.CoordinateSystemEdit->setText(system);
+      form.BtnOK->click();
+    });
+  };
+  answer(plane);
+  Choose({km});
+  wizard.BrowseBoundaryButtonClick();
+  ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.FBoundaryFile, km);
+  EXPECT_EQ(set.FBoundarySystem, plane);
+  EXPECT_NEAR(set.MaxLon(), 3 / 111.3195, 1e-4);  // 3 km east of the meridian, not 3 degrees
+  EXPECT_NEAR(set.MaxLat(), 3 / 110.574, 1e-4);
+
+  answer("EPSG:4326");
+  Choose({metres});
+  wizard.BrowseBoundaryButtonClick();
+  EXPECT_EQ(host.prompts.LastMessage(),
+            "The positions of \"" + metres + "\" run X from 0 to 500, Y from 0 to 500, but the coordinate system given for "
+            "them, WGS 84 (longitude and latitude in degrees), allows X (longitude) from -180 to 360 and Y (latitude) from "
+            "-90 to 90. Give the coordinate system they are in instead, such as EPSG:32632 for metres in UTM zone 32N.");
+  EXPECT_EQ(set.FBoundaryFile, km);
+  EXPECT_EQ(set.FBoundarySystem, plane);
+
+  wizard.UseExtentsRadioButton->click();
+  EXPECT_TRUE(set.FBoundarySystem.isEmpty());
+
+  // Adding layers: the set's boundary in its own system; one chosen for a boundary gone, asked.
+  for (const bool gone : {false, true}) {
+    TGridSet fixed;
+    fixed.SetFixedGeometry(true);
+    fixed.FBoundaryFile = gone ? dir.filePath("gone.shp") : km;
+    fixed.FBoundarySystem = gone ? QString() : plane;
+    if (gone) {
+      answer(plane);
+      Choose({km});
+    }
+    TCreateGridWizard adding;
+    ASSERT_TRUE(adding.InitForGridSet(fixed));
+    EXPECT_EQ(fixed.FBoundaryFile, km);
+    EXPECT_EQ(fixed.FBoundarySystem, plane);
+    ASSERT_EQ(fixed.FBoundary.size(), 1u);
+    for (const TVertex& v : fixed.FBoundary[0][0]) EXPECT_LT(std::max(v.X, v.Y), 0.03) << gone;
+  }
 }
 
 // Every parameter of a column comes back unchanged through the page, shown and then stored,
@@ -682,10 +870,73 @@ TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
             "Use the 'Add New Layers' or 'Import' option to add layers");
 }
 
+// Under a decimal comma every number field of the wizard takes "40,5" (a length with its unit)
+// and the C form too, shows its numbers with the comma, never rewrites what is typed, says why
+// it refuses a text where the user looks, and keeps the C form in the column it stores.
+TEST_F(CreateGridWizardTest, EveryNumberFieldTakesTheLocalesDecimalMark) {
+  test::UserLocale french(QLocale(QLocale::French, QLocale::France));
+  TCreateGridWizard wizard;
+  Open(wizard);
+  const QString notALength =
+      "\"40,5 x\" is not a length: write a number above 0 and its unit, such as 2,5 m or 16 ft.";
+  for (const char* text : {"40,5 m", "40.5 m", "40,5 x"}) {
+    SCOPED_TRACE(text);
+    wizard.CellSizeEdit->setText(text);
+    const bool length = QString(text).endsWith(" m");
+    EXPECT_EQ(TCreateGridWizard::IsValidEdit(wizard.CellSizeEdit), length);
+    EXPECT_EQ(wizard.NextButton->isEnabled(), length);
+    EXPECT_EQ(wizard.GridSizeLabel->text(), length ? QString() : notALength);
+    EXPECT_EQ(wizard.CellSizeEdit->toolTip(), length ? QString() : notALength);
+    if (length) EXPECT_DOUBLE_EQ(set.CellSize(), 40.5);
+  }
+
+  ToParameterPage(wizard);
+  EXPECT_EQ(wizard.PowerEdit->text(), "2,0");
+  wizard.PowerEdit->setText("2,5");
+  EXPECT_EQ(wizard.PowerEdit->text(), "2,5") << "the field keeps what was typed";
+  wizard.MaxDistanceCheckBox->click();
+  wizard.MaxDistanceEdit->setText("40,5 m");
+  wizard.NuggetEdit->setText("40,5");
+  wizard.RangeEdit->setText("40,5 m");
+  wizard.DefValueComboBox->setCurrentText("40,5");
+  wizard.SillEdit->setText("4x");
+  EXPECT_EQ(wizard.FieldProblemLabel->text(), "Sill: \"4x\" is not a number: write one as 2,5 or 2.5.");
+  EXPECT_EQ(wizard.SillEdit->toolTip(), "\"4x\" is not a number: write one as 2,5 or 2.5.");
+  EXPECT_FALSE(wizard.NextButton->isEnabled());
+  wizard.SillEdit->setText("1.5");
+  EXPECT_EQ(wizard.FieldProblemLabel->text(), "");
+  for (QLineEdit* edit : {wizard.PowerEdit, wizard.MaxDistanceEdit, wizard.NuggetEdit, wizard.SillEdit, wizard.RangeEdit})
+    EXPECT_TRUE(TCreateGridWizard::IsValidEdit(edit)) << edit->text().toStdString();
+  ASSERT_TRUE(wizard.NextButton->isEnabled());
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  const TColumnInfo& stored = set.GetFile(1).GetColumn(1);
+  EXPECT_EQ(stored.FPower, 2.5);
+  EXPECT_DOUBLE_EQ(stored.FMaxDistance, 40.5);
+  EXPECT_EQ(stored.FNugget, 40.5);
+  EXPECT_EQ(stored.FSill, 1.5);
+  EXPECT_EQ(stored.FRange, 40.5);
+  EXPECT_EQ(stored.FDefValue, "40.5") << "the map-set file keeps the C form";
+
+  // The grid parameters of an empty map set likewise.
+  TGridDialogForm dialog;
+  dialog.show();
+  dialog.txtLatitude->setText("45,5");
+  dialog.txtLongitude->setText("-93,25");
+  dialog.txtCellSize->setText("40,5 m");
+  dialog.txtRows->setText("7");
+  dialog.txtCols->setText("9");
+  dialog.BtnOKClick();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  EXPECT_DOUBLE_EQ(dialog.Cells().South, 45.5);
+  EXPECT_DOUBLE_EQ(dialog.Cells().West, -93.25);
+  EXPECT_DOUBLE_EQ(dialog.CellSize(), 40.5);
+}
+
 TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
-  // A number that cannot be read closes the dialog with Cancel; a grid the map-set file could
-  // not hold again is refused and the dialog stays open to be mended.
-  enum Outcome { kAccepted, kCancelled, kRefused };
+  // A field that cannot be read, or a grid the map-set file could not hold again, is refused
+  // naming the field or the fault, and the dialog stays open to be mended.
+  enum Outcome { kAccepted, kRefused };
   struct Case {
     const char* lat;
     const char* cell;
@@ -695,10 +946,15 @@ TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
     const char* message;
   } const cases[] = {
       {"45.5", "30 ft", "7", kAccepted, 9.144, ""},
-      {"north", "10 m", "7", kCancelled, 0, "Error creating Grid"},
-      {"45.5", "10 m", "seven", kCancelled, 0, "Error creating Grid"},
-      {"45.5", "abc", "7", kRefused, 0, "These grid parameters make no map set: the cell size 0 is not above 0."},
-      {"45.5", "-3 m", "7", kRefused, 0, "These grid parameters make no map set: the cell size 0 is not above 0."},
+      {"north", "10 m", "7", kRefused, 0,
+       "Error creating Grid\nLatitude: \"north\" is not a number: write one as 2.5."},
+      {"45.5", "10 m", "seven", kRefused, 0, "Error creating Grid\nRows: \"seven\" is not a whole number."},
+      {"45.5", "abc", "7", kRefused, 0,
+       "Error creating Grid\nCell Size: \"abc\" is not a length: write a number above 0 and its unit, such as "
+       "2.5 m or 16 ft."},
+      {"45.5", "-3 m", "7", kRefused, 0,
+       "Error creating Grid\nCell Size: \"-3 m\" is not a length: write a number above 0 and its unit, such as "
+       "2.5 m or 16 ft."},
       {"90", "10 m", "7", kRefused, 0,
        "These grid parameters make no map set: the origin's latitude 90 is not between -90 and 90."},
       {"45.5", "10 m", "0", kRefused, 0,

@@ -68,6 +68,9 @@ const Conversion kConversions[] = {
     {"a * 2.5E-1", "a,0.25,TIMES"},
     {"-1e-5 + a", "-0.00001,a,PLUS"},
     {"a-1e+2", "a,100,MINUS"},
+    // Both ends of the range a cell holds, written out as the doubles they read as.
+    {"a + 3.3e38", "a,329999999999999990682125824257054212096,PLUS"},
+    {"a + -3.4e38", "a,-339999999999999996123846586046231871488,PLUS"},
     // Operands match layers ignoring case and stay as typed; a layer may look like a number.
     {"LAYER1 + elev", "LAYER1,elev,PLUS"},
     {"2005 * 2", "2005,2,TIMES"},
@@ -185,6 +188,9 @@ const Failure kFailures[] = {
     {"a + 1e39", RPNOutOfRange, 5, 8, "Number out of range!\n\nAt position 5: expected a number from -3.4e38 to 3.3e38"},
     {"a - -1e39", RPNOutOfRange, 6, 9, "a number from -3.4e38"},
     {"Max(a 3.39e38)", RPNOutOfRange, 7, 13, "a number from -3.4e38"},
+    // Just beyond the range the message gives.
+    {"a + 3.31e38", RPNOutOfRange, 5, 11, "a number from -3.4e38 to 3.3e38"},
+    {"a - -3.401e38", RPNOutOfRange, 6, 13, "a number from -3.4e38 to 3.3e38"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Refuses, ::testing::ValuesIn(kFailures));
@@ -201,6 +207,38 @@ TEST(ConvertToRPN, ClassicSignature) {
   // No layers: only numbers are operands.
   EXPECT_EQ(ConvertToRPN("2 * 3", {}, postfix, start, end), 0);
   EXPECT_EQ(postfix, "2,3,TIMES");
+}
+
+// A decimal comma is a point wherever a comma could not separate arguments; where it could,
+// it does, as in every locale; the text keeps its length, so errors keep their place.
+TEST(InfixWithCDecimalMarks, ReadsDecimalCommasOnlyWhereNoArgumentCanEnd) {
+  const struct {
+    const char* typed;
+    const char* written;  // under a decimal comma
+    const char* postfix;  // of Written
+  } cases[] = {
+      {"Elev * 0,5", "Elev * 0.5", "Elev,0.5,TIMES"},
+      {"(Elev + 1,5) * -2,25", "(Elev + 1.5) * -2.25", "Elev,1.5,PLUS,-2.25,TIMES"},
+      {"Sqrt(2,5) ^ 1,5e1", "Sqrt(2.5) ^ 1.5e1", "2.5,Sqrt,15,RAISEDTO"},
+      // In a call of two the comma separates, also between digits.
+      {"Max(1,5)", "Max(1,5)", "1,5,MAXIMUM"},
+      {"Max(Elev, 0,5)", "Max(Elev, 0,5)", ""},
+      {"Max(Sqrt(2,5), (a * 0,5))", "Max(Sqrt(2.5), (a * 0.5))", "2.5,Sqrt,a,0.5,TIMES,MAXIMUM"},
+      {"Atan2 (a,2)", "Atan2 (a,2)", "a,2,Atan2"},
+      // Names stay: a name's digits, and whatever double quotes hold.
+      {"Layer1,5", "Layer1,5", ""},
+      {"\"Soil Type\" * 2,5", "\"Soil Type\" * 2.5", "Soil Type,2.5,TIMES"},
+      {"0, 5", "0, 5", ""},
+  };
+  const TRPNConverter converter(kLayers);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString written = InfixWithCDecimalMarks(QString::fromUtf8(c.typed), ",");
+    EXPECT_EQ(written, QString::fromUtf8(c.written));
+    const TRPNResult r = converter.Convert(written);
+    EXPECT_EQ(r.Postfix, QString::fromUtf8(c.postfix)) << r.Code;
+    EXPECT_EQ(InfixWithCDecimalMarks(QString::fromUtf8(c.typed), "."), QString::fromUtf8(c.typed)) << "a point: as typed";
+  }
 }
 
 TEST(EquationName, QuotesOnlyWhatWouldNotReadBack) {
