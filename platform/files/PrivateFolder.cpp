@@ -34,18 +34,42 @@ constexpr std::size_t kRandomLength = 6;  // mkdtemp's "XXXXXX"
 
 const char* Prefix(TFolderUse use) { return use == TFolderUse::Staging ? ".quorvan-" : "quorvan-"; }
 
-// The maker's process id in Name, when Name is a folder name of Prefix; empty otherwise.
-std::string MakerIdIn(const std::string& name, const std::string& prefix) {
-  if (!name.starts_with(prefix)) return {};
-  const std::size_t dash = name.find('-', prefix.size());
-  if (dash == std::string::npos || dash == prefix.size() || name.size() != dash + 1 + kRandomLength) return {};
-  for (std::size_t i = prefix.size(); i < dash; ++i)
-    if (name[i] < '0' || name[i] > '9') return {};
+// This process's mark in the names of its folders: its id and, where /proc tells it, its start
+// time, so that a process given the same id (a container's first process, run after run) does
+// not take a killed one's folders for its own.
+std::string ProcessMark() {
+  std::string mark = FormatInt(::getpid());
+  const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return mark;
+  char text[1024];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return mark;
+  const std::string stat(text, static_cast<std::size_t>(n));
+  // The fields after the command's name, which may hold anything, ends at the last ')': the
+  // start time is the 20th of them.
+  std::size_t at = stat.rfind(')');
+  for (int field = 0; at != std::string::npos && field < 20; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return mark;
+  const std::size_t end = stat.find(' ', at + 1);
+  const std::string start = stat.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+  if (start.empty() || start.find_first_not_of("0123456789") != std::string::npos) return mark;
+  return mark + "-" + start;
+}
+
+// The maker's mark in Name ("<prefix><mark>-XXXXXX"), when Name is a folder name of Prefix;
+// empty otherwise.
+std::string MakerMarkIn(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix) || name.size() < prefix.size() + 2 + kRandomLength) return {};
+  const std::size_t dash = name.size() - kRandomLength - 1;
+  if (name[dash] != '-' || name[prefix.size()] < '0' || name[prefix.size()] > '9') return {};
+  const std::string mark = name.substr(prefix.size(), dash - prefix.size());
+  if (mark.find_first_not_of("0123456789-") != std::string::npos) return {};
   for (std::size_t i = dash + 1; i < name.size(); ++i) {
     const char c = name[i];
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return {};
   }
-  return name.substr(prefix.size(), dash - prefix.size());
+  return mark;
 }
 
 // The record, made in Folder already locked and written where the file system allows an
@@ -150,10 +174,11 @@ void SweepOnce(const std::string& parent, TFolderUse use) {
 
 TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
   SweepOnce(parent, use);
+  const std::string mark = ProcessMark();
   int error = EEXIST;
   // Another attempt only when a sweep took the new folder while it was still empty.
   for (int attempt = 0; attempt < 10; ++attempt) {
-    std::string name = parent + "/" + Prefix(use) + FormatInt(::getpid()) + "-XXXXXX";
+    std::string name = parent + "/" + Prefix(use) + mark + "-XXXXXX";
     if (!::mkdtemp(name.data())) {
       error = errno;
       break;
@@ -181,11 +206,11 @@ TPrivateFolder::~TPrivateFolder() {
 bool IsPrivateFolderOwnName(std::string_view name) { return name.starts_with(kOwnPrefix); }
 
 int SweepAbandonedFolders(const std::string& parent, TFolderUse use) {
-  const std::string prefix = Prefix(use), own = FormatInt(::getpid());
+  const std::string prefix = Prefix(use), own = ProcessMark();
   std::vector<std::string> folders;
   if (DIR* dir = ::opendir(parent.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
-      const std::string maker = MakerIdIn(entry->d_name, prefix);
+      const std::string maker = MakerMarkIn(entry->d_name, prefix);
       if (!maker.empty() && maker != own) folders.push_back(parent + "/" + entry->d_name);
     }
     ::closedir(dir);

@@ -19,8 +19,8 @@
 // (a user's "quorvan-notes" holding a file "owner") is never touched. Later folders of the same
 // process in the same folder do not look again, so a save does not list a large folder each
 // time. Process ids judge nothing (they repeat across PID namespaces); a folder's name carries
-// its maker's only so that a sweep never opens a record of its own process, which would give up
-// that record's lock on a network file system.
+// its maker's id and start time only so that a sweep never opens a record of its own process,
+// which would give up that record's lock on a network file system.
 
 #include <string>
 #include <string_view>
@@ -29,8 +29,8 @@ namespace quorvan {
 
 // Names of the folder's own files begin ".quorvan-"; whatever else is in it is its user's.
 enum class TFolderUse {
-  Temporary,  // "quorvan-<pid>-XXXXXX" in the system's temporary folder
-  Staging,    // ".quorvan-<pid>-XXXXXX" beside a destination
+  Temporary,  // "quorvan-<process>-XXXXXX" in the system's temporary folder
+  Staging,    // ".quorvan-<process>-XXXXXX" beside a destination
 };
 
 class TPrivateFolder {

@@ -113,10 +113,15 @@ class THolder {
 TEST(PrivateTempFolder, OnlyFoldersOfProcessesThatAreGoneAreSwept) {
   namespace fs = std::filesystem;
   test::TempFolder tmp;
-  THolder dead(tmp.Path()), alive(tmp.Path());
+  THolder dead(tmp.Path()), alive(tmp.Path()), reused(tmp.Path());
   ASSERT_FALSE(dead.Folder().empty());
   ASSERT_FALSE(alive.Folder().empty());
+  ASSERT_FALSE(reused.Folder().empty());
   dead.LetGo();
+  reused.LetGo();
+  // A killed process whose id this one has now (a container's first process, run after run).
+  const fs::path sameId = tmp / ("quorvan-" + std::to_string(::getpid()) + "-1-Qr90St");
+  fs::rename(reused.Folder(), sameId);
   const struct {
     const char* name;
     const char* record;  // a file "owner" or ".quorvan-owner" and what it says; none when empty
@@ -141,8 +146,9 @@ TEST(PrivateTempFolder, OnlyFoldersOfProcessesThatAreGoneAreSwept) {
     fs::create_directory_symlink(gone.Folder(), tmp / "quorvan-4243-Linked");
   }
 
-  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 2);
+  EXPECT_EQ(SweepPrivateTempFolders(Q(tmp.Path())), 3);
   EXPECT_FALSE(fs::exists(dead.Folder()));
+  EXPECT_FALSE(fs::exists(sameId));
   EXPECT_FALSE(fs::exists(tmp / "quorvan-4242-Mn78Op"));
   EXPECT_TRUE(fs::is_directory(alive.Folder()));
   for (const auto& u : users) EXPECT_TRUE(fs::exists(tmp / u.name / "notes.txt")) << u.name;
