@@ -40,13 +40,16 @@ bool ParseNumberAndUnits(const QString& text, double& value, QString& unitText);
 // The factor of a conversion query, or nothing when the answer did not parse.
 std::optional<double> UnitsFactor(const QString& query);
 
-// How values in units From become values in units To (offsets included), for converting a
-// layer's values; nothing when the two do not convert.
-std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to);
+// The value of Quantity ("ft", or with a number, "30 ft") in Units ("m"), where the two measure
+// one quantity by the units kit's rule (UnitsKit::Combine) and a factor turns one into the
+// other: a length is a plain length, never the bu/ac whose dimension reduces to one. Nothing
+// otherwise, Why (when asked) saying what Quantity is instead ("\"10 bu/ac\" is a volume per
+// area, not a length").
+std::optional<double> QuantityInUnits(const QString& quantity, const QString& units, QString* why = nullptr);
 
-// The metres of a length text with units ("30 ft"); nothing unless the kit gives a positive,
-// finite value.
-std::optional<double> LengthInMetres(const QString& text);
+// The metres of a length text with units ("30 ft"), a plain length only; nothing, with Why
+// saying what is wrong, unless it is one above 0.
+std::optional<double> LengthInMetres(const QString& text, QString* why = nullptr);
 
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);

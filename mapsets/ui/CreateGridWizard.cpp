@@ -52,10 +52,12 @@ const QString kDataPath = QStringLiteral("DataPath");
 
 QString General(double v, int precision) { return QString::fromStdString(FormatGeneral(v, precision)); }
 
-void MarkValid(QLineEdit* edit, bool valid) {
+// Why, when given, is what the red text alone cannot say ("10 bu/ac" is no length).
+void MarkValid(QLineEdit* edit, bool valid, const QString& why = QString()) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Text, valid ? edit->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red));
   edit->setPalette(palette);
+  edit->setToolTip(valid ? QString() : why);
 }
 
 void EnableEdit(QWidget* edit, bool enabled) {
@@ -559,9 +561,10 @@ void TCreateGridWizard::BrowseBoundaryButtonClick() {
 void TCreateGridWizard::CellSizeEditChange() {
   if (!FGridSet) return;
   // A cell edge that is no length above 0 makes no grid: it is marked like text that is no length.
-  std::optional<double> metres = LengthInMetres(CellSizeEdit->text());
+  QString why;
+  std::optional<double> metres = LengthInMetres(CellSizeEdit->text(), &why);
   if (metres && !(*metres > 0 && std::isfinite(*metres))) metres.reset();
-  MarkValid(CellSizeEdit, metres.has_value());
+  MarkValid(CellSizeEdit, metres.has_value(), why);
   if (metres) {
     if (!FShowingCellSize) FGridSet->SetCellSize(*metres);
     if (!FGridSet->FBoundaryFile.isEmpty()) {
@@ -874,9 +877,10 @@ void TCreateGridWizard::UnitsEditChange() {
 }
 
 void TCreateGridWizard::MaxDistanceEditChange() {
-  const std::optional<double> metres = LengthInMetres(MaxDistanceEdit->text());
+  QString why;
+  const std::optional<double> metres = LengthInMetres(MaxDistanceEdit->text(), &why);
   if (metres) FMaxDistance = *metres;
-  MarkValid(MaxDistanceEdit, metres.has_value());
+  MarkValid(MaxDistanceEdit, metres.has_value(), why);
   UpdateButtons();
 }
 

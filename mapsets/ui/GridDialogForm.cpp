@@ -58,11 +58,13 @@ void TGridDialogForm::BtnOKClick() {
     reject();
     return;
   }
-  const std::optional<double> metres = UnitsFactor(txtCellSize->text() + QStringLiteral(" ? meters"));
-  const double cellSize = metres && *metres > 0 ? *metres : 0;
+  QString why;
+  const std::optional<double> metres = LengthInMetres(txtCellSize->text(), &why);
+  const double cellSize = metres.value_or(0);
   const TLonLatGrid cells{.West = lon, .South = lat, .Columns = cols, .Rows = rows};
   // A map set the map-set file could not hold again is refused here, where it can be mended.
-  if (const QString problem = GridGeometryProblem(cells, cellSize); !problem.isEmpty()) {
+  if (const QString problem = metres ? GridGeometryProblem(cells, cellSize) : QStringLiteral("the cell size ") + why;
+      !problem.isEmpty()) {
     ShowErrorBox(QStringLiteral("These grid parameters make no map set: %1.").arg(problem), windowTitle());
     return;
   }

@@ -620,8 +620,12 @@ void TImportGridDlg::OKBtnClick() {
   };
   double cellSize = 0, lat = 0, lon = 0;
   if (FNewGridSet) {
-    const std::optional<double> metres = LengthInMetres(mapCellSize->text());
-    if (!metres) return refuse(QStringLiteral("Please enter a cell size for the new map set."), mapCellSize);
+    QString why;
+    const std::optional<double> metres = LengthInMetres(mapCellSize->text(), &why);
+    if (!metres)
+      return refuse(QStringLiteral("Please enter a cell size for the new map set.") +
+                        (mapCellSize->text().trimmed().isEmpty() ? QString() : QStringLiteral("\nThe cell size ") + why + "."),
+                    mapCellSize);
     cellSize = *metres;
     if (!Resampled() &&
         (!ParseDouble(mapLat->text().toStdString(), lat) || !ParseDouble(mapLon->text().toStdString(), lon)))

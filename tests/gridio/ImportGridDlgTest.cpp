@@ -465,8 +465,11 @@ TEST_F(ImportGridDlgTest, ANewSetNeedsACellSizeAndAUsableName) {
     const char* message;
   } cases[] = {
       {"", "NewMap", "Please enter a cell size for the new map set."},
-      {"abc", "NewMap", "Please enter a cell size for the new map set."},
-      {"-3 m", "NewMap", "Please enter a cell size for the new map set."},
+      {"abc", "NewMap",
+       "Please enter a cell size for the new map set.\nThe cell size 'abc' is not a unit the units calculator reads."},
+      {"-3 m", "NewMap", "Please enter a cell size for the new map set.\nThe cell size \"-3 m\" is not a length above 0."},
+      {"10 bu/ac", "NewMap",
+       "Please enter a cell size for the new map set.\nThe cell size \"10 bu/ac\" is a volume per area, not a length."},
       {"10 m", "Yield, 2005",
        "A layer name cannot hold any of the characters ' , ( ) ~: they would change the equations that name the layer."},
       {"10 m", " ", "Please enter a name for the layer."},

@@ -138,6 +138,63 @@ TEST(Unicalc, CatalogueLists) {
   EXPECT_TRUE(found.isEmpty());
 }
 
+// A length is a plain length and an area a plain area: a yield in bu/ac has the dimension of a
+// length, a volume per length that of an area, and neither is one.
+TEST(Unicalc, LengthsAndAreasAreOnlyPlainLengthsAndAreas) {
+  struct Case {
+    const char* text;
+    const char* units;
+    double value;     // when taken
+    const char* why;  // when refused
+  };
+  const Case cases[] = {
+      {"30 ft", "m", 30 * 0.3048, nullptr},
+      {"1.5 km", "m", 1500, nullptr},
+      {"30ft", "m", 30 * 0.3048, nullptr},
+      {"1e1 m", "m", 10, nullptr},
+      {"m", "m", 1, nullptr},
+      {"meters", "m", 1, nullptr},
+      {"10 bu/ac", "m", 0, "\"10 bu/ac\" is a volume per area, not a length"},
+      {"200 L/ha", "m", 0, "\"200 L/ha\" is a volume per area, not a length"},
+      {"3 ha/km", "m", 0, "\"3 ha/km\" is an area per length, not a length"},
+      {"30", "m", 0, "\"30\" is a pure number, not a length"},
+      {"30 s", "m", 0, "\"30 s\" is a time, not a length"},
+      {"30 furlongz", "m", 0, "is not a unit the units calculator reads"},
+      {" ", "m", 0, "nothing is given where a length is wanted"},
+      {"ha", "m^2", 1e4, nullptr},
+      {"acres", "m^2", 4046.8564224, nullptr},
+      {"ft", "m^2", 0, "\"ft\" is a length, not an area"},
+      {"L/m", "m^2", 0, "\"L/m\" is a volume per length, not an area"},
+      {"m", "ft", 1 / 0.3048, nullptr},
+      {"m", "bu/ac", 0, "\"m\" is a length, not a volume per area"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + c.units);
+    QString why;
+    const std::optional<double> value = QuantityInUnits(c.text, c.units, &why);
+    if (!c.why) {
+      ASSERT_TRUE(value.has_value()) << why.toStdString();
+      EXPECT_NEAR(*value, c.value, 1e-12 * c.value);
+      continue;
+    }
+    EXPECT_FALSE(value.has_value());
+    EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
+    if (QString(c.units) == "m") {
+      EXPECT_FALSE(LengthInMetres(c.text).has_value());
+      QString lengthWhy;
+      LengthInMetres(c.text, &lengthWhy);
+      EXPECT_EQ(lengthWhy, why);
+    }
+  }
+  // Lengths above 0 only.
+  EXPECT_EQ(LengthInMetres("30 ft"), 30 * 0.3048);
+  for (const char* text : {"0 m", "-5 ft"}) {
+    QString why;
+    EXPECT_FALSE(LengthInMetres(text, &why).has_value()) << text;
+    EXPECT_EQ(why, QString("\"%1\" is not a length above 0").arg(text));
+  }
+}
+
 TEST(Unicalc, StartReadsTheUsersUnitsAndNamesFaultyLinesByFileAndLine) {
   QStandardPaths::setTestModeEnabled(true);
   const QString userFile = UserFilePath("user.unc");
