@@ -2,9 +2,10 @@
 // The program's binding to the units kit: one query at a time, answered into a
 // TUnicalcResult, plus the unit checks and the catalogue lists the dialogs use.
 //
-// A conversion factor, as every caller takes it: evaluate "<from> ? <to>"; when Parsed,
-// Value is the factor by which a number in <from> is multiplied to express it in <to>;
-// otherwise the two are not convertible.
+// A query "<from> ? <to>" answers, when Parsed, with the factor by which a number in <from>
+// is multiplied to express it in <to>. That is the calculator's answer, by dimension alone
+// ("bu/ac ? m" has one): a value the program converts goes through QuantityInUnits or
+// UnitsKit::Combine, which hold to one quantity.
 
 #include <QList>
 #include <QString>
@@ -37,7 +38,8 @@ void UnicalcErrorCallback(const QString& text);
 // the first blank (or the whole text) is not a number.
 bool ParseNumberAndUnits(const QString& text, double& value, QString& unitText);
 
-// The factor of a conversion query, or nothing when the answer did not parse.
+// The factor of a conversion query, or nothing when the answer did not parse. By dimension
+// alone, as the calculator answers: no conversion of values goes through it.
 std::optional<double> UnitsFactor(const QString& query);
 
 // The value of Quantity ("ft", or with a number, "30 ft") in Units ("m"), where the two measure
