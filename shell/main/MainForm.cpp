@@ -1303,6 +1303,7 @@ void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (!FDocument) return;
   TGridSet added;
   added.FBoundaryFile = GridSet()->FBoundaryFile;
+  added.FBoundarySystem = GridSet()->FBoundarySystem;
   added.TakeGeometry(*GridSet());
 
   TCreateGridWizard wizard(this);
