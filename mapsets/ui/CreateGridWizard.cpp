@@ -76,6 +76,35 @@ double ReadNumber(const QLineEdit* edit) {
 
 QString Folder(const QString& fileName) { return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()); }
 
+// A default length (metres) made a round number of the user's distance units, two significant
+// digits: the defaults are feet (50 ft cells, a 100 ft radius), which stay so for a user of
+// feet, while one of metres gets 15 m and 30 m, not 15.2 m and 30.5 m.
+double RoundDefault(double metres) {
+  const double shown = MetresToDistUnits(metres);
+  if (!(shown > 0) || !std::isfinite(shown)) return metres;
+  const double step = std::pow(10.0, std::floor(std::log10(shown)) - 1);
+  const double rounded = std::round(shown / step) * step;
+  if (std::abs(rounded - shown) <= 1e-9 * shown) return metres;  // round already: kept exact
+  return rounded / MetresToDistUnits(1);
+}
+
+// A length field shown rounded reads back as the exact metres it showed until the user edits
+// it: showing a range again never changes it.
+void ShowLength(QLineEdit* edit, double metres, int digits) {
+  const QString text = DistanceText(metres, digits);
+  edit->setText(text);
+  edit->setProperty("ShownLength", text);
+  edit->setProperty("ShownMetres", metres);
+}
+
+std::optional<double> TypedLength(const QLineEdit* edit) {
+  if (edit->text() == edit->property("ShownLength").toString()) return edit->property("ShownMetres").toDouble();
+  return LengthInMetres(edit->text());
+}
+
+// Lengths keep more digits than the other numbers: a fitted range of 1234 m is not 1.23e3.
+constexpr int kRangeDigits = 4;
+
 }  // namespace
 
 TCreateGridWizard::TCreateGridWizard(QWidget* parent, TVariogramOpener openVariogram)
@@ -376,6 +405,7 @@ void TCreateGridWizard::RestoreOriginalSet() {
 bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
   FGridSet = &set;
   KeepOriginalSet();
+  if (!set.FixedGeometry() && set.CellSize() == TGridGeometry().CellSize) set.SetCellSize(RoundDefault(set.CellSize()));
   BtnEmptyGrid->setVisible(true);
   if (!set.FixedGeometry()) return true;
   BtnEmptyGrid->setVisible(false);
@@ -642,6 +672,10 @@ void TCreateGridWizard::AddDataFiles(const QStringList& files) {
       continue;
     }
     if (added == 0) continue;
+    TFileInfo& file = FGridSet->GetFile(added);
+    for (int c = 1; c <= file.ColumnCount(); ++c)
+      if (TColumnInfo& column = file.GetColumn(c); column.FMaxDistance == TColumnInfo().FMaxDistance)
+        column.FMaxDistance = RoundDefault(column.FMaxDistance);
     FileListBox->addItem(ShortName(name, FileListBox));
     FileListBox->setCurrentRow(FileListBox->count() - 1);
     RemoveButton->setEnabled(true);
@@ -795,7 +829,17 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
       check(FloorAtZeroCheckBox, &TColumnInfo::FFloorAtZero),
       number(NuggetEdit, &TColumnInfo::FNugget, 3),
       number(SillEdit, &TColumnInfo::FSill, 3),
-      number(RangeEdit, &TColumnInfo::FRange, 3),
+      // A length like the radius: shown in the user's units, typed in any.
+      {[this](const TColumnInfo& c) { ShowLength(RangeEdit, c.FRange, kRangeDigits); },
+       [this](TColumnInfo& c) {
+         const std::optional<double> metres = TypedLength(RangeEdit);
+         if (!metres)
+           throw std::runtime_error(
+               QStringLiteral("'%1' is no length the range can take: give it with its unit, as in 600 m or 2000 ft")
+                   .arg(RangeEdit->text())
+                   .toStdString());
+         c.FRange = *metres;
+       }},
       // After Nugget, Sill and Range: the fit holds while they show what it entered.
       {[this](const TColumnInfo& c) {
          FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts(), c.FNugget,
@@ -931,7 +975,7 @@ void TCreateGridWizard::FitModelButtonClick() {
     const TFittedVariogram fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
     NuggetEdit->setText(General(fit.model.nugget, 4));
     SillEdit->setText(General(fit.model.sill, 4));
-    RangeEdit->setText(General(fit.model.range, 4));
+    ShowLength(RangeEdit, fit.model.range, kRangeDigits);
     FShownFit = {FittedVariogramText(fit), FittedEditTexts(), fit.model.nugget, fit.model.sill, fit.model.range};
     FittedModelLabel->setText(FShownFit.text);
   } catch (const std::exception& e) {

@@ -154,6 +154,7 @@ TOptionsForm::TOptionsForm(QWidget* parent, TProgramOptions& options, TDisplayWi
   FBinding = std::make_unique<TDialogBinding<TProgramOptions>>(*this, OptionsFormBindings());
   FBinding->SetHelpContexts();
   DeclarePageTopics();
+  for (QTabWidget* tabs : findChildren<QTabWidget*>()) connect(tabs, &QTabWidget::currentChanged, this, &TOptionsForm::ShowPageTopic);
   UseAsChartDefaultsButton->hide();
   UseAsGraphDefaultsButton->hide();
   for (QWidget* page : {ValuesPage, DataPage, StatisticsPage, EquationPage, SourcePage, UnitsPage})
@@ -1191,6 +1192,13 @@ void TOptionsForm::DeclarePageTopics() {
     for (int i = 0; i < tabs->count(); ++i)
       if (QWidget* page = tabs->widget(i); !page->findChild<QTabWidget*>())
         SetHelpTopic(page, OptionsPageTopic(page->objectName(), FMode == TMode::Chart));
+  ShowPageTopic();
+}
+
+void TOptionsForm::ShowPageTopic() {
+  // The tabs and the buttons below the pages belong to no page: F1 there, as straight after
+  // opening, is about the page shown.
+  SetHelpTopic(this, HelpTopic());
 }
 
 int TOptionsForm::HelpTopic() const {

@@ -434,7 +434,7 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   wizard.ModelTypeComboBox->setCurrentIndex(2);
   wizard.NuggetEdit->setText("0.5");
   wizard.SillEdit->setText("4");
-  wizard.RangeEdit->setText("120");
+  wizard.RangeEdit->setText("120 m");
   wizard.VariogramButton->click();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second, &wizard);
@@ -448,20 +448,65 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   bool ok = false;
   const double sill = wizard.SillEdit->text().toDouble(&ok);
   EXPECT_TRUE(ok && sill > 0) << wizard.SillEdit->text().toStdString();
-  EXPECT_NE(wizard.RangeEdit->text(), "120");
+  // The fitted range in the user's units (feet here), as the search radius is.
+  const QString range = wizard.RangeEdit->text();
+  EXPECT_TRUE(range.endsWith(" ft") && range != "394 ft") << range.toStdString();
   EXPECT_GE(wizard.NuggetEdit->text().toDouble(), 0);
   EXPECT_TRUE(wizard.FittedModelLabel->text().startsWith("Fitted variogram: exponential model, nugget "))
       << wizard.FittedModelLabel->text().toStdString();
-  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range %2 m; to 25 lags of ")
-                                                           .arg(wizard.SillEdit->text(), wizard.RangeEdit->text())))
+  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range ").arg(wizard.SillEdit->text())))
       << wizard.FittedModelLabel->text().toStdString();
   // A number typed over the fit: the column no longer holds the fitted model.
-  wizard.RangeEdit->setText("999");
+  wizard.RangeEdit->setText("999 m");
   wizard.NextButtonClick();
   ASSERT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FRange, 999);
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FFittedVariogram, "");
+}
+
+// Lengths start as round numbers of the user's units (the defaults are 50 ft cells and a 100 ft
+// radius, which a user of metres would see as 15.2 m and 30.5 m); the kriging range shows its
+// unit, is typed in any, and one without a unit is refused, saying why.
+TEST_F(CreateGridWizardTest, LengthsStartRoundAndShowTheirUnits) {
+  const struct {
+    const char* units;
+    const char* cell;
+    const char* radius;
+    const char* range;
+  } cases[] = {
+      {"m", "15 m", "30 m", "600 m"},
+      {"ft", "50 ft", "100 ft", "1969 ft"},
+      {"km", "0.015 km", "0.03 km", "0.6 km"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    ASSERT_TRUE(MainOptions().SetDistUnits(c.units));
+    TGridSet fresh;
+    TCreateGridWizard wizard;
+    ASSERT_TRUE(wizard.InitForGridSet(fresh));
+    wizard.show();
+    EXPECT_EQ(wizard.CellSizeEdit->text(), c.cell);
+    wizard.NextButtonClick();
+    Choose({WritePoints("points.shp")});
+    wizard.AddFileButtonClick();
+    Check(wizard.ColumnCheckListBox, 0);
+    wizard.NextButtonClick();
+    ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+    EXPECT_EQ(wizard.MaxDistanceEdit->text(), c.radius);
+    wizard.GridTypeBox->setCurrentIndex(1);
+    EXPECT_EQ(wizard.RangeEdit->text(), c.range);
+
+    wizard.RangeEdit->setText("250");
+    wizard.NextButtonClick();
+    EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+    EXPECT_TRUE(host.prompts.LastMessage().contains("give it with its unit")) << host.prompts.LastMessage().toStdString();
+    wizard.RangeEdit->setText("2000 ft");
+    wizard.NextButtonClick();
+    ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+    EXPECT_NEAR(fresh.GetFile(1).GetColumn(1).FRange, 609.6, 1e-9);
+  }
+  ASSERT_TRUE(MainOptions().SetDistUnits("ft"));
 }
 
 // A fit left as Fit Model entered it grids with its numbers as fitted, not as the edits round
