@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "mapsets/options/DataFiles.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -122,19 +123,29 @@ std::optional<double> QuantityInUnits(const QString& quantity, const QString& un
   return combined.conversion.factor;
 }
 
-std::optional<double> LengthInMetres(const QString& text, QString* why) {
+std::optional<double> LengthInMetres(const QString& text, QString* measures) {
   const QString trimmed = text.trimmed();
-  const auto notAbove0 = [&]() -> std::optional<double> {
-    if (why) *why = QStringLiteral("\"%1\" is not a length above 0").arg(trimmed);
-    return std::nullopt;
-  };
   // The kit scales no unit by 0 or less, so it would call "0 m" no unit at all.
   double number = 0;
   if (QString units; ParseNumberAndUnits(trimmed, number, units) && !units.isEmpty() && !(number > 0))
-    return notAbove0();
-  const std::optional<double> metres = QuantityInUnits(trimmed, QStringLiteral("m"), why);
-  if (!metres || (*metres > 0 && std::isfinite(*metres))) return metres;
-  return notAbove0();
+    return std::nullopt;
+  const std::optional<double> metres = QuantityInUnits(trimmed, QStringLiteral("m"));
+  if (metres && *metres > 0 && std::isfinite(*metres)) return metres;
+  if (!metres && measures && !trimmed.isEmpty()) {
+    const UnitsKit& kit = UnitsCalculator();
+    if (const QString what = kit.Measures(trimmed); what != kit.Measures(QStringLiteral("m"))) *measures = what;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> TypedLengthInMetres(const QString& text, QString* measures) {
+  return LengthInMetres(LeadingNumberInC(text), measures);
+}
+
+QString NotALengthMessage(const QString& text, const QString& measures) {
+  const QString what = measures.isEmpty() ? QString() : QStringLiteral(" %1,").arg(measures);
+  return QStringLiteral("\"%1\" is%2 not a length: write a number above 0 and its unit, such as %3 m or 16 ft.")
+      .arg(text.trimmed(), what, LocaleGeneral(2.5, 6));
 }
 
 bool IsValidUnitsExpression(const QString& text) {

@@ -49,9 +49,17 @@ std::optional<double> UnitsFactor(const QString& query);
 // area, not a length").
 std::optional<double> QuantityInUnits(const QString& quantity, const QString& units, QString* why = nullptr);
 
-// The metres of a length text with units ("30 ft"), a plain length only; nothing, with Why
-// saying what is wrong, unless it is one above 0.
-std::optional<double> LengthInMetres(const QString& text, QString* why = nullptr);
+// The metres of a length text with units ("30 ft"), a plain length only; nothing unless it is
+// one above 0. Measures (when asked) says what a refused text of another quantity measures
+// instead ("a volume per area" for "10 bu/ac"); it stays empty for a text that is no quantity.
+std::optional<double> LengthInMetres(const QString& text, QString* measures = nullptr);
+
+// A length as a user types it into a window: its number in the user's locale or in C
+// ("40,5 m" under fr_FR, LocaleNumbers.h), then its units. Command lines and steps take C text
+// (LengthInMetres) whatever the locale.
+std::optional<double> TypedLengthInMetres(const QString& text, QString* measures = nullptr);
+// What a length field says when it refuses Text, Measures as LengthInMetres gives them.
+QString NotALengthMessage(const QString& text, const QString& measures = QString());
 
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);

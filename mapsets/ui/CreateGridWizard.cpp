@@ -42,6 +42,7 @@
 #include "mapsets/ui/SelectUnitForm.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -50,14 +51,12 @@ namespace {
 constexpr double MetersPerDegree = 111120;
 const QString kDataPath = QStringLiteral("DataPath");
 
-QString General(double v, int precision) { return QString::fromStdString(FormatGeneral(v, precision)); }
-
-// Why, when given, is what the red text alone cannot say ("10 bu/ac" is no length).
-void MarkValid(QLineEdit* edit, bool valid, const QString& why = QString()) {
+// A field that refuses its text is red and says why in its tool tip; the page says it too.
+void MarkValid(QLineEdit* edit, bool valid, const QString& problem = {}) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Text, valid ? edit->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red));
   edit->setPalette(palette);
-  edit->setToolTip(valid ? QString() : why);
+  edit->setToolTip(valid ? QString() : problem);
 }
 
 void EnableEdit(QWidget* edit, bool enabled) {
@@ -69,8 +68,7 @@ void EnableEdit(QWidget* edit, bool enabled) {
 
 double ReadNumber(const QLineEdit* edit) {
   double v = 0;
-  if (!ParseDouble(edit->text().trimmed().toStdString(), v))
-    throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()).toStdString());
+  if (!ReadLocaleNumber(edit->text(), v)) throw std::runtime_error(NotANumberMessage(edit->text()).toStdString());
   return v;
 }
 
@@ -97,9 +95,9 @@ void ShowLength(QLineEdit* edit, double metres, int digits) {
   edit->setProperty("ShownMetres", metres);
 }
 
-std::optional<double> TypedLength(const QLineEdit* edit) {
+std::optional<double> TypedLength(const QLineEdit* edit, QString* measures = nullptr) {
   if (edit->text() == edit->property("ShownLength").toString()) return edit->property("ShownMetres").toDouble();
-  return LengthInMetres(edit->text());
+  return TypedLengthInMetres(edit->text(), measures);
 }
 
 // Lengths keep more digits than the other numbers: a fitted range of 1234 m is not 1.23e3.
@@ -245,8 +243,7 @@ void TCreateGridWizard::BuildParameterPage() {
   GridTypeBox = new QComboBox(ColumnGroupBox);
   GridTypeBox->addItems({QStringLiteral("Inverse Distance"), QStringLiteral("Kriging")});
   PowerLabel = new QLabel(QStringLiteral("Power"), ColumnGroupBox);
-  PowerEdit = new QLineEdit(QStringLiteral("2.0"), ColumnGroupBox);
-  PowerEdit->setInputMask(QStringLiteral("0.0"));
+  PowerEdit = new QLineEdit(LocaleFixed(2, 1), ColumnGroupBox);
   DefValueLabel = new QLabel(QStringLiteral("Default Cell Value"), ColumnGroupBox);
   DefValueComboBox = new QComboBox(ColumnGroupBox);
   DefValueComboBox->setEditable(true);
@@ -292,6 +289,10 @@ void TCreateGridWizard::BuildParameterPage() {
   SkippedZerosLabel = new QLabel(ColumnGroupBox);
   FittedModelLabel = new QLabel(page);
   FittedModelLabel->setWordWrap(true);
+  FieldProblemLabel = new QLabel(page);
+  FieldProblemLabel->setObjectName(QStringLiteral("FieldProblemLabel"));
+  FieldProblemLabel->setWordWrap(true);
+  FieldProblemLabel->setStyleSheet(QStringLiteral("color: red"));
   UnitsEdit = new QLineEdit(ColumnGroupBox);
   unitsLookupButton = new QToolButton(ColumnGroupBox);
   unitsLookupButton->setText(QStringLiteral("..."));
@@ -340,6 +341,7 @@ void TCreateGridWizard::BuildParameterPage() {
   graphs->addWidget(MoransIButton);
   layout->addLayout(graphs, 2, 0);
   layout->addWidget(FittedModelLabel, 3, 0, 1, 2);
+  layout->addWidget(FieldProblemLabel, 4, 0, 1, 2);
   Pages->addWidget(page);
 
   connect(ColumnListBox, &QListWidget::currentRowChanged, this, [this] { ColumnListBoxClick(); });
@@ -348,7 +350,7 @@ void TCreateGridWizard::BuildParameterPage() {
   connect(MaxDistanceCheckBox, &QCheckBox::clicked, this, [this] { MaxDistanceCheckBoxClick(); });
   connect(SkipZerosCheckBox, &QCheckBox::toggled, this, [this] { ShowSkippedZeros(); });
   connect(UnitsEdit, &QLineEdit::textChanged, this, [this] { UnitsEditChange(); });
-  for (QLineEdit* edit : {MaxDistanceEdit, NuggetEdit, SillEdit, RangeEdit})
+  for (QLineEdit* edit : {MaxDistanceEdit, PowerEdit, NuggetEdit, SillEdit, RangeEdit})
     connect(edit, &QLineEdit::textChanged, this, [this] { MaxDistanceEditChange(); });
   connect(unitsLookupButton, &QToolButton::clicked, this, [this] { UnitsLookupButtonClick(); });
   connect(VariogramButton, &QPushButton::clicked, this, [this] { VariogramButtonClick(); });
@@ -558,7 +560,8 @@ void TCreateGridWizard::UpdateButtons() {
         FieldBoundaryText->clear();
         FGridSet->FBoundaryFile.clear();
         FGridSet->FBoundarySystem.clear();
-        GridSizeLabel->clear();
+        // Without a boundary there is no map size to show, but a refused cell length says why.
+        if (IsValidEdit(CellSizeEdit)) GridSizeLabel->clear();
         NextButton->setEnabled(IsValidEdit(CellSizeEdit));
       } else {
         BrowseBoundaryButton->setEnabled(true);
@@ -573,7 +576,7 @@ void TCreateGridWizard::UpdateButtons() {
     }
     case ParameterPage:
       NextButton->setText(QStringLiteral("Finish"));
-      NextButton->setEnabled(IsValidEdit(UnitsEdit) && IsValidEdit(MaxDistanceEdit));
+      NextButton->setEnabled(IsValidEdit(UnitsEdit) && FieldProblemLabel->text().isEmpty());
       BackButton->setEnabled(IsValidEdit(UnitsEdit));
       break;
   }
@@ -607,10 +610,10 @@ void TCreateGridWizard::BrowseBoundaryButtonClick() {
 void TCreateGridWizard::CellSizeEditChange() {
   if (!FGridSet) return;
   // A cell edge that is no length above 0 makes no grid: it is marked like text that is no length.
-  QString why;
-  std::optional<double> metres = LengthInMetres(CellSizeEdit->text(), &why);
+  QString measures;
+  std::optional<double> metres = TypedLengthInMetres(CellSizeEdit->text(), &measures);
   if (metres && !(*metres > 0 && std::isfinite(*metres))) metres.reset();
-  MarkValid(CellSizeEdit, metres.has_value(), why);
+  MarkValid(CellSizeEdit, metres.has_value(), NotALengthMessage(CellSizeEdit->text(), measures));
   if (metres) {
     if (!FShowingCellSize) FGridSet->SetCellSize(*metres);
     if (!FGridSet->FBoundaryFile.isEmpty()) {
@@ -620,7 +623,7 @@ void TCreateGridWizard::CellSizeEditChange() {
       GridSizeLabel->clear();
     }
   } else {
-    GridSizeLabel->clear();
+    GridSizeLabel->setText(NotALengthMessage(CellSizeEdit->text(), measures));
   }
   UpdateButtons();
 }
@@ -803,7 +806,7 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
   };
   // A number shown to Digits significant digits, read back as typed.
   const auto number = [](QLineEdit* edit, double TColumnInfo::*field, int digits) {
-    return TColumnField{[=](const TColumnInfo& c) { edit->setText(General(c.*field, digits)); },
+    return TColumnField{[=](const TColumnInfo& c) { edit->setText(LocaleGeneral(c.*field, digits)); },
                         [=](TColumnInfo& c) { c.*field = ReadNumber(edit); }};
   };
   return {
@@ -819,10 +822,16 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
        [this](TColumnInfo& c) { c.FNumPoints = MinPointsSpinEdit->value(); }},
       check(SkipZerosCheckBox, &TColumnInfo::FSkipZeros),
       {[this](const TColumnInfo& c) { UnitsEdit->setText(c.FUnits); }, [this](TColumnInfo& c) { c.FUnits = UnitsEdit->text(); }},
-      {[this](const TColumnInfo& c) { PowerEdit->setText(QString::fromStdString(FormatFixed(c.FPower, 1))); },
+      {[this](const TColumnInfo& c) { PowerEdit->setText(LocaleFixed(c.FPower, 1)); },
        [this](TColumnInfo& c) { c.FPower = ReadNumber(PowerEdit); }},
-      {[this](const TColumnInfo& c) { DefValueComboBox->setCurrentText(c.FDefValue); },
-       [this](TColumnInfo& c) { c.FDefValue = DefValueComboBox->currentText(); }},
+      // A number is kept in the C form, as the map-set file and the gridding read it.
+      {[this](const TColumnInfo& c) {
+         double v = 0;
+         DefValueComboBox->setCurrentText(ParseDouble(c.FDefValue.toStdString(), v)
+                                               ? LocaleNumberText(c.FDefValue.trimmed().toStdString())
+                                               : c.FDefValue);
+       },
+       [this](TColumnInfo& c) { c.FDefValue = CNumberOf(DefValueComboBox->currentText()); }},
       index(GridTypeBox, &TColumnInfo::FGridType),
       index(ModelTypeComboBox, &TColumnInfo::FModelType),
       check(ReturnErrorCheckBox, &TColumnInfo::FReturnError),
@@ -947,10 +956,24 @@ void TCreateGridWizard::UnitsEditChange() {
 }
 
 void TCreateGridWizard::MaxDistanceEditChange() {
-  QString why;
-  const std::optional<double> metres = LengthInMetres(MaxDistanceEdit->text(), &why);
+  QString measures, rangeMeasures;
+  const std::optional<double> metres = TypedLengthInMetres(MaxDistanceEdit->text(), &measures);
   if (metres) FMaxDistance = *metres;
-  MarkValid(MaxDistanceEdit, metres.has_value(), why);
+  // Each field of the column that refuses its text says why, the first one also below them.
+  QString first;
+  const auto refuse = [&first](QLineEdit* edit, const QString& name, bool valid, const QString& problem) {
+    MarkValid(edit, valid, problem);
+    if (!valid && first.isEmpty()) first = name + QStringLiteral(": ") + problem;
+  };
+  refuse(MaxDistanceEdit, MaxDistanceCheckBox->text(), metres.has_value(), NotALengthMessage(MaxDistanceEdit->text(), measures));
+  const bool rangeRead = TypedLength(RangeEdit, &rangeMeasures).has_value();
+  refuse(RangeEdit, RangeLabel->text(), rangeRead, NotALengthMessage(RangeEdit->text(), rangeMeasures));
+  const std::pair<QLineEdit*, QLabel*> numbers[] = {{PowerEdit, PowerLabel}, {NuggetEdit, NuggetLabel}, {SillEdit, SillLabel}};
+  for (const auto& [edit, label] : numbers) {
+    double v = 0;
+    refuse(edit, label->text(), ReadLocaleNumber(edit->text(), v), NotANumberMessage(edit->text()));
+  }
+  FieldProblemLabel->setText(first);
   UpdateButtons();
 }
 
@@ -973,8 +996,8 @@ void TCreateGridWizard::FitModelButtonClick() {
   if (row < 0 || row >= FGridSet->LayerCount()) return;
   try {
     const TFittedVariogram fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
-    NuggetEdit->setText(General(fit.model.nugget, 4));
-    SillEdit->setText(General(fit.model.sill, 4));
+    NuggetEdit->setText(LocaleGeneral(fit.model.nugget, 4));
+    SillEdit->setText(LocaleGeneral(fit.model.sill, 4));
     ShowLength(RangeEdit, fit.model.range, kRangeDigits);
     FShownFit = {FittedVariogramText(fit), FittedEditTexts(), fit.model.nugget, fit.model.sill, fit.model.range};
     FittedModelLabel->setText(FShownFit.text);

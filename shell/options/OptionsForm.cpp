@@ -38,9 +38,10 @@
 #include "mapsets/ui/SelectUnitForm.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
-#include "platform/text/QStringPrintf.h"
+#include "platform/text/LocaleNumbers.h"
 #include "shell/charts/ChartCommands.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "shell/graphs/GraphTexts.h"
 #include "shell/options/ColorPanel.h"
 #include "shell/options/LayerDataModel.h"
 #include "shell/options/LayerPageTexts.h"
@@ -836,8 +837,8 @@ void TOptionsForm::FillStatistics(const TGrid& layer) {
 
 void TOptionsForm::ShowPlotCubeRange() {
   if (!Chart()) return;
-  ZMinEdit->setText(Printf("%.4g", {Chart()->ZMin()}));
-  ZMaxEdit->setText(Printf("%.4g", {Chart()->ZMax()}));
+  ZMinEdit->setText(LocaleGeneral(Chart()->ZMin(), 4));
+  ZMaxEdit->setText(LocaleGeneral(Chart()->ZMax(), 4));
 }
 
 // --- The mapping ---
@@ -857,8 +858,8 @@ void TOptionsForm::ControlsToOptions() { FBinding->Read(*FOptions); }
 // --- Checking and applying ---
 
 void TOptionsForm::ReadZRange(double& zMin, double& zMax) const {
-  ReadTypedNumber(ZMinEdit->text(), zMin);
-  ReadTypedNumber(ZMaxEdit->text(), zMax);
+  ReadLocaleNumber(ZMinEdit->text(), zMin);
+  ReadLocaleNumber(ZMaxEdit->text(), zMax);
 }
 
 bool TOptionsForm::CheckEdits(bool units) {
@@ -1112,10 +1113,7 @@ QString TOptionsForm::AutomaticGraphTitle() const {
 QString TOptionsForm::AutomaticGraphFooter() const {
   if (!FGraph || FGraph->State().Kind != int(TGraphKind::ScatterPlot) || !RegressionCheckBox->isChecked())
     return QString();
-  const double slope = FGraph->Slope();
-  return Printf(slope >= 0 ? "Regression Equation: y = %.2g + %.2g * x (R^2 = %.2g%%)"
-                           : "Regression Equation: y = %.2g - %.2g * x (R^2 = %.2g%%)",
-                {FGraph->Intercept(), std::abs(slope), FGraph->RSquared() * 100});
+  return RegressionEquationText(FGraph->Intercept(), FGraph->Slope(), FGraph->RSquared());
 }
 
 void TOptionsForm::GraphTitleDefaultCheckBoxClick() {

@@ -23,6 +23,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
+#include "tests/support/QtFiles.h"
 
 namespace quorvan {
 namespace {
@@ -161,6 +162,25 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   EXPECT_EQ(layer.History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999,NEAREST,NewMap)"});
   EXPECT_TRUE(set.Modified());
   EXPECT_TRUE(TempGrids().isEmpty()) << "the temporary grid goes once the layer is stored";
+}
+
+// Under a decimal comma the dialog shows its numbers with it and takes a typed cell size and
+// null value with it; the IMPORT step keeps the C form.
+TEST_F(ImportGridDlgTest, NumbersAreTheLocalesAndTheStepKeepsC) {
+  test::UserLocale french(QLocale(QLocale::French, QLocale::France));
+  TGridSet set;
+  set.FIsNew = true;
+  OptionsAnswer options("-9999,5");
+  auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(options.shown, 1);
+  EXPECT_EQ(dialog->hdrLLX->text(), "-96,50000000");
+  EXPECT_EQ(dialog->hdrCellSize->text(), "0,000100 degrees");
+  dialog->mapCellSize->setText("10,5 m");
+  dialog->OKBtnClick();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.CellSize(), 10.5);
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999.5,BILINEAR,NewMap)"});
 }
 
 // The units asked for travel with the layer (and its history, as an IMPORT step writes them);
@@ -519,10 +539,14 @@ TEST_F(ImportGridDlgTest, ANewSetNeedsACellSizeAndAUsableName) {
   } cases[] = {
       {"", "NewMap", "Please enter a cell size for the new map set."},
       {"abc", "NewMap",
-       "Please enter a cell size for the new map set.\nThe cell size 'abc' is not a unit the units calculator reads."},
-      {"-3 m", "NewMap", "Please enter a cell size for the new map set.\nThe cell size \"-3 m\" is not a length above 0."},
+       "Please enter a cell size for the new map set.\n\"abc\" is not a length: write a number above 0 and its unit, "
+       "such as 2.5 m or 16 ft."},
+      {"-3 m", "NewMap",
+       "Please enter a cell size for the new map set.\n\"-3 m\" is not a length: write a number above 0 and its unit, "
+       "such as 2.5 m or 16 ft."},
       {"10 bu/ac", "NewMap",
-       "Please enter a cell size for the new map set.\nThe cell size \"10 bu/ac\" is a volume per area, not a length."},
+       "Please enter a cell size for the new map set.\n\"10 bu/ac\" is a volume per area, not a length: write a "
+       "number above 0 and its unit, such as 2.5 m or 16 ft."},
       {"10 m", "Yield, 2005",
        "A layer name cannot hold any of the characters ' , ( ) ~: they would change the equations that name the layer."},
       {"10 m", " ", "Please enter a name for the layer."},

@@ -29,6 +29,9 @@ bool IsRefusal(const QString& text) {
 class DialogWords : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A step's file (EXPORT's GeoTIFF, written in this process) goes beside the set, never
+    // into the working folder.
+    set.FFileName = QString::fromStdString((folder / "Words.ogs").string());
     set.SetGeometry(0, 0, 3, 2, 10);
     for (const QString& name : kLayers) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
@@ -56,6 +59,7 @@ class DialogWords : public ::testing::Test {
     return text && IsRefusal(*text) ? *text + " in " + equation : QString();
   }
 
+  test::TempFolder folder;
   host::FakeHost host;
   TEvaluationContext context;
   test::ScopedClassRegistry registry;  // empty: the engine checks the call, then finds no control

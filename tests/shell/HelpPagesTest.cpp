@@ -64,6 +64,7 @@
 #include "shell/reports/ReportSelectForm.h"
 #include "shell/reports/ReportTemplate.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/FreshSettings.h"
 
 namespace quorvan {
 namespace {
@@ -344,6 +345,7 @@ TEST_F(HelpPages, F1StraightAfterOpeningShowsTheDialogsPage) {
 // Every command of the main window's menus and of the Map Analysis window's is named in the help.
 TEST_F(HelpPages, EveryMenuCommandIsInTheHelp) {
   test::EnsureApplication();
+  test::FreshSettings();  // no recent files of other tests on the File menu
   host::FakeHost host;
   TGridSet set;
   TFormScripting script;
