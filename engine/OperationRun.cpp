@@ -67,10 +67,7 @@ TOperationRun::TOperationRun(const TEvaluationContext& context, const QString& n
 TOperationRun::~TOperationRun() {
   // The control first: it may still hold a file of the folder.
   control_.reset();
-  for (const TStaged& file : staged_) {
-    QFile::remove(file.path);
-    ::close(file.lock);
-  }
+  staged_.clear();
   files_ << OutputPath();
   for (const QString& file : files_) ShellDeleteFile(file);
   folder_.reset();  // removes the folder with anything a control left in it
@@ -200,28 +197,27 @@ QString TOperationRun::StageFile(const QString& destination, bool report) {
   if (target.isDir()) throw EOperationFailure(QStringLiteral("Cannot write %1: it is a folder").arg(destination));
   // Beside the file it replaces, made as a new file is (0666 less the umask); the replaced
   // file's permissions are put on it when it takes that file's place.
-  std::string failure;
-  const std::string followed = FollowLinks(QFile::encodeName(target.absoluteFilePath()).toStdString(), &failure);
-  unsigned mode = 0;
-  if (!followed.empty()) failure = CheckReplaceable(followed, &mode);
-  int lock = -1;
-  const std::string staged = failure.empty() ? MakeSibling(followed, "~qv", &failure, &lock) : std::string();
-  if (staged.empty())
-    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, QString::fromStdString(failure)));
-  const QString path = QFile::decodeName(staged.c_str());
-  staged_.push_back({destination, path, followed, mode, report, lock});
+  auto file = std::make_unique<TStagedSave>(QFile::encodeName(target.absoluteFilePath()).toStdString());
+  if (!file->Made())
+    throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(destination, QString::fromStdString(file->Failure())));
+  const QString path = QFile::decodeName(file->Path().c_str());
+  staged_.push_back({destination, std::move(file), report});
   return path;
 }
 
 void TOperationRun::CommitFiles() {
-  for (auto it = staged_.begin(); it != staged_.end();) {
-    std::string failure;
-    if (!ReplaceWithStaged(QFile::encodeName(it->path).toStdString(), it->target, it->mode, TSaveSync::None, &failure))
-      throw EOperationFailure(QStringLiteral("Cannot write %1: %2").arg(it->destination, QString::fromStdString(failure)));
-    if (it->report) result_.FReportFile = it->destination;
-    ::close(it->lock);
-    it = staged_.erase(it);
-  }
+  if (staged_.empty()) return;
+  // The files of one step arrive together (an exported grid and its ".prj"), or none does.
+  std::vector<TStagedReplacement> set;
+  for (const TStaged& staged : staged_) set.push_back(staged.file->Replacement());
+  std::size_t failed = 0;
+  std::string failure;
+  if (!ReplaceAllWithStaged(set, staged_.front().file->Folder(), &failed, &failure))
+    throw EOperationFailure(
+        QStringLiteral("Cannot write %1: %2").arg(staged_[failed].destination, QString::fromStdString(failure)));
+  for (const TStaged& staged : staged_)
+    if (staged.report) result_.FReportFile = staged.destination;
+  staged_.clear();
 }
 
 automation::SCODE TOperationRun::RunForCode() { return control_->Run(); }

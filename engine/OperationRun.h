@@ -25,6 +25,8 @@
 
 namespace quorvan {
 
+class TStagedSave;
+
 // A map argument that names no layer: the message box text and the result's text.
 class EMissingMap : public EOperationFailure {
  public:
@@ -148,11 +150,9 @@ class TOperationRun {
   void CommitFiles();
 
   struct TStaged {
-    QString destination, path;
-    std::string target;  // the file replaced: the destination, or what its links lead to
-    unsigned mode;       // its permissions; 0 when there is none
+    QString destination;
+    std::unique_ptr<TStagedSave> file;  // the staged file, in a private folder beside what it replaces
     bool report;
-    int lock;            // the staged file's live lock, held until it is renamed or removed
   };
   std::vector<TStaged> staged_;
 };

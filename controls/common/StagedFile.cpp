@@ -1,7 +1,5 @@
 #include "controls/common/StagedFile.h"
 
-#include <unistd.h>
-
 #include <utility>
 #include <vector>
 
@@ -9,20 +7,17 @@
 
 namespace quorvan {
 
-StagedFile::StagedFile(std::string destination) : destination_(std::move(destination)) {
-  if (destination_.empty()) {
-    failure_ = "no file name";
-    return;
-  }
-  target_ = FollowLinks(destination_, &failure_);
-  if (!target_.empty()) failure_ = CheckReplaceable(target_, &mode_);
-  if (failure_.empty()) path_ = MakeSibling(target_, "~", &failure_, &lock_);
+StagedFile::StagedFile(std::string destination) : staged_(std::make_unique<TStagedSave>(destination)) {
+  if (!staged_->Made()) failure_ = staged_->Failure();
 }
 
-StagedFile::~StagedFile() {
-  if (Made() && !committed_) ::unlink(path_.c_str());
-  if (lock_ >= 0) ::close(lock_);
-}
+StagedFile::~StagedFile() = default;
+
+bool StagedFile::Made() const { return staged_->Made(); }
+
+const std::string& StagedFile::Path() const { return staged_->Path(); }
+
+const std::string& StagedFile::Destination() const { return staged_->Destination(); }
 
 bool StagedFile::Commit() {
   StagedFile* self = this;
@@ -35,12 +30,13 @@ bool StagedFile::CommitAll(std::span<StagedFile* const> files) {
   for (StagedFile* f : files) {
     if (!f->Made()) return false;
     if (f->committed_) continue;
-    set.push_back({f->path_, f->target_, f->mode_});
+    set.push_back(f->staged_->Replacement());
     members.push_back(f);
   }
+  if (members.empty()) return true;
   std::size_t failed = 0;
   std::string failure;
-  if (!ReplaceAllWithStaged(set, &failed, &failure)) {
+  if (!ReplaceAllWithStaged(set, members.front()->staged_->Folder(), &failed, &failure)) {
     if (members[failed]->failure_.empty()) members[failed]->failure_ = failure;
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,23 +13,25 @@ namespace {
 
 bool Lock(int fd, int operation) {
   int result;
-  do result = ::flock(fd, operation | LOCK_NB);
+  do result = ::flock(fd, operation);
   while (result != 0 && errno == EINTR);
   return result == 0;
 }
 
 }  // namespace
 
-bool TakeLiveLock(int fd) { return Lock(fd, LOCK_SH); }
+bool TakeLiveLock(int fd, bool wait) { return Lock(fd, wait ? LOCK_SH : LOCK_SH | LOCK_NB); }
 
-bool MakerIsGone(const std::string& path) {
-  // Open for writing, as a network file system's exclusive lock needs (man 2 flock); O_NONBLOCK:
-  // a FIFO planted under the name must not stall the sweep.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool gone = Lock(fd, LOCK_EX);
+int HoldAbandoned(const std::string& path) {
+  // O_NONBLOCK: a FIFO planted under the name must not stall the sweep.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+      Lock(fd, LOCK_EX | LOCK_NB))
+    return fd;
   ::close(fd);
-  return gone;
+  return -1;
 }
 
 }  // namespace quorvan

@@ -1,6 +1,5 @@
 #include "platform/files/SavedFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -10,23 +9,17 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/files/LiveLock.h"
+#include "platform/files/CommitRecord.h"
+#include "platform/files/FileCalls.h"
+#include "platform/files/PrivateFolder.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
 namespace {
 
+using namespace file_calls;
+
 constexpr std::size_t kBlock = 1 << 18;
-
-std::string Reason(int error) { return std::system_category().message(error); }
-
-// `name` cut to at most `limit` bytes, never inside a UTF-8 sequence.
-std::string CutName(const std::string& name, std::size_t limit) {
-  if (name.size() <= limit) return name;
-  std::size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  return name.substr(0, n);
-}
 
 bool SyncPath(const std::string& path, int flags, std::string* failure) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -41,69 +34,43 @@ bool SyncPath(const std::string& path, int flags, std::string* failure) {
   return ok;
 }
 
-// The kernel's protected_symlinks rule, which our own following bypasses: in a sticky,
-// world-writable folder only the links of this user or of the folder's owner are followed.
-bool MayFollow(const std::string& link, uid_t owner) {
+// The kernel's protected_symlinks and protected_regular rules, which our own following and
+// replacing bypass: in a sticky, world-writable folder only the links and files of this user or
+// of the folder's owner are followed or replaced.
+bool TrustedInFolder(const std::string& path, uid_t owner) {
   struct stat folder {};
-  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  if (::stat(FolderOf(path).c_str(), &folder) != 0) return false;
   if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
   return owner == ::geteuid() || owner == folder.st_uid;
 }
 
-// The length of the staged name "<name>.<tag><digits>-<digits>" at the start of Entry, or 0
-// when Entry is no staged sibling of Name (whose name may have been cut to fit the folder).
-std::size_t StagedNameLength(const std::string& entry, const std::string& name, const std::string& tag,
-                             std::size_t limit) {
-  const std::string marker = "." + tag;
-  for (std::size_t at = entry.find(marker); at != std::string::npos; at = entry.find(marker, at + 1)) {
-    if (at == 0 || at > name.size() || name.compare(0, at, entry, 0, at) != 0) continue;
-    std::size_t end = at + marker.size();
-    auto digits = [&] {
-      const std::size_t from = end;
-      while (end < entry.size() && entry[end] >= '0' && entry[end] <= '9') ++end;
-      return end > from;
-    };
-    if (!digits() || end >= entry.size() || entry[end++] != '-' || !digits()) continue;
-    if (at < name.size() && end + 3 < limit) continue;  // a shorter name's sibling, not a cut one
-    if (end == entry.size() || entry[end] == '.') return end;
-  }
-  return 0;
+// Whether this user may write the file open (O_PATH) as Fd at Path; asked of the descriptor
+// where the kernel can, so that it is the file the check opened.
+bool MayWrite(int fd, const std::string& path) {
+  if (::faccessat(fd, "", W_OK, AT_EMPTY_PATH | AT_EACCESS) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool OwnRegularFile(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+// Gives Staged (a file of this process's own) the mode a replacement keeps (CheckReplaceable).
+bool GiveMode(const std::string& staged, unsigned mode) {
+  if (mode == 0) return true;
+  if (mode & kNarrowingMode) {
+    // Another user's file lends no permission: what the new file has by the umask, less what
+    // the old one did not allow.
+    struct stat made {};
+    if (::stat(staged.c_str(), &made) != 0) return false;
+    mode = made.st_mode & mode & 0777;
+  }
+  return ::chmod(staged.c_str(), mode) == 0;
 }
 
-// Staged files of Tag beside Target whose maker is gone, then the sidecars they leave alone.
-void SweepAbandonedSiblings(const std::string& target, const std::string& tag, std::size_t limit) {
-  const std::string folder = FolderOf(target);
-  const std::size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  std::vector<std::string> staged, sidecars;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string entryName = entry->d_name;
-    const std::size_t length = StagedNameLength(entryName, name, tag, limit);
-    if (length == 0) continue;
-    (length == entryName.size() ? staged : sidecars).push_back(entryName);
-  }
-  ::closedir(dir);
-  const std::string prefix = folder + "/";
-  // This process's own are never left over; on a network file system its own lock would not
-  // stop it.
-  const std::string own = "." + tag + FormatInt(::getpid()) + "-";
-  for (const std::string& entry : staged)
-    if (entry.find(own) == std::string::npos && OwnRegularFile(prefix + entry) && MakerIsGone(prefix + entry))
-      ::unlink((prefix + entry).c_str());
-  // A live save renames its sidecars before its file, so a sidecar without its file is left over.
-  for (const std::string& entry : sidecars) {
-    struct stat status {};
-    const std::string base = prefix + entry.substr(0, StagedNameLength(entry, name, tag, limit));
-    if (::lstat(base.c_str(), &status) != 0 && errno == ENOENT && OwnRegularFile(prefix + entry))
-      ::unlink((prefix + entry).c_str());
-  }
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::string folder(static_cast<std::size_t>(PATH_MAX), '\0');
+  if (!::getcwd(folder.data(), folder.size())) return path;
+  folder.resize(std::char_traits<char>::length(folder.c_str()));
+  return folder + "/" + path;
 }
 
 }  // namespace
@@ -127,7 +94,7 @@ std::string FollowLinks(std::string path, std::string* failure) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    if (!MayFollow(path, status.st_uid)) {
+    if (!TrustedInFolder(path, status.st_uid)) {
       if (failure) *failure = path + " is a link owned by another user in a shared folder; not written";
       return {};
     }
@@ -142,59 +109,34 @@ std::string FollowLinks(std::string path, std::string* failure) {
 
 std::string CheckReplaceable(const std::string& target, unsigned* mode) {
   *mode = 0;
+  // The file itself, never what a link put there since the links were followed leads to: its
+  // owner and mode are read from this descriptor.
+  const int fd = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? std::string() : Reason(errno);
   struct stat status {};
-  if (::stat(target.c_str(), &status) != 0) return {};
-  if (S_ISDIR(status.st_mode)) return Reason(EISDIR);
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  std::string why;
+  if (::fstat(fd, &status) != 0)
+    why = Reason(errno);
+  else if (S_ISLNK(status.st_mode))
+    why = target + " became a link while it was checked; not written";
+  else if (S_ISDIR(status.st_mode))
+    why = Reason(EISDIR);
+  else if (!S_ISREG(status.st_mode))
+    why = "not a regular file";
+  else if (!TrustedInFolder(target, status.st_uid))
+    why = target + " is a file owned by another user in a shared folder; not replaced";
   // What the user made read-only stays as it is, even for a user who could override it.
-  if ((status.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return Reason(EACCES);
-  *mode = status.st_mode & 07777;
-  return {};
-}
-
-std::string MakeSibling(const std::string& target, const char* tag, std::string* failure, int* lock) {
-  const std::string folder = FolderOf(target);
-  const std::size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  if (limit <= 0) limit = NAME_MAX;
-  if (lock) SweepAbandonedSiblings(target, tag, static_cast<std::size_t>(limit));
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string suffix = std::string(".") + tag + FormatInt(::getpid()) + "-" + FormatInt(attempt);
-    const std::size_t room = static_cast<std::size_t>(limit) > suffix.size() ? limit - suffix.size() : 0;
-    const std::string sibling =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + CutName(name, room) + suffix;
-    // Read-only: the descriptor may hold the lock until after the rename, and closing it then is
-    // no write to the destination's name.
-    const int fd = ::open(sibling.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      if (!lock) {
-        ::close(fd);
-        return sibling;
-      }
-      // Another process's sweep may have taken the new file's lock before this one and removed
-      // it: the name must still be this file once the lock is held.
-      struct stat made {}, named {};
-      if (TakeLiveLock(fd) && ::fstat(fd, &made) == 0 && ::lstat(sibling.c_str(), &named) == 0 &&
-          made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
-        *lock = fd;
-        return sibling;
-      }
-      ::close(fd);
-      continue;
-    }
-    error = errno;
-    if (error != EEXIST) break;
-  }
-  if (failure) *failure = SaveFailureText(error);
-  return {};
+  else if ((status.st_mode & 0222) == 0 || !MayWrite(fd, target))
+    why = Reason(EACCES);
+  else
+    *mode = (status.st_mode & 0777) | (status.st_uid == ::geteuid() ? 0 : kNarrowingMode);
+  ::close(fd);
+  return why;
 }
 
 bool ReplaceWithStaged(const std::string& staged, const std::string& target, unsigned mode, TSaveSync sync,
                        std::string* failure) {
-  if (mode != 0 && ::chmod(staged.c_str(), mode) != 0) {
+  if (!GiveMode(staged, mode)) {
     if (failure) *failure = Reason(errno);
     return false;
   }
@@ -208,50 +150,66 @@ bool ReplaceWithStaged(const std::string& staged, const std::string& target, uns
   return true;
 }
 
-bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, std::size_t* failed, std::string* failure) {
-  struct Done {
-    const TStagedReplacement* member;
-    std::string backup;  // what the target held, moved aside; empty when there was no target
-  };
-  std::vector<Done> done;
-  auto undo = [&](std::size_t index, const std::string& why) {
-    // Newest first: a target named twice gets back what it held before the set.
-    for (auto d = done.rbegin(); d != done.rend(); ++d) {
-      if (!d->backup.empty())
-        std::rename(d->backup.c_str(), d->member->target.c_str());
-      else
-        ::unlink(d->member->target.c_str());
-    }
+bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std::string& recordFolder,
+                          std::size_t* failed, std::string* failure) {
+  auto fail = [&](std::size_t index, const std::string& why) {
     if (failed) *failed = index;
     if (failure) *failure = why;
     return false;
   };
-  const bool several = set.size() > 1;
+  // One file needs no record: its rename puts it in place whole.
+  if (set.size() == 1 && !set.front().staged.empty()) {
+    std::string why;
+    const TStagedReplacement& only = set.front();
+    return ReplaceWithStaged(only.staged, only.target, only.mode, TSaveSync::None, &why) || fail(0, why);
+  }
+  std::vector<TCommitMember> members;
   for (std::size_t i = 0; i < set.size(); ++i) {
     const TStagedReplacement& member = set[i];
-    std::string why, backup;
+    TCommitMember recorded{AbsolutePath(member.target), {}};
     struct stat status {};
-    if (several && ::lstat(member.target.c_str(), &status) == 0) {
-      backup = MakeSibling(member.target, "~old", &why);
-      if (backup.empty()) return undo(i, why);
-      if (std::rename(member.target.c_str(), backup.c_str()) != 0) {
-        why = SaveFailureText(errno);
-        ::unlink(backup.c_str());
-        return undo(i, why);
-      }
+    if (!member.staged.empty()) {
+      if (!GiveMode(member.staged, member.mode) || ::lstat(member.staged.c_str(), &status) != 0)
+        return fail(i, Reason(errno));
+      recorded.device = status.st_dev;
+      recorded.inode = status.st_ino;
     }
-    if (!ReplaceWithStaged(member.staged, member.target, member.mode, TSaveSync::None, &why)) {
-      if (!backup.empty()) std::rename(backup.c_str(), member.target.c_str());
-      return undo(i, why);
-    }
-    done.push_back({&member, std::move(backup)});
+    if (::lstat(member.target.c_str(), &status) == 0)
+      recorded.backup = AbsolutePath(BackupPath(member.folder.empty() ? recordFolder : member.folder, i));
+    members.push_back(std::move(recorded));
   }
-  for (const Done& d : done)
-    if (!d.backup.empty()) ::unlink(d.backup.c_str());
+  std::string why;
+  if (!WriteCommitRecord(recordFolder, members, &why)) return fail(0, why);
+  auto undo = [&](std::size_t index, const std::string& reason) {
+    const std::string lost = UndoCommit(members);
+    if (lost.empty()) {
+      RemoveCommitRecord(recordFolder);
+      return fail(index, reason);
+    }
+    // The record stays: the next run that writes into the folder puts these back.
+    std::string named;
+    for (std::size_t at = 0, end; (end = lost.find('\n', at)) != std::string::npos; at = end + 1)
+      named += (named.empty() ? "" : "; ") + lost.substr(at, end - at);
+    return fail(index, reason + "; the old files were kept aside and could not all be put back yet (" + named + ")");
+  };
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const TCommitMember& member = members[i];
+    // A target gone since it was seen has nothing to keep.
+    if (!member.backup.empty() && std::rename(member.target.c_str(), member.backup.c_str()) != 0 && errno != ENOENT)
+      return undo(i, SaveFailureText(errno));
+    if (!set[i].staged.empty() && std::rename(set[i].staged.c_str(), member.target.c_str()) != 0)
+      return undo(i, Reason(errno));
+  }
+  if (!MarkCommitted(recordFolder, &why)) return undo(0, why);
+  bool removed = true;
+  for (const TCommitMember& member : members)
+    if (!member.backup.empty() && ::unlink(member.backup.c_str()) != 0 && errno != ENOENT) removed = false;
+  // Backups that would not go stay recorded, for the next sweep to remove.
+  if (removed) RemoveCommitRecord(recordFolder);
   return true;
 }
 
-TSavedFile::TSavedFile(const std::string& destination, TSaveSync sync) : destination_(destination), sync_(sync) {
+TStagedSave::TStagedSave(const std::string& destination) : destination_(destination) {
   if (destination_.empty()) {
     failure_ = "no file name";
     return;
@@ -260,16 +218,41 @@ TSavedFile::TSavedFile(const std::string& destination, TSaveSync sync) : destina
   if (target_.empty()) return;
   failure_ = CheckReplaceable(target_, &mode_);
   if (!failure_.empty()) return;
-  path_ = MakeSibling(target_, "~", &failure_, &lock_);
-  if (path_.empty()) return;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  folder_ = std::make_unique<TPrivateFolder>(FolderOf(target_), TFolderUse::Staging);
+  if (!folder_->Made()) {
+    failure_ = folder_->Failure();
+    return;
+  }
+  const std::size_t slash = target_.rfind('/');
+  const std::string path = folder_->Path() + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    failure_ = SaveFailureText(errno);
+    return;
+  }
+  ::close(fd);
+  path_ = path;
+}
+
+TStagedSave::~TStagedSave() = default;
+
+const std::string& TStagedSave::Folder() const {
+  static const std::string none;
+  return folder_ ? folder_->Path() : none;
+}
+
+TSavedFile::TSavedFile(const std::string& destination, TSaveSync sync) : destination_(destination), sync_(sync) {
+  staged_ = std::make_unique<TStagedSave>(destination_);
+  if (!staged_->Made()) {
+    failure_ = staged_->Failure();
+    return;
+  }
+  fd_ = ::open(staged_->Path().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd_ < 0) Fail(errno);
 }
 
 TSavedFile::~TSavedFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!path_.empty() && !committed_) ::unlink(path_.c_str());
-  if (lock_ >= 0) ::close(lock_);
 }
 
 void TSavedFile::Fail(int error) {
@@ -325,7 +308,7 @@ bool TSavedFile::Commit() {
     Fail(errno);
     return false;
   }
-  if (!ReplaceWithStaged(path_, target_, mode_, sync_, &failure_)) return false;
+  if (!ReplaceWithStaged(staged_->Path(), staged_->Target(), staged_->Mode(), sync_, &failure_)) return false;
   committed_ = true;
   return true;
 }
@@ -333,8 +316,7 @@ bool TSavedFile::Commit() {
 void TSavedFile::Cancel() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!path_.empty() && !committed_) ::unlink(path_.c_str());
-  path_.clear();
+  if (!committed_) staged_.reset();
   if (failure_.empty()) failure_ = "cancelled";
 }
 

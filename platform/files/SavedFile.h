@@ -3,22 +3,27 @@
 // MapInfo tables and workspaces, pictures, VRML, exports, reports, the analysis controls'
 // results) stages it beside its destination and puts it in place through these routines.
 //
-// Contract: a staged file is a new sibling of the destination (links followed to the file they
-// lead to; O_EXCL, so nothing already there is followed or overwritten; its name within the
-// folder's limit). TSavedFile writes it in large blocks with checked, unbuffered writes and
-// renames it over the destination only when every byte reached it and its close succeeded: a
-// failed write, flush or close leaves the destination as it was and the staged file is removed.
-// A replaced file keeps its permissions; a new one takes 0666 less the user's umask. A synced
-// save (the map set) also forces the file to the disk before the rename and the folder after
-// it, so a crash leaves the old file or the new one, never a cut one. Failures are the system's
-// reason in words ("the disk is full"), never thrown: callers name the file in their own terms.
+// Contract: a staged file is a new file in a private folder of this process beside the file it
+// replaces (PrivateFolder.h; links followed to the file they lead to), named as that file, so no
+// other user can plant, read or replace anything a save stages, whatever the name. TSavedFile
+// writes it in large blocks with checked, unbuffered writes and renames it over the destination
+// only when every byte reached it and its close succeeded: a failed write, flush or close leaves
+// the destination as it was and the staged file is removed. A replaced file of this user keeps
+// its permissions (never set-uid, set-gid or sticky); a new one takes 0666 less the user's umask,
+// and one replacing another user's file no more than that and than the old file allowed. A synced save (the map set) also forces the file to the disk before
+// the rename and the folder after it, so a crash leaves the old file or the new one, never a cut
+// one. Failures are the system's reason in words ("the disk is full"), never thrown: callers name
+// the file in their own terms.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvan {
+
+class TPrivateFolder;
 
 enum class TSaveSync { None, FileAndFolder };
 
@@ -34,32 +39,65 @@ std::string FolderOf(const std::string& path);
 // this save write elsewhere: empty, with *failure naming the link.
 std::string FollowLinks(std::string path, std::string* failure);
 // Empty when Target may be replaced (it does not exist, or it is a regular file this user may
-// write and that is not read-only); else why not. *Mode gets the permissions a replacement must
-// keep (0 when there is no file to replace).
+// write and that is not read-only); else why not. The kernel's protected_regular rule, as
+// FollowLinks keeps protected_symlinks: in a sticky, world-writable folder a file owned neither
+// by this user nor by the folder's owner is not replaced, and the failure names it. *Mode gets
+// the permissions a replacement keeps, read from the file the check opened (never through a
+// link): those of a file of this user without its set-uid, set-gid and sticky bits; for another
+// user's file, kNarrowingMode and its permissions, which only take away from the new file's own
+// (a private file stays private, a world-writable one lends nothing); 0 when there is none.
 std::string CheckReplaceable(const std::string& target, unsigned* mode);
-// A new, empty file beside Target named after it with Tag, the process id and a count; empty
-// with *failure when none can be made. With Lock, the file is a staged file: this process holds
-// its live lock through *Lock (closing it gives the lock up) from the moment it exists, and the
-// staged files of Tag that saves of Target killed part-way left (no live process holds them)
-// are removed first, with their sidecars (the staged name and a suffix, ".aux.xml").
-std::string MakeSibling(const std::string& target, const char* tag, std::string* failure, int* lock = nullptr);
+constexpr unsigned kNarrowingMode = 010000000;
 // Renames Staged over Target after giving it Mode (unless 0); with FileAndFolder the staged
 // file is forced to the disk first and the folder after. False with *failure.
 bool ReplaceWithStaged(const std::string& staged, const std::string& target, unsigned mode, TSaveSync sync,
                        std::string* failure);
 
 // One file of a set: a staged file, the file it replaces (links already followed and checked
-// replaceable) and the permissions to keep (0: the staged file's own).
+// replaceable) and the permissions to keep (0: the staged file's own). A member without a staged
+// file removes its target with the set: a file of the old set the new one has not.
 struct TStagedReplacement {
   std::string staged, target;
   unsigned mode = 0;
+  std::string folder;  // the private folder of the staged file, where the old target is kept meanwhile
 };
-// Renames every staged file of Set over its target in order, or leaves every target as it was:
-// in a set of several, each target that exists is moved aside to a sibling first, and a failure
-// part-way puts back what the targets held before (the staged files already renamed are lost;
-// the others stay for their owner to remove). False with *failed (the member's index) and
-// *failure.
-bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, std::size_t* failed, std::string* failure);
+// Renames every staged file of Set over its target in order, or leaves every target as it was.
+// In a set of several, the commit is recorded in the private folder RecordFolder first
+// (CommitRecord.h) and each target that exists is moved into its member's folder before its new
+// file takes its place: a failure part-way puts back what the targets held before, and a
+// process killed part-way leaves a set the next sweep of RecordFolder's folder puts back whole
+// (PrivateFolder.h). False with *failed (the member's index) and *failure, which also names any
+// target whose old file could not be put back: its commit stays recorded, and the next run that
+// writes into the folder puts it back.
+bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std::string& recordFolder,
+                          std::size_t* failed, std::string* failure);
+
+// A new, empty file in a private folder beside what Destination names (its links followed and
+// checked as above), named as that file, to be written and then put in its place. The private
+// folder goes with the object, and with it the staged file unless it was renamed away.
+class TStagedSave {
+ public:
+  explicit TStagedSave(const std::string& destination);
+  ~TStagedSave();
+  TStagedSave(const TStagedSave&) = delete;
+  TStagedSave& operator=(const TStagedSave&) = delete;
+
+  // False with Failure() when the destination cannot be replaced or nothing could be staged.
+  bool Made() const { return !path_.empty(); }
+  const std::string& Failure() const { return failure_; }
+  const std::string& Destination() const { return destination_; }
+  const std::string& Target() const { return target_; }  // the file replaced
+  const std::string& Path() const { return path_; }      // the staged file
+  unsigned Mode() const { return mode_; }
+  // The private folder the staged file is in (for a commit record).
+  const std::string& Folder() const;
+  TStagedReplacement Replacement() const { return {path_, target_, mode_, Folder()}; }
+
+ private:
+  std::string destination_, target_, path_, failure_;
+  unsigned mode_ = 0;
+  std::unique_ptr<TPrivateFolder> folder_;
+};
 
 class TSavedFile {
  public:
@@ -89,14 +127,11 @@ class TSavedFile {
   void Fail(int error);
 
   std::string destination_;
-  std::string target_;
-  std::string path_;
   std::string failure_;
   std::string buffer_;
   TSaveSync sync_;
-  unsigned mode_ = 0;
+  std::unique_ptr<TStagedSave> staged_;
   int fd_ = -1;
-  int lock_ = -1;  // the staged file's live lock, held until it is renamed or removed
   bool committed_ = false;
 };
 

@@ -1,8 +1,6 @@
 #include "platform/rasters/StagedPath.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <sys/stat.h>
 
 #include "platform/files/SavedFile.h"
 #include "platform/rasters/RasterRecords.h"
@@ -10,61 +8,54 @@
 namespace quorvan::rasters {
 namespace {
 
-// Target followed and checked as a save's destination; throws naming Destination.
-std::string Checked(const std::string& destination, unsigned* mode) {
-  std::string failure;
-  const std::string target = FollowLinks(destination, &failure);
-  if (!target.empty()) failure = CheckReplaceable(target, mode);
-  if (!failure.empty()) throw ERasterError("Cannot write " + destination + ": " + failure);
-  return target;
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
 }
-
-bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 }  // namespace
 
 TStagedPath::TStagedPath(std::string destination, std::vector<std::string> siblingSuffixes)
     : destination_(std::move(destination)) {
-  target_ = Checked(destination_, &mode_);
+  // The siblings first: a destination refused leaves nothing made.
   for (std::string& suffix : siblingSuffixes) {
     TSibling sibling{std::move(suffix), {}, 0};
-    sibling.target = Checked(destination_ + sibling.suffix, &sibling.mode);
+    const std::string named = destination_ + sibling.suffix;
+    std::string failure;
+    sibling.target = FollowLinks(named, &failure);
+    if (!sibling.target.empty()) failure = CheckReplaceable(sibling.target, &sibling.mode);
+    if (!failure.empty()) throw ERasterError("Cannot write " + named + ": " + failure);
     siblings_.push_back(std::move(sibling));
   }
-  std::string failure;
-  path_ = MakeSibling(target_, "~", &failure, &lock_);
-  if (path_.empty()) throw ERasterError("Cannot write " + destination_ + ": " + failure);
+  staged_ = std::make_unique<TStagedSave>(destination_);
+  if (!staged_->Made()) throw ERasterError("Cannot write " + destination_ + ": " + staged_->Failure());
 }
 
-TStagedPath::~TStagedPath() {
-  if (!committed_ && !path_.empty()) {
-    std::remove(path_.c_str());
-    for (const TSibling& sibling : siblings_) std::remove((path_ + sibling.suffix).c_str());
-  }
-  if (lock_ >= 0) ::close(lock_);
-}
+TStagedPath::~TStagedPath() = default;
+
+const std::string& TStagedPath::Path() const { return staged_->Path(); }
 
 void TStagedPath::Commit() {
-  // Sidecars before the file: a sweep takes a staged sidecar without its file for a left-over.
+  // Only the sidecars GDAL wrote beside the staged file, in this process's own folder; a
+  // destination sidecar the new file has not goes with the set, so none describes the new file.
   std::vector<TStagedReplacement> set;
   std::vector<std::string> names;
-  std::vector<const TSibling*> stale;
   for (const TSibling& sibling : siblings_) {
-    if (!Exists(path_ + sibling.suffix)) {
-      stale.push_back(&sibling);
+    const std::string staged = staged_->Path() + sibling.suffix;
+    if (Exists(staged))
+      set.push_back({staged, sibling.target, sibling.mode, staged_->Folder()});
+    else if (Exists(sibling.target))
+      set.push_back({{}, sibling.target, 0, staged_->Folder()});
+    else
       continue;
-    }
-    set.push_back({path_ + sibling.suffix, sibling.target, sibling.mode});
     names.push_back(destination_ + sibling.suffix);
   }
-  set.push_back({path_, target_, mode_});
+  set.push_back(staged_->Replacement());
   names.push_back(destination_);
   std::size_t failed = 0;
   std::string failure;
-  if (!ReplaceAllWithStaged(set, &failed, &failure))
+  if (!ReplaceAllWithStaged(set, staged_->Folder(), &failed, &failure))
     throw ERasterError("Cannot write " + names[failed] + ": " + failure);
-  committed_ = true;
-  for (const TSibling* sibling : stale) std::remove(sibling->target.c_str());
 }
 
 }  // namespace quorvan::rasters

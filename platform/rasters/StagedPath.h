@@ -3,17 +3,24 @@
 // program's one save routine (platform/files/SavedFile.h) when complete, so that a failed write
 // leaves the destination as it was.
 //
-// Contract: the constructor checks the destination as every save does (a symbolic link is
-// written through unless the kernel's protected_symlinks rule would refuse it; a folder, a
-// device or a read-only file is refused) and makes the new, empty file beside what the link
-// leads to, with the user's umask; it throws ERasterError naming the destination otherwise.
-// Commit puts the file and its sibling suffixes (".aux.xml") in place as one set, keeping the
-// replaced files' modes: the staged file's sibling replaces the destination's, and a
-// destination sibling the new file has not is removed, so that no stale sidecar describes the
-// new file. Without a commit the staged file and its siblings go with the object.
+// Contract: the constructor checks the destination and its siblings as every save does (a
+// symbolic link is written through unless the kernel's protected_symlinks rule would refuse it;
+// another user's file in a shared sticky folder, a folder, a device or a read-only file is
+// refused) and makes the new, empty file in a private folder beside what the link leads to, with
+// the user's umask, so that whatever GDAL writes beside it is this process's own; it throws
+// ERasterError naming the destination otherwise. Commit puts the file and its sibling suffixes
+// (".aux.xml") in place as one set, keeping the replaced files' modes: the staged file's
+// sibling replaces the destination's, and a destination sibling the new file has not is
+// removed, so that no stale sidecar describes the new file. Without a commit the staged file
+// and its siblings go with the object.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace quorvan {
+class TStagedSave;
+}
 
 namespace quorvan::rasters {
 
@@ -24,7 +31,7 @@ class TStagedPath {
   TStagedPath(const TStagedPath&) = delete;
   TStagedPath& operator=(const TStagedPath&) = delete;
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const;
   void Commit();
 
  private:
@@ -33,12 +40,8 @@ class TStagedPath {
     unsigned mode = 0;
   };
   std::string destination_;
-  std::string target_;  // the file replaced: the destination, or what its links lead to
-  unsigned mode_ = 0;
   std::vector<TSibling> siblings_;
-  std::string path_;
-  int lock_ = -1;  // the staged file's live lock
-  bool committed_ = false;
+  std::unique_ptr<TStagedSave> staged_;
 };
 
 }  // namespace quorvan::rasters

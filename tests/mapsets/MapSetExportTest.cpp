@@ -5,16 +5,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/io/StagedFileSet.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/VectorFileChecks.h"
@@ -312,16 +316,38 @@ TEST_F(MapSetExportTest, AShapefileThatCannotBeReplacedWholeLeavesTheOldOne) {
 // An export that is killed leaves its staging folder beside the set, up to the whole new file;
 // the next export into that folder removes it once no live process holds it.
 TEST_F(MapSetExportTest, AKilledExportsStagingFolderGoesWithTheNextOne) {
-  for (const char* name : {"~PV-killed", "~PV-living"}) {
-    ASSERT_TRUE(QDir(dir.path()).mkpath(name));
-    WriteBytes(Path(name) + "/Set.shp", "partial");
-    WriteBytes(Path(name) + "/.~PV-owner", "");
+  auto stage = [&](int release) {
+    TStagedFileSet staged(Path("Set.shp"));
+    WriteBytes(staged.Path(), "partial");
+    char byte;
+    if (release >= 0) (void)!::read(release, &byte, 1);
+    ::_exit(0);  // as a killed process ends: nothing removed
+  };
+  int living[2];
+  ASSERT_EQ(::pipe(living), 0);
+  std::fflush(nullptr);
+  const pid_t alive = ::fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    ::close(living[1]);
+    stage(living[0]);
   }
-  const int living = ::open(QFile::encodeName(Path("~PV-living/.~PV-owner")).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(living, LOCK_EX), 0);
+  ::close(living[0]);
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) stage(-1);
+  ::waitpid(killed, nullptr, 0);
+  QStringList staging;
+  while (staging.size() < 2) {  // the living one may still be making its folder
+    staging = QDir(dir.path()).entryList({".quorvan-*"}, QDir::Dirs | QDir::Hidden);
+    QThread::msleep(5);
+  }
   ASSERT_TRUE(set.ExportToMapFile(Path("Set.shp"), TMapFile::kShapefile, {"Yield"}, "", nullptr, true));
-  EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx", "~PV-living"}));
-  ::close(living);
+  const QStringList left = QDir(dir.path()).entryList({".quorvan-*"}, QDir::Dirs | QDir::Hidden);
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_TRUE(FolderHolds({"Set.dbf", "Set.prj", "Set.shp", "Set.shx", left.front()}));
+  ::close(living[1]);
+  ::waitpid(alive, nullptr, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

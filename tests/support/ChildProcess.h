@@ -3,6 +3,7 @@
 // file size limit, a private mount, an ordinary user's rights), with what it found sent back.
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,19 +51,43 @@ inline std::string InChild(const std::function<std::string()>& body) {
   return answer;
 }
 
-// `body` in a child process with an ordinary user's rights: root drops to the user nobody
-// (file modes then bind it), anyone else runs as they are. Files `body` needs must be open to
-// all.
-inline std::string AsOrdinaryUser(const std::function<std::string()>& body) {
-  return InChild([&] {
-    if (::geteuid() == 0) {
-      constexpr uid_t kNobody = 65534;
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0)
-        return std::string("cannot run as an ordinary user\n");
-    }
-    return body();
-  });
+constexpr uid_t kNobody = 65534;
+
+// Root drops to the user nobody (file modes then bind it), as setpriv --reuid=65534
+// --regid=65534 --clear-groups does; anyone else stays as they are. False when root cannot.
+inline bool BecomeOrdinaryUser() {
+  return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                              ::setresuid(kNobody, kNobody, kNobody) == 0);
 }
+
+// `body` in a child process with an ordinary user's rights (BecomeOrdinaryUser). Files `body`
+// needs must be open to all.
+inline std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+  return InChild([&] { return BecomeOrdinaryUser() ? body() : std::string("cannot run as an ordinary user\n"); });
+}
+
+// `step` run over and over in a child process, as the user nobody when the test runs as root,
+// until the object goes: another user at work beside the test (planting and removing files).
+class OtherUserAtWork {
+ public:
+  explicit OtherUserAtWork(const std::function<void()>& step) {
+    std::fflush(nullptr);
+    LetWorkersEnd();
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    if (!BecomeOrdinaryUser()) ::_exit(1);
+    for (;;) step();
+  }
+  ~OtherUserAtWork() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  OtherUserAtWork(const OtherUserAtWork&) = delete;
+  OtherUserAtWork& operator=(const OtherUserAtWork&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
 
 }  // namespace quorvan::test

@@ -10,9 +10,17 @@ namespace quorvan::test {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv-tmp-XXXXXX").string();
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+  explicit TempFolder(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "qv-tmp-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  // In memory (/dev/shm) where the system has it: for tests that write thousands of files and
+  // mean what happens between processes, not on a disk.
+  static std::filesystem::path InMemoryParent() {
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path();
   }
   ~TempFolder() {
     std::error_code ignored;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 #include <gdal.h>
 
 #include "mapsets/io/MapFile.h"
@@ -22,6 +24,7 @@
 #include "shell/charts/DefaultTheme.h"
 #include "shell/gridio/ExpRasterDlg.h"
 #include "shell/gridio/SendTo.h"
+#include "tests/support/FaultInjection.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
@@ -279,6 +282,122 @@ TEST_F(QvExport, ARelativeOutputIsInTheWorkingDirectory) {
     EXPECT_NE(r.err.find(written + " exists; --overwrite replaces it"), std::string::npos) << r.err;
     EXPECT_EQ(Bytes(written), first);
   }
+}
+
+// The entries of Folder, hidden ones too, by name with their bytes ("<folder>" for a folder).
+std::map<std::string, QByteArray> EntriesOf(const std::filesystem::path& folder) {
+  std::map<std::string, QByteArray> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    entries[entry.path().filename().string()] =
+        entry.is_directory() ? QByteArray("<folder>") : test::ReadAll(QString::fromStdString(entry.path().string()));
+  return entries;
+}
+
+std::string NamesOf(const std::map<std::string, QByteArray>& entries) {
+  std::string names;
+  for (const auto& [name, bytes] : entries) names += " " + name;
+  return names;
+}
+
+// An export over an old set (a shapefile; a GeoTIFF with its categories' sidecar, replaced by
+// one without) killed at each rename or removal it makes (strace's fault injection), then
+// another export into the folder: the set is the old one or the new one, whole, and nothing of
+// the killed run is left beside it.
+TEST_F(QvExport, AnExportKilledPartWayLeavesTheOldSetOrTheNewWhole) {
+  namespace fs = std::filesystem;
+  if (const std::string why = test::WhyNoFaultInjection(); !why.empty()) GTEST_SKIP() << why;
+  // Each run's temporary folder is its own: a sweep there would count among its calls.
+  auto env = [&](const fs::path& work) {
+    fs::create_directories(work.string() + ".tmp");
+    return std::vector<std::string>{"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes",
+                                    "XDG_CONFIG_HOME=" + Path("config"), "TMPDIR=" + work.string() + ".tmp"};
+  };
+  auto command = [](std::vector<std::string> options, const std::string& output) {
+    options.insert(options.begin(), {QV_EXPORT, "--overwrite"});
+    options.insert(options.end(), {kExportedSet, output});
+    return options;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> old, now;
+    const char* output;
+  } cases[] = {
+      {"shapefile", {"--layer=Elevation"}, {"--layer=Yield", "--as=regions"}, "set.shp"},
+      {"GeoTIFF and its sidecar", {"--layer=Soil Type"}, {"--layer=Elevation"}, "set.tif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path old = folder / c.name / "old", now = folder / c.name / "new";
+    fs::create_directories(old);
+    fs::create_directories(now);
+    ASSERT_EQ(test::RunProcess(command(c.old, c.output), env(old), old.string()).exitCode, 0);
+    ASSERT_EQ(test::RunProcess(command(c.now, c.output), env(now), now.string()).exitCode, 0);
+    const auto oldSet = EntriesOf(old), newSet = EntriesOf(now);
+    ASSERT_NE(oldSet, newSet);
+    int kills = 0;
+    auto withOldSet = [&](const fs::path& work) {
+      fs::create_directories(work);
+      for (const auto& [name, bytes] : oldSet) fs::copy_file(old / name, work / name);
+    };
+    for (const char* call : {"rename", "unlink"}) {
+      // A run to its end counts the calls, and puts the new set in place.
+      const fs::path counted = folder / c.name / (std::string(call) + "-all");
+      withOldSet(counted);
+      const int calls =
+          test::CallsMade(call, command(c.now, c.output), Path(std::string(c.name) + "/" + call + ".trace"),
+                          env(counted), counted.string());
+      ASSERT_GT(calls, 0) << call;
+      EXPECT_TRUE(EntriesOf(counted) == newSet) << "the folder holds" << NamesOf(EntriesOf(counted));
+      // Killed at each call, four at a time, each in a folder of its own.
+      auto killedAt = [&](int n) -> std::string {
+        const fs::path work = folder / c.name / (std::string(call) + "-" + std::to_string(n));
+        withOldSet(work);
+        const test::TInjectedRun run = test::RunKilledAt(call, n, command(c.now, c.output), env(work), work.string());
+        if (!run.killed) return "not killed (exit status " + std::to_string(run.result.exitCode) + "): " + run.result.err;
+        // The next run that writes into the folder.
+        if (test::RunProcess(command({"--layer=Yield"}, "other.csv"), env(work), work.string()).exitCode != 0)
+          return "the next export failed";
+        auto left = EntriesOf(work);
+        left.erase("other.csv");
+        return left == oldSet || left == newSet ? std::string() : "neither set whole:" + NamesOf(left);
+      };
+      for (int first = 1; first <= calls; first += 4) {
+        std::vector<std::future<std::string>> runs;
+        for (int n = first; n <= std::min(calls, first + 3); ++n) runs.push_back(std::async(std::launch::async, killedAt, n));
+        for (int n = first; n <= std::min(calls, first + 3); ++n) {
+          const std::string outcome = runs[std::size_t(n - first)].get();
+          EXPECT_EQ(outcome, "") << "killed at " << call << " #" << n;
+          kills += outcome.empty();
+        }
+      }
+    }
+    EXPECT_GE(kills, 6);
+  }
+}
+
+// A commit whose renames fail part-way (a failing disk: every rename from the third of the
+// members' on) cannot put back what it moved aside either: the message says so, and the next
+// export into the folder puts the old set back whole, with nothing left beside it.
+TEST_F(QvExport, AnExportThatCannotPutTheOldSetBackSaysSoAndTheNextRunDoes) {
+  namespace fs = std::filesystem;
+  if (const std::string why = test::WhyNoFaultInjection(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> env{"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes",
+                                     "XDG_CONFIG_HOME=" + Path("config"), "TMPDIR=" + Path("")};
+  const fs::path work = folder / "work";
+  fs::create_directories(work);
+  auto exportTo = [&](const char* layer, const char* output) {
+    return std::vector<std::string>{QV_EXPORT, "--overwrite", layer, kExportedSet, output};
+  };
+  ASSERT_EQ(test::RunProcess(exportTo("--layer=Elevation", "set.shp"), env, work.string()).exitCode, 0);
+  const auto oldSet = EntriesOf(work);
+  const test::ProcessResult failed =
+      test::RunFailingFrom("rename", 4, "EIO", exportTo("--layer=Yield", "set.shp"), env, work.string());
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.err.find("could not all be put back yet"), std::string::npos) << failed.err;
+  ASSERT_EQ(test::RunProcess(exportTo("--layer=Yield", "other.csv"), env, work.string()).exitCode, 0);
+  auto left = EntriesOf(work);
+  left.erase("other.csv");
+  EXPECT_TRUE(left == oldSet) << "the folder holds" << NamesOf(left);
 }
 
 }  // namespace

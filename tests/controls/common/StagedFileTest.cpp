@@ -1,5 +1,5 @@
-// Results staged beside their destination: what may be replaced, links written through, the
-// name limit, permissions kept, and sets committed together or not at all.
+// Results staged in a private folder beside their destination: what may be replaced, links
+// written through, the name limit, permissions kept, and sets committed together or not at all.
 
 #include "controls/common/StagedFile.h"
 
@@ -31,6 +31,13 @@ class StagedFileTest : public ::testing::Test {
   fs::path Path(const std::string& name) const { return folder_ / name; }
   std::size_t Entries(const fs::path& folder) const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+  }
+  // Whether Path is staged in a folder of this process's own (mode 0700) inside Folder.
+  static bool StagedIn(const std::string& path, const fs::path& folder) {
+    const fs::path own = fs::path(path).parent_path();
+    struct stat status {};
+    return fs::equivalent(own.parent_path(), folder) && ::lstat(own.c_str(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && (status.st_mode & 07777) == 0700;
   }
   test::TempFolder folder_;
 };
@@ -64,7 +71,7 @@ TEST_F(StagedFileTest, ReplacesAWritableFileKeepingItsPermissions) {
   {
     StagedFile staged(Path("out.v").string());
     ASSERT_TRUE(staged.Made()) << staged.Failure();
-    EXPECT_EQ(fs::path(staged.Path()).parent_path(), folder_.Path());
+    EXPECT_TRUE(StagedIn(staged.Path(), folder_.Path())) << staged.Path();
     Write(staged.Path(), "new");
     EXPECT_EQ(FileText(Path("out.v")), "old");
     ASSERT_TRUE(staged.Commit());
@@ -92,7 +99,7 @@ TEST_F(StagedFileTest, WritesThroughSymbolicLinks) {
   for (const char* link : {"links/link.v", "links/dangling.v"}) {
     StagedFile staged(Path(link).string());
     ASSERT_TRUE(staged.Made()) << link << ": " << staged.Failure();
-    EXPECT_TRUE(fs::equivalent(fs::path(staged.Path()).parent_path(), Path("maps"))) << staged.Path();
+    EXPECT_TRUE(StagedIn(staged.Path(), Path("maps"))) << staged.Path();
     Write(staged.Path(), std::string("through ") + link);
     ASSERT_TRUE(staged.Commit()) << link;
     EXPECT_TRUE(fs::is_symlink(Path(link))) << link;
@@ -124,22 +131,25 @@ TEST_F(StagedFileTest, StagedNameStaysWithinTheNameLimit) {
 TEST_F(StagedFileTest, ASetIsCommittedWholeOrNotAtAll) {
   Write(Path("a.v"), "old a");
   Write(Path("b.v"), "old b");
-  StagedFile a(Path("a.v").string()), b(Path("b.v").string()), c(Path("c.v").string());
-  for (StagedFile* f : {&a, &b, &c}) Write(f->Path(), "new");
-  // The last one cannot be renamed into place: its staged file is gone.
-  fs::remove(c.Path());
-  StagedFile* set[] = {&a, &b, &c};
-  EXPECT_FALSE(StagedFile::CommitAll(set));
-  EXPECT_EQ(FileText(Path("a.v")), "old a");
-  EXPECT_EQ(FileText(Path("b.v")), "old b");
-  EXPECT_FALSE(fs::exists(Path("c.v")));
-  EXPECT_EQ(c.Failure(), "No such file or directory");
-
-  StagedFile d(Path("a.v").string()), e(Path("e.v").string());
-  Write(d.Path(), "new a");
-  Write(e.Path(), "new e");
-  StagedFile* whole[] = {&d, &e};
-  EXPECT_TRUE(StagedFile::CommitAll(whole));
+  {
+    StagedFile a(Path("a.v").string()), b(Path("b.v").string()), c(Path("c.v").string());
+    for (StagedFile* f : {&a, &b, &c}) Write(f->Path(), "new");
+    // The last one cannot be renamed into place: its staged file is gone.
+    fs::remove(c.Path());
+    StagedFile* set[] = {&a, &b, &c};
+    EXPECT_FALSE(StagedFile::CommitAll(set));
+    EXPECT_EQ(FileText(Path("a.v")), "old a");
+    EXPECT_EQ(FileText(Path("b.v")), "old b");
+    EXPECT_FALSE(fs::exists(Path("c.v")));
+    EXPECT_EQ(c.Failure(), "No such file or directory");
+  }
+  {
+    StagedFile d(Path("a.v").string()), e(Path("e.v").string());
+    Write(d.Path(), "new a");
+    Write(e.Path(), "new e");
+    StagedFile* whole[] = {&d, &e};
+    EXPECT_TRUE(StagedFile::CommitAll(whole));
+  }
   EXPECT_EQ(FileText(Path("a.v")), "new a");
   EXPECT_EQ(FileText(Path("e.v")), "new e");
   EXPECT_EQ(FileText(Path("b.v")), "old b");

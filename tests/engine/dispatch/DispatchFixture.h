@@ -39,10 +39,10 @@ class DispatchTest : public EngineTest {
     std::vector<std::string> lines;
     const QString text = QString::fromStdString(recorder.Get("Log").ToText());
     static const QRegularExpression folder(QStringLiteral("[^=(,]*/op-[A-Za-z0-9]+/"));
-    static const QRegularExpression staged(QStringLiteral("\\.~qv[0-9]+-[0-9]+"));
+    static const QRegularExpression staged(QStringLiteral("/\\.quorvan-[0-9-]+-[A-Za-z0-9]{6}/"));
     for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
       line.replace(folder, QString());
-      line.replace(staged, QStringLiteral(".~qv"));
+      line.replace(staged, QStringLiteral("/<staged>/"));
       line.replace(QString::fromStdString(files.Path().string()), QStringLiteral("<dir>"));
       lines.push_back(line.toStdString());
     }

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -167,9 +169,10 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-// A save that is killed leaves its staged file beside the destination; the next save of that
-// file removes it, with its sidecar, once no live process holds it. A save still running keeps
-// its own, whatever its process id means here.
+// A save that is killed leaves its private folder beside the destination, with what it staged
+// and what GDAL would have written beside that; the next save into that folder removes it once
+// no live process holds it. A save still running keeps its own, whatever its process id means
+// here.
 TEST(SavedFile, AKilledSaveLeavesNothingForGood) {
   test::TempFolder dir;
   const fs::path file = dir / "set.ogs";
@@ -202,11 +205,11 @@ TEST(SavedFile, AKilledSaveLeavesNothingForGood) {
     saved.Write(Content());
     for (const std::string& name : Names(dir.Path()))
       if (std::find(running.begin(), running.end(), name) == running.end())
-        WriteBytes(dir / (name + ".aux.xml"), "sidecar");
+        WriteBytes(dir / name / "set.ogs.aux.xml", "sidecar");
     ::_exit(0);
     return std::string();
   });
-  ASSERT_EQ(Names(dir.Path()).size(), 4u) << "the killed save's staged file and sidecar, the running one's";
+  ASSERT_EQ(Names(dir.Path()).size(), 3u) << "the killed save's folder and the running one's";
 
   ASSERT_EQ(Save(file, "new"), 0);
   EXPECT_EQ(FileBytes(file), "new");
@@ -215,6 +218,148 @@ TEST(SavedFile, AKilledSaveLeavesNothingForGood) {
   ::close(release[1]);
   ::waitpid(alive, nullptr, 0);
   ::close(ready[0]);
+}
+
+// The kernel's protected_regular rule, kept by the save itself: in a sticky world-writable
+// folder another user's file is not replaced, so that a file planted under the output's name
+// cannot lend the output its mode (0666: the other user rewrites it; 04777: set-uid). A mode is
+// kept only from the user's own file, and never its set-uid bit; another user's file only takes
+// permissions away (a private file stays private).
+TEST(SavedFile, AnotherUsersFileInASharedFolderIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user need the right to give files away (run as root)";
+  constexpr uid_t kOther = test::kNobody;
+  struct Case {
+    const char* name;
+    unsigned folderMode;
+    uid_t folderOwner, fileOwner;
+    unsigned fileMode;
+    unsigned after;  // the output's mode; 0: refused
+  };
+  const Case cases[] = {
+      {"another user's 0666 file in a sticky shared folder", 01777, 0, kOther, 0666, 0},
+      {"another user's set-uid 04777 file there", 01777, 0, kOther, 04777, 0},
+      {"the folder owner's file there", 01777, kOther, kOther, 0666, 0644},
+      {"another user's file in a shared folder without the sticky bit", 0777, 0, kOther, 04777, 0644},
+      {"another user's private file in a folder of theirs", 0755, kOther, kOther, 0600, 0600},
+      {"the user's own set-uid file", 01777, 0, 0, 04755, 0755},
+      {"the user's own group-writable file", 0755, 0, 0, 0664, 0664},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder dir;
+    const fs::path shared = dir / "shared", file = shared / "report.txt";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    const std::string answer = test::InChild([&] {
+      ::umask(022);
+      TSavedFile saved(file.string());
+      saved.Write("new");
+      return saved.Commit() ? std::string() : saved.Failure();
+    });
+    struct stat status {};
+    ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+    if (c.after) {
+      EXPECT_EQ(answer, "");
+      EXPECT_EQ(FileBytes(file), "new");
+      EXPECT_EQ(status.st_mode & 07777, c.after);
+      EXPECT_EQ(status.st_uid, 0u);
+    } else {
+      EXPECT_EQ(answer, file.string() + " is a file owned by another user in a shared folder; not replaced");
+      EXPECT_EQ(FileBytes(file), "old");
+      EXPECT_EQ(status.st_mode & 07777, c.fileMode);
+      EXPECT_EQ(status.st_uid, kOther);
+      EXPECT_EQ(Names(shared), std::vector<std::string>{"report.txt"});
+    }
+  }
+}
+
+// Other users toggle a link under the output's name while the saves run (a link moved in and
+// out of place): whatever the checks see in turn, no saved file takes the mode of what the link
+// leads to.
+TEST(SavedFile, ALinkToggledDuringSavesNeverLendsItsTargetsMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's link needs a second user (run as root)";
+  test::TempFolder dir(test::TempFolder::InMemoryParent());
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const fs::path shared = dir / "shared", lure = dir / "lure", out = shared / "out.txt", aside = shared / ".link";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  WriteBytes(lure, "lure");
+  ASSERT_EQ(::chmod(lure.c_str(), 04777), 0);
+  const std::string answer = [&] {
+    auto toggle = [&] {
+      ::symlink(lure.c_str(), aside.c_str());
+      std::rename(aside.c_str(), out.c_str());
+      std::rename(out.c_str(), aside.c_str());
+    };
+    // Several, so that the link comes and goes often between two checks.
+    const test::OtherUserAtWork first(toggle), second(toggle), third(toggle);
+    return test::InChild([&] {
+      ::umask(022);
+      int saved = 0, lent = 0;
+      for (int i = 0; i < 20000; ++i) {
+        struct stat status {};
+        // The test's own output is taken away, so that the link can come back.
+        if (::lstat(out.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(out.c_str());
+        TSavedFile save(out.string());
+        save.Write("new");
+        if (!save.Commit()) continue;
+        ++saved;
+        if (::lstat(out.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 07777) != 0644) ++lent;
+      }
+      if (saved == 0) return std::string("no save succeeded\n");
+      return lent == 0 ? std::string() : std::to_string(lent) + " of " + std::to_string(saved) + " saves took the link's mode\n";
+    });
+  }();
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(FileBytes(lure), "lure");
+  EXPECT_EQ(ModeOf(lure), 04777u);
+}
+
+// Three processes save one file over and over: no save removes another's staged file, and
+// nothing is left beside the file afterwards.
+TEST(SavedFile, ThreeProcessesSavingOneNameNeverFail) {
+  constexpr int kProcesses = 3, kSaves = 20000;
+  test::TempFolder dir(test::TempFolder::InMemoryParent());
+  const fs::path file = dir / "report.txt";
+  std::vector<std::pair<pid_t, int>> savers;
+  std::fflush(nullptr);
+  for (int p = 0; p < kProcesses; ++p) {
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(answer[0]);
+      int failed = 0;
+      std::string first;
+      for (int i = 0; i < kSaves; ++i) {
+        TSavedFile saved(file.string());
+        saved.Write("saved by " + std::to_string(p));
+        if (!saved.Commit() && failed++ == 0) first = saved.Failure();
+      }
+      const std::string text = failed ? std::to_string(failed) + " failed, first: " + first : std::string();
+      (void)!::write(answer[1], text.data(), text.size());
+      ::_exit(0);
+    }
+    ::close(answer[1]);
+    savers.emplace_back(pid, answer[0]);
+  }
+  for (const auto& [pid, answer] : savers) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(answer);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "") << "process " << pid;
+  }
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"report.txt"});
+  EXPECT_EQ(FileBytes(file).rfind("saved by ", 0), 0u);
 }
 
 TEST(SavedFile, ACancelledOrUnstageableSaveWritesNothing) {

@@ -7,11 +7,13 @@
 #include <gdal_rat.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "tests/platform/rasters/RasterTestSupport.h"
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan::rasters {
@@ -230,6 +232,56 @@ TEST(GeoTiffWriter, DestinationsAreCheckedAsEverySaveChecksThem) {
   }
   EXPECT_FALSE(fs::exists(folder / "victim.tif"));
   EXPECT_EQ(Entries(shared), std::vector<std::string>{"planted.tif"});
+}
+
+// Another user plants files under every name a staged GeoTIFF could take beside its destination
+// from its process id: a sidecar that would make every cell read 1000 minus its value, and, where
+// the cloud-optimised layout keeps its overviews while it writes, a link to a secret. An export,
+// by the superuser or by an ordinary user, takes none of them, follows none and tells none of
+// their bytes; the planted files stay as they were.
+TEST(GeoTiffWriter, FilesPlantedUnderStagedNamesAreNeverTaken) {
+  namespace fs = std::filesystem;
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user need the right to give files away (run as root)";
+  constexpr uid_t kPlanter = 4242, kNobody = 65534;
+  for (const bool ordinary : {false, true}) {
+    SCOPED_TRACE(ordinary ? "an ordinary user's export" : "the superuser's export");
+    quorvan::test::TempFolder folder;
+    ::chmod(folder.Path().c_str(), 0755);
+    const fs::path shared = folder / "shared", secret = folder / "secret";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    std::ofstream(secret) << "TOPSECRET bytes nobody may read";
+    ::chmod(secret.c_str(), 0600);
+    std::vector<std::string> argv{QV_PLANTED_EXPORT_CHILD, shared.string(), secret.string(), std::to_string(kPlanter)};
+    if (ordinary) argv.push_back("ordinary");
+    const quorvan::test::ProcessResult run = quorvan::test::RunProcess(argv);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "") << "every export succeeds";
+    EXPECT_EQ((run.out + run.err).find("TOPSECRET"), std::string::npos);
+
+    const uid_t exporter = ordinary ? kNobody : 0;
+    for (const char* name : {"soil.tif", "cog.tif"}) {
+      SCOPED_TRACE(name);
+      struct stat info {};
+      for (const std::string& file : {std::string(name), std::string(name) + ".aux.xml"})
+        if (::lstat((shared / file).c_str(), &info) == 0) EXPECT_EQ(info.st_uid, exporter) << file;
+      test::OpenedRaster read((shared / name).string());
+      EXPECT_NE(read.handle, nullptr);
+      int has = 0;
+      if (read.handle) EXPECT_EQ(GDALGetRasterOffset(read.Band(), &has), 0.0);
+      if (read.handle) EXPECT_EQ(GDALGetRasterScale(read.Band(), &has), 1.0);
+    }
+    EXPECT_TRUE(fs::exists(shared / "soil.tif.aux.xml")) << "the categories' own sidecar";
+    std::ifstream in(secret);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "TOPSECRET bytes nobody may read");
+    int planted = 0;
+    for (const auto& entry : fs::directory_iterator(shared)) {
+      struct stat info {};
+      if (::lstat(entry.path().c_str(), &info) == 0 && info.st_uid == kPlanter) ++planted;
+    }
+    EXPECT_EQ(planted, 400) << "the planted files stay, none moved or removed";
+    EXPECT_EQ(Entries(shared).size(), 403u) << "nothing staged is left";
+  }
 }
 
 }  // namespace

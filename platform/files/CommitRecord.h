@@ -1,0 +1,48 @@
+#pragma once
+// The record of a set of files put in place together (a shapefile, a GeoTIFF with its
+// ".aux.xml"), kept in a private folder of the committing process (PrivateFolder.h) while the
+// renames run, so that a process killed part-way leaves a set that the next sweep of that folder
+// puts back whole: what the targets held before, every backup gone.
+//
+// Contract: the record names every member's target, the backup its old file is moved to (in a
+// private folder on the target's file system) and the identity (device, inode) of the new file
+// that takes its place. It is written whole before the first rename (by a rename of its own) and marked done after the last. Undoing goes newest first and judges
+// each target by what is there now: the commit's new file is replaced by the backup (or removed
+// when the target was new), a missing target gets its backup back, and a target some other save
+// has replaced meanwhile is left as it is. Undoing twice does nothing more, so a sweep killed
+// part-way is finished by the next one.
+
+#include <string>
+#include <vector>
+
+namespace quorvan {
+
+struct TCommitMember {
+  std::string target;  // absolute
+  std::string backup;  // absolute; empty when the target was not there
+  unsigned long long device = 0, inode = 0;  // the new file's; 0 for a member that is only removed
+};
+
+// The backup of the member Index of a commit, in the private folder Folder.
+std::string BackupPath(const std::string& folder, std::size_t index);
+
+// Writes the record of Members into Folder; false with *failure.
+bool WriteCommitRecord(const std::string& folder, const std::vector<TCommitMember>& members, std::string* failure);
+// Marks the commit in Folder done: its backups are only waiting to be removed.
+bool MarkCommitted(const std::string& folder, std::string* failure);
+// Removes the record in Folder once nothing of its commit is left to do.
+void RemoveCommitRecord(const std::string& folder);
+
+// Puts back what Members' targets held before their commit, newest first. Empty when done,
+// else, a line for each, the targets that could not be put back and why.
+std::string UndoCommit(const std::vector<TCommitMember>& members);
+// Whether Folder holds a commit record, finished or not.
+bool HoldsCommitRecord(const std::string& folder);
+// Whether Folder holds a commit record or backups of a commit recorded in another folder: it
+// must stay until that commit is finished.
+bool HoldsUnfinishedCommit(const std::string& folder);
+// Finishes what a killed process's commit left in Folder: undone when its record is not marked
+// done, its backups removed when it is. True when nothing of it is left to do.
+bool FinishAbandonedCommit(const std::string& folder);
+
+}  // namespace quorvan

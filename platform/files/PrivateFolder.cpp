@@ -1,0 +1,223 @@
+#include "platform/files/PrivateFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "platform/files/CommitRecord.h"
+#include "platform/files/FileCalls.h"
+#include "platform/files/LiveLock.h"
+#include "platform/files/SavedFile.h"
+#include "platform/text/NumberText.h"
+
+namespace quorvan {
+namespace {
+
+using namespace file_calls;
+
+// Every name of the folder's own begins so (CommitRecord.cpp's too).
+constexpr std::string_view kOwnPrefix = ".quorvan-";
+const std::string kRecordName = ".quorvan-owner";
+// The record's whole text: how a sweep knows a folder is one this program made.
+const std::string kRecordText = "quorvan private folder\n";
+constexpr std::size_t kRandomLength = 6;  // mkdtemp's "XXXXXX"
+
+const char* Prefix(TFolderUse use) { return use == TFolderUse::Staging ? ".quorvan-" : "quorvan-"; }
+
+// This process's mark in the names of its folders: its id and, where /proc tells it, its start
+// time, so that a process given the same id (a container's first process, run after run) does
+// not take a killed one's folders for its own.
+std::string ProcessMark() {
+  std::string mark = FormatInt(::getpid());
+  const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return mark;
+  char text[1024];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return mark;
+  const std::string stat(text, static_cast<std::size_t>(n));
+  // The fields after the command's name, which may hold anything, ends at the last ')': the
+  // start time is the 20th of them.
+  std::size_t at = stat.rfind(')');
+  for (int field = 0; at != std::string::npos && field < 20; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return mark;
+  const std::size_t end = stat.find(' ', at + 1);
+  const std::string start = stat.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+  if (start.empty() || start.find_first_not_of("0123456789") != std::string::npos) return mark;
+  return mark + "-" + start;
+}
+
+// The maker's mark in Name ("<prefix><mark>-XXXXXX"), when Name is a folder name of Prefix;
+// empty otherwise.
+std::string MakerMarkIn(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix) || name.size() < prefix.size() + 2 + kRandomLength) return {};
+  const std::size_t dash = name.size() - kRandomLength - 1;
+  if (name[dash] != '-' || name[prefix.size()] < '0' || name[prefix.size()] > '9') return {};
+  const std::string mark = name.substr(prefix.size(), dash - prefix.size());
+  if (mark.find_first_not_of("0123456789-") != std::string::npos) return {};
+  for (std::size_t i = dash + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return {};
+  }
+  return mark;
+}
+
+// The record, made in Folder already locked and written where the file system allows an
+// unnamed file: a sweep never finds it without its lock or without its text. -1 with errno.
+int MakeRecord(const std::string& folder) {
+  const std::string record = folder + "/" + kRecordName;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == ENOENT) return -1;  // swept while still empty
+  if (fd >= 0) {
+    if (TakeLiveLock(fd) && WriteWhole(fd, kRecordText)) {
+      const std::string self = "/proc/self/fd/" + FormatInt(fd);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, record.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(fd, "", AT_FDCWD, record.c_str(), AT_EMPTY_PATH) == 0)
+        return fd;
+    }
+    ::close(fd);
+    if (!Exists(folder)) {
+      errno = ENOENT;
+      return -1;
+    }
+  }
+  // No unnamed files here (or no /proc): the record has its name before its lock and text, and
+  // a sweep leaves a record without its text alone.
+  fd = ::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (TakeLiveLock(fd, true) && WriteWhole(fd, kRecordText)) return fd;
+  const int error = errno;
+  ::unlink(record.c_str());
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+// Removes what the folder open as Fd holds but Kept, depth first and never through a link.
+void EmptyFolder(int fd, const std::string& kept) {
+  const int listed = ::dup(fd);
+  DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (!dir) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != kept) names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    if (::unlinkat(fd, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) continue;
+    const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) continue;
+    EmptyFolder(inner, {});
+    ::close(inner);
+    ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+// Removes Folder, its record last: a removal cut short leaves a folder the next sweep knows.
+void RemoveFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  EmptyFolder(fd, kRecordName);
+  ::unlinkat(fd, kRecordName.c_str(), 0);
+  ::close(fd);
+  ::rmdir(folder.c_str());
+}
+
+bool RecordIsOurs(int fd) {
+  char text[64];
+  const ssize_t n = ::pread(fd, text, sizeof text, 0);
+  return n > 0 && std::string(text, static_cast<std::size_t>(n)) == kRecordText;
+}
+
+// Removes Folder when a killed process left it; true when it is gone.
+bool RemoveAbandoned(const std::string& folder) {
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) return false;
+  const int record = HoldAbandoned(folder + "/" + kRecordName);
+  if (record < 0) {
+    // Killed before its record had its name, so nothing else is in it: rmdir takes only an
+    // empty folder, and a live maker whose folder it takes makes another.
+    return !Exists(folder + "/" + kRecordName) && ::rmdir(folder.c_str()) == 0;
+  }
+  // Judged and removed under the record's lock, which no new maker can take meanwhile.
+  const bool removable = RecordIsOurs(record) && FinishAbandonedCommit(folder) && !HoldsUnfinishedCommit(folder);
+  if (removable) RemoveFolder(folder);
+  ::close(record);
+  return removable && !Exists(folder);
+}
+
+// Sweeps Parent the first time this process makes a folder of Use there.
+void SweepOnce(const std::string& parent, TFolderUse use) {
+  static std::mutex mutex;
+  static std::set<std::tuple<dev_t, ino_t, std::string, TFolderUse>> swept;
+  struct stat status {};
+  if (::stat(parent.c_str(), &status) != 0) return;
+  const std::lock_guard<std::mutex> hold(mutex);
+  if (swept.emplace(status.st_dev, status.st_ino, parent, use).second) SweepAbandonedFolders(parent, use);
+}
+
+}  // namespace
+
+TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
+  SweepOnce(parent, use);
+  const std::string mark = ProcessMark();
+  int error = EEXIST;
+  // Another attempt only when a sweep took the new folder while it was still empty.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    std::string name = parent + "/" + Prefix(use) + mark + "-XXXXXX";
+    if (!::mkdtemp(name.data())) {
+      error = errno;
+      break;
+    }
+    record_ = MakeRecord(name);
+    if (record_ < 0) {
+      error = errno;
+      ::rmdir(name.c_str());
+      if (error == ENOENT) continue;
+      break;
+    }
+    path_ = std::move(name);
+    return;
+  }
+  failure_ = SaveFailureText(error);
+}
+
+TPrivateFolder::~TPrivateFolder() {
+  if (!Made()) return;
+  // A commit that could not be finished stays for the next sweep, which puts its set back.
+  if (!HoldsUnfinishedCommit(path_)) RemoveFolder(path_);
+  ::close(record_);
+}
+
+bool IsPrivateFolderOwnName(std::string_view name) { return name.starts_with(kOwnPrefix); }
+
+int SweepAbandonedFolders(const std::string& parent, TFolderUse use) {
+  const std::string prefix = Prefix(use), own = ProcessMark();
+  std::vector<std::string> folders;
+  if (DIR* dir = ::opendir(parent.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string maker = MakerMarkIn(entry->d_name, prefix);
+      if (!maker.empty() && maker != own) folders.push_back(parent + "/" + entry->d_name);
+    }
+    ::closedir(dir);
+  }
+  // Commits first: undoing one may take back backups kept in another folder of its process.
+  std::stable_partition(folders.begin(), folders.end(), HoldsCommitRecord);
+  return static_cast<int>(std::count_if(folders.begin(), folders.end(), RemoveAbandoned));
+}
+
+}  // namespace quorvan
