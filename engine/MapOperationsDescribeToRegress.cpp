@@ -20,7 +20,6 @@
 #include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvan {
@@ -243,16 +242,8 @@ void RunImport(TOperationRun& op) {
   if (!mapInfo) {
     std::string why;
     const int fd = OpenRegularFile(QFile::encodeName(fromFile).toStdString(), 0, &why);
-    if (fd >= 0) {
-      // A text grid is read as a stream: a file that says it is empty yet gives bytes (the
-      // system's, of /proc or /sys) may never end.
-      struct stat status {};
-      char head[4096];
-      if (::fstat(fd, &status) == 0 && status.st_size == 0 && ::read(fd, head, sizeof head) > 0)
-        why = "it says it is empty yet gives bytes (a file of /proc or /sys, which may never end)";
-      ::close(fd);
-    }
-    if (!why.empty())
+    if (fd >= 0) ::close(fd);
+    if (fd < 0)
       throw EOperationFailure(QStringLiteral("The file \"%1\" cannot be imported: %2").arg(fromFile, QString::fromStdString(why)));
   }
   if (mapInfo) {

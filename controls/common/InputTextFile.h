@@ -1,11 +1,13 @@
 #pragma once
 // Opening a text file that a control reads (a points file, a text grid) from a path its host
-// gave: only a regular file is opened, so that a pipe or a device never blocks the caller.
+// gave: only a regular file of data is opened (OpenRegularFile's rule), so that a pipe, a
+// device or a file of /proc never blocks the caller or feeds it without end.
 //
 // Contract: the open stream, past a UTF-8 byte-order mark when the file begins with one, or
 // none with `error` set to the control file error that matches the cause (0x800A004C missing,
-// 0x800A004B a folder, 0x800A0040 a pipe, a device or another file that is not a regular one,
-// a file of /proc or /sys among them: it says it is empty yet gives bytes, ...). Nothing is reported on the error stack; callers do that in their own terms.
+// 0x800A004B a folder, 0x800A0040 a pipe, a device, a file of /proc or another that is no
+// regular file of data, ...). Nothing is reported on the error stack; callers do that in their
+// own terms.
 
 #include <cstdio>
 #include <memory>

@@ -100,6 +100,12 @@ std::optional<double> TypedLength(const QLineEdit* edit, QString* measures = nul
   return TypedLengthInMetres(edit->text(), measures);
 }
 
+// A button as wide as its text with a character's room on either side, as shorter texts have
+// in buttons of the usual width.
+void RoomAroundText(QPushButton* button) {
+  button->setMinimumWidth(button->sizeHint().width() + 2 * button->fontMetrics().averageCharWidth());
+}
+
 // Lengths keep more digits than the other numbers: a fitted range of 1234 m is not 1.23e3.
 constexpr int kRangeDigits = 4;
 
@@ -138,6 +144,7 @@ TCreateGridWizard::TCreateGridWizard(QWidget* parent, TVariogramOpener openVario
   connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
   connect(NextButton, &QPushButton::clicked, this, [this] { NextButtonClick(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  KeepWrappedTextsWhole(this);
   RestoreFormPosition(this);
 }
 
@@ -196,6 +203,7 @@ void TCreateGridWizard::BuildDataFilePage() {
   UseCentroidsCheckBox->setEnabled(false);
   ColumnCheckListBox = new QListWidget(page);
   BtnEmptyGrid = new QPushButton(QStringLiteral("&Create Empty Map Set"), page);
+  RoomAroundText(BtnEmptyGrid);
 
   auto* layout = new QGridLayout(page);
   auto* instruction = new QLabel(QStringLiteral("Press \"Add File\" to add point or polygon data files to the map set "

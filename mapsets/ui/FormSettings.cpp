@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -119,6 +120,24 @@ void RestoreFormPosition(QWidget* form) {
       if (outside != FitInside(outside, AvailableAround(w, outside.center()))) PlaceWindow(w, w->geometry());
     });
   });
+}
+
+void KeepWrappedTextsWhole(QWidget* window) {
+  class TTallEnough final : public QObject {
+   public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* window = static_cast<QWidget*>(watched);
+      QLayout* layout = window->layout();
+      if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout &&
+          layout->hasHeightForWidth()) {
+        const int needed = layout->totalHeightForWidth(window->width());
+        if (needed != window->minimumHeight()) window->setMinimumHeight(needed);
+      }
+      return false;
+    }
+  };
+  window->installEventFilter(new TTallEnough(window));
 }
 
 void SaveFormPosition(const QWidget* form) {

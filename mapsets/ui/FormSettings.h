@@ -43,4 +43,10 @@ void PlaceBeside(QWidget* window, const QWidget* over, const QSize& size);
 // dock of that window; whole on the screen in any case.
 void PlaceInside(QWidget* window, const QWidget* area);
 
+// Keeps the window Window at least as tall as its layout needs at the window's width, whatever
+// width the user gives it and whatever its pages show. A window's layout leaves out of the
+// window's minimum the lines its wrapped labels take at that width, so a long note on a short
+// window was cut off.
+void KeepWrappedTextsWhole(QWidget* window);
+
 }  // namespace quorvan

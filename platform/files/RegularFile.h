@@ -3,6 +3,11 @@
 // when it is a regular file: a FIFO would block the reader forever and a device such as
 // /dev/zero would feed it until memory runs out.
 //
+// Files of /proc, /sys and their kin are regular files too, but the system makes them up as they
+// are read: their sizes say nothing (most say 0), /proc/self/pagemap gives gigabytes, others
+// block. No reader, streaming or whole, has any use for them, so they are refused here, once
+// for all readers, before a byte of them is read.
+//
 // Contract: the file is opened without blocking, checked on the descriptor that will be read
 // (no race with a rename), and handed back blocking again. Failures are words for a message.
 
@@ -13,9 +18,13 @@
 namespace quorvan {
 
 // The descriptor (close-on-exec) of Path opened read-only, or -1 with *failure: "it is a
-// folder", "it is not a regular file", "it is larger than N bytes" (when MaxSize is not 0) or
-// the system's reason.
-int OpenRegularFile(const std::string& path, std::uint64_t maxSize, std::string* failure);
+// folder", "it is not a regular file", kMadeUpFile, "it is larger than N bytes" (when MaxSize
+// is not 0) or the system's reason; *cause is the matching errno (EISDIR, EINVAL, EFBIG or the
+// system's) for callers that report codes.
+int OpenRegularFile(const std::string& path, std::uint64_t maxSize, std::string* failure, int* cause = nullptr);
+
+inline constexpr const char* kMadeUpFile =
+    "it is no file of data but one the system makes up as it is read (as those of /proc and /sys are)";
 
 namespace regular_file {
 // What ReadRegularFile needs besides the buffer; not for other callers. Reads ask for whole

@@ -36,6 +36,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/ElidedPath.h"
+#include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/automation/SCode.h"
 #include "platform/files/RegularFile.h"
@@ -209,6 +210,7 @@ bool TImpOptDlg::eventFilter(QObject* watched, QEvent* event) {
 
 TImportGridDlg::TImportGridDlg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("ImportGridDlg"));
+  KeepWrappedTextsWhole(this);
   SetHelpTopic(this, kImportGridHelp);
   setWindowTitle(kImportCaption);
   lblFileName = new QLabel(this);

@@ -354,7 +354,7 @@ TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) 
       {"chosen file", csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", named}},
        "it names a file"},
       {".prj that is a FIFO", piped, TMapFile::kShapefile, {}, "it is not a regular file"},
-      {".prj of /proc", endless, TMapFile::kShapefile, {}, "it is larger than 1048576 bytes"},
+      {".prj of /proc", endless, TMapFile::kShapefile, {}, "one the system makes up as it is read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,9 +416,9 @@ TEST_F(SourceFilesTest, DataFilesThatAreNotRegularFilesAreRefusedUnread) {
       EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
     }
   }
-  // A file of /proc says it is empty and never ends: a table's size of it is read, no more.
+  // A file of /proc says it is empty and never ends: none of it is read.
   for (const auto& [table, refusal] : {std::pair{pipe, "it is not a regular file"}, {zero, "it is not a regular file"},
-                                       {QStringLiteral("/proc/self/pagemap"), "it is larger than 1048576 bytes"}}) {
+                                       {QStringLiteral("/proc/self/pagemap"), "one the system makes up as it is read"}}) {
     try {
       ReadRasterTable(table);
       ADD_FAILURE() << table.toStdString() << " read as a raster table";

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
@@ -44,8 +46,10 @@ inline QStringList LabelTexts(const QWidget& window) {
 }
 
 // What a user would see broken in a laid-out window: a visible child drawn over a visible
-// sibling, reaching out of its parent, or a label or read-only field too narrow for its text.
-// Lay the window out first (show it, or adjustSize and activate its layout).
+// sibling, reaching out of its parent, a label or read-only field too narrow for its text, a
+// wrapped label too short for its lines, or a push button with less than a character's room
+// on either side of its text. Lay the window out first (show it, or adjustSize and activate its
+// layout).
 inline QStringList LayoutFaults(const QWidget& window) {
   const auto name = [](const QWidget* w) {
     if (!w->objectName().isEmpty()) return w->objectName();
@@ -69,6 +73,15 @@ inline QStringList LayoutFaults(const QWidget& window) {
           label->fontMetrics().horizontalAdvance(QString(label->text()).remove(QLatin1Char('&'))) >
               label->contentsRect().width())
         faults << QStringLiteral("%1 is cut off").arg(name(w));
+      if (const auto* label = qobject_cast<const QLabel*>(w);
+          label && label->wordWrap() && !label->text().isEmpty() && label->heightForWidth(label->width()) > label->height())
+        faults << QStringLiteral("%1 is cut off below").arg(name(w));
+      if (const auto* button = qobject_cast<const QPushButton*>(w); button && !button->text().isEmpty()) {
+        const QFontMetrics metrics = button->fontMetrics();
+        const QString shown = QString(button->text()).replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        if (metrics.horizontalAdvance(shown) + 2 * metrics.averageCharWidth() > button->width())
+          faults << QStringLiteral("button \"%1\" is tight around its text").arg(shown);
+      }
       if (const auto* edit = qobject_cast<const QLineEdit*>(w);
           edit && edit->isReadOnly() && edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width() - 8)
         faults << QStringLiteral("%1 does not show its text \"%2\" whole").arg(name(w), edit->text());

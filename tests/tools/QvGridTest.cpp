@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointF>
@@ -28,6 +29,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/io/MapFile.h"
@@ -878,6 +880,68 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
                            "--crs also to the --boundary file before it", "--crs after it gives its coordinate system",
                            "--fitted", "--origin=LON,LAT", "or with --method=polygon no region holds", "qv-grid --points=yield.shp --column=Yield --method=idw --cell-size=5m --out=Field.ogs"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// Files of /proc say they are empty and /proc/self/pagemap gives gigabytes; a pipe blocks its
+// reader. Whatever their names say, the tool and the wizard refuse them before reading any.
+TEST_F(QvGrid, FilesThatHoldNoDataAreRefusedBeforeAnyIsRead) {
+  for (const char* name : {"pagemap.csv", "pagemap.shp", "pagemap.tab"})
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), Path(name)));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.csv")).constData(), 0600), 0);
+  const QString madeUp = QStringLiteral("cannot be read: it is no file of data but one the system makes up as it is read");
+  const QString out = "--out=" + Path("new.ogs");
+  struct Case {
+    std::vector<QString> args;
+    QString message;
+  } cases[] = {
+      {{"--points=/proc/self/pagemap", "--column=Yield", out}, "/proc/self/pagemap " + madeUp},
+      {{"--points=" + Path("pagemap.csv"), "--x=x", "--y=y", "--column=Yield", out}, "pagemap.csv " + madeUp},
+      {{"--points=" + Path("pagemap.csv"), "--column=Yield", out}, "pagemap.csv " + madeUp},
+      {{"--points=" + Path("pagemap.shp"), "--column=Yield", out}, "pagemap.shp " + madeUp},
+      {{"--points=" + Path("pagemap.tab"), "--column=Yield", out}, "pagemap.tab " + madeUp},
+      {{"--boundary=" + Path("pagemap.shp"), out}, "pagemap.shp " + madeUp},
+      {{"--points=" + Path("pipe.csv"), "--column=Yield", out}, "pipe.csv cannot be read: it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const test::ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message.toStdString() << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message.toStdString()), std::string::npos) << c.message.toStdString() << "\n" << r.err;
+  }
+  EXPECT_FALSE(QFile::exists(Path("new.ogs")));
+
+  // The wizard's Add File and boundary, each file with its own message; none is taken.
+  TKeptMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FIsNew = true;
+  TCreateGridWizard wizard;
+  wizard.SetPointColumnsAsker([](const QString&, const QStringList&, TFormatSettings& settings) {
+    settings = {{"XColumn", "x"}, {"YColumn", "y"}, {"CoordinateSystem", "EPSG:4326"}};
+    return true;
+  });
+  ASSERT_TRUE(wizard.InitForGridSet(set));
+  wizard.show();
+  wizard.UseFieldBoundaryRadioButton->click();
+  host.prompts.fileResults.push_back(host::FileDialogResult{{Path("pagemap.shp")}, 1});
+  wizard.BrowseBoundaryButtonClick();
+  ASSERT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_TRUE(host.prompts.LastMessage().contains("it is no file of data")) << host.prompts.LastMessage().toStdString();
+  EXPECT_TRUE(set.FBoundaryFile.isEmpty());
+  host.prompts.messages.clear();
+  wizard.UseExtentsRadioButton->click();
+  wizard.CellSizeEdit->setText("10 m");
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::DataFilePage) << host.prompts.LastMessage().toStdString();
+  const QStringList files{Path("pagemap.csv"), Path("pagemap.shp"), Path("pagemap.tab")};
+  host.prompts.fileResults.push_back(host::FileDialogResult{files, 1});
+  wizard.AddFileButtonClick();
+  EXPECT_EQ(wizard.FileListBox->count(), 0);
+  EXPECT_EQ(set.FileCount(), 0);
+  ASSERT_EQ(host.prompts.messages.size(), files.size());
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QString shown = host.prompts.messages[i].text;
+    EXPECT_TRUE(shown.contains(QFileInfo(files[i]).fileName()) && shown.contains("it is no file of data")) << shown.toStdString();
+  }
 }
 
 // Read back as the program reopens it: a chart window per layer, each showing its own layer,

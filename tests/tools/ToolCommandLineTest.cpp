@@ -139,14 +139,14 @@ TEST(ToolCommandLine, AnOptionsFileIsARegularFileOfAtMostAMegabyte) {
   }
 }
 
-// A file of /proc says it is empty and never ends: every tool reads a megabyte of it, no more,
-// and stops at once, saying why.
+// A file of /proc says it is empty and never ends: every tool refuses it before reading any of
+// it, saying why.
 TEST(ToolCommandLine, EveryToolRefusesAnOptionsFileThatSaysItIsEmptyButNeverEnds) {
   for (const char* tool : {QV_EVAL, QV_RUN, QV_GRID, QV_EXPORT}) {
     SCOPED_TRACE(tool);
     const test::ProcessResult r = test::RunProcess({tool, "--options=/proc/self/pagemap", "in.ogs", "out"});
     EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_NE(r.err.find("cannot read the options file /proc/self/pagemap: it is larger than 1048576 bytes"),
+    EXPECT_NE(r.err.find("cannot read the options file /proc/self/pagemap: it is no file of data but one the system makes up as it is read"),
               std::string::npos)
         << r.err;
   }

@@ -13,8 +13,11 @@
 // is interrupted. The set has a chart window per layer, as the wizard opens them. Exit status:
 // 0 saved, 1 the gridding failed, 2 bad arguments, unreadable input or an output that exists.
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -32,6 +35,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/RegularFile.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
 #include "platform/text/CNumbers.h"
@@ -395,9 +399,17 @@ QString MethodOf(const TColumnRequest& column, const TRequest& request) {
 }
 
 // The kind of a --points or --boundary file as given, Kind as its name says: it must be a file
-// of a kind read, which takes --x and --y only as delimited text.
+// of data (not a pipe or a file of /proc, whatever its name) of a kind read, which takes --x
+// and --y only as delimited text.
 std::uint8_t CheckedKind(const TPointsFile& file, std::optional<std::uint8_t> kind) {
-  if (!QFileInfo(file.fileName).isFile()) throw EBadInput{QStringLiteral("%1 not found").arg(file.fileName)};
+  std::string why;
+  int cause = 0;
+  const int fd = OpenRegularFile(QFile::encodeName(file.fileName).toStdString(), 0, &why, &cause);
+  if (fd < 0) {
+    if (cause == ENOENT || cause == ENOTDIR) throw EBadInput{QStringLiteral("%1 not found").arg(file.fileName)};
+    throw EBadInput{QStringLiteral("%1 cannot be read: %2").arg(file.fileName, QString::fromStdString(why))};
+  }
+  ::close(fd);
   if (!kind)
     throw EBadInput{QStringLiteral("%1 is no shapefile (.shp), MapInfo table (.tab) or delimited text (.csv, .txt, .tsv)")
                         .arg(file.fileName)};

@@ -210,7 +210,7 @@ TEST_F(EndToEnd, AnImportOfAFileThatIsNotThereOrNeverEndsNamesIt) {
   const struct {
     std::string file, reason;
   } cases[] = {{missing, "No such file or directory"},
-               {"/proc/self/pagemap", "it says it is empty yet gives bytes (a file of /proc or /sys, which may never end)"}};
+               {"/proc/self/pagemap", "it is no file of data but one the system makes up as it is read"}};
   for (const auto& c : cases) {
     const auto r = Eval("IMPORT(" + c.file + ",GRIDASCII,,,In)");
     EXPECT_EQ(r.exitCode, 1);

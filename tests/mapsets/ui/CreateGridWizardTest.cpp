@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -819,6 +820,33 @@ TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
   EXPECT_EQ(back.Columns(), 50);
   EXPECT_EQ(back.Rows(), 40);
   EXPECT_EQ(back.LayerCount(), 0);
+}
+
+// Every page shows its texts whole, at the size the wizard opens at and at the smallest the
+// user can make it: the kriging note grows the page, the buttons fit their texts.
+TEST_F(CreateGridWizardTest, EveryPageShowsItsTextsWhole) {
+  TCreateGridWizard wizard;
+  Open(wizard);
+  const auto faults = [&](const char* shot) {
+    // A window system on a display applies a size in its own time: a few rounds let it.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    wizard.layout()->activate();
+    test::SaveShot(wizard, shot);
+    return test::LayoutFaults(wizard).join('\n').toStdString();
+  };
+  EXPECT_EQ(faults("wizard-boundary"), "");
+  ToParameterPage(wizard);
+  for (int kriging : {0, 1}) {
+    wizard.GridTypeBox->setCurrentIndex(kriging);
+    if (kriging) wizard.FitModelButton->click();  // and the fitted model's lines below
+    EXPECT_EQ(faults(kriging ? "wizard-kriging" : "wizard-idw"), "") << kriging;
+    wizard.resize(wizard.minimumSize());
+    EXPECT_EQ(faults(kriging ? "wizard-kriging-small" : "wizard-idw-small"), "") << kriging;
+  }
+  wizard.BackButtonClick();
+  EXPECT_EQ(faults("wizard-files"), "");
+  wizard.resize(wizard.minimumSize());
+  EXPECT_EQ(faults("wizard-files-small"), "");
 }
 
 TEST_F(CreateGridWizardTest, HelpContextFollowsThePage) {
