@@ -861,7 +861,7 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
       {[this](const TColumnInfo& c) {
          FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts(), c.FNugget,
                       c.FSill, c.FRange};
-         FittedModelLabel->setText(c.FFittedVariogram);
+         FittedModelLabel->setText(LocaleNumbersIn(c.FFittedVariogram));
        },
        [this](TColumnInfo& c) {
          const bool fitted = !FShownFit.text.isEmpty() && FShownFit.edits == FittedEditTexts();
@@ -1008,7 +1008,7 @@ void TCreateGridWizard::FitModelButtonClick() {
     SillEdit->setText(LocaleGeneral(fit.model.sill, 4));
     ShowLength(RangeEdit, fit.model.range, kRangeDigits);
     FShownFit = {FittedVariogramText(fit), FittedEditTexts(), fit.model.nugget, fit.model.sill, fit.model.range};
-    FittedModelLabel->setText(FShownFit.text);
+    FittedModelLabel->setText(LocaleNumbersIn(FShownFit.text));
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
   }

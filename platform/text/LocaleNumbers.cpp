@@ -1,6 +1,7 @@
 #include "platform/text/LocaleNumbers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/text/NumberText.h"
@@ -11,6 +12,21 @@ QString LocaleNumberText(std::string_view cText) {
   QString text = QString::fromLatin1(cText.data(), qsizetype(cText.size()));
   const QString mark = QLocale().decimalPoint();
   if (mark != QLatin1String(".")) text.replace(QLatin1Char('.'), mark);
+  return text;
+}
+
+QString LocaleNumbersIn(const QString& cText) {
+  const QString mark = QLocale().decimalPoint();
+  if (mark == QLatin1String(".")) return cText;
+  static const QRegularExpression number(QStringLiteral(R"((?<![\w.])\d+\.\d+(?:[eE][-+]?\d+)?(?![\w.]))"));
+  QString text = cText;
+  // Right to left, so that the places found stay where they are.
+  QList<QRegularExpressionMatch> matches;
+  for (auto it = number.globalMatch(cText); it.hasNext();) matches.append(it.next());
+  for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
+    const qsizetype point = m->captured(0).indexOf(QLatin1Char('.'));
+    text.replace(m->capturedStart(0) + point, 1, mark);
+  }
   return text;
 }
 

@@ -20,6 +20,10 @@ namespace quorvan {
 
 // C Text ("-2.5e-05") as the locale shows it.
 QString LocaleNumberText(std::string_view cText);
+// A text composed in the C form for a file or an output ("partial sill 26.06, range 784.5 m"),
+// with each of its decimal numbers as the locale shows it, for a window that shows it too.
+// Dotted versions ("1.2.3") and words holding digits are left alone.
+QString LocaleNumbersIn(const QString& cText);
 // FormatGeneral and FormatFixed (NumberText.h) as the locale shows them.
 QString LocaleGeneral(double value, int precision);
 QString LocaleFixed(double value, int decimals);

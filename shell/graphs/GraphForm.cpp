@@ -30,6 +30,7 @@
 #include "shell/charts/Histogram.h"
 #include "shell/graphs/GraphTexts.h"
 #include "shell/graphs/GraphWindowHost.h"
+#include "platform/text/LocaleNumbers.h"
 #include "shell/graphs/ScatterData.h"
 #include "shell/main/ToolbarImages.h"
 
@@ -338,7 +339,7 @@ void TGraphForm::DrawVariogram() {
       }
       // In the words qv-grid and the wizard's Fit Model use; the range in the lag axis's units.
       m.note = QStringLiteral("Model: ") +
-               VariogramModelText(*FVariogramModel, GetDistUnitsName(), 1 / MetresToDistUnits(1));
+               LocaleNumbersIn(VariogramModelText(*FVariogramModel, GetDistUnitsName(), 1 / MetresToDistUnits(1)));
     }
     ApplyGraphTexts();
   }

@@ -536,6 +536,26 @@ TEST_F(CreateGridWizardTest, AnUnchangedFitKeepsItsNumbersUnrounded) {
   EXPECT_NE(column.FSill, wizard.SillEdit->text().toDouble()) << "the sill as shown, rounded";
 }
 
+// The fitted model's line shows its numbers as the fields beside it do; the layer's history
+// keeps them in the C form.
+TEST_F(CreateGridWizardTest, TheFittedModelsLineWritesTheLocalesDecimalMark) {
+  test::UserLocale french(QLocale(QLocale::French, QLocale::France));
+  TCreateGridWizard wizard;
+  Open(wizard);
+  ToParameterPage(wizard);
+  wizard.GridTypeBox->setCurrentIndex(1);
+  wizard.FitModelButton->click();
+  ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  ASSERT_TRUE(wizard.SillEdit->text().contains(QLatin1Char(','))) << wizard.SillEdit->text().toStdString();
+  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill ") + wizard.SillEdit->text()))
+      << wizard.FittedModelLabel->text().toStdString();
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted);
+  const QString history = set.GetFile(1).GetColumn(1).FFittedVariogram;
+  EXPECT_TRUE(history.contains(QStringLiteral("partial sill ") + QString(wizard.SillEdit->text()).replace(',', '.')))
+      << history.toStdString();
+}
+
 // A file whose objects have positions but that does not say their coordinate system is asked
 // it when added, with their range, as delimited text is; one with a .prj is not asked.
 TEST_F(CreateGridWizardTest, AFileThatDoesNotSayItsSystemIsAskedIt) {

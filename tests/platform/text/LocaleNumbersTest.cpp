@@ -41,6 +41,28 @@ TEST(LocaleNumbers, ShownWithTheLocalesDecimalMarkAndTheDigitsOfTheCForm) {
   }
 }
 
+// Texts the model writes in the C form for files and outputs, shown in a window.
+TEST(LocaleNumbers, NumbersInAComposedTextAreShownInTheLocalesForm) {
+  const struct {
+    QLocale locale;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {kFrench, "spherical model, nugget 0.5, partial sill 26.06, range 784.5 m",
+       "spherical model, nugget 0,5, partial sill 26,06, range 784,5 m"},
+      {kGerman, "to 25 lags of 31.4 m up to 785 m (-2.5e-05)", "to 25 lags of 31,4 m up to 785 m (-2,5e-05)"},
+      // Versions, dotted names and words with digits are no numbers.
+      {kGerman, "version 1.2.3 of R2.5 in file.2.tif, 3.5", "version 1.2.3 of R2.5 in file.2.tif, 3,5"},
+      {kBritish, "partial sill 26.06", "partial sill 26.06"},
+      {QLocale::c(), "partial sill 26.06", "partial sill 26.06"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::UserLocale user(c.locale);
+    EXPECT_EQ(LocaleNumbersIn(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown));
+  }
+}
+
 TEST(LocaleNumbers, TypedInTheLocalesFormOrInC) {
   const double refused = std::numeric_limits<double>::quiet_NaN();
   const struct {
