@@ -63,7 +63,6 @@ const QString& LargeSet() {
     THeadlessMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FFileName = QDir(folder->path()).filePath(QStringLiteral("Large.ogs"));
     set.SetGeometry(41.48, -96.21, kSide, kSide, 1);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QStringLiteral("Elevation"));
@@ -75,8 +74,9 @@ const QString& LargeSet() {
           edit.Cells()[c][r] =
               std::round(100 * (352 + 0.002 * c - 0.001 * r + 0.6 * std::sin(c / 40.0) * std::cos(r / 50.0))) / 100;
     }
-    SaveMapSet(set);
-    return set.FFileName;
+    const QString large = QDir(folder->path()).filePath(QStringLiteral("Large.ogs"));
+    SaveMapSet(set, large);
+    return large;
   }();
   return file;
 }
@@ -141,13 +141,12 @@ void BM_QvRunSampleScript(benchmark::State& state) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = work;
   QFile::remove(work);
   QFile::copy(source, work);
   TPartTime load, operations, store, save;
   {
     const TPartClock clock;
-    LoadMapSet(set);
+    LoadMapSet(set, work);
     clock.AddTo(load);
   }
   TInputFileCache inputs;
@@ -176,7 +175,7 @@ void BM_QvRunSampleScript(benchmark::State& state) {
   DeleteLayersNamed(set, QStringLiteral("Smooth"));
   {
     const TPartClock clock;
-    SaveMapSet(set);
+    SaveMapSet(set, work);
     clock.AddTo(save);
   }
 

@@ -799,27 +799,27 @@ void ApplySection(TGridSet& set, Section& section, const std::vector<LayerCoding
 
 }  // namespace
 
-void LoadMapSet(TGridSet& set) {
-  const QString shortName = QFileInfo(set.FFileName).fileName();
+std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName) {
+  const QString shortName = QFileInfo(fileName).fileName();
   host::IProgress& progress = host::Progress();
   progress.Start(QStringLiteral("Loading Map Set..."), shortName);
   host::ProgressCloser closer(progress);
 
   // Only a regular file: a FIFO would block the program and a device fill its memory.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(set.FFileName).toStdString(), 0, &why);
+  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), 0, &why);
   if (fd < 0)
     throw EMapSetFileError(QStringLiteral("The map set file \"%1\" cannot be opened: %2")
-                               .arg(set.FFileName, QString::fromStdString(why)));
+                               .arg(fileName, QString::fromStdString(why)));
   QFile file;
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-  const TFileStamp stamp = FileStampOf(QFile::encodeName(set.FFileName).toStdString());
+  const TFileStamp stamp = FileStampOf(QFile::encodeName(fileName).toStdString());
   // What a new set's file is until its first save (TMapSetLock's new set), or what a program
   // killed before that save leaves: no set, and no old version either.
   if (file.size() == 0)
     throw EMapSetFileError(QStringLiteral("The map set file \"%1\" is empty: the program making it has not saved it "
                                           "yet, or stopped before it did")
-                               .arg(set.FFileName));
+                               .arg(fileName));
   OgsReader in(file, shortName);
   StagedMapSet m;
   m.version = ReadVersion(in);
@@ -828,7 +828,7 @@ void LoadMapSet(TGridSet& set) {
     progress.Close();
     ShowErrorBox(QStringLiteral("Map Set File is wrong version"), ProgramTitle);
     MapSetWindows().CloseMapSet(true);
-    return;
+    return std::nullopt;
   }
   ReadGeometry(in, m);
   m.boundaryFile = in.ReadLine("the boundary file");
@@ -837,7 +837,7 @@ void LoadMapSet(TGridSet& set) {
   for (auto& layer : m.layers) m.codings.push_back(ReadLayerBlock(in, *layer));
   if (!ReadCells(in, m, file, progress)) {
     MapSetWindows().CloseMapSet(true);
-    return;
+    return std::nullopt;
   }
   for (std::size_t i = 0; i < m.layers.size(); ++i) LabelLegacyLayerByValue(*m.layers[i], m.codings[i]);
   ReadSections(in, m);
@@ -846,7 +846,6 @@ void LoadMapSet(TGridSet& set) {
 
   Commit(m, set);
   set.SetModified(false);
-  set.FDiskStamp = stamp;
 
   progress.Start(QStringLiteral("Creating Maps/Graphs..."), shortName);
   const int count = int(m.sections.size());
@@ -855,11 +854,12 @@ void LoadMapSet(TGridSet& set) {
     progress.ProcessEvents();
     if (progress.Cancelled()) {
       MapSetWindows().CloseMapSet(true);
-      return;
+      return std::nullopt;
     }
     ApplySection(set, m.sections[std::size_t(k)], m.codings);
   }
   set.SetModified(false);
+  return stamp;
 }
 
 }  // namespace quorvan

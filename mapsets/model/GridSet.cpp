@@ -13,8 +13,7 @@
 namespace quorvan {
 
 TGridSet::TGridSet()
-    : FFileName(QStringLiteral("(Untitled)")),
-      FEvents(std::make_unique<TMapSetEvents>()),
+    : FEvents(std::make_unique<TMapSetEvents>()),
       FHistory(std::make_unique<TUndoHistory>()) {
   FHistory->SetOnCleanChanged([this](bool) { UpdateModified(); });
 }

@@ -17,7 +17,6 @@
 #include "mapsets/model/Regions.h"
 #include "mapsets/model/VectorFileKind.h"
 #include "mapsets/model/XYZRecord.h"
-#include "platform/files/FileLock.h"
 #include "platform/geo/LonLatGrid.h"
 
 namespace quorvan {
@@ -25,6 +24,9 @@ namespace quorvan {
 struct TExportRecord;
 class TMapSetEvents;
 class TUndoHistory;
+
+// The name of a set nobody has named yet.
+inline const QString UntitledMapSetName = QStringLiteral("(Untitled)");
 
 // A map set holds at most this many layers and this many source data files; adding more is
 // refused with std::length_error.
@@ -113,6 +115,12 @@ class TGridSet {
   // The signals of every change of the set's layers and geometry. The set owns the object;
   // it goes with the set.
   TMapSetEvents& Events() const { return *FEvents; }
+
+  // The file the set is read from and saved to, UntitledMapSetName or the name the wizard gave
+  // a set never saved; and whether it was never saved (Save then acts as Save As). Both are the
+  // document's (TMapSetDocument): it names the set as it creates, opens and saves it.
+  const QString& FileName() const { return FFileName; }
+  bool IsNew() const { return FIsNew; }
 
   // --- Geometry ---
   // Read through these. Every change passes through one routine, which sends GeometryChanged;
@@ -233,14 +241,9 @@ class TGridSet {
   bool ExportToMapFile(const QString& fileName, TVectorFileKind kind, const QStringList& layerNames,
                        const QString& title, const TExportRecord* settings, bool asRegions) const;
 
-  QString FFileName;      // "(Untitled)" for a new set
   QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
   TRegionList FBoundary;
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
-  bool FIsNew = false;  // never saved: Save acts as Save As
-  // FFileName as it was on disk when last read or saved here, so a save can tell whether
-  // another program has replaced it since; none for a set not read from a file.
-  TFileStamp FDiskStamp;
   // Working state of gridding (released at the end of a run).
   TRegionList FPolygons;
   QString FPolygonFile;
@@ -250,6 +253,9 @@ class TGridSet {
 
  private:
   friend class TGrid;
+  friend class TMapSetDocument;
+  QString FFileName = UntitledMapSetName;
+  bool FIsNew = true;
   bool FModified = false;
   bool FUnrecorded = false;  // changes since the clean point that the history does not hold
   void UpdateModified(bool changing = false);

@@ -189,7 +189,7 @@ void OpenLayerWindow(TGridSet& set, TLayerId id) {
 
 void OpenAllLayerWindows(TGridSet& set) {
   host::IProgress& progress = host::Progress();
-  progress.Start(QStringLiteral("Creating Layers..."), QFileInfo(set.FFileName).fileName());
+  progress.Start(QStringLiteral("Creating Layers..."), QFileInfo(set.FileName()).fileName());
   host::ProgressCloser closer(progress);
   const int count = set.LayerCount();
   for (int i = 1; i <= count; ++i) {

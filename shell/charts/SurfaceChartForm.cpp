@@ -221,7 +221,7 @@ void TSurfaceChartForm::ShowLayer(TLayerId id) {
   // The layer alone: an overlay is shown again by ShowOverlay.
   FOverlayId = TLayerId::None;
   FNumeric = layer.Numeric();
-  FMapSetName = QFileInfo(FGridSet->FFileName).fileName();
+  FMapSetName = QFileInfo(FGridSet->FileName()).fileName();
   if (FWorkSpace) {
     setWindowTitle(QStringLiteral("Work Space"));
     if (FSaveWorkSpaceAction) FSaveWorkSpaceAction->setVisible(true);
@@ -570,7 +570,7 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
   if (name.isEmpty() || kind == 0) {
     TFileDialog& dialog = SharedFileDialogs().SavePictureDialog;
     dialog.Request.filter = FNumeric ? kNumericPictureFilter : kCategoricalPictureFilter;
-    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
+    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FileName()).absolutePath() : QString();
     dialog.Request.fileName = QString(source->Name()).replace(QLatin1Char('.'), QLatin1Char('_'));
     dialog.Request.filterIndex = std::clamp(dialog.Request.filterIndex, 1, FNumeric ? 6 : 5);
     if (!dialog.Execute()) return false;

@@ -723,7 +723,7 @@ TMainState TMainForm::CurrentState() const {
   TMainState s;
   s.SetOpen = FDocument != nullptr;
   if (FDocument) {
-    s.SetFileName = GridSet()->FFileName;
+    s.SetFileName = GridSet()->FileName();
     s.LayerCount = GridSet()->LayerCount();
   }
   const QList<QMdiSubWindow*> children = ChildWindows();
@@ -1100,7 +1100,7 @@ bool TMainForm::WriteMapSet() {
     ShowCommandError(e);
     return false;
   }
-  return FollowSaveEnd(end, GridSet()->FFileName);
+  return FollowSaveEnd(end, GridSet()->FileName());
 }
 
 // What a save's end asks of the window: true when saved.
@@ -1120,14 +1120,14 @@ bool TMainForm::FollowSaveEnd(TMapSetDocument::TSaveEnd end, const QString& file
 
 bool TMainForm::SaveMapSet() {
   if (!FDocument) return false;
-  return GridSet()->FIsNew ? SaveMapSetAs() : WriteMapSet();
+  return GridSet()->IsNew() ? SaveMapSetAs() : WriteMapSet();
 }
 
 bool TMainForm::SaveMapSetAs() {
   if (!FDocument) return false;
   FSaveChangesAnswer = 0;
   TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
-  const QString oldName = GridSet()->FFileName;
+  const QString oldName = GridSet()->FileName();
   dialog.Request.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
   dialog.Request.fileName = oldName == kUntitled ? QString() : oldName;
   if (!dialog.Execute()) return false;
@@ -1160,11 +1160,11 @@ bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
     answer = Answer::No;
   else
     answer = host::Prompts().Message(
-        QStringLiteral("Do you want to save the changes to ") + ShortName(GridSet()->FFileName), ProgramTitle,
+        QStringLiteral("Do you want to save the changes to ") + ShortName(GridSet()->FileName()), ProgramTitle,
         consultSaveChangesAnswer ? MessageIcon::Question : MessageIcon::Information, Buttons::YesNoCancel);
   if (answer == Answer::Yes) {
     ClearChartChanges();
-    proceed = GridSet()->FIsNew ? SaveMapSetAs() : WriteMapSet();
+    proceed = GridSet()->IsNew() ? SaveMapSetAs() : WriteMapSet();
   } else if (answer == Answer::No) {
     ClearChartChanges();
   } else {
@@ -1233,6 +1233,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       window->activateWindow();
     };
   bool keep = false, empty = false;
+  QString name;
   {
     TCreateGridWizard wizard(this, variogram);
     try {
@@ -1240,6 +1241,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       if (bound && !pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
       if (bound && wizard.exec() == QDialog::Accepted) {
         empty = wizard.EmptyGridSet();
+        name = wizard.MapSetName();
         keep = empty || set.CreateMaps();
       }
     } catch (const std::exception& e) {
@@ -1254,7 +1256,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
   CloseMapSet(true);
   if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
   FDocument = std::move(made);
-  set.History().Clear();  // making the set is no change to undo
+  FDocument->Create(name);
   if (empty)
     set.MarkModified();  // a configured empty set has no layers to grid; it is new work, never saved
   else
@@ -1291,7 +1293,7 @@ void TMainForm::OpenMapSet(const QString& fileName) {
   // A file that could not be read, or that the reader gave up on (an old version, or
   // Cancel), leaves no half-read set open.
   try {
-    if (!FDocument->Read(name)) CloseMapSet(true);
+    if (!FDocument->Open(name)) CloseMapSet(true);
   } catch (const std::exception& e) {
     CloseMapSet(true);
     ShowCommandError(e);
@@ -1311,7 +1313,7 @@ void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
 
   GridSet()->MarkModified();
-  host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(GridSet()->FFileName));
+  host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(GridSet()->FileName()));
   const int count = added.LayerCount();
   for (int f = 1; f <= count; ++f) {
     job->SetPosition((f - 1) * 100 / count);
@@ -1333,10 +1335,7 @@ void TMainForm::ImportGrid() {
 void TMainForm::ImportGridFile(const QString& fileName, int filterIndex) {
   if (!FFactories.ImportGrid) return;
   const bool made = !FDocument;
-  if (made) {
-    FDocument = std::make_unique<TMapSetDocument>();
-    GridSet()->FIsNew = true;
-  }
+  if (made) FDocument = std::make_unique<TMapSetDocument>();
   bool ok = false;
   try {
     ok = FFactories.ImportGrid(this, *GridSet(), made, filterIndex, fileName);
@@ -1345,7 +1344,7 @@ void TMainForm::ImportGridFile(const QString& fileName, int filterIndex) {
     throw;
   }
   if (!ok && made) CloseMapSet(true);
-  if (made && FDocument) GridSet()->History().Clear();
+  if (made && FDocument) FDocument->Create();
 }
 
 // The file types the export dialog offers for an export command; empty for the send-to commands.
@@ -1460,7 +1459,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
   }
 
   TFileDialog& dialog = SharedFileDialogs().ExportFileDialog;
-  const QString setName = GridSet()->FFileName;
+  const QString setName = GridSet()->FileName();
   dialog.Request.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
                                               : ReadAppRegString(QStringLiteral("ExportDataPath"), QString());
   dialog.Request.filter = filter;

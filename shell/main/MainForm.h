@@ -116,6 +116,8 @@ class TMainForm final : public QMainWindow {
   QAction* Action(TMainAction id) const { return FActions[std::size_t(id)]; }
 
   TGridSet* GridSet() const { return FDocument ? &FDocument->Set() : nullptr; }
+  // The open map set's document; null when none is open.
+  TMapSetDocument* Document() const { return FDocument.get(); }
   TProgramOptions& Options() { return *FOptions; }
   // The windows and dialogs of other folders, as given at creation.
   const TWindowFactories& Factories() const { return FFactories; }

@@ -114,7 +114,6 @@ double NearestOfEsri(const TGridSet& set, int c, int r) {
 // its values are resampled onto them.
 TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   TGridSet set;
-  set.FIsNew = true;
   OptionsAnswer options;  // ESRI proposes -9999
   auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
   ASSERT_TRUE(dialog);
@@ -167,7 +166,6 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
 // units the calculator does not know are refused, storing nothing.
 TEST_F(ImportGridDlgTest, TheLayerKeepsTheUnitsOfItsValues) {
   TGridSet set;
-  set.FIsNew = true;
   OptionsAnswer options;
   auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
   ASSERT_TRUE(dialog);
@@ -231,7 +229,6 @@ TEST_F(ImportGridDlgTest, EveryFieldOfARasterImportIsSeenWhole) {
   for (const bool newSet : {true, false}) {
     SCOPED_TRACE(newSet ? "new set" : "open set");
     TGridSet set;
-    set.FIsNew = newSet;
     if (!newSet) Shape(set, 3, 5);
     OptionsAnswer options;
     auto dialog = Read(set, newSet, 5, tif);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetEvents.h"
@@ -42,7 +43,7 @@ std::vector<double> Sequence(int n) {
 class LayerWindowsTest : public ::testing::Test {
  protected:
   LayerWindowsTest() {
-    set.FFileName = "/maps/North.ogs";
+    document.Create("/maps/North.ogs");
     set.SetGeometry(0, 0, kColumns, kRows, set.CellSize());
   }
   ~LayerWindowsTest() override { MainOptions().Analysis().UseWorkspace = false; }
@@ -56,7 +57,8 @@ class LayerWindowsTest : public ::testing::Test {
 
   host::FakeHost host;
   test::FakeMapSetWindows windows;
-  TGridSet set;
+  TMapSetDocument document;
+  TGridSet& set = document.Set();
 };
 
 TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {

@@ -359,8 +359,7 @@ TEST_F(DesktopHabitsTest, TheLayerPanelListsTheLayersAndFollowsTheSet) {
   EXPECT_TRUE(chart->isHidden());
   EXPECT_EQ(Ticks(*panel), QList<bool>({true, false, false}));
   const QString saved = dir.filePath(QStringLiteral("Hidden.ogs"));
-  set.FFileName = saved;
-  ASSERT_TRUE(form->SaveMapSet());
+  ASSERT_EQ(form->Document()->SaveAs(saved), TMapSetDocument::TSaveEnd::Saved);
   panel->ItemOf(yield)->setCheckState(TLayerPanel::ColName, Qt::Checked);
   EXPECT_FALSE(chart->isHidden());
   EXPECT_EQ(form->ActiveChild(), chart);
@@ -477,7 +476,7 @@ TEST_F(DesktopHabitsTest, DroppedFilesOpenImportOrStartTheWizard) {
   test::WriteSet(set, {QStringLiteral("Yield")});
   EXPECT_TRUE(Drop(*form, {set}));
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, set);
+  EXPECT_EQ(form->GridSet()->FileName(), set);
 
   // Now the script opens in the script window, shown in its dock.
   EXPECT_TRUE(Drop(*form, {script}));

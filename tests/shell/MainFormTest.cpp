@@ -163,7 +163,7 @@ TEST_F(MainFormTest, StartUpDecisionTable) {
     EXPECT_EQ(host.prompts.LastMessage().contains("Gone.ogs"), c.notFoundMessage);
     EXPECT_EQ(form.GridSet() != nullptr, c.sampleOpen);
     if (c.sampleOpen) {
-      EXPECT_EQ(form.GridSet()->FFileName, kSample);
+      EXPECT_EQ(form.GridSet()->FileName(), kSample);
     }
     EXPECT_EQ(form.windowTitle(), c.sampleOpen ? "Quorvan - Sample.ogs" : "Quorvan");
   }
@@ -263,7 +263,7 @@ TEST_F(MainFormTest, AFileThatIsNotThereLeavesTheOpenSetAlone) {
   form->OpenMapSet(Path("Elsewhere.ogs"));
   EXPECT_EQ(host.prompts.LastMessage(), MapSetNotFoundMessage(Path("Elsewhere.ogs")));
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, file);
+  EXPECT_EQ(form->GridSet()->FileName(), file);
 }
 
 TEST(MapSetNotFoundMessage, SaysWhatStandsWhereTheFileWasNamed) {
@@ -309,8 +309,7 @@ TEST_F(MainFormTest, ClosingAModifiedSetAsksAndFollowsTheAnswer) {
     EXPECT_EQ(Questions(kSaveQuestion + "Small.ogs"), 1);
     EXPECT_EQ(form->GridSet() == nullptr, c.closed);
     TGridSet reread;
-    reread.FFileName = file;
-    LoadMapSet(reread);
+    LoadMapSet(reread, file);
     EXPECT_EQ(reread.GetLayer(1).Name(), c.saved ? "Height" : "Elevation");
   }
 }
@@ -326,7 +325,7 @@ TEST_F(MainFormTest, AnUnmodifiedSetClosesWithoutAQuestion) {
 TEST_F(MainFormTest, ANeverSavedSetIsSavedAsWhenTheAnswerIsYes) {
   auto form = Shown();
   OpenSmallSet(*form);
-  form->GridSet()->FIsNew = true;
+  form->Document()->Create();
   form->GridSet()->MarkModified();
 
   // Save As cancelled: the set stays open and the program keeps running.
@@ -356,22 +355,26 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   host.prompts.fileResults.push_back(host::FileDialogResult{{nowhere}, 1});
   EXPECT_FALSE(form->SaveMapSetAs());
   EXPECT_TRUE(host.prompts.LastMessage().contains("no such folder")) << host.prompts.LastMessage().toStdString();
-  EXPECT_EQ(form->GridSet()->FFileName, file);
-  EXPECT_FALSE(form->GridSet()->FIsNew);
+  EXPECT_EQ(form->GridSet()->FileName(), file);
+  EXPECT_FALSE(form->GridSet()->IsNew());
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->RecentFiles().Files().front(), file);
   EXPECT_EQ(test::ReadAll(file), before);
 
-  // Closing with Yes when the save fails keeps the set open, modified.
-  form->GridSet()->FFileName = nowhere;
+  // Closing with Yes when the save fails keeps the set open, modified: a folder has taken the
+  // file's place, and the user chose to overwrite it.
+  ASSERT_TRUE(QFile::rename(file, file + ".kept"));
+  ASSERT_TRUE(QDir().mkdir(file));
   host.prompts.answers.push_back(Answer::Yes);
+  host.prompts.choices.push_back(1);  // Overwrite
   EXPECT_FALSE(form->CloseMapSet(false));
+  EXPECT_TRUE(host.prompts.LastMessage().contains("Small.ogs")) << host.prompts.LastMessage().toStdString();
   ASSERT_NE(form->GridSet(), nullptr);
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->ChildWindows().size(), 3);
   EXPECT_FALSE(form->close());  // the program too keeps running
   EXPECT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(test::ReadAll(file), before);
+  EXPECT_EQ(test::ReadAll(file + ".kept"), before);
 }
 
 // Another program's read-modify-save holds the set's lock (an open of this process stands in for
@@ -426,9 +429,8 @@ TEST_F(MainFormTest, SaveWaitsForAnotherProgramsLockAndNeverAsksHoldingIt) {
   EXPECT_TRUE(form->SaveMapSet());
   EXPECT_EQ(lockFree, std::vector<bool>{true});
   TGridSet saved;
-  saved.FFileName = file;
   test::FakeMapSetWindows windows;
-  LoadMapSet(saved);
+  LoadMapSet(saved, file);
   ASSERT_EQ(saved.LayerCount(), 3);
   EXPECT_EQ(saved.GetLayer(2).Name(), "Sand");
 }
@@ -466,8 +468,7 @@ TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
   EXPECT_EQ(host.prompts.messages.front().text, "Do you want to save your changes?");
   EXPECT_EQ(form->GridSet(), nullptr);
   TGridSet reread;
-  reread.FFileName = file;
-  LoadMapSet(reread);
+  LoadMapSet(reread, file);
   EXPECT_EQ(reread.GetLayer(2).Name(), "Sand");
   EXPECT_EQ(ChartWindowHost().SaveChangesAnswer(), 0);
 }
@@ -501,7 +502,7 @@ TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
   form->OpenMapSet(kSample);
   EXPECT_EQ(Questions(kSaveQuestion), 1);
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Information);
-  EXPECT_EQ(QFileInfo(form->GridSet()->FFileName).fileName(), "Small.ogs");
+  EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), "Small.ogs");
   ChartWindowHost().SaveChangesAnswer() = 0;
 }
 
@@ -536,7 +537,7 @@ TEST_F(MainFormTest, RecentFilesComeBackNextTimeAndOpenFromTheMenu) {
   EXPECT_TRUE(first->text().endsWith("A && B.ogs")) << first->text().toStdString();
   second->trigger();
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, Path("First.ogs"));
+  EXPECT_EQ(form->GridSet()->FileName(), Path("First.ogs"));
   EXPECT_EQ(form->RecentFiles().Files().front(), Path("First.ogs"));
 }
 
@@ -554,7 +555,7 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   EXPECT_EQ(form->GridSet()->Columns(), 200);
   EXPECT_EQ(form->GridSet()->Rows(), 100);
   EXPECT_EQ(form->GridSet()->LayerCount(), 0);
-  EXPECT_TRUE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->IsNew());
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
 
@@ -891,7 +892,7 @@ TEST_F(MainFormTest, ExportOfANeverSavedSetStartsInTheLastExportFolder) {
   auto form = Shown();
   OpenSmallSet(*form);
   WriteAppRegString(QStringLiteral("ExportDataPath"), QStringLiteral("/exports"));
-  form->GridSet()->FFileName = QStringLiteral("Pasture");
+  form->Document()->Create(QStringLiteral("Pasture"));
   while (form->GridSet()->LayerCount() > 1) form->GridSet()->DeleteLayer(form->GridSet()->LayerCount());
   form->UpdateActions();
   form->Execute(A::ExportPoints);  // one layer: no choice to make
@@ -919,7 +920,7 @@ TEST_F(MainFormTest, ImportMakesASetOnlyWhenTheGridIsTaken) {
   host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
   form->Execute(A::FileImport);
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_TRUE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->IsNew());
   host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
   form->Execute(A::FileImport);  // into the open set
   EXPECT_EQ(newSets, (QList<bool>{true, true, false}));

@@ -203,8 +203,7 @@ inline void FillSet(TGridSet& set, const QStringList& names, int columns = 3, in
 inline void WriteSet(const QString& fileName, const QStringList& names) {
   TGridSet set;
   FillSet(set, names);
-  set.FFileName = fileName;
-  SaveMapSet(set);
+  SaveMapSet(set, fileName);
 }
 
 }  // namespace quorvan::test

@@ -370,7 +370,7 @@ TEST_F(SurfaceChartFormTest, SavesEachPictureFormatThatReopens) {
 
 TEST_F(SurfaceChartFormTest, WithoutANameTheDialogChoosesFileAndFormat) {
   ThreeLayers();
-  set.FFileName = QStringLiteral("/data/fields/north.ogs");
+  document.Create(QStringLiteral("/data/fields/north.ogs"));
   set.GetLayer(1).SetName(QStringLiteral("Yield.2024"));
   const auto window = Open(1);
   QTemporaryDir folder;

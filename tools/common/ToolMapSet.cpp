@@ -36,9 +36,9 @@ bool TToolMapSet::Took(const QString& fileName, int waitSeconds, const std::func
   return true;
 }
 
-bool TToolMapSet::Read(const QString& fileName) {
+bool TToolMapSet::Open(const QString& fileName) {
   try {
-    if (FDocument.Read(fileName)) return true;
+    if (FDocument.Open(fileName)) return true;
   } catch (const std::exception& e) {
     Message(FProgram, QString::fromUtf8(e.what()));
     return false;

@@ -24,7 +24,7 @@ class TToolMapSet {
   // already is refused as an output that exists.
   bool LockNew(const QString& fileName);
   // Reads FileName (a wrong version, a cancel or an unreadable file is said).
-  bool Read(const QString& fileName);
+  bool Open(const QString& fileName);
   // Saves the set to its file.
   bool Save();
 

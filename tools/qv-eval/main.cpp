@@ -55,7 +55,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
   // Locked from the read to the save: a second run on the same set waits, then reads this
   // one's layer, so neither is lost.
   tools::TToolMapSet document(QStringLiteral("qv-eval"));
-  if (!document.Lock(fileName, waitSeconds) || !document.Read(fileName)) return 2;
+  if (!document.Lock(fileName, waitSeconds) || !document.Open(fileName)) return 2;
   TGridSet& set = document.Set();
 
   struct {

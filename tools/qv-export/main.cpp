@@ -198,7 +198,7 @@ int Run(const tools::TCommandLine& line) {
   tools::TConsolePrompts prompts(kProgram, [](const QString&, host::Buttons) { return host::Answer::No; });
   host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
   tools::TToolMapSet document(kProgram);  // read only: no lock
-  if (!document.Read(setFile)) return ExitBadInput;
+  if (!document.Open(setFile)) return ExitBadInput;
   TGridSet& set = document.Set();
 
   // The layers by their names in the set, in the set's order for the exports of many.

@@ -473,7 +473,7 @@ int Run(const tools::TCommandLine& line) {
 
   const TRequest request = ReadRequest(line);
   TGridSet& set = document.Set();
-  set.FFileName = out;
+  document.Document().Create(out);
   try {
     CheckMethods(request);
     if (request.files.empty()) {

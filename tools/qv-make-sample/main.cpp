@@ -143,7 +143,6 @@ void WritePoints(const TGridSet& set, const QString& fileName) {
 
 void MakeSample(const QString& fileName, const QString& pointsFile) {
   TGridSet set;
-  set.FFileName = fileName;
   set.SetGeometry(41.48, -96.21, kColumns, kRows, 10);
 
   TGrid& elevation = AddLayer(set, "Elevation", "m", "Field survey.csv", 3);
@@ -187,7 +186,7 @@ void MakeSample(const QString& fileName, const QString& pointsFile) {
   THeadlessMapSetWindows windows;
   windows.SetWindows(SampleWindows(set));
   ScopedMapSetWindows scope(windows);
-  SaveMapSet(set);
+  SaveMapSet(set, fileName);
   if (!pointsFile.isEmpty()) WritePoints(set, pointsFile);
 }
 

@@ -170,7 +170,7 @@ int Run(const tools::TCommandLine& line) {
   // Locked from the read to the save, so a run and another program's change of the set never
   // lose one another's layers.
   tools::TToolMapSet document(kProgram);
-  if (!document.Lock(setFile, *wait) || !document.Read(setFile)) return ExitBadInput;
+  if (!document.Lock(setFile, *wait) || !document.Open(setFile)) return ExitBadInput;
   TGridSet& set = document.Set();
 
   TConsoleRunHost runHost;

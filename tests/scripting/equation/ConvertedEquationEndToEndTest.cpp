@@ -26,7 +26,7 @@ TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
     TGridSet bare;
     Load(bare);
     for (int i = 1; i <= bare.LayerCount(); ++i) bare.GetLayer(i).SetUnits(QString());
-    ASSERT_TRUE(SaveMapSet(bare));
+    ASSERT_TRUE(SaveMapSet(bare, QString::fromStdString(SetPath())));
   }
   const auto r = Eval(equation);
   ASSERT_EQ(r.exitCode, 0) << equation << "\n" << r.err;
