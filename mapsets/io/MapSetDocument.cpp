@@ -69,7 +69,7 @@ TMapSetDocument::TFileIdentity TMapSetDocument::IdentityOf(const QString& fileNa
 void TMapSetDocument::Create(const QString& name) {
   Name(name.isEmpty() ? UntitledMapSetName : name, true);
   FDiskStamp = {};
-  FSet->History().Clear();
+  FSet->ClearHistory();
 }
 
 bool TMapSetDocument::Open(const QString& fileName) {
@@ -86,7 +86,7 @@ bool TMapSetDocument::Open(const QString& fileName) {
   }
   if (!read || windows.GaveUp()) return false;
   FDiskStamp = *read;
-  FSet->History().Clear();  // reading is no change to undo
+  FSet->ClearHistory();  // reading is no change to undo
   FSet->SetModified(false);
   return true;
 }

@@ -601,7 +601,9 @@ LayerCoding ReadLayerBlock(OgsReader& in, TGrid& layer) {
   QStringList names;
   for (int k = 0; k < labels; ++k) names << in.ReadLine("a layer's label");
   layer.SetLabels(std::move(names), std::move(values));
-  for (int k = 0; k < history; ++k) layer.History() << in.ReadLine("a layer's history line");
+  QStringList lines;
+  for (int k = 0; k < history; ++k) lines << in.ReadLine("a layer's history line");
+  layer.SetHistory(lines);
   in.SkipLine();
   return LayerCoding{numeric == 0 && !categorical, {}};
 }
@@ -782,9 +784,9 @@ void ApplySection(TGridSet& set, Section& section, const std::vector<LayerCoding
     const int targetIndex = surface->overlay != 0 ? surface->overlay : surface->layer;
     TGrid& target = set.GetLayer(targetIndex);
     if (!target.Numeric()) NameCategoriesFromTheme(target, s.Theme, codings[std::size_t(targetIndex - 1)]);
-    target.Theme().Assign(s.Theme);
-    target.ChartOptions().Assign(&s.ChartOptions);
-    target.ChartOptions().FWindowOpen = surface->windowOpen;
+    target.SetTheme(s.Theme);
+    target.SetChartOptions(s.ChartOptions);
+    target.SetWindowOpen(surface->windowOpen);
     if (!surface->windowOpen) return;
     MapSetWindows().OpenChartWindow(set, s, false, s.Placement);
   } else if (auto* graph = std::get_if<GraphSection>(&section)) {

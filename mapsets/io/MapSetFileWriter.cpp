@@ -349,8 +349,7 @@ void TakeBackWindowSettings(TGridSet& set, const std::vector<TMapSetWindow>& win
     for (int i = 1; i <= set.LayerCount(); ++i) {
       TGrid& layer = set.GetLayer(i);
       if (layer.Name() != chart->Title) continue;
-      layer.Theme().Assign(chart->Theme);
-      layer.ChartOptions().Assign(&chart->ChartOptions);
+      layer.TakeWindowView(chart->Theme, chart->ChartOptions);
     }
     MapSetWindows().MarkSaved(w->Handle);
   }

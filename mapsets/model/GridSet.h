@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/LayerId.h"
 #include "mapsets/model/Regions.h"
+#include "mapsets/model/UndoHistory.h"
 #include "mapsets/model/VectorFileKind.h"
 #include "mapsets/model/XYZRecord.h"
 #include "platform/geo/LonLatGrid.h"
@@ -23,7 +25,6 @@ namespace quorvan {
 
 struct TExportRecord;
 class TMapSetEvents;
-class TUndoHistory;
 
 // The name of a set nobody has named yet.
 inline const QString UntitledMapSetName = QStringLiteral("(Untitled)");
@@ -94,14 +95,25 @@ class TGridSet {
   TGrid& PutLayer(int i, std::unique_ptr<TGrid> layer);
 
   // What the set's changes can be undone from (Edit > Undo): layers added (a clone, a stored
-  // result, an import), removed and renamed, and layer contents announced by RecordLayerChange.
-  TUndoHistory& History() const { return *FHistory; }
-  // Before the cells, units or kind of layer Id change: the layer as it is now is kept, so
-  // that the change (named What) can be undone.
-  void RecordLayerChange(TLayerId id, const QString& what);
+  // result, an import) and removed, and every edit of a layer (TGrid::Edit and the layer's
+  // setters). Steps are recorded by the set and its layers only; callers undo and redo here,
+  // and group a change of many steps into one (UndoGroup).
+  const TUndoHistory& History() const { return *FHistory; }
+  bool Undo() { return FHistory->Undo(); }
+  bool Redo() { return FHistory->Redo(); }
+  [[nodiscard]] TUndoGroup UndoGroup(const QString& text) { return TUndoGroup(*FHistory, text); }
+  // Called after every change of the history (Edit > Undo's caption follows it).
+  void SetOnHistoryChanged(std::function<void()> onChanged) { FHistory->SetOnChanged(std::move(onChanged)); }
+  // A set whose changes nobody can undo (a command-line tool's) records none: no step holds
+  // a layer's cells.
+  void SetUndoEnabled(bool enabled) { FHistory->SetEnabled(enabled); }
+  // The memory the steps may hold (DefaultUndoBudget unless set).
+  void SetUndoBudget(std::size_t bytes) { FHistory->SetBudget(bytes); }
+  // Nothing done so far can be undone (the set was read or made: TMapSetDocument).
+  void ClearHistory() { FHistory->Clear(); }
 
   // Whether the set differs from its file (a new set: from nothing). Views that change what
-  // the file stores (a window's place, a layer's units) mark it (MarkModified); a change the
+  // the file stores outside the layers (a window's place) mark it (MarkModified); a change the
   // history records marks it with MarkRecordedChange, so that undoing back to where the set
   // was read or saved (the history's clean point) leaves it unmodified, unless changes the
   // history does not hold were made since. A read or a save clears it (SetModified(false),
@@ -265,7 +277,7 @@ class TGridSet {
   static TGridGeometry WithCellSizesInDegrees(TGridGeometry g);
   // Frees every layer, last first, each with its LayerRemoved.
   void DeleteAllLayers();
-  // From TGrid: its name or cells changed.
+  // From TGrid: its name or cells changed (the step is the layer's edit).
   void LayerRenamed(const TGrid& layer, const QString& oldName);
   void LayerDataChanged(const TGrid& layer);
 

@@ -36,7 +36,7 @@ void ShowLayer(TGridSet& set, TChartWindowState& chart) {
   if (chart.Title == AutomaticText)
     chart.Title = overlay ? overlay->Name() + QStringLiteral(" over ") + layer->Name() : layer->Name();
   for (int i = 1; i <= set.LayerCount(); ++i)
-    if (set.GetLayer(i).Name() == chart.Title) set.GetLayer(i).ChartOptions().FWindowOpen = true;
+    if (set.GetLayer(i).Name() == chart.Title) set.GetLayer(i).SetWindowOpen(true);
 }
 
 }  // namespace

@@ -435,9 +435,15 @@ void TFormScripting::ExecuteStep() {
 }
 
 void TFormScripting::ExecuteScript() {
-  FRunner->ExecuteScript();
+  const TRunEnd end = FRunner->ExecuteScript();
   RefreshLayerNames();
   UpdateActions();
+  // A run undoes as one step within the undo memory; one that outgrew it kept nothing.
+  if (FGridSet && end != TRunEnd::Nothing && end != TRunEnd::Refused && FGridSet->History().Overflowed())
+    host::Prompts().ShowInfo(
+        QStringLiteral("This run cannot be undone: the layers it changed take more than the %1 MB kept for "
+                       "undoing, and the changes before it cannot be undone either.")
+            .arg(FGridSet->History().Budget() >> 20));
 }
 
 int TFormScripting::StartRow() const { return FRunner->StartRow(); }

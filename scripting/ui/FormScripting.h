@@ -80,7 +80,8 @@ class TFormScripting final : public QMainWindow {
   // Runs the current row.
   void ExecuteStep();
   // Runs the script from the start row (1, or the row after the PAUSE that stopped the last
-  // run); the window hides itself first.
+  // run); the window hides itself first. A run too big for the set's undo memory says so at
+  // its end.
   void ExecuteScript();
   int StartRow() const;
   void SetStartRow(int row);

@@ -199,7 +199,7 @@ void TSurfaceChartForm::MarkModified() {
 void TSurfaceChartForm::SetWindowOpenFlags(bool open) {
   if (!FGridSet) return;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-    if (FGridSet->GetLayer(i).Name() == FTitle) FGridSet->GetLayer(i).ChartOptions().FWindowOpen = open;
+    if (FGridSet->GetLayer(i).Name() == FTitle) FGridSet->GetLayer(i).SetWindowOpen(open);
 }
 
 void TSurfaceChartForm::DefaultThemeForLayer(const TGrid& layer) { quorvan::DefaultThemeForLayer(layer, FTheme); }
@@ -600,28 +600,30 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
 
 void TSurfaceChartForm::ToggleDataType(TGrid& layer) {
   BusyCursor busy;
-  if (layer.Numeric()) {
-    const std::vector<double>& values = layer.DistinctValues();
-    if (int(values.size()) > kMaxQuietCategories &&
-        host::Prompts().Message(QStringLiteral("This map has too many discrete values. Do you want to continue? "),
-                                QStringLiteral("Confirm"), host::MessageIcon::Question,
-                                host::Buttons::YesNo) != host::Answer::Yes)
-      return;
-    // Labelled by value; names the layer had for its values before come back.
-    QStringList labels;
-    std::vector<double> labelValues;
-    LabelByValue(values, labels, labelValues);
-    for (int i = 0; i < labels.size(); ++i)
-      if (const QString name = CategoryName(CategoriesOf(layer), ValueOfLabel({labels, labelValues}, i));
-          !name.isEmpty())
-        labels[i] = name;
-    layer.AltLabels().clear();
-    const TGrid::TEdit edit = layer.Edit();
-    layer.SetLabels(std::move(labels), std::move(labelValues));
-    layer.SetNumeric(false);
-  } else {
-    layer.AltLabels() = layer.Labels();
-    layer.SetNumeric(true);
+  if (layer.Numeric() && int(layer.DistinctValues().size()) > kMaxQuietCategories &&
+      host::Prompts().Message(QStringLiteral("This map has too many discrete values. Do you want to continue? "),
+                              QStringLiteral("Confirm"), host::MessageIcon::Question,
+                              host::Buttons::YesNo) != host::Answer::Yes)
+    return;
+  {
+    // The kind, the labels and the names kept aside change as one step.
+    const TGrid::TEdit edit = layer.Edit(QStringLiteral("Change Data Type of %1").arg(layer.Name()));
+    if (layer.Numeric()) {
+      // Labelled by value; names the layer had for its values before come back.
+      QStringList labels;
+      std::vector<double> labelValues;
+      LabelByValue(layer.DistinctValues(), labels, labelValues);
+      for (int i = 0; i < labels.size(); ++i)
+        if (const QString name = CategoryName(CategoriesOf(layer), ValueOfLabel({labels, labelValues}, i));
+            !name.isEmpty())
+          labels[i] = name;
+      layer.SetAltLabels({});
+      layer.SetLabels(std::move(labels), std::move(labelValues));
+      layer.SetNumeric(false);
+    } else {
+      layer.SetAltLabels(layer.Labels());
+      layer.SetNumeric(true);
+    }
   }
   if (&layer == CurrentLayer()) FNumeric = layer.Numeric();
   DefaultThemeForLayer(layer);
@@ -855,8 +857,7 @@ void TSurfaceChartForm::ShowPopupMenu(const QPoint& globalPos) {
 void TSurfaceChartForm::SaveWorkSpaceClick() {
   TGrid* layer = CurrentLayer();
   if (!layer || !FGridSet) return;
-  layer->Theme().Assign(FTheme);
-  layer->ChartOptions().Assign(&FChartOptions);
+  layer->TakeWindowView(FTheme, FChartOptions);
   TChartWindowState state;
   state.Layer = FLayerId;
   state.ChartOptions.Assign(&FChartOptions);
@@ -885,8 +886,7 @@ bool TSurfaceChartForm::FormCloseQuery() {
     for (int i = 1; i <= FGridSet->LayerCount(); ++i) {
       TGrid& layer = FGridSet->GetLayer(i);
       if (layer.Name() != FTitle) continue;
-      layer.Theme().Assign(FTheme);
-      layer.ChartOptions().Assign(&FChartOptions);
+      layer.TakeWindowView(FTheme, FChartOptions);
     }
   return true;
 }

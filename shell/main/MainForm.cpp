@@ -825,32 +825,35 @@ void TMainForm::ScheduleUpdateActions() {
   });
 }
 
-TUndoHistory* TMainForm::ActiveHistory() const {
-  if (FScriptingForm && FFactories.ScriptHistory) {
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == FScriptingForm || FScriptingForm->isAncestorOf(focus)))
-      return FFactories.ScriptHistory(FScriptingForm);
-  }
+TUndoHistory* TMainForm::ScriptHistoryInFocus() const {
+  if (!FScriptingForm || !FFactories.ScriptHistory) return nullptr;
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == FScriptingForm || FScriptingForm->isAncestorOf(focus)))
+    return FFactories.ScriptHistory(FScriptingForm);
+  return nullptr;
+}
+
+const TUndoHistory* TMainForm::ActiveHistory() const {
+  if (const TUndoHistory* script = ScriptHistoryInFocus()) return script;
   return FDocument ? &GridSet()->History() : nullptr;
 }
 
 void TMainForm::WatchHistories() {
-  if (FDocument) GridSet()->History().SetOnChanged([this] { ScheduleUpdateActions(); });
+  if (FDocument) GridSet()->SetOnHistoryChanged([this] { ScheduleUpdateActions(); });
   if (FScriptingForm && FFactories.ScriptHistory)
     if (TUndoHistory* script = FFactories.ScriptHistory(FScriptingForm))
       script->SetOnChanged([this] { ScheduleUpdateActions(); });
 }
 
 void TMainForm::UndoRedo(bool undo) {
-  TUndoHistory* history = ActiveHistory();
-  if (!history) return;
-  if (!FDocument || history != &GridSet()->History()) {
-    undo ? history->Undo() : history->Redo();
+  if (TUndoHistory* script = ScriptHistoryInFocus()) {
+    undo ? script->Undo() : script->Redo();
     return;
   }
+  if (!FDocument) return;
   QSet<TLayerId> before;
   for (int i = 1; i <= GridSet()->LayerCount(); ++i) before.insert(GridSet()->LayerIdAt(i));
-  undo ? history->Undo() : history->Redo();  // the set's modified state follows the history
+  undo ? GridSet()->Undo() : GridSet()->Redo();  // the set's modified state follows the history
   for (int i = 1; i <= GridSet()->LayerCount(); ++i)
     if (const TLayerId id = GridSet()->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
       OpenLayerWindow(*GridSet(), id);

@@ -108,7 +108,7 @@ class TMainForm final : public QMainWindow {
   void ScheduleUpdateActions();
   // The history Edit > Undo works on: the script grid's while it has the focus, else the open
   // map set's; null when neither.
-  TUndoHistory* ActiveHistory() const;
+  const TUndoHistory* ActiveHistory() const;
 
   // Runs a command as its menu entry does (a check box entry changes its check first); a
   // disabled command does nothing.
@@ -220,6 +220,8 @@ class TMainForm final : public QMainWindow {
   void CopyActiveWindow();
   // Follow the histories of the set and of the script window.
   void WatchHistories();
+  // The script grid's history while it has the focus.
+  TUndoHistory* ScriptHistoryInFocus() const;
   void ChartProperties();
   void LayerMath();
   void ScriptingFormTerminated();

@@ -296,9 +296,13 @@ TEST_F(LayerWindowsTest, ResultsThatCannotBeStoredChangeNothing) {
 
 TEST_F(LayerWindowsTest, ALayerWindowTakesTheLayersThemeWhenItHasOne) {
   TGrid& shaded = AddLayer("Shaded");
-  shaded.Theme().AddRange().SetLabel("all");
-  shaded.ChartOptions().Xrot3d = 12;
-  shaded.ChartOptions().IsMeshed = true;
+  TGridTheme theme;
+  theme.AddRange().SetLabel("all");
+  shaded.SetTheme(theme);
+  TChartOptions view = shaded.ChartOptions();
+  view.Xrot3d = 12;
+  view.IsMeshed = true;
+  shaded.SetChartOptions(view);
   shaded.SetNumeric(false);
   TGrid& plain = AddLayer("Plain");
   plain.SetNumeric(false);

@@ -15,6 +15,7 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/mapsets/LayerViewChanges.h"
 #include "tests/support/QtFiles.h"
 
 namespace quorvan {
@@ -43,9 +44,11 @@ void BuildSmallSet(TGridSet& set) {
   yield.SetUnits("bu/ac");
   yield.SetSourceFileName("field.csv");
   yield.SetSourceColumn(3);
-  yield.History() << "COMPUTE(Yield,*,1.5,Yield2)";
-  yield.ChartOptions().SetDefaults();
-  yield.ChartOptions().FWindowOpen = true;
+  yield.SetHistory({"COMPUTE(Yield,*,1.5,Yield2)"});
+  test::ChangeView(yield, [](TChartOptions& o) {
+    o.SetDefaults();
+    o.FWindowOpen = true;
+  });
   const double values[3][2] = {{0.1, -2.5}, {1.0 / 3.0, 123456.789}, {NullCellValue, 1e-7}};
   {
     const TGrid::TEdit edit = yield.Edit();
@@ -57,18 +60,19 @@ void BuildSmallSet(TGridSet& set) {
   soil.SetName("Soil");
   soil.SetNumeric(false);
   soil.SetLabels({"Clay", "Loam"});
-  soil.ChartOptions().SetDefaults();
+  test::ChangeView(soil, [](TChartOptions& o) { o.SetDefaults(); });
   const double kinds[3][2] = {{0, 0}, {1, NullCellValue}, {1, 1}};
   {
     const TGrid::TEdit edit = soil.Edit();
     for (int c = 1; c <= 3; ++c)
       for (int r = 1; r <= 2; ++r) edit.Cells()[c][r] = kinds[c - 1][r - 1];
   }
-  TGridTheme& t = soil.Theme();
+  TGridTheme t;
   t.SetUseAllOthersColor(true);
   t.SetCalculationMode(TCalculationMode::UserDefinedRanges);
   AddRange(t, 0, 0, 0xC0C0C0, 0, "Clay");
   AddRange(t, 1, 1, 0xFF, 1, "Loam");
+  soil.SetTheme(t);
 }
 
 // The chart window of Set's first layer.
@@ -541,7 +545,7 @@ TEST_F(MapSetFileTest, TextKeepsItsCharactersAndStaysOnItsLine) {
   set.GetLayer(1).SetName(QString::fromUtf8("Höhe über NN"));
   set.GetLayer(1).SetUnits(QString::fromUtf8("m²"));
   set.GetLayer(2).SetLabels({"Clay\nand silt", "Loam"});
-  set.GetLayer(2).Theme().ClearRanges();
+  test::ChangeTheme(set.GetLayer(2), [](TGridTheme& t) { t.ClearRanges(); });
   ASSERT_TRUE(SaveMapSet(set, Path("text.ogs")));
   TGridSet back;
   LoadMapSet(back, Path("text.ogs"));
@@ -577,15 +581,17 @@ void BuildZones(TGridSet& set, const QStringList& labels, const std::vector<doub
   zones.SetName("Zones");
   zones.SetNumeric(false);
   zones.SetLabels(labels, values);
-  zones.ChartOptions().SetDefaults();
+  test::ChangeView(zones, [](TChartOptions& o) { o.SetDefaults(); });
   {
     const TGrid::TEdit edit = zones.Edit();
     for (int c = 1; c <= 4; ++c) edit.Cells()[c][1] = cells[std::size_t(c - 1)];
   }
-  for (int i = 0; i < labels.size(); ++i) {
-    const double v = values.empty() ? i : values[std::size_t(i)];
-    AddRange(zones.Theme(), v, v, TColor(0x10 * (i + 1)), v, labels[i]);
-  }
+  test::ChangeTheme(zones, [&](TGridTheme& theme) {
+    for (int i = 0; i < labels.size(); ++i) {
+      const double v = values.empty() ? i : values[std::size_t(i)];
+      AddRange(theme, v, v, TColor(0x10 * (i + 1)), v, labels[i]);
+    }
+  });
 }
 
 std::vector<double> RowOf(const TGrid& layer) {
@@ -644,7 +650,9 @@ TEST_F(MapSetFileTest, AnEarlierBuildsPositionCodedLayersOpenWithTheSameClasses)
   for (const Case& c : cases) {
     TGridSet old;
     BuildZones(old, c.labels, {}, c.cells);
-    for (int i = 0; i < c.legend.size(); ++i) old.GetLayer(1).Theme().SetRangeLabel(i, c.legend[i]);
+    test::ChangeTheme(old.GetLayer(1), [&](TGridTheme& theme) {
+      for (int i = 0; i < c.legend.size(); ++i) theme.SetRangeLabel(i, c.legend[i]);
+    });
     ASSERT_TRUE(SaveMapSet(old, Path("old.ogs")));
     QByteArray text = ReadAll(Path("old.ogs"));
     ASSERT_EQ(text.count(" categorical"), 1);
@@ -674,8 +682,8 @@ TEST_F(MapSetFileTest, AChartWithItsOwnTitleComesBackOnce) {
   BuildSmallSet(set);
   TChartWindowState chart = YieldWindow(set);
   chart.Title = QStringLiteral("North field");
-  set.GetLayer(1).Theme().Assign(chart.Theme);
-  set.GetLayer(1).ChartOptions().FWindowOpen = true;
+  set.GetLayer(1).SetTheme(chart.Theme);
+  set.GetLayer(1).SetWindowOpen(true);
   windows.AddChart(chart, "Layer : Yield");
   ASSERT_TRUE(SaveMapSet(set, Path("titled.ogs")));
   windows.windows.clear();

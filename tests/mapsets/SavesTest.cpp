@@ -24,6 +24,7 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/IniFile.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/mapsets/LayerViewChanges.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WriteFailure.h"
 
@@ -41,7 +42,7 @@ void BuildSet(TGridSet& set) {
   for (const char* name : {"Elevation", "Yield"}) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    layer.ChartOptions().SetDefaults();
+    test::ChangeView(layer, [](TChartOptions& o) { o.SetDefaults(); });
     const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= 60; ++c)
       for (int r = 1; r <= 60; ++r) edit.Cells()[c][r] = c * 1.25 + r / 3.0;
@@ -89,10 +90,12 @@ const Saver kSavers[] = {
      [](const fs::path& file) {
        TGridSet set;
        BuildSet(set);
-       TRangeItem& range = set.GetLayer(1).Theme().AddRange();
-       range.SetMinValue(0);
-       range.SetMaxValue(1000);
-       range.SetColor(0xFF);
+       test::ChangeTheme(set.GetLayer(1), [](TGridTheme& theme) {
+         TRangeItem& range = theme.AddRange();
+         range.SetMinValue(0);
+         range.SetMaxValue(1000);
+         range.SetColor(0xFF);
+       });
        try {
          QString name = PathText(file);
          name.chop(4);  // the writer adds ".wrl"

@@ -14,6 +14,7 @@
 #include "shell/charts/ChartCommands.h"
 #include "shell/charts/ChartWindowBinding.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "tests/mapsets/LayerViewChanges.h"
 #include "tests/shell_charts/ChartsFixture.h"
 #include "tests/shell_charts/FakeChartHost.h"
 #include "tests/support/QtFiles.h"
@@ -156,7 +157,7 @@ TEST_F(SurfaceChartFormTest, PlotProportionsFollowTheGrid) {
 
 TEST_F(SurfaceChartFormTest, CategoriesZeroOneTwoAreSilverRedAndLime) {
   ThreeLayers();
-  set.GetLayer(2).AltLabels() = QStringList{"None", "Clay", "2"};
+  set.GetLayer(2).SetAltLabels({"None", "Clay", "2"});
   const auto window = Open(2);
   const charts::Chart3DModel& m = window->Chart()->GetModel();
   EXPECT_EQ(m.legend.mode, charts::LegendMode::Bands);
@@ -433,7 +434,7 @@ TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
     const auto window = Open(1);
     window->Theme().SetRangeColor(0, 0x123456);
     window->ChartOptions().Xrot3d = 77;
-    set.GetLayer(1).Theme().ClearRanges();
+    test::ChangeTheme(set.GetLayer(1), [](TGridTheme& theme) { theme.ClearRanges(); });
     window->SetChanged(c.changed);
     chartHost.saveChangesAnswer = c.preset;
     host.prompts.messages.clear();

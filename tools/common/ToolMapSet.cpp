@@ -9,7 +9,10 @@
 
 namespace quorvan::tools {
 
-TToolMapSet::TToolMapSet(QString program) : FProgram(std::move(program)), FInstalled(FWindows) {}
+TToolMapSet::TToolMapSet(QString program) : FProgram(std::move(program)), FInstalled(FWindows) {
+  // Nobody can undo here: no step keeps the layers a run writes over.
+  FDocument.Set().SetUndoEnabled(false);
+}
 
 bool TToolMapSet::Lock(const QString& fileName, int waitSeconds) {
   return Took(fileName, waitSeconds, [&] { FDocument.Lock(fileName, std::chrono::seconds(waitSeconds)); });
