@@ -233,7 +233,12 @@ void RunComposite(TOperationRun& op) {
       KeywordArg(3, QV_MEMBER(composite, Command), StatisticKeywords, 0),
       RoundedNullValueArg(4, QV_MEMBER(composite, Ignoring), 0)};
   PrepareOperation(op, controls::composite::kModule, QV_MEMBER(composite, ForMap), table);
-  IgnoreNoNamedCategory(op, 4, QV_MEMBER(composite, Ignoring), {&op.Arg(1), &op.Arg(2)});
+  // Without a value from the step each map leaves out its own 0, unless it names it: the
+  // zones' labels say nothing of the data's zeros.
+  if (op.IsEmpty(4)) {
+    op.Put(QV_MEMBER(composite, Ignoring), FloatArgument(NamesZero(op.Arg(1)) ? NullCellValue : 0));
+    op.Put(QV_MEMBER(composite, DataIgnoring), FloatArgument(NamesZero(op.Arg(2)) ? NullCellValue : 0));
+  }
   if (!RunAndReadOutput(op)) return;
   // A statistic of the data map's values in each zone (of the zones' own without one).
   const TVariable& data = op.IsGrid(2) ? op.Arg(2) : op.Arg(1);
@@ -273,9 +278,10 @@ void RunCompute(TOperationRun& op) {
       units.Operand(op.Arg(p).FUnits, op.Arg(p).FName);
     } else if (op.IsEmpty(p)) {
       // The dialog separates the lines of its program with empty arguments.
-    } else if (!op.IsText(p)) {
-      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*op.Number(p))));
-      units.Constant(*op.Number(p), op.Arg(p).FUnits, op.ValueText(p));
+    } else if (const auto x = op.Number(p)) {
+      // A number the script window quoted (1e3, -2) is a number all the same.
+      op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(*x)));
+      units.Constant(*x, op.Arg(p).FUnits, op.ValueText(p));
     } else if (const auto quantity = Quantity(op.TypedText(p))) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(quantity->first)));
       units.Constant(quantity->first, quantity->second, op.TypedText(p));

@@ -14,7 +14,6 @@
 #include "mapsets/export/RasterExport.h"
 #include "mapsets/io/RasterTable.h"
 #include "mapsets/io/Wgs84Prj.h"
-#include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/CommaText.h"
 #include "mapsets/options/Unicalc.h"
@@ -48,6 +47,9 @@ double FieldNumber(const QString& field, const QString& row) {
   double x = 0;
   if (!ParseDouble(field.trimmed().toStdString(), x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 is not a number").arg(field, row));
+  if (!IsTypedCellValue(x))
+    throw EOperationFailure(QStringLiteral("'%1' in the row %2 is a number out of range: a map's cells hold numbers %3")
+                                .arg(field, row, QLatin1String(CellRangeText)));
   return x;
 }
 
@@ -310,7 +312,9 @@ void RunIntersect(TOperationRun& op) {
                                       KeywordArg(2, QV_MEMBER(intersect, Fill), {{"ZEROFILL", 0}, {"OLDFILL", 1}})};
   static const TSignature signature = [] {
     TSignature s = SignatureOf(maps);
-    s.push_back(ItemsSlot());
+    // Without rows only COMPLETELY gives the pairs values (it stands where the rows would).
+    s.push_back(Needed(ItemsSlot(), "one or more rows, each <new value>~<first map's value>~<second map's value>, "
+                                    "or COMPLETELY"));
     for (const TCallSlot& slot : SignatureOf(options)) s.push_back(slot);
     return s;
   }();
@@ -404,8 +408,8 @@ void RunRadiate(TOperationRun& op) {
   const float marker = NullMarker(op, 5);
   op.Put(QV_MEMBER(radiate, ViewersMap), TextArgument(op.WriteGridWithNull(op.Arg(1), QStringLiteral("temp1.v"), marker)));
   ApplyArguments(op, table);
-  // The viewers' cells of 0 are no viewers, unless 0 is a named category.
-  if (NamesZero(op.Arg(1))) op.Put(QV_MEMBER(radiate, Ignoring), FloatArgument(NullCellValue));
+  // The viewers map marks its viewers: every cell but 0 is one, whatever its categories are
+  // called (a No/Yes map's named 0 is no viewer), as every map that marks cells is read.
   op.Put(QV_MEMBER(radiate, Scale), FloatArgument(op.SurfaceCellSize(op.IsGrid(2) ? op.Arg(2) : op.Arg(1))));
   if (!op.Run()) return;
   op.ReadOutput(TNullRead::HalfNullAs, marker);

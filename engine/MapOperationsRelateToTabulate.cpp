@@ -26,7 +26,7 @@ double RowField(const QString& field, const QString& row, int position) {
   double x = 0;
   if (!ParseDouble(text.toStdString(), x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is not a number").arg(field, row).arg(position));
-  if (IsNullCellValue(x))
+  if (!IsTypedCellValue(x))
     throw EOperationFailure(QStringLiteral("'%1' in the row %2 (argument %3) is a number out of range: a map's cells hold numbers %4")
                                 .arg(field, row)
                                 .arg(position)
@@ -48,8 +48,9 @@ std::optional<int> WholeNumber(const QString& text) {
 }  // namespace
 
 void RunRelate(TOperationRun& op) {
-  static const TSignature signature{RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Number), RuleSlot(TArgKind::Number),
-                                    ItemsSlot()};
+  static const TSignature signature{
+      RuleSlot(TArgKind::Map), RuleSlot(TArgKind::Number), RuleSlot(TArgKind::Number),
+      Needed(ItemsSlot(), "one or more maps to relate it to, each <layer>~<weight>~<comparison value>")};
   PrepareOperation(op, controls::relate::kModule, QV_MEMBER(relate, ForMap), {}, &signature);
   op.Call(QV_MEMBER(relate, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), QStringLiteral("temp1.v"))),
                                       FloatArgument(op.Number(2).value_or(0)), FloatArgument(op.Number(3).value_or(0))});

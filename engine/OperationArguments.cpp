@@ -156,7 +156,7 @@ bool IsNullValue(const TOperationRun& op, int p) {
 void CheckRange(const TOperationRun& op, int p) {
   if (op.IsGrid(p)) return;
   const std::optional<double> x = op.Number(p);
-  if (!x || !IsNullCellValue(*x)) return;
+  if (!x || IsTypedCellValue(*x)) return;
   Refuse(op, p, QStringLiteral("is a number out of range: a map's cells hold numbers ") + QLatin1String(CellRangeText));
 }
 

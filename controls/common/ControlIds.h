@@ -192,7 +192,7 @@ inline constexpr ControlModuleIds kModule{
     1, 2, 3, 4, 9, 10, 11};
 enum Members : DispId {
   ErrorStack = 1, Rows = 2, Columns = 3, ForMap = 4, TemplateMap = 5, DataMap = 6, Command = 7,
-  Ignoring = 8, Composite = 9, CompositeA = 10, CancelA = 11, Label = 12,
+  Ignoring = 8, Composite = 9, CompositeA = 10, CancelA = 11, Label = 12, DataIgnoring = 13,
   AboutBox = automation::kDispIdAboutBox,
 };
 }  // namespace composite

@@ -244,7 +244,12 @@ bool Composite::SetCommand(std::int32_t command) {
 }
 
 bool Composite::SetIgnoring(double value) {
-  ignoring_ = value;
+  zoneIgnoring_ = dataIgnoring_ = value;
+  return true;
+}
+
+bool Composite::SetDataIgnoring(double value) {
+  dataIgnoring_ = value;
   return true;
 }
 
@@ -348,7 +353,7 @@ void Composite::CollectSums(Varray& result, ZonePairs& zones, std::vector<double
   std::vector<Sums> sums;
   // Only a present value can be ignored; ignoring the null value (the default) ignores nothing
   // more than the null cells already left out.
-  const bool ignores = !IsNullCell(ignoring_);
+  const bool ignores = !IsNullCell(dataIgnoring_);
   std::vector<float> zoneRow(static_cast<std::size_t>(columns_)), dataRow(zoneRow.size());
   // visit(zone index, data) for every cell where both are present, row by row; template values
   // come in runs, so the zone of the last one is kept.
@@ -378,14 +383,14 @@ void Composite::CollectSums(Varray& result, ZonePairs& zones, std::vector<double
     Sums& s = sums[z];
     if (s.maximum <= d) s.maximum = d;
     if (s.minimum >= d) s.minimum = d;
-    if (ignores && NearlyEqual(d, ignoring_)) return;
+    if (ignores && NearlyEqual(d, dataIgnoring_)) return;
     s.sum += d;
     s.n += 1;
   });
   if (command_ == CompositeSTDEV || command_ == CompositeCOFFVAR) {
     // Every zone met again is found again: no new one can be made now.
     everyCell([&](std::uint32_t z, double d) {
-      if (ignores && NearlyEqual(d, ignoring_)) return;
+      if (ignores && NearlyEqual(d, dataIgnoring_)) return;
       Sums& s = sums[z];
       const double deviation = d - s.sum / s.n;
       s.squares += deviation * deviation;
@@ -412,7 +417,7 @@ void Composite::CollectSums(Varray& result, ZonePairs& zones, std::vector<double
 
 void Composite::ComputeZones(const ZonePairs& pairs, std::vector<double>& results) const {
   results.resize(pairs.ZoneCount());
-  ZoneStatistic statistic(command_, ignoring_);
+  ZoneStatistic statistic(command_, dataIgnoring_);
   for (std::size_t zone = 0; zone < pairs.ZoneCount(); ++zone)
     results[zone] = statistic.Of(pairs, pairs.PairsOf(zone), pairs.ZoneValue(zone));
 }
@@ -435,7 +440,7 @@ void Composite::WriteZones(Varray& result, const ZonePairs& pairs, const std::ve
       if (!haveLast || bits != lastBits) {
         lastBits = bits;
         haveLast = true;
-        keep = NearlyEqual(zone, ignoring_);
+        keep = NearlyEqual(zone, zoneIgnoring_);
         if (!keep) {
           const std::uint32_t index = pairs.ZoneOf(zone);
           value = index == ZonePairs::kNone ? NullCellValue : results[index];

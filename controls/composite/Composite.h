@@ -6,8 +6,10 @@
 // Contract: every failure is a fatal record on the module's error stack and a false result.
 // ForMap is written through a copy of the template beside it, renamed into place when the run
 // succeeds, so a failed run leaves it as it was; a ForMap that is the template file itself is
-// refused. Template cells that are null or nearly equal to the ignoring value keep their
-// value; a zone whose data cells are all null becomes null.
+// refused. Template cells that are null or nearly equal to the template's ignoring value keep
+// their value; data cells nearly equal to the data's ignoring value are left out of the
+// statistics that leave out ignored values. Both are the ignoring value unless the data's is
+// set apart; a zone whose data cells are all null becomes null.
 
 #include <cstdint>
 #include <memory>
@@ -73,7 +75,8 @@ class Composite : public Command {
   // no map, which the run refuses (code 23). A run closes the map: each run is handed its own.
   bool SetDataMap(std::string_view path);
   bool SetCommand(std::int32_t command);  // outside the enumeration: code 3
-  bool SetIgnoring(double value);
+  bool SetIgnoring(double value);      // the template's and the data's
+  bool SetDataIgnoring(double value);  // the data's alone: after SetIgnoring
 
   bool ExecuteComposite();
 
@@ -92,7 +95,8 @@ class Composite : public Command {
   std::int32_t rows_;
   std::int32_t columns_;
   std::int32_t command_ = CompositeAVERAGE;
-  double ignoring_ = NullCellValue;
+  double zoneIgnoring_ = NullCellValue;
+  double dataIgnoring_ = NullCellValue;
   std::string templateMap_;
   std::string forMap_;
   std::unique_ptr<Varray> data_;

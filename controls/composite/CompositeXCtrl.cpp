@@ -15,7 +15,8 @@ const DispatchTable<CCompositeXCtrl>& CCompositeXCtrl::Table() {
        Property<C>(ids::DataMap, "DataMap", &C::GetDataMap, &C::SetDataMap),
        Property<C>(ids::Command, "Command", &C::GetCommand, &C::SetCommand),
        Property<C>(ids::Ignoring, "Ignoring", &C::GetIgnoring, &C::SetIgnoring),
-       Property<C>(ids::Label, "Label", &C::GetLabel, &C::SetLabel)}));
+       Property<C>(ids::Label, "Label", &C::GetLabel, &C::SetLabel),
+       Property<C>(ids::DataIgnoring, "DataIgnoring", &C::GetDataIgnoring, &C::SetDataIgnoring)}));
   return table;
 }
 
@@ -58,7 +59,7 @@ SCODE CCompositeXCtrl::Composite() {
       operation_, true, [this] { return std::make_unique<quorvan::Composite>(GetRows(), GetColumns()); },
       [this](quorvan::Composite& op) {
         return op.SetForMap(GetForMap()) && op.SetTemplateMap(templateMap_) && op.SetDataMap(dataMap_) &&
-               op.SetCommand(command_) && op.SetIgnoring(ignoring_);
+               op.SetCommand(command_) && op.SetIgnoring(ignoring_) && op.SetDataIgnoring(GetDataIgnoring());
       },
       [](quorvan::Composite& op) { return op.ExecuteComposite(); });
   // A run that failed frees the operation; one that ran keeps it for Label.
@@ -72,6 +73,7 @@ void CCompositeXCtrl::OnResetState() {
   dataMap_.clear();
   command_ = CompositeAVERAGE;
   ignoring_ = static_cast<float>(NullCellValue);
+  dataIgnoring_.reset();
   operation_.reset();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Composite control: template, data and result paths, the statistic and the ignoring
-// value, handed to a Composite operation when its run method is called. The operation is kept
-// after a successful run so that Label can be read, and used again by the next run.
+// values (the template's and, unless set apart, the data's), handed to a Composite operation
+// when its run method is called. The operation is kept after a successful run so that Label
+// can be read, and used again by the next run.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,9 @@ class CCompositeXCtrl final : public ControlBase<CCompositeXCtrl> {
   void SetCommand(std::int32_t value);  // outside the enumeration: 0x800A017C
   float GetIgnoring() const { return ignoring_; }
   void SetIgnoring(float value) { Change(ignoring_, value); }
+  // The data map's own ignoring value; Ignoring until it is set.
+  float GetDataIgnoring() const { return dataIgnoring_.value_or(ignoring_); }
+  void SetDataIgnoring(float value) { Change(dataIgnoring_, std::optional<float>(value)); }
 
   automation::SCODE Composite();
 
@@ -49,6 +53,7 @@ class CCompositeXCtrl final : public ControlBase<CCompositeXCtrl> {
   std::string dataMap_;
   std::int32_t command_ = CompositeAVERAGE;
   float ignoring_ = static_cast<float>(NullCellValue);  // only null cells are ignored
+  std::optional<float> dataIgnoring_;
   std::unique_ptr<quorvan::Composite> operation_;
 };
 

@@ -7,6 +7,7 @@
 #include "mapsets/gridding/MapCreation.h"
 #include "mapsets/gridding/VariogramFit.h"
 #include "mapsets/io/MapFile.h"
+#include "mapsets/io/SourceFile.h"
 #include "mapsets/model/Distances.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/FileInfo.h"
@@ -43,14 +44,41 @@ int GuessYColumn(const QStringList& names) {
   return GuessPointColumn(names, {"y", "lat", "latitude", "northing", "north"}, 1);
 }
 
-bool DelimitedTextNeedsSystem(const QString& fileName, const QString& xColumn, const QString& yColumn) {
-  if (QFileInfo(TVectorFileSet(fileName).Sibling(".prj")).isFile()) return false;
-  const auto named = [](const QString& column, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-      if (column.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
-    return false;
-  };
-  return !(named(xColumn, {"lon", "longitude"}) && named(yColumn, {"lat", "latitude"}));
+namespace {
+
+QString Setting(const TFormatSettings& settings, const char* name) {
+  for (const auto& [key, value] : settings)
+    if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return value.toString().trimmed();
+  return {};
+}
+
+}  // namespace
+
+bool SourceNeedsSystem(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings) {
+  if (!Setting(settings, "CoordinateSystem").isEmpty()) return false;
+  if (kind == TMapFile::kDelimitedText) {
+    // Read no further than the names: the form asks this as the columns change.
+    if (QFileInfo(TVectorFileSet(fileName).Sibling(".prj")).isFile()) return false;
+    const auto named = [](const QString& column, std::initializer_list<const char*> names) {
+      for (const char* name : names)
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+      return false;
+    };
+    return !(named(Setting(settings, "XColumn"), {"lon", "longitude"}) && named(Setting(settings, "YColumn"), {"lat", "latitude"}));
+  }
+  TSourceFile file(fileName, kind, settings);
+  file.ReadStructure();
+  return !file.SaysCoordinateSystem();
+}
+
+QString StoredPositionRange(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings) {
+  try {
+    TSourceFile file(fileName, kind, settings);
+    file.ReadStructure();
+    return file.StoredRangeText();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 TFittedVariogram FitLayerVariogram(const TGridSet& set, int layer, int modelType) {
@@ -74,8 +102,6 @@ TFittedVariogram FitLayerVariogram(const TGridSet& set, int layer, int modelType
   const std::vector<TVariogramLag> lags = ExperimentalVariogram(points, half, fit.lagCount);
   for (const TVariogramLag& lag : lags) fit.lagsWithPairs += lag.pairs > 0;
   fit.model = FitVariogram(lags, std::max(0, modelType));
-  // The model as the wizard shows it after Fit Model, and so grids with it.
-  for (double* v : {&fit.model.nugget, &fit.model.sill, &fit.model.range}) ParseDouble(FormatGeneral(*v, 4), *v);
   return fit;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "mapsets/model/FileInfo.h"
+
 #include "mapsets/gridding/Kriging.h"
 
 namespace quorvan {
@@ -30,11 +32,17 @@ std::optional<std::uint8_t> GriddingFileKind(const QString& fileName);
 int GuessXColumn(const QStringList& names);
 int GuessYColumn(const QStringList& names);
 
-// Delimited text has no coordinate system of its own: its positions are taken as longitude and
-// latitude only when a ".prj" file beside it says what they are, or when the columns of X and Y
-// are named so (lon or longitude, lat or latitude, any case). Otherwise the user must give the
-// system; "EPSG:4326" confirms degrees.
-bool DelimitedTextNeedsSystem(const QString& fileName, const QString& xColumn, const QString& yColumn);
+// Whether a data file of Kind must be told its coordinate system before it is gridded, because
+// nothing says what its positions are in. A system chosen in Settings ("CoordinateSystem"), a
+// ".prj" file beside it or a MapInfo table's own says it; for delimited text, so do the columns
+// of X and Y (the settings "XColumn" and "YColumn") named as longitude and latitude (lon or
+// longitude, lat or latitude, any case). Otherwise the user must give the system, whatever the
+// positions look like (kilometres from 0 to 6 look like degrees); "EPSG:4326" confirms degrees.
+// The errors of reading the file pass to the caller.
+bool SourceNeedsSystem(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings);
+// The positions of the file as it holds them, for a message that asks their system: "X from 0.6
+// to 4.9, Y from 0.5 to 5.7"; empty when they cannot be read.
+QString StoredPositionRange(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings);
 
 // A grid of more cells is refused by qv-grid before gridding unless --max-cells allows it
 // (4000 x 4000, the largest layers the program is planned for).
@@ -42,7 +50,7 @@ inline constexpr long long DefaultMaxGridCells = 16'000'000;
 
 // A variogram model fitted to a layer's points, with the lags it was fitted to.
 struct TFittedVariogram {
-  TVariogramModel model;  // nugget, sill and range to 4 significant digits, as shown
+  TVariogramModel model;  // as fitted: shown to 4 significant digits, gridded with unrounded
   int lagCount = 0;
   double lagWidth = 0;     // metres; the lags reach lagCount · lagWidth
   int lagsWithPairs = 0;

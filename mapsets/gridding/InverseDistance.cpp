@@ -31,13 +31,20 @@ bool GridByInverseDistance(const TLonLatGrid& grid, const TGriddingPoints& point
     d = std::max(d, kNearest);
     return power == 2 ? 1 / (d * d) : std::pow(d, -power);
   };
-  std::vector<std::vector<TNeighbourhood::TNeighbour>> found(std::size_t(std::max(1, workers)));
-  std::vector<int> unreachedBy(found.size());
+  // Each worker's scratch and count on cache lines of its own: a line that every thread writes
+  // on every cell costs them more than their searches.
+  struct alignas(64) TWorker {
+    std::vector<TNeighbourhood::TNeighbour> near;
+    int unreached = 0;
+  };
+  std::vector<TWorker> state(std::size_t(std::max(1, workers)));
 
   const bool completed = RunColumns(grid.Columns, workers, progress, [&](int c, int worker) {
-    std::vector<TNeighbourhood::TNeighbour>& near = found[std::size_t(worker)];
+    TWorker& own = state[std::size_t(worker)];
+    std::vector<TNeighbourhood::TNeighbour>& near = own.near;
     const std::span<double> cellColumn = cells[c];
     const double lon = grid.CentreLon(c);
+    int unreachedHere = 0;
     for (int r = 1; r <= grid.Rows; ++r) {
       if (IsNullCellValue(cellColumn[std::size_t(r)])) continue;
       double num = 0, den = 0;
@@ -59,12 +66,13 @@ bool GridByInverseDistance(const TLonLatGrid& grid, const TGriddingPoints& point
         }
         taken = int(near.size());
       }
-      unreachedBy[std::size_t(worker)] += taken == 0;
+      unreachedHere += taken == 0;
       cellColumn[std::size_t(r)] = taken == 0 ? defaultValue : StoredValue(num / den);
     }
+    own.unreached += unreachedHere;
   });
   unreached = 0;
-  for (int n : unreachedBy) unreached += n;
+  for (const TWorker& w : state) unreached += w.unreached;
   return completed;
 }
 

@@ -460,26 +460,40 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
   std::vector<double> centres(static_cast<std::size_t>(Columns()));
   for (int c = 1; c <= Columns(); ++c) centres[std::size_t(c - 1)] = CellCentreLon(c);
   std::vector<double> row(std::size_t(Columns()) + 1);
+  std::vector<char> held(row.size());  // a region gave the cell its value
   std::vector<double> crossings;
-  const TGrid::TEdit edit = layer.Edit();
-  TMatrixDouble& cells = edit.Cells();
-  for (int r = 1; r <= Rows(); ++r) {
-    if (!job.Step((r - 1) * 100 / Rows())) return;
-    const double y = CellCentreLat(r);
-    std::fill(row.begin(), row.end(), defaultValue);
-    for (const TSource& source : sources) {
-      if (y < source.minY || y > source.maxY) continue;
-      RegionCrossings(*source.region, y, crossings);
-      // Inside where an odd number of crossings lie west: (x0, x1], (x2, x3], ...
-      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-        const auto first = std::upper_bound(centres.begin(), centres.end(), crossings[k]);
-        const auto last = std::upper_bound(first, centres.end(), crossings[k + 1]);
-        for (auto it = first; it != last; ++it) row[std::size_t(it - centres.begin()) + 1] = source.value;
+  int unheld = 0;
+  {
+    const TGrid::TEdit edit = layer.Edit();
+    TMatrixDouble& cells = edit.Cells();
+    for (int r = 1; r <= Rows(); ++r) {
+      if (!job.Step((r - 1) * 100 / Rows())) return;
+      const double y = CellCentreLat(r);
+      std::fill(row.begin(), row.end(), defaultValue);
+      std::fill(held.begin(), held.end(), 0);
+      for (const TSource& source : sources) {
+        if (y < source.minY || y > source.maxY) continue;
+        RegionCrossings(*source.region, y, crossings);
+        // Inside where an odd number of crossings lie west: (x0, x1], (x2, x3], ...
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+          const auto first = std::upper_bound(centres.begin(), centres.end(), crossings[k]);
+          const auto last = std::upper_bound(first, centres.end(), crossings[k + 1]);
+          for (auto it = first; it != last; ++it) {
+            const std::size_t c = std::size_t(it - centres.begin()) + 1;
+            row[c] = source.value;
+            held[c] = 1;
+          }
+        }
+      }
+      for (int c = 1; c <= Columns(); ++c) {
+        if (IsNullCellValue(cells[c][r])) continue;  // outside the field boundary
+        cells[c][r] = row[std::size_t(c)];
+        unheld += !held[std::size_t(c)];
       }
     }
-    for (int c = 1; c <= Columns(); ++c)
-      if (!IsNullCellValue(cells[c][r])) cells[c][r] = row[std::size_t(c)];
   }
+  // Cells outside every region (with a value) took the default, as cells no point reaches do.
+  KeepUnreachedCells(*this, layer, unheld);
 }
 
 }  // namespace quorvan

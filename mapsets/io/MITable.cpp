@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvan {
 namespace {
@@ -253,7 +254,8 @@ bool TMITable::ReadLocation(int rowNo, QStringList* values, double& lat, double&
 }
 
 bool TMITable::GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon) {
-  minLat = 90, minLon = 180, maxLat = -90, maxLon = -180;
+  // From nothing: coordinates of a table without earth coordinates may lie beyond 180 by 90.
+  minLat = minLon = HUGE_VAL, maxLat = maxLon = -HUGE_VAL;
   bool found = false;
   const auto widen = [&](double x, double y) {
     minLon = std::min(minLon, x), maxLon = std::max(maxLon, x);
@@ -276,6 +278,7 @@ bool TMITable::GetExtents(double& minLat, double& minLon, double& maxLat, double
       found = true;
     }
   }
+  if (!(minLon <= maxLon)) minLat = 90, minLon = 180, maxLat = -90, maxLon = -180;
   return found;
 }
 

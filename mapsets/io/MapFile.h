@@ -97,7 +97,7 @@ class TMapFile {
   const QStringList& FieldNames() const { return fields_.Names(); }
   const QStringList& FieldTypes() const { return fields_.Types(); }
   const std::vector<TDBFFieldDescriptor>& FieldDescriptors() const { return fields_.Descriptors(); }
-  // The coordinate system of the files read, as WKT; empty for longitude and latitude on WGS 84.
+  // The coordinate system of the positions read, as WKT; empty when the files give none.
   QString CoordinateSystem() const { return format_->CoordinateSystem(); }
 
   // The time written into the headers as the time of creation; the clock when not set.

@@ -51,10 +51,18 @@ void TSourceFile::ReadStructure() {
   file_.ReadStructure();
   toLonLat_.reset();
   systemName_.clear();
+  lonLatName_.clear();
+  source_ = TSystemSource::None;
   extentKnown_ = false;
 
+  const QString own = file_.CoordinateSystem();
+  if (!definition_.isEmpty() && !own.isEmpty() && file_.FileKind() == TMapFile::kMapInfoTable)
+    RefuseSource(QStringLiteral("The MapInfo table %1 says its own coordinate system, and its positions are read in "
+                                "it: give no coordinate system for it.")
+                     .arg(QuotedPath(fileName_)));
   QString definition = definition_;
-  if (definition.isEmpty()) definition = file_.CoordinateSystem();
+  source_ = definition.isEmpty() ? TSystemSource::None : TSystemSource::Chosen;
+  if (definition.isEmpty() && !own.isEmpty()) definition = own, source_ = TSystemSource::Format;
   if (definition.isEmpty() && file_.FileKind() != TMapFile::kMapInfoTable) {
     const QString prj = TVectorFileSet(fileName_).Sibling(".prj");
     if (QFileInfo::exists(prj)) {
@@ -67,15 +75,21 @@ void TSourceFile::ReadStructure() {
       if (definition.trimmed().isEmpty())
         RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read%2.")
                          .arg(QuotedPath(prj), why.empty() ? QString() : ": " + QString::fromStdString(why)));
+      source_ = TSystemSource::Prj;
     }
   }
-  if (definition.trimmed().isEmpty()) return;
+  if (definition.trimmed().isEmpty()) {
+    source_ = TSystemSource::None;
+    return;
+  }
 
   geo::TCoordinateSystem system = ReadSystem(definition);
   if (!system.Readable)
     RefuseSource(QStringLiteral("The coordinate system of %1 cannot be read: %2%3")
                .arg(QuotedPath(fileName_), definition.left(200).simplified(),
                     system.Refusal.empty() ? QString() : " (" + QString::fromStdString(system.Refusal) + ")"));
+  // Degrees on any datum have the range of degrees, whatever a conversion would make of them.
+  if (system.LonLat || system.Geographic) lonLatName_ = QString::fromStdString(system.Name);
   if (system.LonLat) return;
   systemName_ = QString::fromStdString(system.Name);
   toLonLat_ = std::move(system.ToLonLat);
@@ -85,8 +99,8 @@ void TSourceFile::ReadStructure() {
 }
 
 bool TSourceFile::ConvertPoint(double& x, double& y) const {
-  if (!toLonLat_) return true;
-  return toLonLat_->Convert(x, y) && std::isfinite(x) && std::isfinite(y);
+  if (toLonLat_ && !toLonLat_->Convert(x, y)) return false;
+  return std::isfinite(x) && std::isfinite(y);
 }
 
 bool TSourceFile::ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint) {
@@ -124,16 +138,12 @@ void TSourceFile::GetVertex(int part, int index, double& lon, double& lat) const
 
 void TSourceFile::GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon) {
   if (!extentKnown_) {
-    if (!toLonLat_) {
-      file_.GetExtents(minLat_, minLon_, maxLat_, maxLon_);
+    if (!toLonLat_ || !lonLatName_.isEmpty()) {
+      GetStoredExtents(minLon_, minLat_, maxLon_, maxLat_);
       const bool empty = !(minLat_ <= maxLat_ && minLon_ <= maxLon_);
-      if (!empty && !(minLon_ >= -180 && maxLon_ <= 360 && minLat_ >= -90 && maxLat_ <= 90))
-        RefuseSource(QStringLiteral("The coordinates of %1 are no longitude and latitude (X from %2 to %3, Y from %4 to %5), "
-                              "and the file does not say what coordinate system they are in. Put the file's "
-                              "coordinate system beside it as a .prj file (as GIS programs write one with a "
-                              "shapefile), or, for delimited text, choose it when adding the file.")
-                   .arg(QuotedPath(fileName_), CoordinateText(minLon_), CoordinateText(maxLon_), CoordinateText(minLat_), CoordinateText(maxLat_)));
-    } else {
+      if (!empty && !(minLon_ >= -180 && maxLon_ <= 360 && minLat_ >= -90 && maxLat_ <= 90)) RefuseRange();
+    }
+    if (toLonLat_) {
       // Converted, a rectangle's corners do not bound its inside: every position and vertex.
       minLat_ = 90, minLon_ = 180, maxLat_ = -90, maxLon_ = -180;
       const auto widen = [this](double lon, double lat) {
@@ -158,6 +168,50 @@ void TSourceFile::GetExtents(double& minLat, double& minLon, double& maxLat, dou
   minLon = minLon_;
   maxLat = maxLat_;
   maxLon = maxLon_;
+}
+
+void TSourceFile::GetStoredExtents(double& minX, double& minY, double& maxX, double& maxY) {
+  minX = 180, minY = 90, maxX = -180, maxY = -90;
+  file_.GetExtents(minY, minX, maxY, maxX);
+}
+
+QString TSourceFile::StoredRangeText() {
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  GetStoredExtents(minX, minY, maxX, maxY);
+  if (!(minX <= maxX && minY <= maxY)) return QStringLiteral("no position");
+  return QStringLiteral("X from %1 to %2, Y from %3 to %4")
+      .arg(CoordinateText(minX), CoordinateText(maxX), CoordinateText(minY), CoordinateText(maxY));
+}
+
+void TSourceFile::RefuseRange() {
+  // Whose word made them degrees decides what the user can change.
+  QString taken, advice;
+  switch (source_) {
+    case TSystemSource::Chosen:
+      taken = QStringLiteral("the coordinate system given for them, %1 (longitude and latitude in degrees),").arg(lonLatName_);
+      advice = QStringLiteral("Give the coordinate system they are in instead, such as EPSG:32632 for metres in UTM "
+                              "zone 32N.");
+      break;
+    case TSystemSource::Prj:
+      taken = QStringLiteral("the coordinate system its .prj file names, %1 (longitude and latitude in degrees),").arg(lonLatName_);
+      advice = QStringLiteral("Give the coordinate system they are in, such as EPSG:32632 for metres in UTM zone 32N: it "
+                              "is taken over the .prj file.");
+      break;
+    case TSystemSource::Format:
+      taken = QStringLiteral("the coordinate system the file names, %1 (longitude and latitude in degrees),").arg(lonLatName_);
+      advice = QStringLiteral("The file is damaged, or its coordinate system is wrong.");
+      break;
+    case TSystemSource::None:
+      taken = QStringLiteral("longitude and latitude in degrees, as positions are taken when nothing says their "
+                             "coordinate system,");
+      advice = QStringLiteral("Give the coordinate system they are in, such as EPSG:32632 for metres in UTM zone 32N, "
+                              "or put it beside the file as a .prj file.");
+      break;
+  }
+  throw ECoordinatesOutOfRange(QStringLiteral("The positions of %1 run %2, but %3 allows X (longitude) from -180 to 360 "
+                                              "and Y (latitude) from -90 to 90.")
+                                   .arg(QuotedPath(fileName_), StoredRangeText(), taken),
+                               advice);
 }
 
 }  // namespace quorvan

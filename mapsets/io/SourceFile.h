@@ -3,14 +3,17 @@
 // latitude on WGS 84, whatever coordinate system the files are in. The system is, in this order:
 // the setting "CoordinateSystem" (what the user chose: "EPSG:32631", WKT or a PROJ string), the
 // format's own (TMapFile::CoordinateSystem), or a ".prj" file beside the set (WKT, as GIS
-// programs write it beside a shapefile). MapInfo tables give their coordinates in longitude and
-// latitude already (the table library converts them). Other coordinates go through OGR's
-// coordinate transformation, with longitude first.
+// programs write it beside a shapefile). MapInfo tables with earth coordinates give them in
+// longitude and latitude already (the table library converts them), so a system chosen for one
+// is refused; a table without (NonEarth) gives them as stored. Other coordinates go through
+// OGR's coordinate transformation, with longitude first. A position that is no finite number,
+// as read or converted, is no position.
 //
-// A set without a coordinate system is taken as longitude and latitude; when its extent cannot
-// be that (beyond ±180 by ±90), GetExtents refuses it with a message that says so and what to
-// do. Other failures are those of TMapFile, and std::runtime_error for a coordinate system that
-// OGR cannot read or convert.
+// A set without a coordinate system is taken as longitude and latitude; whether one was said
+// is for the caller to ask (SaysCoordinateSystem). When positions taken as degrees cannot be
+// (beyond -180 to 360 by -90 to 90), GetExtents throws ECoordinatesOutOfRange. Other failures
+// are those of TMapFile, and std::runtime_error for a coordinate system that OGR cannot read or
+// convert.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,19 @@ namespace quorvan {
 namespace geo {
 class TToLonLat;
 }
+
+// Positions beyond what the coordinate system they are taken in allows. What() says the data's
+// range, the system's and what to do; Facts() the first two, for callers that say how to give a
+// system in their own words.
+class ECoordinatesOutOfRange : public std::runtime_error {
+ public:
+  ECoordinatesOutOfRange(const QString& facts, const QString& advice)
+      : std::runtime_error((facts + QLatin1Char(' ') + advice).toStdString()), facts_(facts) {}
+  const QString& Facts() const { return facts_; }
+
+ private:
+  QString facts_;
+};
 
 class TSourceFile {
  public:
@@ -55,6 +72,15 @@ class TSourceFile {
   void GetVertex(int part, int index, double& lon, double& lat) const;
   // The extent of every position and vertex, in degrees; the refusal described above.
   void GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon);
+  // The extent of the positions as the files hold them, before any conversion; the empty box
+  // (MinX above MaxX) when there are none.
+  void GetStoredExtents(double& minX, double& minY, double& maxX, double& maxY);
+  // "X from 0.6262 to 4.92, Y from 0.58 to 5.69": the stored extent as the user reads it.
+  QString StoredRangeText();
+
+  // Whether anything says what coordinate system the positions are in: the user's choice, the
+  // format's own or a .prj beside the files.
+  bool SaysCoordinateSystem() const { return source_ != TSystemSource::None; }
 
   // The files' coordinate system as OGR names it ("WGS 84 / UTM zone 31N"); empty when the set
   // is taken as longitude and latitude on WGS 84 as it is.
@@ -67,11 +93,15 @@ class TSourceFile {
 
  private:
   bool ConvertPoint(double& x, double& y) const;
+  [[noreturn]] void RefuseRange();
+  enum class TSystemSource { None, Chosen, Format, Prj };
 
   QString fileName_;
   TMapFile file_;
   QString definition_;  // the setting "CoordinateSystem"
   QString systemName_;
+  TSystemSource source_ = TSystemSource::None;
+  QString lonLatName_;  // the name of the system said for the files when it is in degrees
   std::unique_ptr<geo::TToLonLat> toLonLat_;
   // The parts of the row read last, converted.
   std::vector<std::vector<std::pair<double, double>>> parts_;

@@ -15,12 +15,18 @@
 // CLUSTER) keep those numbers in their cells and are labelled by value. A categorical result
 // with more values than the chart shades one by one is stored numeric, without labels.
 //
-// A named category is never "nothing". The operations that ignore a value in their maps
-// (COMPOSITE, SCAN, COVER, ANALYZE, INTERPOLATE, RADIATE's viewers) ignore 0 when the step
-// gives no value, except in a map where 0 is a category with a name of its own, as the first
-// name of a layer whose categories are names is: there they ignore nothing unless the step
-// names the value. (SPREAD's barrier marker, left out, is the null value in every map.) Stored
-// layers keep their cells as they are, so older map sets open unchanged.
+// A named category is never "nothing" in a map whose cells are data. The operations that
+// ignore a value in their data maps (COMPOSITE, SCAN, COVER, ANALYZE, INTERPOLATE) ignore 0 when
+// the step gives no value, except in a map where 0 is a category with a name of its own, as
+// the first name of a layer whose categories are names is: there they ignore nothing unless
+// the step names the value. Each map goes by its own labels (COMPOSITE's zones by theirs, its
+// data by theirs). A map that marks cells (RADIATE's viewers and targets, the starters of
+// SPREAD and STREAM, the sources of SPAN and DRAIN, ANALYZE's mask, SCAN's scanner,
+// INTERPOLATE's cells to fill) marks them by their values alone, whatever its categories are
+// called: a No (0) / Yes (1) map marks its Yes cells, as the plain 0/1 map does; a classified
+// raster imported with (0 "Absent", 1 "Present") is one. (SPREAD's barrier marker, left out,
+// is the null value in every map.) Stored layers keep their cells as they are, so older map
+// sets open unchanged.
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +55,7 @@ double ValueOfLabel(TCategoryLabels categories, int i);
 // The name of Value: its label, or an empty text when no label names it.
 QString CategoryName(TCategoryLabels categories, double value);
 // True for a categorical value in which 0 is a category with a name of its own (its label does
-// not read as a number): such a 0 is never ignored by default.
+// not read as a number): such a 0 is never ignored by default in a map whose cells are data.
 bool NamesZero(const TVariable& value);
 
 // What the user sees for a cell: empty for a null cell; for a categorical layer the name of

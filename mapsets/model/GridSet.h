@@ -260,7 +260,8 @@ class TGridSet {
   TRegionList FPolygons;
   QString FPolygonFile;
   // What the last CreateMaps met, per layer (from 0): the cells inverse distance or kriging
-  // left at the column's default because no point was in their neighbourhood.
+  // left at the column's default because no point was in their neighbourhood, or polygon
+  // sampling because no region with a value held their centres.
   std::vector<int> FUnreachedCells;
 
  private:

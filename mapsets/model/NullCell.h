@@ -15,8 +15,15 @@ inline constexpr double LowestCellValue = -3.4028234663852886e38;  // -FLT_MAX
 // false with everything.
 constexpr bool IsNullCellValue(double x) { return !(x <= NullCellThreshold && x >= LowestCellValue); }
 
-// The numbers a cell holds, as messages say it: a number typed where a cell value belongs
-// must not test null, or it would be stored as null without a word.
+// The numbers a step or an equation may type where a cell value belongs, and the message
+// that says so: a number typed must not test null, or it would be stored as null without a
+// word. The check takes the message's bounds exactly, both inside what a cell holds.
+inline constexpr double LowestTypedCellValue = -3.4e38;
+inline constexpr double HighestTypedCellValue = 3.3e38;
 inline constexpr const char* CellRangeText = "from -3.4e38 to 3.3e38";
+constexpr bool IsTypedCellValue(double x) { return x >= LowestTypedCellValue && x <= HighestTypedCellValue; }
+static_assert(!IsNullCellValue(LowestTypedCellValue) && !IsNullCellValue(HighestTypedCellValue) &&
+              !IsNullCellValue(static_cast<float>(LowestTypedCellValue)) &&
+              !IsNullCellValue(static_cast<float>(HighestTypedCellValue)));
 
 }  // namespace quorvan

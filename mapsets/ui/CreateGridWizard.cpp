@@ -220,6 +220,10 @@ void TCreateGridWizard::BuildParameterPage() {
   DefValueComboBox = new QComboBox(ColumnGroupBox);
   DefValueComboBox->setEditable(true);
   DefValueComboBox->addItems({QStringLiteral("0"), QStringLiteral("<Null>")});
+  DefValueComboBox->setToolTip(QStringLiteral("The value of a cell no point reaches (within Search Radius) or, in "
+                                              "polygon sampling, no region holds; <Null> leaves it out of the map's "
+                                              "statistics"));
+  DefValueLabel->setToolTip(DefValueComboBox->toolTip());
   MaxDistanceCheckBox = new QCheckBox(QStringLiteral("Search Radius"), ColumnGroupBox);
   MaxDistanceEdit = new QLineEdit(ColumnGroupBox);
   MaxDistanceEdit->setEnabled(false);
@@ -608,7 +612,10 @@ void TCreateGridWizard::AddDataFiles(const QStringList& files) {
     int added = 0;
     try {
       TFormatSettings settings;
-      if (*kind == TMapFile::kDelimitedText && !AskPointColumns(name, settings)) continue;
+      // Delimited text always says where its positions are; other files, what system they are
+      // in when nothing beside them does.
+      const bool ask = *kind == TMapFile::kDelimitedText || SourceNeedsSystem(name, *kind, settings);
+      if (ask && !AskPointColumns(name, *kind, settings)) continue;
       added = FGridSet->AddFile(name, *kind, settings);
     } catch (const std::exception& e) {
       ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
@@ -623,11 +630,11 @@ void TCreateGridWizard::AddDataFiles(const QStringList& files) {
   UpdateButtons();
 }
 
-bool TCreateGridWizard::AskPointColumns(const QString& name, TFormatSettings& settings) {
-  TSourceFile file(name, TMapFile::kDelimitedText);
+bool TCreateGridWizard::AskPointColumns(const QString& name, std::uint8_t kind, TFormatSettings& settings) {
+  TSourceFile file(name, kind);
   file.ReadStructure();  // the names of its columns
   if (FAskPointColumns) return FAskPointColumns(name, file.FieldNames(), settings);
-  TPointColumnsForm form(name, file.FieldNames(), this);
+  TPointColumnsForm form(name, file.FieldNames(), this, kind);
   if (form.exec() != QDialog::Accepted) return false;
   settings = form.Settings();
   return true;
@@ -761,11 +768,14 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
       number(RangeEdit, &TColumnInfo::FRange, 3),
       // After Nugget, Sill and Range: the fit holds while they show what it entered.
       {[this](const TColumnInfo& c) {
-         FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts()};
+         FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts(), c.FNugget,
+                      c.FSill, c.FRange};
          FittedModelLabel->setText(c.FFittedVariogram);
        },
        [this](TColumnInfo& c) {
-         c.FFittedVariogram = !FShownFit.text.isEmpty() && FShownFit.edits == FittedEditTexts() ? FShownFit.text : QString();
+         const bool fitted = !FShownFit.text.isEmpty() && FShownFit.edits == FittedEditTexts();
+         c.FFittedVariogram = fitted ? FShownFit.text : QString();
+         if (fitted) c.FNugget = FShownFit.nugget, c.FSill = FShownFit.sill, c.FRange = FShownFit.range;
        }},
   };
 }
@@ -891,7 +901,7 @@ void TCreateGridWizard::FitModelButtonClick() {
     NuggetEdit->setText(General(fit.model.nugget, 4));
     SillEdit->setText(General(fit.model.sill, 4));
     RangeEdit->setText(General(fit.model.range, 4));
-    FShownFit = {FittedVariogramText(fit), FittedEditTexts()};
+    FShownFit = {FittedVariogramText(fit), FittedEditTexts(), fit.model.nugget, fit.model.sill, fit.model.range};
     FittedModelLabel->setText(FShownFit.text);
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());

@@ -48,8 +48,9 @@ class TCreateGridWizard : public QDialog {
   explicit TCreateGridWizard(QWidget* parent = nullptr, TVariogramOpener openVariogram = {});
 
   // Asks which columns of delimited text File (with the column Names) hold the positions, and
-  // their coordinate system, into Settings; false when the user cancelled. Without one set, the
-  // wizard shows TPointColumnsForm.
+  // their coordinate system, into Settings; for another file that does not say its coordinate
+  // system, that system. False when the user cancelled. Without one set, the wizard shows
+  // TPointColumnsForm.
   using TPointColumnsAsker = std::function<bool(const QString& file, const QStringList& names, TFormatSettings& settings)>;
   void SetPointColumnsAsker(TPointColumnsAsker ask) { FAskPointColumns = std::move(ask); }
   ~TCreateGridWizard() override;
@@ -145,7 +146,7 @@ class TCreateGridWizard : public QDialog {
   void VariogramButtonClick();
   void FitModelButtonClick();
   void BtnEmptyGridClick();
-  bool AskPointColumns(const QString& name, TFormatSettings& settings);
+  bool AskPointColumns(const QString& name, std::uint8_t kind, TFormatSettings& settings);
   void UpdateButtons();
 
   // Validity as the edits show it: window-text colour when valid, red when not.
@@ -190,11 +191,13 @@ class TCreateGridWizard : public QDialog {
   int FFileShown = 255;            // from 1; 255 none, forces a refresh
   bool FFilling = false;           // the check list is being filled: no check events
   bool FShowingCellSize = false;   // the cell length is being shown, rounded: it stays as it is
-  // The last fit of the shown column and the Nugget, Sill and Range texts it entered: the column
-  // keeps the fit only while they are unchanged.
+  // The last fit of the shown column, the Nugget, Sill and Range texts it entered and its numbers
+  // unrounded: while the texts are unchanged the column keeps the fit, and grids with its
+  // numbers as fitted rather than as shown.
   struct TShownFit {
     QString text;
     QStringList edits;
+    double nugget = 0, sill = 0, range = 0;
   } FShownFit;
   QStringList FittedEditTexts() const;
 

@@ -43,6 +43,7 @@ struct TCoordinateSystem {
   std::string Refusal;  // when not Readable because the definition names an address or a file
   std::string Name;  // as OGR names it; "(unnamed)" when it has none
   bool LonLat = false;  // the same as longitude/latitude on WGS 84: nothing to convert
+  bool Geographic = false;  // positions in degrees of longitude and latitude, on any datum
   // For a readable system other than LonLat; null when it cannot be converted.
   std::unique_ptr<TToLonLat> ToLonLat;
 };

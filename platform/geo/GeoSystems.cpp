@@ -50,6 +50,7 @@ TCoordinateSystem ReadCoordinateSystem(const std::string& definition) {
   result.Name = source.GetName() ? source.GetName() : "(unnamed)";
   ReadSystem("EPSG:4326", lonLat);
   result.LonLat = source.IsSame(&lonLat);
+  result.Geographic = source.IsGeographic();
   if (!result.LonLat)
     if (OGRCoordinateTransformation* transformation = OGRCreateCoordinateTransformation(&source, &lonLat))
       result.ToLonLat = std::make_unique<TOgrToLonLat>(transformation);

@@ -266,7 +266,7 @@ bool TConversion::Operand(const TToken& token) {
   if (FNames.IsLayerName(word)) {
     Emit(word);
   } else if (double value = 0; NumberValue(word, value)) {
-    if (IsNullCellValue(value)) return Fail(RPNOutOfRange, token.start, token.end, QStringLiteral("a number ") + QLatin1String(CellRangeText));
+    if (!IsTypedCellValue(value)) return Fail(RPNOutOfRange, token.start, token.end, QStringLiteral("a number ") + QLatin1String(CellRangeText));
     Emit(NumberItem(word, value, false));
   } else {
     return Fail(RPNMapNotFound, token.start, token.end, QStringLiteral("a map or a number"));
@@ -301,7 +301,7 @@ bool TConversion::OperatorToken(const TToken& token) {
       int after = end;
       while (after < FText.size() && IsBlank(FText[after])) ++after;
       if (after >= FText.size() || FText[after] != QLatin1Char('^')) {
-        if (IsNullCellValue(-value)) return Fail(RPNOutOfRange, number.start, end, QStringLiteral("a number ") + QLatin1String(CellRangeText));
+        if (!IsTypedCellValue(-value)) return Fail(RPNOutOfRange, number.start, end, QStringLiteral("a number ") + QLatin1String(CellRangeText));
         Emit(NumberItem(digits, value, true));
         FPos = end;
         FExpectOperand = false;

@@ -616,6 +616,41 @@ TEST(Kriging, AgreesWithGstatOnMeuseSamples) {
   }
 }
 
+// Each worker counts the cells no point reached on its own: the sum over any number of workers
+// is the number of cells left at the default.
+TEST(Gridding, TheCellsNoPointReachedAreCountedWhateverTheWorkers) {
+  const TLonLatGrid grid{.West = 5, .South = 50, .CellWidth = 0.0001, .CellHeight = 0.0001, .Columns = 150, .Rows = 120};
+  TGriddingPoints points;
+  for (int i = 0; i < 40; ++i) points.Add(5 + 0.0001 * (7 + (i * 37) % 60), 50 + 0.0001 * (5 + (i * 53) % 50), 10 + i);
+  TColumnInfo column;
+  column.FUseNumPoints = false;
+  column.FUseMaxDistance = true;
+  column.FMaxDistance = 40;
+  column.FDefValue = QStringLiteral("<Null>");
+  for (bool idw : {true, false}) {
+    SCOPED_TRACE(idw ? "inverse distance" : "kriging");
+    column.FGridType = idw ? 0 : 1;
+    column.FSill = 1, column.FRange = 100;
+    std::vector<int> counts;
+    for (int workers : {1, 3, 8}) {
+      TMatrixDouble cells(grid.Columns + 1, grid.Rows + 1);
+      int unreached = -1;
+      TKrigingReport report;
+      const auto go = [](int) { return true; };
+      ASSERT_TRUE(idw ? GridByInverseDistance(grid, points, column, cells, go, unreached, workers)
+                      : GridByKriging(grid, points, column, cells, go, report, workers));
+      if (!idw) unreached = report.unreachedCells;
+      int nulls = 0;
+      for (int c = 1; c <= grid.Columns; ++c)
+        for (int r = 1; r <= grid.Rows; ++r) nulls += IsNullCellValue(cells[c][r]);
+      EXPECT_EQ(unreached, nulls) << workers << " workers";
+      counts.push_back(unreached);
+    }
+    EXPECT_GT(counts[0], 0);
+    EXPECT_GT(counts[0], grid.Columns);  // more than one column's worth: several workers met some
+  }
+}
+
 // The nugget changes the map: the same data with a mostly-nugget model lie nearer their mean
 // between the points, and a data point keeps its value (and no deviation) either way.
 TEST(Kriging, TheNuggetShapesTheMap) {

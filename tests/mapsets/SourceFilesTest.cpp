@@ -377,10 +377,30 @@ TEST_F(SourceFilesTest, DataFilesThatAreNotRegularFilesAreRefusedUnread) {
   const QString shp = WriteShapefile(QStringLiteral("piped"), 2, false);
   QFile::remove(shp);
   ASSERT_EQ(::mkfifo(QFile::encodeName(shp).constData(), 0600), 0);
+  // MapInfo tables whose map file is a FIFO and whose data file is a link to /dev/zero.
+  std::vector<QString> tables;
+  for (const char* name : {"pipedmap", "zerodat"}) {
+    const QString tab = dir.filePath(QString::fromLatin1(name) + ".tab");
+    TMapFile table(tab, TMapFile::kMapInfoTable);
+    table.AddField("Value", "Float", 0, 0);
+    table.CreateFiles("test");
+    table.WriteFieldValue(0, 1.0);
+    table.WritePoint(41, -96, 1, 1, 0);
+    table.CloseFiles();
+    tables.push_back(tab);
+  }
+  const QString map = dir.filePath("pipedmap.map"), dat = dir.filePath("zerodat.dat");
+  ASSERT_TRUE(QFile::remove(map) && QFile::remove(dat));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(map).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dat));
   const struct {
     QString path;
     std::uint8_t kind;
-  } cases[] = {{pipe, TMapFile::kDelimitedText}, {zero, TMapFile::kDelimitedText}, {shp, TMapFile::kShapefile}};
+  } cases[] = {{pipe, TMapFile::kDelimitedText},
+               {zero, TMapFile::kDelimitedText},
+               {shp, TMapFile::kShapefile},
+               {tables[0], TMapFile::kMapInfoTable},
+               {tables[1], TMapFile::kMapInfoTable}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     TSourceFile file(c.path, c.kind, {{"XColumn", "x"}, {"YColumn", "y"}});

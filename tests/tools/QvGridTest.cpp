@@ -15,7 +15,13 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <gdal.h>
+#include <gdal_alg.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -23,6 +29,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
@@ -34,6 +41,7 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/Registry.h"
 #include "platform/files/FileLock.h"
+#include "platform/text/NumberText.h"
 #include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/HttpListener.h"
@@ -230,6 +238,10 @@ TEST_F(QvGrid, PolygonSamplingSavesWhatTheWizardSaves) {
             [](TCreateGridWizard& w) {
               // A file of regions is sampled by its polygons unless Use Centroids is ticked.
               if (w.CurrentPage() == TCreateGridWizard::DataFilePage) ASSERT_FALSE(w.UseCentroidsCheckBox->isChecked());
+              // The default is that of the cells no region holds, too.
+              if (w.CurrentPage() == TCreateGridWizard::ParameterPage)
+                EXPECT_TRUE(w.DefValueComboBox->toolTip().contains("in polygon sampling, no region holds"))
+                    << w.DefValueComboBox->toolTip().toStdString();
             });
   EXPECT_EQ(Difference(Path("cli.ogs"), Path("window.ogs")), "");
   EXPECT_NE(Bytes(Path("cli.ogs")).indexOf("Clay Loam"), -1);
@@ -274,14 +286,76 @@ std::vector<double> Cells(const QString& path) {
   return cells;
 }
 
-// Delimited text is read as degrees only when it says so: by a .prj, by --crs, or by position
-// columns named as longitude and latitude.
-TEST_F(QvGrid, DelimitedTextWithoutItsSystemIsRefusedUnlessItsColumnsOrAPrjSayDegrees) {
+// One feature a row for OGR's Driver: its geometry from Wkt ("" none), its fields' texts.
+struct TOgrRow {
+  std::string wkt;
+  std::vector<std::string> values;
+};
+
+// Path written by OGR's Driver with Fields (names and types) and Rows, in EPSG code Epsg (0:
+// none, so that no coordinate system is written).
+QString WriteOgr(const QString& path, const char* driver, int epsg,
+                 const std::vector<std::pair<const char*, OGRFieldType>>& fields, const std::vector<TOgrRow>& rows) {
+  GDALAllRegister();
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName(driver), QFile::encodeName(path).constData(), 0, 0, 0, GDT_Unknown, nullptr);
+  EXPECT_NE(ds, nullptr) << driver;
+  if (!ds) return path;
+  OGRSpatialReferenceH srs = nullptr;
+  if (epsg) {
+    srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, epsg);
+  }
+  OGRLayerH layer = GDALDatasetCreateLayer(ds, "data", srs, rows.empty() || rows[0].wkt.empty() ? wkbNone : wkbUnknown, nullptr);
+  if (srs) OSRDestroySpatialReference(srs);
+  for (const auto& [name, type] : fields) {
+    OGRFieldDefnH field = OGR_Fld_Create(name, type);
+    OGR_L_CreateField(layer, field, TRUE);
+    OGR_Fld_Destroy(field);
+  }
+  for (const TOgrRow& row : rows) {
+    OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    for (std::size_t i = 0; i < row.values.size(); ++i) OGR_F_SetFieldString(f, int(i), row.values[i].c_str());
+    if (!row.wkt.empty()) {
+      OGRGeometryH g = nullptr;
+      char* text = const_cast<char*>(row.wkt.c_str());
+      EXPECT_EQ(OGR_G_CreateFromWkt(&text, nullptr, &g), OGRERR_NONE) << row.wkt;
+      OGR_F_SetGeometryDirectly(f, g);
+    }
+    EXPECT_EQ(OGR_L_CreateFeature(layer, f), OGRERR_NONE);
+    OGR_F_Destroy(f);
+  }
+  GDALClose(ds);
+  return path;
+}
+
+// Cd of four jura samples at their positions in km, as points of Driver in EPSG code Epsg.
+QString WriteJura(const QString& path, const char* driver, int epsg, double scale = 1) {
+  std::vector<TOgrRow> rows;
+  for (const auto& [x, y, cd] : {std::tuple{2.386, 3.077, 1.74}, {2.544, 1.972, 1.335}, {2.807, 3.347, 1.61}, {4.308, 1.933, 2.15}})
+    rows.push_back({"POINT (" + FormatGeneral(x * scale, 17) + " " + FormatGeneral(y * scale, 17) + ")", {FormatGeneral(cd, 6)}});
+  return WriteOgr(path, driver, epsg, {{"Cd", OFTReal}}, rows);
+}
+
+// The set Path's least longitude and latitude, as its origin says them.
+QPointF SouthWest(const QString& path) {
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  set.FFileName = path;
+  LoadMapSet(set);
+  return {set.OriginLon() + set.CellWidthDeg(), set.OriginLat() + set.CellHeightDeg()};
+}
+
+// Whatever a file is, its positions are taken as degrees only when something says so: a .prj, a
+// MapInfo table's own system, --crs, or delimited text's columns named as longitude and
+// latitude. Kilometres from 0 to 6 look like degrees and are refused with their range; positions
+// beyond what the system given allows are refused with both ranges and what to do.
+TEST_F(QvGrid, EveryFileIsReadInTheSystemItSaysOrCrsGives) {
   const QStringList jura{"\"Xloc\",\"Yloc\",\"Cd\"", "2.386,3.077,1.74", "2.544,1.972,1.335", "2.807,3.347,1.61",
                          "4.308,1.933,2.15"};
   QStringList degrees = jura;
   degrees[0] = "\"lon\",\"LATITUDE\",\"Cd\"";
-  QStringList projected = jura;
+  QStringList projected = jura, metres = jura, metresNamedDegrees;
   const QString prj = Path("utm.prj");
   {
     QFile file(prj);
@@ -295,31 +369,77 @@ TEST_F(QvGrid, DelimitedTextWithoutItsSystemIsRefusedUnlessItsColumnsOrAPrjSayDe
   for (qsizetype i = 1; i < projected.size(); ++i) {
     const QStringList f = projected[i].split(',');
     projected[i] = QStringLiteral("%1,%2,%3").arg(500000 + 1000 * f[0].toDouble()).arg(5100000 + 1000 * f[1].toDouble()).arg(f[2]);
+    // Metres whose least X lies beyond 180: the range said must be the data's own.
+    metres[i] = QStringLiteral("%1,%2,%3").arg(f[0].toDouble() * 161.0).arg(f[1].toDouble() * 1700.0).arg(f[2]);
   }
+  metresNamedDegrees = metres;
+  metresNamedDegrees[0] = "lon,lat,Cd";
+  const QString shp = WriteJura(Path("jura.shp"), "ESRI Shapefile", 0), tab = WriteJura(Path("jura.tab"), "MapInfo File", 0);
+  const QString earth = WriteJura(Path("earth.tab"), "MapInfo File", 4326);
+  const QString shpInMetres = WriteJura(Path("metres.shp"), "ESRI Shapefile", 4326, 161);
+  ASSERT_FALSE(QFile::exists(Path("jura.prj"))) << "OGR wrote no system";
+  ASSERT_TRUE(QFile::exists(Path("metres.prj")));
+  const QString km = "+proj=tmerc +lat_0=0 +lon_0=0 +k=1 +x_0=0 +y_0=0 +ellps=WGS84 +units=km";
+  const std::string advice = ": give it with --crs, such as --crs=EPSG:32632; --crs=EPSG:4326 confirms longitude and latitude in degrees";
+  const std::string beyond = ", but the coordinate system given for them, WGS 84 (longitude and latitude in degrees), allows X "
+                             "(longitude) from -180 to 360 and Y (latitude) from -90 to 90. Give the coordinate system they are in "
+                             "with --crs, such as --crs=EPSG:32632 for metres in UTM zone 32N.";
   struct Case {
     QString file;
-    QStringList rows;
     std::vector<QString> options;
     int exit;
+    std::string message;
   } cases[] = {
-      {"jura.csv", jura, {}, 2},
-      {"jura.csv", jura, {"--crs=EPSG:4326"}, 0},
-      {"degrees.csv", degrees, {}, 0},
-      {"utm.csv", projected, {}, 0},
+      {WriteCsv(Path("jura.csv"), jura), {}, 2,
+       "jura.csv does not say what coordinate system its positions (Xloc, Yloc) are in (X from 2.386 to 4.308, Y from "
+       "1.933 to 3.347; neither a .prj file nor the columns' names)" + advice},
+      {shp, {}, 2, "jura.shp does not say what coordinate system its positions are in (X from 2.386 to 4.308, Y from 1.933 "
+                   "to 3.347; no .prj file beside it)" + advice},
+      {tab, {}, 2, "jura.tab does not say what coordinate system its positions are in"},
+      {tab, {}, 2, "; the table has no earth coordinates)" + advice},
+      {Path("jura.csv"), {"--crs=EPSG:4326"}, 0, ""},
+      {shp, {"--crs=EPSG:4326"}, 0, ""},
+      {shp, {"--crs=" + km}, 0, ""},
+      {tab, {"--crs=" + km}, 0, ""},
+      {earth, {}, 0, ""},
+      {earth, {"--crs=EPSG:4326"}, 2, "earth.tab\" says its own coordinate system, and its positions are read in it: give no "
+                                      "coordinate system for it."},
+      {WriteCsv(Path("degrees.csv"), degrees), {}, 0, ""},
+      {WriteCsv(Path("utm.csv"), projected), {}, 0, ""},
+      {WriteCsv(Path("metres.csv"), metres), {"--crs=EPSG:4326"}, 2,
+       "The positions of \"" + Path("metres.csv").toStdString() + "\" run X from 384.146 to 693.588, Y from 3286.1 to 5689.9" + beyond},
+      {shpInMetres, {}, 2,
+       "The positions of \"" + shpInMetres.toStdString() + "\" run X from 384.146 to 693.588, Y from 311.213 to 538.867, but the "
+       "coordinate system its .prj file names, WGS 84 (longitude and latitude in degrees), allows"},
+      {WriteCsv(Path("named.csv"), metresNamedDegrees), {}, 2,
+       "but longitude and latitude in degrees, as positions are taken when nothing says their coordinate system, allows"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file.toStdString());
-    std::vector<QString> args{"--points=" + WriteCsv(Path(c.file), c.rows), "--column=Cd", "--cell-size=500m",
-                              "--overwrite", "--out=" + Path("cd.ogs")};
+    SCOPED_TRACE(c.file.toStdString() + " " + (c.options.empty() ? std::string() : c.options[0].toStdString()));
+    std::vector<QString> args{"--points=" + c.file, "--column=Cd", "--cell-size=500m", "--overwrite", "--out=" + Path("cd.ogs")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const test::ProcessResult r = Run(args);
     EXPECT_EQ(r.exitCode, c.exit) << r.err;
-    if (c.exit == 2)
-      EXPECT_NE(r.err.find("jura.csv does not say what coordinate system its positions (Xloc, Yloc) are in: give it "
-                           "with --crs, such as --crs=EPSG:32632; --crs=EPSG:4326 confirms longitude and latitude in degrees"),
-                std::string::npos)
-          << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the file does not say what coordinate system"), std::string::npos) << r.err;
   }
+
+  // Kilometres on a plane of their own land where the plane puts them, not at 2.4 degrees east.
+  ASSERT_EQ(Run({"--points=" + shp, "--crs=" + km, "--column=Cd", "--cell-size=50m", "--overwrite", "--out=" + Path("km.ogs")}).exitCode, 0);
+  OGRSpatialReferenceH plane = OSRNewSpatialReference(nullptr), lonLat = OSRNewSpatialReference(nullptr);
+  ASSERT_EQ(OSRImportFromProj4(plane, km.toUtf8().constData()), OGRERR_NONE);
+  OSRImportFromEPSG(lonLat, 4326);
+  OSRSetAxisMappingStrategy(lonLat, OAMS_TRADITIONAL_GIS_ORDER);
+  OGRCoordinateTransformationH toLonLat = OCTNewCoordinateTransformation(plane, lonLat);
+  double x[] = {2.386, 2.544}, y[] = {1.933, 1.933};  // the least X and the least Y
+  ASSERT_TRUE(OCTTransform(toLonLat, 2, x, y, nullptr));
+  OCTDestroyCoordinateTransformation(toLonLat);
+  OSRDestroySpatialReference(plane);
+  OSRDestroySpatialReference(lonLat);
+  const QPointF southWest = SouthWest(Path("km.ogs"));
+  EXPECT_NEAR(southWest.x(), x[0], 1e-7);
+  EXPECT_NEAR(southWest.y(), std::min(y[0], y[1]), 1e-7);
+  EXPECT_LT(southWest.x(), 0.05);
 }
 
 // With a pure nugget variogram every weight of ordinary kriging is the same, so a cell is the mean
@@ -378,6 +498,170 @@ TEST_F(QvGrid, TheCellsNoPointReachesAreCountedAndTakeTheDefault) {
               std::string::npos)
         << r.out;
   }
+}
+
+// Rows without a position are counted and said, as values are: an X or Y that OGR wrote as NA,
+// NaN, null or nothing in a CSV, and a point at NaN or no shape in a shapefile. They take no part
+// in the map.
+TEST_F(QvGrid, RowsWithoutAPositionAreCountedAndLeftOut) {
+  std::vector<TOgrRow> rows;
+  for (const auto& [lon, lat, zinc] : {std::tuple{"5.7400", "50.9700", "100"}, {"NA", "50.9700", "5000"}, {"5.7420", "NaN", "5000"},
+                                        {"", "50.9710", "5000"}, {"5.7410", "50.9710", "500"}, {"5.7420", "null", "5000"},
+                                        {"5.7400", "50.9720", "NA"}, {"5.7420", "50.9720", "900"}})
+    rows.push_back({"", {lon, lat, zinc}});
+  const QString csv = WriteOgr(Path("zinc.csv"), "CSV", 0, {{"lon", OFTString}, {"lat", OFTString}, {"zinc", OFTString}}, rows);
+  const QString shp = WriteOgr(Path("zinc.shp"), "ESRI Shapefile", 4326, {{"zinc", OFTReal}},
+                               {{"POINT (5.74 50.97)", {"100"}}, {"POINT (9 9)", {"5000"}}, {"POINT (5.741 50.971)", {"500"}},
+                                {"POINT (5.742 50.972)", {"900"}}});
+  {
+    // OGR writes a point at NaN as no shape: the second point's X and Y become NaN here, as other
+    // programs write them; then a feature without a shape.
+    QFile file(shp);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const double nan[2] = {std::nan(""), std::nan("")};
+    ASSERT_TRUE(file.seek(100 + 28 + 12));  // the main header, the first record, the second's header and type
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(nan), sizeof nan), qint64(sizeof nan));
+    file.close();
+    GDALDatasetH ds = GDALOpenEx(QFile::encodeName(shp).constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
+    ASSERT_NE(ds, nullptr);
+    OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+    OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    OGR_F_SetFieldDouble(f, 0, 5000);
+    EXPECT_EQ(OGR_L_CreateFeature(layer, f), OGRERR_NONE);
+    OGR_F_Destroy(f);
+    GDALClose(ds);
+  }
+  struct Case {
+    QString file, rowsSaid, valuesSaid;
+  } cases[] = {
+      {csv, "zinc.csv: 4 of 8 rows have no position (X or Y empty, NA, NaN or no number, or no shape) and are left out",
+       "zinc.zinc: 1 of 4 points have no value (empty, NA, NaN or null) and are left out"},
+      {shp, "zinc.shp: 2 of 5 rows have no position (X or Y empty, NA, NaN or no number, or no shape) and are left out", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const test::ProcessResult r = Run({"--points=" + c.file, "--column=zinc", "--nearest=all", "--cell-size=40m", "--overwrite",
+                                       "--out=" + Path("zinc.ogs")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(c.rowsSaid.toStdString()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.valuesSaid.toStdString()), std::string::npos) << r.out;
+    // Only 100, 500 and 900 make the map: every cell lies between them.
+    const std::vector<double> cells = Cells(Path("zinc.ogs"));
+    ASSERT_FALSE(cells.empty());
+    for (double v : cells) ASSERT_TRUE(v >= 100 && v <= 900) << v;
+  }
+}
+
+// Polygon sampling leaves the cells outside every region at the default and says how many: as
+// many as GDAL's rasterizer leaves unburnt on the same cells; with --default=null they are null.
+TEST_F(QvGrid, PolygonSamplingCountsTheCellsOutsideEveryRegion) {
+  // Two fields with a lane between them and a corner no field reaches; a third field without a
+  // value gives none.
+  const QString fields = WriteOgr(Path("fields.shp"), "ESRI Shapefile", 4326, {{"Clay", OFTReal}},
+                                  {{"POLYGON ((6.0 49.5, 6.0 49.51, 6.0093 49.51, 6.0093 49.5, 6.0 49.5))", {"18.5"}},
+                                   {"POLYGON ((6.0107 49.5, 6.0107 49.5063, 6.02 49.5063, 6.02 49.5, 6.0107 49.5))", {"31"}},
+                                   {"POLYGON ((6.0107 49.5071, 6.0107 49.51, 6.0150 49.51, 6.0150 49.5071, 6.0107 49.5071))", {}}});
+  for (const char* value : {"0", "null"}) {
+    SCOPED_TRACE(value);
+    const test::ProcessResult r = Run({"--points=" + fields, "--method=polygon", "--column=Clay", "--default=" + QString(value),
+                                       "--cell-size=20m", "--overwrite", "--out=" + Path("fields.ogs")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    THeadlessMapSetWindows windows;
+    ScopedMapSetWindows installed(windows);
+    TGridSet set;
+    set.FFileName = Path("fields.ogs");
+    LoadMapSet(set);
+
+    // The regions with a value burnt by GDAL onto the set's cells, centres inside as ours.
+    GDALAllRegister();
+    GDALDatasetH grid = GDALCreate(GDALGetDriverByName("MEM"), "", set.Columns(), set.Rows(), 1, GDT_Byte, nullptr);
+    double transform[6] = {set.CellCentreLon(1) - set.CellWidthDeg() / 2, set.CellWidthDeg(), 0,
+                           set.CellCentreLat(set.Rows()) + set.CellHeightDeg() / 2, 0, -set.CellHeightDeg()};
+    GDALSetGeoTransform(grid, transform);
+    GDALDatasetH regions = GDALOpenEx(QFile::encodeName(fields).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    ASSERT_NE(regions, nullptr);
+    OGRLayerH layer = GDALDatasetGetLayer(regions, 0);
+    OGR_L_SetAttributeFilter(layer, "Clay IS NOT NULL");
+    int band = 1;
+    double burn = 1;
+    ASSERT_EQ(GDALRasterizeLayers(grid, 1, &band, 1, &layer, nullptr, nullptr, &burn, nullptr, nullptr, nullptr), CE_None);
+    std::vector<std::uint8_t> burnt(std::size_t(set.Columns()) * set.Rows());
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(grid, 1), GF_Read, 0, 0, set.Columns(), set.Rows(), burnt.data(), set.Columns(),
+                           set.Rows(), GDT_Byte, 0, 0),
+              CE_None);
+    GDALClose(regions);
+    GDALClose(grid);
+    const long outside = std::count(burnt.begin(), burnt.end(), 0);
+    ASSERT_GT(outside, 0);
+
+    long defaults = 0;
+    for (int c = 1; c <= set.Columns(); ++c)
+      for (int row = 1; row <= set.Rows(); ++row) {
+        const double v = set.GetLayer(1).Cells()[c][row];
+        const bool unburnt = burnt[std::size_t(set.Rows() - row) * set.Columns() + std::size_t(c - 1)] == 0;
+        EXPECT_EQ(QString(value) == "null" ? IsNullCellValue(v) : v == 0, unburnt) << c << "," << row << ": " << v;
+        defaults += unburnt;
+      }
+    EXPECT_EQ(defaults, outside);
+    EXPECT_NE(r.out.find("fields.Clay: polygon sampling, each cell the value of the region holding its centre; " +
+                         std::to_string(outside) + " cells in no region with a value took " +
+                         (QString(value) == "null" ? "<Null>" : "0")),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+// --fitted krigs with the model as fitted, not as printed: its map is the map of the fit's own
+// numbers, and not that of the rounded ones it prints.
+TEST_F(QvGrid, TheFittedModelKrigsUnrounded) {
+  const QString points = WritePoints();
+  const std::vector<QString> common{"--points=" + points, "--column=Yield", "--method=kriging", "--cell-size=5m", "--overwrite"};
+  const auto krige = [&](const std::vector<QString>& model, const QString& out) {
+    std::vector<QString> args = common;
+    args.insert(args.end(), model.begin(), model.end());
+    args.push_back("--out=" + Path(out));
+    const test::ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r;
+  };
+  const test::ProcessResult fitted = krige({"--fitted"}, "fitted.ogs");
+  const QRegularExpressionMatch printed =
+      QRegularExpression("nugget ([-0-9.e+]+), partial sill ([-0-9.e+]+), range ([-0-9.e+]+) m;").match(QString::fromStdString(fitted.out));
+  ASSERT_TRUE(printed.hasMatch()) << fitted.out;
+
+  // The same fit, made here on the same points and extent.
+  TGridSet set;
+  set.SetCellSize(5);
+  ASSERT_EQ(set.AddFile(points, TMapFile::kShapefile), 1);
+  set.GetFile(1).FSelected.set(1);
+  ASSERT_TRUE(set.LoadPoints());
+  const TVariogramModel model = FitLayerVariogram(set, 1, 0).model;
+  const auto full = [](double v) { return QString::fromStdString(FormatShortest(v)); };
+  EXPECT_EQ(VariogramModelText(model), "spherical model, nugget " + printed.captured(1) + ", partial sill " + printed.captured(2) +
+                                           ", range " + printed.captured(3) + " m");
+  krige({"--nugget=" + full(model.nugget), "--sill=" + full(model.sill), "--range=" + full(model.range)}, "full.ogs");
+  krige({"--nugget=" + printed.captured(1), "--sill=" + printed.captured(2), "--range=" + printed.captured(3)}, "rounded.ogs");
+  const std::vector<double> ours = Cells(Path("fitted.ogs"));
+  EXPECT_EQ(ours, Cells(Path("full.ogs")));
+  EXPECT_NE(ours, Cells(Path("rounded.ogs"))) << "the printed model is rounded";
+}
+
+// One kriging system of every point is refused beyond its limit before gridding, with the
+// option that krigs each cell from its nearest points.
+TEST_F(QvGrid, KrigingEveryPointOfTooManyIsRefusedWithTheOptionThatHelps) {
+  QStringList rows{"lon,lat,v"};
+  for (int i = 0; i <= MaxKrigingPoints; ++i)
+    rows << QStringLiteral("%1,%2,%3").arg(5.74 + 0.0001 * (i % 50)).arg(50.97 + 0.0001 * (i / 50)).arg(i % 17);
+  const QString csv = WriteCsv(Path("many.csv"), rows);
+  const test::ProcessResult r = Run({"--points=" + csv, "--column=v", "--method=kriging", "--nearest=all", "--cell-size=5m",
+                                     "--out=" + Path("many.ogs")});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("Kriging all 2001 points of column v in one system is refused (at most 2000): give --nearest=N, such "
+                       "as --nearest=16, to krige each cell from its N nearest points"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Number of Points"), std::string::npos) << r.err;
+  EXPECT_FALSE(QFile::exists(Path("many.ogs")));
 }
 
 // A grid beyond --max-cells is refused before gridding, with its size; the same size allowed, it
@@ -457,7 +741,8 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
        "This coordinate system cannot be read: it names a file"},
       // Positions that do not say they are degrees are not taken as degrees.
       {{"--points=" + samples, "--x=Easting", "--y=Northing", "--column=OM", out},
-       "samples.csv does not say what coordinate system its positions (Easting, Northing) are in: give it with --crs"},
+       "samples.csv does not say what coordinate system its positions (Easting, Northing) are in (X from 733100 to 733140, Y "
+       "from 4595300 to 4595339; neither a .prj file nor the columns' names): give it with --crs"},
       {{"--points=" + points, "--column=Yield", "--method=idw", "--column=yield", "--method=kriging", out},
        "--column=yield is given twice: a column makes one layer"},
       {{"--points=" + points, "--column=Yield", "--nearest=some", out}, "--nearest=some is not a whole number from 1 to 99"},
@@ -497,7 +782,7 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
                            "--nearest=N|all", "every point makes every cell, as gstat's default",
                            "the partial sill, the sill above the nugget (gstat's psill)", "a cell none reaches takes --default",
                            "--max-cells=N", "(default: 16000000)", "--crs=EPSG:4326 confirms longitude and latitude",
-                           "--fitted", "--origin=LON,LAT", "qv-grid --points=yield.shp --column=Yield --method=idw --cell-size=5m --out=Field.ogs"})
+                           "--fitted", "--origin=LON,LAT", "or with --method=polygon no region holds", "qv-grid --points=yield.shp --column=Yield --method=idw --cell-size=5m --out=Field.ogs"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 

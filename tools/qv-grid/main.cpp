@@ -22,6 +22,7 @@
 
 #include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/gridding/MapCreation.h"
+#include "mapsets/gridding/Neighbourhood.h"
 #include "mapsets/io/MapFile.h"
 #include "mapsets/io/SourceFile.h"
 #include "mapsets/io/TextHelpers.h"
@@ -59,15 +60,17 @@ const tools::TToolDescription& Description() {
       QStringLiteral(
           "Makes a new map set from point files as the map-set creation wizard does, and saves it.\n"
           "Point files: shapefiles (.shp), MapInfo tables (.tab) and delimited text (.csv, .txt, .tsv) whose\n"
-          "position columns --x and --y name. Delimited text must say its coordinate system: a .prj beside it,\n"
-          "--crs (EPSG:32614, WKT or PROJ text), or position columns named lon/longitude and lat/latitude;\n"
-          "--crs=EPSG:4326 confirms longitude and latitude in degrees. Empty fields and NA, NaN and null are\n"
-          "missing values: the point is left out of that column's layer.\n"
+          "position columns --x and --y name. Every file must say what coordinate system its positions are in: a\n"
+          ".prj beside it, a MapInfo table's own, --crs (EPSG:32614, WKT or PROJ text), or for delimited text\n"
+          "position columns named lon/longitude and lat/latitude; --crs=EPSG:4326 confirms longitude and latitude\n"
+          "in degrees. Empty fields and NA, NaN and null are missing values: the point is left out of that column's\n"
+          "layer; a row whose X or Y is missing has no position and is left out of every layer. Both are counted.\n"
           "--x, --y and --crs apply to the --points file before them (to every file when given before the first);\n"
           "--method and its parameters apply to the --column before them (to every column when given before the first).\n"
           "Lengths take a unit: 5m, 16.4ft, 0.0001deg (metres when none is given).\n"
           "Without --points the map set is empty: over --boundary, or the grid of --origin, --rows and --columns.\n"
-          "For each layer the output says which points made a cell and how many cells no point reached."),
+          "For each layer the output says which points made a cell and how many cells no point reached (or, for\n"
+          "polygon sampling, no region held): those take --default."),
       {
           {QStringLiteral("out"), QStringLiteral("FILE"), {}, QStringLiteral("the map set to write")},
           {QStringLiteral("overwrite"), {}, {}, QStringLiteral("replace the map set when it exists")},
@@ -78,8 +81,8 @@ const tools::TToolDescription& Description() {
            QStringLiteral("delimited text: the column of the east coordinate")},
           {QStringLiteral("y"), QStringLiteral("COLUMN"), QStringLiteral("a column named y, lat, latitude, northing..., else the second"),
            QStringLiteral("delimited text: the column of the north coordinate")},
-          {QStringLiteral("crs"), QStringLiteral("SYSTEM"), QStringLiteral("the .prj beside the file"),
-           QStringLiteral("delimited text: the coordinate system of the positions (EPSG:4326: longitude and latitude)")},
+          {QStringLiteral("crs"), QStringLiteral("SYSTEM"), QStringLiteral("the .prj beside the file, or a MapInfo table's own"),
+           QStringLiteral("the coordinate system of the file's positions (EPSG:4326: longitude and latitude)")},
           {QStringLiteral("boundary"), QStringLiteral("FILE"), {},
            QStringLiteral("the field boundary (shapefile or MapInfo table): the grid covers it, cells outside are null")},
           {QStringLiteral("extent"), QStringLiteral("W,S,E,N"), QStringLiteral("the extent of the points"),
@@ -100,8 +103,8 @@ const tools::TToolDescription& Description() {
                           "takes --default")},
           {QStringLiteral("keep-zeros"), {}, {}, QStringLiteral("idw: use points whose value is 0 (they are skipped by default)")},
           {QStringLiteral("default"), QStringLiteral("0|null"), QStringLiteral("0"),
-           QStringLiteral("the value of a cell no point reaches (within --radius); null leaves it out of the map's "
-                          "statistics")},
+           QStringLiteral("the value of a cell no point reaches (within --radius), or with --method=polygon no "
+                          "region holds; null leaves it out of the map's statistics")},
           {QStringLiteral("units"), QStringLiteral("UNITS"), {}, QStringLiteral("the units of the column's values (bu/ac, %)")},
           {QStringLiteral("model"), QStringLiteral("spherical|gaussian|exponential"), QStringLiteral("spherical"),
            QStringLiteral("kriging: the variogram model")},
@@ -210,7 +213,7 @@ std::optional<QString> Scoped(const TScopedOptions& own, const TScopedOptions& c
   return std::nullopt;
 }
 
-// The format settings of a delimited text file: its point columns and coordinate system.
+// The format settings of a delimited text file: its point columns.
 TFormatSettings TextSettings(const TPointsFile& points, const TScopedOptions& common) {
   TSourceFile file(points.fileName, TMapFile::kDelimitedText);
   file.ReadStructure();
@@ -228,18 +231,30 @@ TFormatSettings TextSettings(const TPointsFile& points, const TScopedOptions& co
   const QString x = column(QStringLiteral("x"), GuessXColumn(names));
   const QString y = column(QStringLiteral("y"), GuessYColumn(names));
   if (x == y) throw EBadInput{QStringLiteral("%1: --x and --y name the same column \"%2\"").arg(points.fileName, x)};
-  TFormatSettings settings = {{QStringLiteral("XColumn"), x}, {QStringLiteral("YColumn"), y}};
+  return {{QStringLiteral("XColumn"), x}, {QStringLiteral("YColumn"), y}};
+}
+
+// The format settings of a points file of Kind: delimited text's point columns, and the
+// coordinate system --crs gives, which a file that does not say its own must have.
+TFormatSettings FileSettings(const TPointsFile& points, std::uint8_t kind, const TScopedOptions& common) {
+  TFormatSettings settings = kind == TMapFile::kDelimitedText ? TextSettings(points, common) : TFormatSettings{};
   if (const std::optional<QString> crs = Scoped(points.options, common, QStringLiteral("crs")); crs && !crs->trimmed().isEmpty()) {
     QString refusal;
     if (TSourceFile::NameOfCoordinateSystem(*crs, &refusal).isEmpty())
       throw EBadInput{QStringLiteral("--crs=%1: This coordinate system cannot be read%2.")
                           .arg(*crs, refusal.isEmpty() ? QString() : ": " + refusal)};
     settings.emplace_back(QStringLiteral("CoordinateSystem"), crs->trimmed());
-  } else if (DelimitedTextNeedsSystem(points.fileName, x, y)) {
-    throw EBadInput{QStringLiteral("%1 does not say what coordinate system its positions (%2, %3) are in: give it "
+  } else if (SourceNeedsSystem(points.fileName, kind, settings)) {
+    const QString positions = kind == TMapFile::kDelimitedText
+                                  ? QStringLiteral(" (%1, %2)").arg(settings[0].second.toString(), settings[1].second.toString())
+                                  : QString();
+    const QString why = kind == TMapFile::kMapInfoTable ? QStringLiteral("the table has no earth coordinates")
+                        : kind == TMapFile::kShapefile  ? QStringLiteral("no .prj file beside it")
+                                                        : QStringLiteral("neither a .prj file nor the columns' names");
+    throw EBadInput{QStringLiteral("%1 does not say what coordinate system its positions%2 are in (%3; %4): give it "
                                    "with --crs, such as --crs=EPSG:32632; --crs=EPSG:4326 confirms longitude and "
                                    "latitude in degrees")
-                        .arg(points.fileName, x, y)};
+                        .arg(points.fileName, positions, StoredPositionRange(points.fileName, kind, settings), why)};
   }
   return settings;
 }
@@ -305,6 +320,23 @@ void ApplyColumnOptions(TGridSet& set, int layer, TColumnInfo& column, const TCo
   }
   if (given("return-error")) column.FReturnError = true;
   if (given("floor-at-zero")) column.FFloorAtZero = true;
+}
+
+// Kriging refuses one system of more than MaxKrigingPoints points with the wizard's advice:
+// here, before gridding, with the option's.
+void CheckKrigingSystems(const TGridSet& set) {
+  for (int i = 1; i <= set.LayerCount(); ++i) {
+    const TGrid& layer = set.GetLayer(i);
+    const TColumnInfo& column = set.GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
+    if (column.FGridType != 1) continue;
+    const TGriddingPoints points = LayerPoints(set, layer, false);
+    if (points.Count() > MaxKrigingPoints && TNeighbourhood(set.CellGrid(), points, column).TakesEveryPoint())
+      throw EBadInput{QStringLiteral("Kriging all %1 points of column %2 in one system is refused (at most %3): give "
+                                     "--nearest=N, such as --nearest=16, to krige each cell from its N nearest points")
+                          .arg(points.Count())
+                          .arg(column.FName)
+                          .arg(MaxKrigingPoints)};
+  }
 }
 
 // The options of the command line, each where it belongs.
@@ -387,11 +419,16 @@ void AddFiles(TGridSet& set, const TRequest& request) {
       throw EBadInput{QStringLiteral("%1 is no shapefile (.shp), MapInfo table (.tab) or delimited text (.csv, .txt, .tsv)")
                           .arg(points.fileName)};
     if (*kind != TMapFile::kDelimitedText)
-      for (const QString& option : kFileOptions)
-        if (Scoped(points.options, {}, option))
-          throw EBadInput{QStringLiteral("--%1 is for delimited text; %2 says where its points are").arg(option, points.fileName)};
-    const TFormatSettings settings = *kind == TMapFile::kDelimitedText ? TextSettings(points, request.common) : TFormatSettings{};
-    set.AddFile(points.fileName, *kind, settings);
+      for (const char* option : {"x", "y"})
+        if (Scoped(points.options, {}, QLatin1String(option)))
+          throw EBadInput{QStringLiteral("--%1 is for delimited text; %2 says where its points are").arg(QLatin1String(option), points.fileName)};
+    const TFormatSettings settings = FileSettings(points, *kind, request.common);
+    try {
+      set.AddFile(points.fileName, *kind, settings);
+    } catch (const ECoordinatesOutOfRange& e) {
+      throw EBadInput{e.Facts() + QStringLiteral(" Give the coordinate system they are in with --crs, such as "
+                                                 "--crs=EPSG:32632 for metres in UTM zone 32N.")};
+    }
   }
   if (request.columns.empty()) {
     QStringList names;
@@ -434,14 +471,16 @@ void ReportLayers(const TGridSet& set) {
     const TGrid& layer = set.GetLayer(i);
     const TFileInfo& file = set.GetFile(layer.SourceFile());
     const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
+    const int unreached = std::size_t(i) <= set.FUnreachedCells.size() ? set.FUnreachedCells[std::size_t(i - 1)] : 0;
     if (file.FGeometry == 1 && !file.FUseCentroids) {
-      std::printf("%s: polygon sampling, each cell the value of the region holding its centre\n", qUtf8Printable(layer.Name()));
+      std::printf("%s: polygon sampling, each cell the value of the region holding its centre; %d cells in no region "
+                  "with a value took %s\n",
+                  qUtf8Printable(layer.Name()), unreached, qUtf8Printable(column.FDefValue));
       continue;
     }
     const QString method = column.FGridType == 1
                                 ? QStringLiteral("kriging (%1)").arg(VariogramModelText(ColumnVariogram(column)))
                                 : QStringLiteral("inverse distance (power %1)").arg(QString::fromStdString(FormatGeneral(column.FPower, 6)));
-    const int unreached = std::size_t(i) <= set.FUnreachedCells.size() ? set.FUnreachedCells[std::size_t(i - 1)] : 0;
     std::printf("%s: %s, each cell from %s; %d cells no point reached took %s\n", qUtf8Printable(layer.Name()),
                 qUtf8Printable(method), qUtf8Printable(CellPointsText(column)), unreached,
                 qUtf8Printable(column.FDefValue));
@@ -514,6 +553,13 @@ int Run(const tools::TCommandLine& line) {
                             .arg(set.Rows())
                             .arg(cells)
                             .arg(maxCells)};
+      for (int f = 1; f <= set.FileCount(); ++f) {
+        const TFileInfo& file = set.GetFile(f);
+        if (const int lost = file.FRecordCount - file.FPointCount; lost > 0)
+          std::printf("%s: %d of %d rows have no position (X or Y empty, NA, NaN or no number, or no shape) and are left "
+                      "out\n",
+                      qUtf8Printable(file.FFileName), lost, file.FRecordCount);
+      }
       for (int i = 1; i <= set.LayerCount(); ++i)
         if (const int missing = MissingValuePoints(set, set.GetLayer(i)))
           std::printf("%s: %d of %d points have no value (empty, NA, NaN or null) and are left out\n",
@@ -526,6 +572,7 @@ int Run(const tools::TCommandLine& line) {
         for (const TColumnRequest& asked : request.columns)
           if (asked.name.compare(column.FName, Qt::CaseInsensitive) == 0) ApplyColumnOptions(set, i, column, asked, request.common);
       }
+      CheckKrigingSystems(set);
     }
   } catch (const EBadInput& e) {
     tools::Message(kProgram, e.message);

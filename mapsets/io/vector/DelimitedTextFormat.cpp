@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 #include "mapsets/io/InOutError.h"
@@ -130,7 +131,8 @@ int TDelimitedTextFormat::Open() {
   std::vector<int> width(std::size_t(count), 1);
   const bool decimalComma = delimiter_ != ',';
   QStringList fields;
-  minX_ = 180, minY_ = 90, maxX_ = -180, maxY_ = -90;
+  // From nothing: positions beyond 180 by 90 must show their own least values.
+  minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
   for (qsizetype start : rows_) {
     SplitRow(start, fields);
     for (qsizetype c = 0; c < count && c < fields.size(); ++c) {
@@ -147,6 +149,7 @@ int TDelimitedTextFormat::Open() {
       minY_ = std::min(minY_, y), maxY_ = std::max(maxY_, y);
     }
   }
+  if (!(minX_ <= maxX_)) minX_ = 180, minY_ = 90, maxX_ = -180, maxY_ = -90;
   fields_.Clear();
   for (qsizetype c = 0; c < count; ++c) {
     TDBFFieldDescriptor d;

@@ -1,12 +1,17 @@
 #include "mapsets/io/vector/MapInfoTableFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 
 #include <stdexcept>
 
+#include "mapsets/io/InOutError.h"
 #include "mapsets/io/MFALError.h"
 #include "mapsets/io/MITable.h"
+#include "mapsets/io/Wgs84Prj.h"
 #include "mapsets/io/WindowsLatin1.h"
+#include "platform/files/RegularFile.h"
 
 namespace quorvan {
 
@@ -78,10 +83,20 @@ void TMapInfoTableFormat::Close() {
 }
 
 int TMapInfoTableFormat::Open() {
+  // The table library opens the files by name: a FIFO among them would block it for good, a
+  // device feed it for ever.
+  for (const char* extension : {".tab", ".dat", ".dbf", ".map", ".id", ".ind"}) {
+    const QString path = files_.Sibling(extension);
+    if (!QFileInfo::exists(path)) continue;
+    std::string why;
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
+    if (fd < 0) throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " + why);
+    ::close(fd);
+  }
   reading_ = true;
   table_ = std::make_unique<TMITable>();
   table_->OpenRead(files_.Sibling(".tab"));
-  table_->SetCoordSys(104);
+  earth_ = table_->SetCoordSys(104);
   const int rows = table_->GetRowCount();
   fields_.Clear();
   const QStringList names = table_->ColumnNames();
@@ -123,6 +138,10 @@ bool TMapInfoTableFormat::ReadRow(int recNo, QStringList* values, double& lat, d
 
 void TMapInfoTableFormat::GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon) {
   if (table_) table_->GetExtents(minLat, minLon, maxLat, maxLon);
+}
+
+QString TMapInfoTableFormat::CoordinateSystem() const {
+  return earth_ && reading_ ? QString::fromLatin1(Wgs84PrjText()) : QString();
 }
 
 int TMapInfoTableFormat::ReadParts(int recNo) {

@@ -2,7 +2,8 @@
 // MapInfo tables (".tab" with ".dat" or ".dbf", ".id", ".map" and ".ind") through TMITable:
 // points with their symbol and cell squares as one-polygon regions, written as rows whose
 // values are the tab-joined field texts; read as points and regions (their centres and
-// polygons). Coordinates are longitude and latitude on WGS 84 (MapInfo datum 104).
+// polygons). Coordinates are longitude and latitude on WGS 84 (MapInfo datum 104); a table
+// read without earth coordinates (NonEarth) gives them as stored, and says no system.
 
 #include <memory>
 
@@ -29,6 +30,8 @@ class TMapInfoTableFormat : public TVectorFormat {
   void GetExtents(double& minLat, double& minLon, double& maxLat, double& maxLon) override;
   // The polygons of a region row; 0 for any other object and for a deleted row.
   int ReadParts(int recNo) override;
+  // WGS 84 for a table with earth coordinates (they are read converted); empty without.
+  QString CoordinateSystem() const override;
 
   // The table being written, for objects that points and squares cannot describe (regions of
   // many polygons); std::logic_error before Create and for a table read.
@@ -37,6 +40,7 @@ class TMapInfoTableFormat : public TVectorFormat {
  private:
   std::unique_ptr<TMITable> table_;
   bool reading_ = false;
+  bool earth_ = false;  // the table read has earth coordinates
   QString rowText_;  // the values of the row being written
 };
 

@@ -112,8 +112,8 @@ class TVectorFormat {
   virtual int ReadParts(int recNo);
   // The parts of the row read last.
   const TVectorParts& Parts() const { return parts_; }
-  // The coordinate system of the set read, as WKT; empty when the files give none, which means
-  // longitude and latitude on WGS84, the system's own.
+  // The coordinate system of the positions the set read gives, as WKT; empty when the files
+  // give none (they are then taken as longitude and latitude on WGS84, the system's own).
   virtual QString CoordinateSystem() const { return {}; }
 
  protected:

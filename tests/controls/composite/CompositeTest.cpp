@@ -171,6 +171,31 @@ TEST_F(CompositeRun, EveryStatistic) {
   }
 }
 
+// The template's ignoring value and the data's apart: zone 0 holds the data 0 and 2, zone 1 the
+// data 0 and 4. The sums and the pairs each take the data's value alone.
+TEST_F(CompositeRun, TheDataIgnoringValueIsTheDataMapsAlone) {
+  const struct {
+    const char* name;
+    std::int32_t command;
+    double zoneIgnoring, dataIgnoring;
+    std::vector<double> expected;
+  } cases[] = {
+      {"zone 0 counts, data zeros do not", CompositeAVERAGE, N, 0, {2, 2, 4, 4}},
+      {"zone 0 counts, data zeros do not (pairs)", CompositeDIVERSITY, N, 0, {1, 1, 1, 1}},
+      {"zone 0 keeps its 0, data zeros count", CompositeAVERAGE, 0, N, {0, 0, 2, 2}},
+      {"zone 0 keeps its 0, data zeros count (pairs)", CompositeDIVERSITY, 0, N, {0, 0, 2, 2}},
+  };
+  WriteMap(Path("template.v"), 1, 4, {0, 0, 1, 1});
+  WriteMap(Path("data.v"), 1, 4, {0, 2, 0, 4});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Composite op(1, 4);
+    ASSERT_TRUE(Hand(op, c.command, c.zoneIgnoring) && op.SetDataIgnoring(c.dataIgnoring));
+    ASSERT_TRUE(op.ExecuteComposite());
+    ExpectCells(ReadMap(Path("result.v"), 1, 4), c.expected, c.name);
+  }
+}
+
 // The Ignoring property travels as a float: its default is the float nearest 3.4e38, which
 // must still ignore nothing but null.
 TEST_F(CompositeRun, FloatNullIgnoresOnlyNull) {

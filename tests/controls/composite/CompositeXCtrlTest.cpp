@@ -65,8 +65,9 @@ TEST_F(CompositeControl, OwnMembers) {
                        {8, "Ignoring", MemberKind::Property, VarType::Float},
                        {9, "Composite", MemberKind::Method, VarType::Int32},
                        {10, "CompositeA", MemberKind::Method, VarType::Int32},
-                       {12, "Label", MemberKind::Property, VarType::Text}},
-                      13);
+                       {12, "Label", MemberKind::Property, VarType::Text},
+                       {13, "DataIgnoring", MemberKind::Property, VarType::Float}},
+                      14);
   test::ExpectParams(CCompositeXCtrl::Table(), ids::Label, {VarType::Int16});
 }
 
@@ -84,6 +85,11 @@ TEST_F(CompositeControl, DefaultsAndRefusals) {
   control_.Put(ids::Ignoring, Variant(-1.5f));
   EXPECT_EQ(control_.Get(ids::Ignoring).ToFloat(), -1.5f);
   EXPECT_TRUE(object_->IsModified());
+  // The data's ignoring value follows Ignoring until it is set apart.
+  EXPECT_EQ(control_.Get(ids::DataIgnoring).ToFloat(), -1.5f);
+  control_.Put(ids::DataIgnoring, Variant(0.0f));
+  control_.Put(ids::Ignoring, Variant(2.0f));
+  EXPECT_EQ(control_.Get(ids::DataIgnoring).ToFloat(), 0.0f);
 
   EXPECT_EQ(LabelRefusal(), std::make_pair(0x800A01A6u, std::string(CCompositeXCtrl::kLabelsBeforeRun)));
   EXPECT_EQ(std::string(CCompositeXCtrl::kLabelsBeforeRun),
@@ -94,6 +100,7 @@ TEST_F(CompositeControl, DefaultsAndRefusals) {
   object_->ResetState();
   EXPECT_EQ(control_.Get(ids::Command).ToInt32(), CompositeAVERAGE);
   EXPECT_EQ(control_.Get(ids::Ignoring).ToFloat(), 3.4e38f);
+  EXPECT_EQ(control_.Get(ids::DataIgnoring).ToFloat(), 3.4e38f);
 }
 
 TEST_F(CompositeControl, RunCodesAndTheKeptOperation) {

@@ -176,9 +176,11 @@ TEST_F(Arguments, DescribeToRegress) {
              {P::Put(c::intersect::IntersectMap, "temp1.v"), P::Put(c::intersect::WithMap, "temp2.v"),
               P::Call(c::intersect::AddCombination, "1,0,1"), P::Call(c::intersect::AddCombination, "2,1,5"),
               P::Put(c::intersect::Completely, "True"), P::Put(c::intersect::Fill, "1"), "run"})},
-      {"INTERSECT('Soil','Elev',,'OLDFILL')",
+      // Without rows, COMPLETELY stands where they would.
+      {"INTERSECT('Soil','Elev','COMPLETELY','OLDFILL')",
        Sized(c::intersect::kModule, {P::Put(c::intersect::IntersectMap, "temp1.v"),
-                                     P::Put(c::intersect::WithMap, "temp2.v"), P::Put(c::intersect::Fill, "1"), "run"})},
+                                     P::Put(c::intersect::WithMap, "temp2.v"), P::Put(c::intersect::Completely, "True"),
+                                     P::Put(c::intersect::Fill, "1"), "run"})},
       {"ORIENT('Elev','PRECISELY')",
        Sized(c::orient::kModule, {P::Put(c::orient::SurfaceMap, "temp1.v"), P::Put(c::orient::Mode, "0"),
                                   P::Put(c::orient::Mode, "1"), P::Put(c::orient::Scale, "32.8084"), "run",

@@ -305,6 +305,110 @@ TEST_F(CategoriesAndUnits, TheFirstNamedCategoryIsNotNothing) {
   EXPECT_TRUE(IsNullCellValue(LayerNamed(set, "Named").Cells()[1][1]));
 }
 
+// A map that marks cells (RADIATE's viewers and targets, SPREAD's starters, the sources of
+// SPAN and DRAIN, STREAM's starters, ANALYZE's mask, SCAN's scanner, INTERPOLATE's cells to
+// fill) marks its non-zero cells whatever its categories are called: No (0) / Yes (1) marks
+// what the plain 0/1 map marks, and its named 0 marks nothing. The one marked cell is column
+// 2, row 3; Ground is level at 0 m but for a wall 100 m high along column 4; Rise climbs
+// 10 a column and 1 a row; Holes is 5 with two holes, at the marked cell and at column 6.
+TEST_F(CategoriesAndUnits, MapsThatMarkCellsMarkTheirNonZeroCellsWhateverTheirNames) {
+  REQUIRE_CONTROLS(&c::radiate::kModule, &c::spread::kModule, &c::span::kModule, &c::drain::kModule,
+                   &c::stream::kModule, &c::analyze::kModule, &c::scan::kModule, &c::interpolate::kModule);
+  const std::string path = SaveSet("Marks.ogs", [](TGridSet& set) {
+    const auto marked = [](int col, int row) { return col == 2 && row == 3 ? 1.0 : 0.0; };
+    AddSurface(set, "Plain", "", marked);
+    TGrid& named = AddSurface(set, "Named", "", marked);
+    named.SetNumeric(false);
+    named.SetLabels(QStringList{"No", "Yes"}, named.LabelValues());
+    AddSurface(set, "Ground", "m", [](int col, int) { return col == 4 ? 100.0 : 0.0; });
+    AddSurface(set, "Rise", "m", [](int col, int row) { return 10.0 * col + row; });
+    AddSurface(set, "Holes", "", [](int col, int row) { return row == 3 && (col == 2 || col == 6) ? NullCellValue : 5.0; });
+  });
+  const struct {
+    const char* step;  // <M> the marking map, <R> the result
+    int col, row;      // a cell worked by hand
+    double expected;
+  } cases[] = {
+      // The viewer sees its side of the wall and the wall (columns 1-4), nothing behind it.
+      {"RADIATE(<M>,Ground,10,1,,,,SIMPLY,<R>)", 5, 3, 0},
+      // The only target is the marked cell.
+      {"RADIATE(Plain,Ground,10,1,,,<M>,SIMPLY,<R>)", 3, 3, NullCellValue},
+      {"SPREAD(<M>,,10,,,,,,<R>)", 5, 3, 3},
+      {"SPAN(<M>,10,,,<R>)", 5, 3, 30},
+      // Nothing drains or streams uphill into the far corner.
+      {"DRAIN(<M>,Rise,SIMPLY,,<R>)", 8, 6, 0},
+      {"STREAM(<M>,Rise,SIMPLY,STEEPEST,DOWNHILL,,,<R>)", 8, 6, 0},
+      {"ANALYZE(Rise,,,<M>,MEAN,<R>)", 3, 3, NullCellValue},
+      // The mean of the nine cells around the marked one; elsewhere the scan does not look.
+      {"SCAN(Rise,AVERAGE,,1,SQUARE,<M>,<R>)", 2, 3, 23},
+      {"INTERPOLATE(Holes,<M>,2,4,,,,,<R>)", 6, 3, NullCellValue},
+  };
+  for (const auto& k : cases)
+    for (const char* map : {"Plain", "Named"})
+      Run(QString::fromLatin1(k.step).replace("<M>", map).replace("<R>", QStringLiteral("%1%2").arg(map).arg(&k - cases)), path);
+  TGridSet set;
+  Load(set, path);
+  const auto same = [](double a, double b) { return IsNullCellValue(a) ? IsNullCellValue(b) : std::fabs(a - b) < 1e-4; };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.step);
+    const TGrid& plain = LayerNamed(set, QStringLiteral("Plain%1").arg(&k - cases));
+    const TGrid& named = LayerNamed(set, QStringLiteral("Named%1").arg(&k - cases));
+    for (int col = 1; col <= 8; ++col)
+      for (int row = 1; row <= 6; ++row)
+        ASSERT_TRUE(same(named.Cells()[col][row], plain.Cells()[col][row]))
+            << col << "," << row << ": " << named.Cells()[col][row] << " named, " << plain.Cells()[col][row] << " plain";
+    EXPECT_TRUE(same(named.Cells()[k.col][k.row], k.expected)) << named.Cells()[k.col][k.row];
+  }
+  // The cells seen, counted by hand: 24 of 48.
+  const TGrid& seen = LayerNamed(set, "Named0");
+  for (int col = 1; col <= 8; ++col)
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(seen.Cells()[col][row], col <= 4 ? 1 : 0) << col << "," << row;
+}
+
+// COMPOSITE leaves out a map's 0 as nothing unless that map names its 0, each map by its own
+// labels: the zones' labels say nothing of the data's zeros. A value the step names is left
+// out of both. Data is the column in rows 1-3 and 0 in rows 4-6; Crop is Fallow (0) in rows
+// 1-2, Wheat (1) in rows 3-4 and Corn (2) in rows 5-6. The zones split the columns 1-4 from
+// 5-8: Soil as Clay (0) / Sand (1), Plain01 as 0/1, Plain12 as 1/2.
+TEST_F(CategoriesAndUnits, CompositeReadsEachMapsZeroByItsOwnLabels) {
+  REQUIRE_CONTROLS(&c::composite::kModule);
+  const std::string path = SaveSet("Zones.ogs", [](TGridSet& set) {
+    TGrid& soil = AddSurface(set, "Soil", "", [](int col, int) { return col <= 4 ? 0 : 1; });
+    soil.SetNumeric(false);
+    soil.SetLabels(QStringList{"Clay", "Sand"}, soil.LabelValues());
+    AddSurface(set, "Plain01", "", [](int col, int) { return col <= 4 ? 0 : 1; });
+    AddSurface(set, "Plain12", "", [](int col, int) { return col <= 4 ? 1 : 2; });
+    AddSurface(set, "Data", "", [](int col, int row) { return row <= 3 ? col : 0; });
+    TGrid& crop = AddSurface(set, "Crop", "", [](int, int row) { return (row - 1) / 2; });
+    crop.SetNumeric(false);
+    crop.SetLabels(QStringList{"Fallow", "Wheat", "Corn"}, crop.LabelValues());
+  });
+  const struct {
+    const char* step;
+    double west, east;  // the result in columns 1-4 and 5-8
+  } cases[] = {
+      // The mean of 1-4 and of 5-8; with the zeros it would be 1.25 and 3.25.
+      {"COMPOSITE(Soil,Data,AVERAGE,,<R>)", 2.5, 6.5},
+      {"COMPOSITE(Plain12,Data,AVERAGE,,<R>)", 2.5, 6.5},
+      // Fallow is a crop: three in each zone.
+      {"COMPOSITE(Plain12,Crop,DIVERSITY,,<R>)", 3, 3},
+      {"COMPOSITE(Soil,Crop,DIVERSITY,,<R>)", 3, 3},
+      // A plain 0 zone is no zone and keeps its 0.
+      {"COMPOSITE(Plain01,Crop,DIVERSITY,,<R>)", 0, 3},
+      // Named, 0 is nothing in both maps: Clay keeps its 0, Sand leaves the zeros out.
+      {"COMPOSITE(Soil,Data,AVERAGE,0,<R>)", 0, 6.5},
+  };
+  for (const auto& k : cases) Run(QString::fromLatin1(k.step).replace("<R>", QStringLiteral("R%1").arg(&k - cases)), path);
+  TGridSet set;
+  Load(set, path);
+  for (const auto& k : cases) {
+    const TGrid& result = LayerNamed(set, QStringLiteral("R%1").arg(&k - cases));
+    for (int col = 1; col <= 8; ++col)
+      for (int row = 1; row <= 6; ++row)
+        ASSERT_NEAR(result.Cells()[col][row], col <= 4 ? k.west : k.east, 1e-5) << k.step << " at " << col << "," << row;
+  }
+}
+
 // COMPOSITE over the sample's soils gives each zone the mean of its yields, the first soil
 // class included; the means are taken here from the cells.
 TEST_F(CategoriesAndUnits, CompositeOfTheSampleSoilsGivesEachZonesMeanYield) {
@@ -417,7 +521,7 @@ TEST_F(CategoriesAndUnits, ResultsTakeTheUnitsTheirCellsAreIn) {
       {"TABULATE(A,2,2,COUNT,,Counts)", "Counts", "count"},
       {"DRAIN(Start,A,SIMPLY,,Drained)", "Drained", "count"},
       {"SPREAD(Start,KLYN_NULL,20,Friction,,,,,Cost)", "Cost", "h"},
-      {"RELATE(A,1,101.5,Related)", "Related", "count"},
+      {"RELATE(A,1,101.5,B~1~3,Related)", "Related", "count"},
       {"RADIATE(Start,A,5,1,,,,DEGREES,Angles)", "Angles", "degrees"},
       {"RADIATE(Start,A,5,1,,,,COMPLETELY,Viewers)", "Viewers", "count"},
       {"SCAN(A,DIVERSITY,0.0,1,SQUARE,,Diversity)", "Diversity", "count"},

@@ -51,6 +51,9 @@ TEST_F(StepMeaning, SpreadWithoutItsNullArgumentSpreadsAsTheDialogsStep) {
 // A call without an argument its operation cannot run without is refused before anything
 // runs, naming the argument and what it takes, as a wrong word is.
 TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
+  static const char* kIntersectRows =
+      "INTERSECT needs one or more rows, each <new value>~<first map's value>~<second map's value>, or COMPLETELY "
+      "(argument 3)";
   const struct {
     const char* equation;
     const char* refusal;
@@ -67,8 +70,19 @@ TEST_F(StepMeaning, MissingKeyArgumentsAreNamed) {
       {"IMPORT(,'GRIDASCII')", "IMPORT needs the name of the file to read (argument 1)"},
       {"IMPORT('<grid>')", "IMPORT needs the file's format (argument 2): BARE, GRIDASCII, SURFER, RASTER or MIG"},
       {"IMPORT(,'RASTER')", "IMPORT needs the name of the file to read (argument 1)"},
+      {"INTERSECT('Soil','Flag')", kIntersectRows},
+      {"INTERSECT('Soil','Flag',,'OLDFILL')", kIntersectRows},
+      {"RELATE('Elev',1,5)", "RELATE needs one or more maps to relate it to, each <layer>~<weight>~<comparison value> "
+                             "(argument 4)"},
+      {"RELATE('Elev')", "RELATE needs one or more maps to relate it to, each <layer>~<weight>~<comparison value> "
+                         "(argument 4)"},
   };
   for (const auto& c : cases) ExpectRefused(QString::fromLatin1(c.equation).replace("<grid>", Grid()), c.refusal);
+  // COMPLETELY numbers every pair without rows: (0,0) 1, (0,1) 2, (1,0) 3, (1,1) 4.
+  EvalResult r = Eval("INTERSECT('Soil','Flag','COMPLETELY')");
+  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+  const std::vector<double> expected{1, 4, 2, 3, 2, N};
+  EXPECT_EQ(Cells(r.value), expected);
 }
 
 // A number no cell can hold is refused where it stands, whichever way it is written: a step's
@@ -85,12 +99,44 @@ TEST_F(StepMeaning, NumbersOutOfRangeAreRefusedWithTheirPlace) {
       {"SLICE('Elev',4e38)", "\"4e+38\" (argument 2) " + range},
       {"RENUMBER('Elev','1e39~5')", "'1e39' in the row 1e39~5 (argument 2) " + range},
       {"RENUMBER('Elev','1~2','7~-1e39~0')", "'-1e39' in the row 7~-1e39~0 (argument 3) " + range},
+      // Just beyond the range the message gives.
+      {"COMPUTE('Elev','3.31e38','PLUS')", "\"3.31e38\" (argument 2) " + range},
+      {"COMPUTE('Elev',-3.401e38,'PLUS')", "\"-3.401e+38\" (argument 2) " + range},
+      {"RENUMBER('Elev','3.35e38~5')", "'3.35e38' in the row 3.35e38~5 (argument 2) " + range},
+      {"INTERSECT('Soil','Flag','1e39~0~1')", "'1e39' in the row 1e39~0~1 " + range},
   };
   for (const auto& c : cases) ExpectRefused(c.equation, c.refusal);
-  // The largest number a cell holds still runs.
-  EvalResult r = Eval("COMPUTE('Elev',3.3e38,'MINIMUM')");
-  ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
-  EXPECT_EQ(r.value.GetCell(1, 1), 1);
+}
+
+// A number in exponent form is a number in every step, quoted by the script window or not,
+// up to both ends of the range the refusal gives. Elev is 1 to 5 and a null.
+TEST_F(StepMeaning, NumbersInExponentFormAreNumbers) {
+  const struct {
+    const char* equation;
+    std::vector<double> cells;
+  } cases[] = {
+      {"COMPUTE('Elev','1e3','PLUS')", {1001, 1002, 1003, 1004, 1005, N}},
+      {"COMPUTE('Elev','1E3','PLUS')", {1001, 1002, 1003, 1004, 1005, N}},
+      {"COMPUTE('Elev','-2.5e-1','TIMES')", {-0.25, -0.5, -0.75, -1, -1.25, N}},
+      {"COMPUTE('Elev','1e-30','TIMES')", {1e-30, 2e-30, 3e-30, 4e-30, 5e-30, N}},
+      {"COMPUTE('Elev','1e37','TIMES')", {1e37, 2e37, 3e37, 4e37, 5e37, N}},
+      {"COMPUTE('Elev',1e37,'TIMES')", {1e37, 2e37, 3e37, 4e37, 5e37, N}},
+      {"COMPUTE('Elev','3.3e38','MINIMUM')", {1, 2, 3, 4, 5, N}},
+      {"COMPUTE('Elev','3.3e38','MAXIMUM')", {3.3e38, 3.3e38, 3.3e38, 3.3e38, 3.3e38, N}},
+      {"COMPUTE('Elev','-3.4e38','MAXIMUM')", {1, 2, 3, 4, 5, N}},
+      {"COMPUTE('Elev','-3.4e38','MINIMUM')", {-3.4e38, -3.4e38, -3.4e38, -3.4e38, -3.4e38, N}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    EvalResult r = Eval(c.equation);
+    ASSERT_TRUE(r.value.IsGrid()) << Text(r.value).toStdString();
+    const std::vector<double> cells = Cells(r.value);
+    ASSERT_EQ(cells.size(), c.cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (IsNullCellValue(c.cells[i])) EXPECT_TRUE(IsNullCellValue(cells[i])) << i;
+      else EXPECT_NEAR(cells[i], c.cells[i], 1e-6 * std::fabs(c.cells[i])) << i;
+    }
+  }
 }
 
 // An ESRI grid GDAL wrote for a raster whose no-data value is NaN says "NODATA_value nan":

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <functional>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/io/MapFile.h"
@@ -31,6 +33,7 @@
 #include "platform/settings/Registry.h"
 #include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/ui/UiTestApp.h"
+#include "platform/text/NumberText.h"
 #include "tests/support/QtPrinters.h"
 
 namespace quorvan {
@@ -434,6 +437,68 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FRange, 999);
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FFittedVariogram, "");
+}
+
+// A fit left as Fit Model entered it grids with its numbers as fitted, not as the edits round
+// them; the edits show them to 4 digits.
+TEST_F(CreateGridWizardTest, AnUnchangedFitKeepsItsNumbersUnrounded) {
+  TCreateGridWizard wizard;
+  Open(wizard);
+  ToParameterPage(wizard);
+  wizard.GridTypeBox->setCurrentIndex(1);
+  wizard.FitModelButton->click();
+  ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  const TVariogramModel fit = FitLayerVariogram(set, 1, 0).model;
+  EXPECT_EQ(wizard.SillEdit->text().toStdString(), FormatGeneral(fit.sill, 4));
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted);
+  const TColumnInfo& column = set.GetFile(1).GetColumn(1);
+  EXPECT_FALSE(column.FFittedVariogram.isEmpty());
+  EXPECT_EQ(column.FNugget, fit.nugget);
+  EXPECT_EQ(column.FSill, fit.sill);
+  EXPECT_EQ(column.FRange, fit.range);
+  EXPECT_NE(column.FSill, wizard.SillEdit->text().toDouble()) << "the sill as shown, rounded";
+}
+
+// A file whose objects have positions but that does not say their coordinate system is asked
+// it when added, with their range, as delimited text is; one with a .prj is not asked.
+TEST_F(CreateGridWizardTest, AFileThatDoesNotSayItsSystemIsAskedIt) {
+  const QString bare = WritePoints("bare.shp");
+  ASSERT_TRUE(QFile::remove(dir.filePath("bare.prj")));  // the writer puts one beside every shapefile
+  {
+    TPointColumnsForm form(bare, {"Yield", "Soil"}, nullptr, kShapefile);
+    EXPECT_TRUE(form.XColumnBox->isHidden());
+    EXPECT_TRUE(form.YColumnBox->isHidden());
+    EXPECT_FALSE(form.BtnOK->isEnabled());
+    EXPECT_EQ(form.CoordinateSystemLabel->text(),
+              "Give the coordinate system of the positions (X from 0 to 0.001, Y from 0 to 0.001): no .prj file or table "
+              "of the file says what they are. EPSG:4326 confirms longitude and latitude in degrees.");
+    form.CoordinateSystemEdit->setText("EPSG:4326");
+    EXPECT_TRUE(form.BtnOK->isEnabled());
+    EXPECT_EQ(form.Settings(), TFormatSettings({{"CoordinateSystem", "EPSG:4326"}}));
+  }
+  TCreateGridWizard wizard;
+  QStringList asked;
+  bool answer = true;
+  wizard.SetPointColumnsAsker([&](const QString& file, const QStringList&, TFormatSettings& settings) {
+    asked << QFileInfo(file).fileName();
+    settings = {{"CoordinateSystem", "EPSG:4326"}};
+    return answer;
+  });
+  Open(wizard);
+  wizard.CellSizeEdit->setText("10 m");
+  wizard.NextButtonClick();
+  answer = false;  // cancelled: the file is not added
+  Choose({bare});
+  wizard.AddFileButtonClick();
+  EXPECT_EQ(set.FileCount(), 0);
+  answer = true;
+  Choose({bare, WritePoints("said.shp")});
+  wizard.AddFileButtonClick();
+  EXPECT_EQ(asked, QStringList({"bare.shp", "bare.shp"}));
+  ASSERT_EQ(set.FileCount(), 2);
+  EXPECT_EQ(set.GetFile(1).FFormatSettings, TFormatSettings({{"CoordinateSystem", "EPSG:4326"}}));
+  EXPECT_TRUE(set.GetFile(2).FFormatSettings.empty());
 }
 
 // Every parameter of a column comes back unchanged through the page, shown and then stored,

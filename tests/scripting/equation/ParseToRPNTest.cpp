@@ -68,6 +68,9 @@ const Conversion kConversions[] = {
     {"a * 2.5E-1", "a,0.25,TIMES"},
     {"-1e-5 + a", "-0.00001,a,PLUS"},
     {"a-1e+2", "a,100,MINUS"},
+    // Both ends of the range a cell holds, written out as the doubles they read as.
+    {"a + 3.3e38", "a,329999999999999990682125824257054212096,PLUS"},
+    {"a + -3.4e38", "a,-339999999999999996123846586046231871488,PLUS"},
     // Operands match layers ignoring case and stay as typed; a layer may look like a number.
     {"LAYER1 + elev", "LAYER1,elev,PLUS"},
     {"2005 * 2", "2005,2,TIMES"},
@@ -185,6 +188,9 @@ const Failure kFailures[] = {
     {"a + 1e39", RPNOutOfRange, 5, 8, "Number out of range!\n\nAt position 5: expected a number from -3.4e38 to 3.3e38"},
     {"a - -1e39", RPNOutOfRange, 6, 9, "a number from -3.4e38"},
     {"Max(a 3.39e38)", RPNOutOfRange, 7, 13, "a number from -3.4e38"},
+    // Just beyond the range the message gives.
+    {"a + 3.31e38", RPNOutOfRange, 5, 11, "a number from -3.4e38 to 3.3e38"},
+    {"a - -3.401e38", RPNOutOfRange, 6, 13, "a number from -3.4e38 to 3.3e38"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Refuses, ::testing::ValuesIn(kFailures));
