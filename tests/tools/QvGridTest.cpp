@@ -341,8 +341,7 @@ QPointF SouthWest(const QString& path) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = path;
-  LoadMapSet(set);
+  LoadMapSet(set, path);
   return {set.OriginLon() + set.CellWidthDeg(), set.OriginLat() + set.CellHeightDeg()};
 }
 
@@ -569,8 +568,7 @@ TEST_F(QvGrid, PolygonSamplingCountsTheCellsOutsideEveryRegion) {
     THeadlessMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FFileName = Path("fields.ogs");
-    LoadMapSet(set);
+    LoadMapSet(set, Path("fields.ogs"));
 
     // The regions with a value burnt by GDAL onto the set's cells, centres inside as ours.
     GDALAllRegister();
