@@ -872,17 +872,17 @@ void TSurfaceChartForm::SaveWorkSpaceClick() {
 
 bool TSurfaceChartForm::FormCloseQuery() {
   if (!FChanged) return true;
-  std::uint8_t& shared = ChartWindowHost().SaveChangesAnswer();
-  int answer = shared;
-  if (answer == 0) {
+  TSaveChangesAnswer& shared = ChartWindowHost().SaveChangesAnswer();
+  if (shared == TSaveChangesAnswer::Ask) {
     const host::Answer reply = host::Prompts().Message(QStringLiteral("Do you want to save your changes?"),
                                                        windowTitle(), host::MessageIcon::Question,
                                                        host::Buttons::YesNoCancel);
-    answer = reply == host::Answer::Yes ? 1 : reply == host::Answer::No ? 2 : 0;
+    shared = reply == host::Answer::Yes  ? TSaveChangesAnswer::Yes
+             : reply == host::Answer::No ? TSaveChangesAnswer::No
+                                         : TSaveChangesAnswer::Ask;
   }
-  shared = std::uint8_t(answer);
-  if (answer == 0) return false;
-  if (answer == 1 && FGridSet)
+  if (shared == TSaveChangesAnswer::Ask) return false;
+  if (shared == TSaveChangesAnswer::Yes && FGridSet)
     for (int i = 1; i <= FGridSet->LayerCount(); ++i) {
       TGrid& layer = FGridSet->GetLayer(i);
       if (layer.Name() != FTitle) continue;
@@ -898,7 +898,7 @@ void TSurfaceChartForm::closeEvent(QCloseEvent* event) {
   }
   HideHint();
   SetWindowOpenFlags(false);
-  ChartWindowHost().SaveChangesAnswer() = 0;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::Ask;
   event->accept();
 }
 

@@ -18,12 +18,12 @@
 #include <memory>
 #include <optional>
 
-#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
 #include "shell/charts/ChartWindowHost.h"
 #include "shell/graphs/GraphWindowHost.h"
+#include "shell/main/DocumentController.h"
 #include "shell/main/MainActions.h"
 #include "shell/main/MainFormSettings.h"
 #include "shell/main/WindowFactories.h"
@@ -58,11 +58,12 @@ class TMainForm final : public QMainWindow {
   // The command-line parameters the start-up step reads (the first names a map set).
   void SetStartUpParameters(const QStringList& parameters) { FParameters = parameters; }
 
-  // --- Map-set life cycle ---
-  // Closes the open set, asking first unless Force; false when the user cancelled or the
-  // save failed, and then the set stays open.
+  // --- Map-set life cycle (TDocumentController decides, the window asks) ---
+  // Closes the open set, asking first about it and its script (Force: dropping their changes
+  // unasked); false when the user cancelled or a save failed, and then the set, its windows
+  // and its script stay.
   bool CloseMapSet(bool force);
-  // The question before New and Open; false when the user cancelled or the save failed.
+  // The questions before New and Open; false when the user cancelled or a save failed.
   bool QuerySaveChanges();
   // The wizard starts with PointFiles among its source files (files dropped on the window).
   void NewMapSet(const QStringList& pointFiles = {});
@@ -87,7 +88,6 @@ class TMainForm final : public QMainWindow {
   void SendToSurfer(host::TSurferMap view);
   void GraphData(TGraphKind kind);
   void SetTool(TChartTool tool);
-  void DeleteTemporaryFiles();
   // The "Map Analysis" window, made on first use as a dock of this window (it floats when the
   // user pulls it out), so that it is never lost behind the main window.
   QWidget* GetScriptingForm();
@@ -115,9 +115,9 @@ class TMainForm final : public QMainWindow {
   void Execute(TMainAction id);
   QAction* Action(TMainAction id) const { return FActions[std::size_t(id)]; }
 
-  TGridSet* GridSet() const { return FDocument ? &FDocument->Set() : nullptr; }
+  TGridSet* GridSet() const { return FController ? FController->GridSet() : nullptr; }
   // The open map set's document; null when none is open.
-  TMapSetDocument* Document() const { return FDocument.get(); }
+  TMapSetDocument* Document() const { return FController ? FController->Document() : nullptr; }
   TProgramOptions& Options() { return *FOptions; }
   // The windows and dialogs of other folders, as given at creation.
   const TWindowFactories& Factories() const { return FFactories; }
@@ -180,6 +180,7 @@ class TMainForm final : public QMainWindow {
   class TWindowHostAdapter;
   class TChartWindowHostAdapter;
   class TGraphWindowHostAdapter;
+  class TDocumentWindowsAdapter;
 
   void CreateActions();
   void CreateMenus();
@@ -205,12 +206,12 @@ class TMainForm final : public QMainWindow {
   void ArrangeTiles(Qt::Orientation orientation);
   void MarkModified();
   void ClearChartChanges();
-  // Saves under the set's own name; errors are shown. False when not saved.
-  bool WriteMapSet();
-  bool FollowSaveEnd(TMapSetDocument::TSaveEnd end, const QString& fileName);
+  // Asks what the controller's step asks, until it ends; whether what follows may go on.
+  bool Follow(TDocumentController::TAsk ask);
+  // The Save As dialog; none when cancelled.
+  std::optional<QString> ChooseSaveAsName();
   // The layers a send-to command of Kind works on, as the user chose them; nothing when cancelled.
   std::optional<QStringList> ChooseLayersToSend(TExportKind kind);
-  bool AskToSave(bool consultSaveChangesAnswer, bool& proceed);
 
   // A chart command on the active chart window.
   void ChartCommand(TMainAction id);
@@ -228,8 +229,9 @@ class TMainForm final : public QMainWindow {
   void CloseSplashScreen();
 
   TWindowFactories FFactories;
+  std::unique_ptr<TDocumentWindowsAdapter> FDocumentWindows;
+  std::unique_ptr<TDocumentController> FController;  // the open map set and its life cycle
   std::unique_ptr<TProgramOptions> FOptions;
-  std::unique_ptr<TMapSetDocument> FDocument;  // the open map set
   QPointer<QWidget> FScriptingForm;
   QPointer<QDockWidget> FScriptDock;
   bool FScriptingWasVisible = false;
@@ -238,9 +240,6 @@ class TMainForm final : public QMainWindow {
   QString FStartUpError;
   bool FBusy = false;
   bool FDestroying = false;
-  // One answer to "Do you want to save your changes?" for the windows and the set while they
-  // close together (IChartWindowHost::SaveChangesAnswer): 0 ask, 1 Yes, 2 No.
-  std::uint8_t FSaveChangesAnswer = 0;
   QStringList FParameters;
   TRecentFiles FRecentFiles;
   QList<QIcon> FImages;
@@ -281,8 +280,5 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };
-
-// The message for a map-set file that is not there, or is a folder, a FIFO or a device.
-QString MapSetNotFoundMessage(const QString& fileName);
 
 }  // namespace quorvan

@@ -30,7 +30,9 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/app/QuickStartForm.h"
+#include "scripting/ui/FormScripting.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "shell/main/ScriptWindowAdapter.h"
 #include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -43,6 +45,7 @@ using A = TMainAction;
 using host::Answer;
 
 const QString kSample = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
+const QString kSampleScript = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.scr");
 const QString kSaveQuestion = QStringLiteral("Do you want to save the changes to ");
 
 class MainFormTest : public ::testing::Test {
@@ -470,7 +473,7 @@ TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
   TGridSet reread;
   LoadMapSet(reread, file);
   EXPECT_EQ(reread.GetLayer(2).Name(), "Sand");
-  EXPECT_EQ(ChartWindowHost().SaveChangesAnswer(), 0);
+  EXPECT_EQ(ChartWindowHost().SaveChangesAnswer(), TSaveChangesAnswer::Ask);
 }
 
 // Whatever window is active, closing the program with unsaved changes asks once, and a stale
@@ -479,7 +482,7 @@ TEST_F(MainFormTest, ClosingTheProgramAlwaysAsksAboutUnsavedChanges) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->MarkModified();
-  ChartWindowHost().SaveChangesAnswer() = 2;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::No;
   form->MdiArea()->setActiveSubWindow(nullptr);
   host.prompts.answers.push_back(Answer::Cancel);
   EXPECT_FALSE(form->close());
@@ -497,13 +500,13 @@ TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->MarkModified();
-  ChartWindowHost().SaveChangesAnswer() = 2;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::No;
   host.prompts.answers.push_back(Answer::Cancel);
   form->OpenMapSet(kSample);
   EXPECT_EQ(Questions(kSaveQuestion), 1);
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Information);
   EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), "Small.ogs");
-  ChartWindowHost().SaveChangesAnswer() = 0;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::Ask;
 }
 
 TEST(RecentFiles, KeepNineNewestFirstEachOnce) {
@@ -956,6 +959,125 @@ TEST_F(MainFormTest, TheScriptWindowIsMadeOnceAndGoesWithTheSet) {
   EXPECT_EQ(form->ScriptingForm(), nullptr);
   form->Execute(A::FileOpen);  // the open dialog, cancelled
   EXPECT_EQ(forgotten, 1);
+}
+
+// A changed script is asked about before anything closes, as a changed set is, on every path
+// that would lose it: Cancel keeps the set, its windows and the script; No lets the script go
+// unsaved; Yes writes it first.
+TEST_F(MainFormTest, AChangedScriptIsAskedAboutBeforeAnythingCloses) {
+  const QString scriptFile = Path("Sample.scr"), otherSet = Path("Other.ogs"), otherScript = Path("Other.scr");
+  test::WriteSet(otherSet, {QStringLiteral("Elevation")});
+  ASSERT_TRUE(QFile::copy(kSampleScript, otherScript));
+  TWindowFactories factories = test::FakeDisplayFactories();
+  InstallScriptWindow(factories);
+  std::unique_ptr<TMainForm> form;
+  const auto start = [&] {
+    form.reset();  // the services a window installs go back in the order they came
+    form = Shown(factories);
+  };
+  start();
+  const QString added = QStringLiteral("SLOPE(Elevation,FITTED,Steep)");
+  bool wizardShown = false;
+  const auto rejectWizard = [&] {
+    test::WhenShown<TCreateGridWizard>([&](TCreateGridWizard& wizard) {
+      wizardShown = true;
+      wizard.reject();
+    });
+  };
+  struct Path {
+    const char* name;
+    std::function<void(bool goesOn)> run;  // GoesOn: what follows the question comes too
+    const char* setAfter;                 // the set open once the script may go; null: none
+  };
+  const Path paths[] = {
+      {"File > Close", [&](bool) { form->Execute(A::FileClose); }, nullptr},
+      {"File > New",
+       [&](bool goesOn) {
+         if (goesOn) rejectWizard();
+         form->Execute(A::FileNew);
+       },
+       "Small.ogs"},
+      {"File > Open",
+       [&](bool) {
+         host.prompts.fileResults.push_back(host::FileDialogResult{{otherSet}, 1});
+         form->Execute(A::FileOpen);
+       },
+       "Other.ogs"},
+      {"a dropped map set", [&](bool) { form->OpenDroppedFiles({otherSet}); }, "Other.ogs"},
+      {"a dropped script", [&](bool) { form->OpenDroppedFiles({otherScript}); }, "Small.ogs"},
+      {"quitting", [&](bool) { form->close(); }, nullptr},
+  };
+  for (const Path& path : paths)
+    for (const host::Answer answer : {host::Answer::Cancel, host::Answer::No, host::Answer::Yes}) {
+      SCOPED_TRACE(std::string(path.name) + (answer == host::Answer::Cancel ? ", Cancel"
+                                             : answer == host::Answer::No   ? ", No"
+                                                                            : ", Yes"));
+      if (!form->isVisible()) start();
+      form->CloseMapSet(true);
+      ASSERT_TRUE(QFile::remove(scriptFile) || !QFile::exists(scriptFile));
+      ASSERT_TRUE(QFile::copy(kSampleScript, scriptFile));
+      OpenSmallSet(*form);
+      ASSERT_TRUE(form->OpenScriptOnMapSet(scriptFile));
+      auto* script = qobject_cast<TFormScripting*>(form->ScriptingForm());
+      ASSERT_NE(script, nullptr);
+      script->InsertScriptRow({"SLOPE", "SLOPE step", "2D", false, added});
+      const QByteArray before = test::ReadAll(scriptFile);
+      host.prompts.messages.clear();
+      host.prompts.answers.push_back(answer);
+      wizardShown = false;
+      path.run(answer != host::Answer::Cancel);
+      QCoreApplication::processEvents();
+
+      ASSERT_EQ(host.prompts.messages.size(), 1) << host.prompts.LastMessage().toStdString();
+      EXPECT_EQ(host.prompts.messages.front().text, "Save the changes to Sample.scr?");
+      EXPECT_EQ(host.prompts.messages.front().buttons, host::Buttons::YesNoCancel);
+      EXPECT_EQ(test::ReadAll(scriptFile).contains(added.toUtf8()), answer == host::Answer::Yes);
+      if (answer == host::Answer::Cancel) {
+        // Nothing went: the set, the window, the program and the step added.
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_NE(form->GridSet(), nullptr);
+        EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), "Small.ogs");
+        script = qobject_cast<TFormScripting*>(form->ScriptingForm());
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->Script().Row(script->Script().RowCount()).Equation, added);
+        EXPECT_EQ(test::ReadAll(scriptFile), before);
+        continue;
+      }
+      const std::string name = path.name;
+      EXPECT_EQ(wizardShown, name == "File > New");
+      EXPECT_EQ(form->isVisible(), name != "quitting");
+      if (!path.setAfter) {
+        EXPECT_EQ(form->GridSet(), nullptr);
+        continue;
+      }
+      ASSERT_NE(form->GridSet(), nullptr);
+      EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), path.setAfter);
+      form->Execute(A::LayerMath);
+      script = qobject_cast<TFormScripting*>(form->ScriptingForm());
+      ASSERT_NE(script, nullptr);
+      if (name == "a dropped script")
+        EXPECT_EQ(script->Script().Name, "Other");
+      else if (name != "File > New")
+        EXPECT_FALSE(script->Script().HasSteps()) << "the set opened instead starts without the old script";
+    }
+
+  // A changed set and a changed script: both questions come before anything goes, and Cancel
+  // at the script's keeps the set as it is, modified.
+  if (!form->isVisible()) start();
+  OpenSmallSet(*form);
+  ASSERT_TRUE(form->OpenScriptOnMapSet(scriptFile));
+  qobject_cast<TFormScripting*>(form->ScriptingForm())->InsertScriptRow({"SLOPE", "SLOPE step", "2D", false, added});
+  form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+  host.prompts.messages.clear();
+  host.prompts.answers = {host::Answer::No, host::Answer::Cancel};
+  form->Execute(A::FileClose);
+  ASSERT_EQ(host.prompts.messages.size(), 2);
+  EXPECT_EQ(host.prompts.messages[0].text, "Do you want to save the changes to Small.ogs");
+  EXPECT_EQ(host.prompts.messages[1].text, "Save the changes to Sample.scr?");
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(form->GridSet()->Modified());
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Height");
+  EXPECT_NE(form->ScriptingForm(), nullptr);
 }
 
 // Every command, with none of the other folders' windows there and with them all, on no set and

@@ -417,18 +417,22 @@ TEST_F(SurfaceChartFormTest, DataTypeSwitchAsksOnceBeforeMakingManyCategories) {
 
 TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
   ThreeLayers();
+  using Shared = TSaveChangesAnswer;
   const struct {
     bool changed;
-    std::uint8_t preset;
+    Shared preset;
     host::Answer reply;
     bool closes;
-    std::uint8_t answer;
+    Shared answer;
     bool asked;
     bool copied;
   } cases[] = {
-      {false, 0, host::Answer::None, true, 0, false, false},  {true, 0, host::Answer::Cancel, false, 0, true, false},
-      {true, 0, host::Answer::No, true, 2, true, false},      {true, 0, host::Answer::Yes, true, 1, true, true},
-      {true, 1, host::Answer::None, true, 1, false, true},    {true, 2, host::Answer::None, true, 2, false, false},
+      {false, Shared::Ask, host::Answer::None, true, Shared::Ask, false, false},
+      {true, Shared::Ask, host::Answer::Cancel, false, Shared::Ask, true, false},
+      {true, Shared::Ask, host::Answer::No, true, Shared::No, true, false},
+      {true, Shared::Ask, host::Answer::Yes, true, Shared::Yes, true, true},
+      {true, Shared::Yes, host::Answer::None, true, Shared::Yes, false, true},
+      {true, Shared::No, host::Answer::None, true, Shared::No, false, false},
   };
   for (const auto& c : cases) {
     const auto window = Open(1);
@@ -450,7 +454,7 @@ TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
       EXPECT_EQ(set.GetLayer(1).ChartOptions().Xrot3d, 77);
     }
   }
-  chartHost.saveChangesAnswer = 0;
+  chartHost.saveChangesAnswer = TSaveChangesAnswer::Ask;
 
   QPointer<TSurfaceChartForm> closing = Open(1).release();
   EXPECT_TRUE(closing->close());

@@ -275,6 +275,7 @@ TEST_F(FormScriptingTest, EditsOfTheGridUndoAndRedo) {
   ASSERT_TRUE(history.Redo());
   EXPECT_EQ(form->Script().Rows(), states[2]);
 
+  host.prompts.answers.push_back(host::Answer::No);  // "Save the changes to NewScript.scr?"
   form->New();
   QCoreApplication::processEvents();
   EXPECT_FALSE(history.CanUndo());
@@ -353,6 +354,7 @@ TEST_F(FormScriptingTest, AFileThatDoesNotParseLeavesTheScriptAsItWas) {
   test::WriteAll(bad, "5,3\r\n0,1,SIZE\r\nnot a cell\r\n");
   auto form = MakeWindow();
   form->InsertScriptRow(Step("SLOPE", "SLOPE(Elev,FITTED,S)"));
+  host.prompts.answers.push_back(host::Answer::No);  // the changes may go
   host.prompts.fileResults.push_back(host::FileDialogResult{{bad}, 1});
   form->OpenScriptClick();
   EXPECT_EQ(Commands(*form), QStringList{"SLOPE"});
