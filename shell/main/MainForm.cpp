@@ -1538,10 +1538,31 @@ void TMainForm::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, files] { OpenDroppedFiles(files); });
 }
 
+std::optional<QString> TMainForm::ChooseSetForScript(const QString& script) {
+  const QFileInfo info(script);
+  host::FileDialogRequest request = SharedFileDialogs().LoadGridSetOpenDialog.Request;
+  request.title = QStringLiteral("Open the Map Set to Run %1 On").arg(info.fileName());
+  request.initialDir = info.absolutePath();
+  // The set beside the script: the one of its name, else the only one there.
+  const QStringList sets = QDir(info.absolutePath()).entryList({QStringLiteral("*.ogs"), QStringLiteral("*.OGS")},
+                                                               QDir::Files, QDir::Name | QDir::IgnoreCase);
+  request.fileName.clear();
+  for (const QString& set : sets)
+    if (QFileInfo(set).completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) == 0)
+      request.fileName = set;
+  if (request.fileName.isEmpty() && sets.size() == 1) request.fileName = sets.front();
+  const std::optional<host::FileDialogResult> chosen = host::Prompts().OpenFile(request);
+  if (!chosen || chosen->files.isEmpty()) return std::nullopt;
+  return chosen->files.front();
+}
+
 bool TMainForm::OpenScriptOnMapSet(const QString& file) {
   if (!GridSet()) {
-    host::Prompts().ShowInfo(QStringLiteral("Open a map set before opening a script."), ProgramTitle);
-    return false;
+    // A script alone (opened from the desktop, dropped on an empty window) asks for its set.
+    const std::optional<QString> set = ChooseSetForScript(file);
+    if (!set) return false;
+    OpenMapSet(*set);
+    if (!GridSet()) return false;
   }
   if (!FFactories.OpenScriptFile || !GetScriptingForm()) return false;
   ShowScriptingForm();
@@ -1641,8 +1662,8 @@ void TMainForm::WMStartUp() {
         CloseSplashScreen();
         if (!QFileInfo(script).isFile())
           ShowErrorBox(QStringLiteral("The script %1 was not found.").arg(QDir::toNativeSeparators(script)), ProgramTitle);
-        else
-          OpenScriptOnMapSet(script);
+        else if (OpenScriptOnMapSet(script))
+          quickStart = false;
       }
       if (quickStart) {
         TGeneralOptions& general = FOptions->General();

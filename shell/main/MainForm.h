@@ -80,7 +80,9 @@ class TMainForm final : public QMainWindow {
   // script opens in the script window, point files start the grid wizard (Add New Layers
   // with an open set), a raster is imported. False when none was taken.
   bool OpenDroppedFiles(const QStringList& files);
-  // A script file into the script window on the open map set; says so when no set is open.
+  // A script file into the script window on the open map set; with none open, the user
+  // chooses the set to run it on first (in the script's folder, the set beside it proposed).
+  // False when not opened.
   bool OpenScriptOnMapSet(const QString& file);
   void ExportLayers(TExportKind kind);
   void SendToMapInfo();
@@ -210,6 +212,8 @@ class TMainForm final : public QMainWindow {
   bool Follow(TDocumentController::TAsk ask);
   // The Save As dialog; none when cancelled.
   std::optional<QString> ChooseSaveAsName();
+  // The map set a script opened alone runs on; none when cancelled.
+  std::optional<QString> ChooseSetForScript(const QString& script);
   // The layers a send-to command of Kind works on, as the user chose them; nothing when cancelled.
   std::optional<QStringList> ChooseLayersToSend(TExportKind kind);
 
