@@ -5,6 +5,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "controls/common/Poles.h"
+#include "engine/OperandUnits.h"
 #include "engine/Operators.h"
 #include "engine/OperationDispatch.h"
 #include "mapsets/model/NullCell.h"
@@ -37,7 +39,8 @@ double Whole(int code, double x, double (*round)(double)) {
   return v;
 }
 
-double MathValue(int code, double x, double angleFactor) {
+// Cell is false for a scalar, which has no null: where a cell is null, a scalar is refused.
+double MathValue(int code, double x, double angleFactor, bool cell) {
   double v = 0;
   switch (code) {
     case fnAbs: return std::fabs(x);
@@ -73,11 +76,24 @@ double MathValue(int code, double x, double angleFactor) {
       return std::atanh(x);
     case fnCos: return std::cos(x * angleFactor);
     case fnSin: return std::sin(x * angleFactor);
-    case fnTan: v = std::tan(x * angleFactor); break;
+    // No tangent where the cosine is zero within the cells' precision, no cotangent where
+    // the sine is: their values there would be rounding noise.
+    case fnTan: {
+      const double a = x * angleFactor;
+      if (CosineIsZero(a)) {
+        if (!cell) Undefined(code, x);
+        return NullCellValue;
+      }
+      v = std::tan(a);
+      break;
+    }
     case fnCoTan: {
-      const double t = std::tan(x * angleFactor);
-      if (t == 0) FailEvaluation(QStringLiteral("Division by zero"));
-      v = 1 / t;
+      const double a = x * angleFactor;
+      if (SineIsZero(a)) {
+        if (!cell) FailEvaluation(QStringLiteral("Division by zero"));
+        return NullCellValue;
+      }
+      v = 1 / std::tan(a);
       break;
     }
     // The hyperbolic functions take no angle: x is used as it is.
@@ -93,8 +109,8 @@ QString MathUnits(int code, const QString& units) {
   switch (code) {
     case fnAbs: case fnCeil: case fnFloor: case fnFrac: case fnInt: case fnRound: case fnTrunc:
       return units;
-    case fnSqr: return "(" + units + ")^(2)";
-    case fnSqrt: return "(" + units + ")^(0.5)";
+    case fnSqr: return units.isEmpty() ? QString() : UnitsKit::Simplified("(" + units + ")^(2)");
+    case fnSqrt: return units.isEmpty() ? QString() : UnitsKit::Simplified("(" + units + ")^(0.5)");
     case fnArcCos: case fnArcSin: case fnArcTan: return QStringLiteral("deg");
     default: return QString();
   }
@@ -149,7 +165,7 @@ void RunStatistic(const TEvaluationContext& context, int code, const TVariable& 
     case fnMax: result.FValue = a.GetMaximum(); return;
     case fnVariance:
       result.FValue = a.GetVariance();
-      result.FUnits = units.isEmpty() ? QString() : "(" + units + ")^2";
+      result.FUnits = StatisticUnits(TStatisticKind::Square, units);
       return;
     case fnSkew:
       result.FValue = a.GetSkewness();
@@ -186,7 +202,7 @@ void ApplyMathFunction(int code, const TVariable& argument, TVariable& result) {
   const double angleFactor = AngleFactor(code, argument.FUnits);
   result.FUnits = MathUnits(code, argument.FUnits);
   if (!argument.IsGrid()) {
-    result.FValue = MathValue(code, ScalarNumber(argument), angleFactor);
+    result.FValue = MathValue(code, ScalarNumber(argument), angleFactor, false);
     return;
   }
   TMatrixDouble& cells = result.MutableCells();
@@ -196,7 +212,7 @@ void ApplyMathFunction(int code, const TVariable& argument, TVariable& result) {
     for (int r = 1; r <= rows; ++r) {
       const double x = column[r];
       if (IsNullCellValue(x)) continue;
-      const double v = MathValue(code, x, angleFactor);
+      const double v = MathValue(code, x, angleFactor, true);
       column[r] = IsNullCellValue(v) ? NullCellValue : v;
     }
   }

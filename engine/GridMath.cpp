@@ -432,8 +432,10 @@ void Evaluate(const TEvaluationContext& context, const QString& equation, const 
   if (!convertUnits || std::holds_alternative<QString>(result.FValue)) return;
   if (!units.isEmpty() && !result.FUnits.isEmpty() && units != result.FUnits) {
     const QString from = result.FUnits;
-    if (const auto factor = UnitsFactor(from + " ? " + units)) {
-      ScaleResult(result, *factor, units);
+    // Only a factor, and only between units of one quantity: bu/ac is no length.
+    if (const UnitsKit::CombinedUnits into = UnitsCalculator().Combine(units, from, UnitsKit::Combination::Sum);
+        !into.refused) {
+      ScaleResult(result, into.conversion.factor, units);
     } else {
       ok = false;
       context.Messages().ShowInfo("Incompatible units\n'" + from + "' and '" + units + "'");

@@ -54,29 +54,29 @@ int AddMapList(TOperationRun& op, int position, Add add) {
 
 // The units of a COMPUTE program's result by the unit algebra of equations, walked over the
 // program as the control runs it (postfix). The control converts nothing, so the program
-// converts for it: before a sum, a difference, a maximum or a minimum, the factor that brings
-// the right operand into the left's units; before a tangent, sine or cosine of an angle, the
-// factor into radians. Operands of different dimensions there are refused. A constant may
-// carry units ("100 cm/m": the product of a map in m and it is in cm).
+// converts for it: before a sum, a difference, a maximum, a minimum or an ATAN2, the
+// conversion that brings the right operand into the left's units (UnitsConversion, whose
+// refusals stop the step); before a tangent, sine or cosine of an angle, the factor into
+// radians. A constant may carry units ("100 cm/m": the product of a map in m and it is in cm).
 class TComputeUnits {
  public:
   void Operand(const QString& units, const QString& name) { stack_.push_back({units, name, std::nullopt}); }
   void Constant(double value, const QString& units, const QString& text) { stack_.push_back({units, text, value}); }
-  // The factor the top of the stack is multiplied by before the operator Code runs.
-  double Operator(std::int32_t code) {
+  // What the top of the stack goes through before the operator Code runs.
+  TOperandConversion Operator(std::int32_t code) {
     const auto op = FindComputeOperator(code);
     if (op && op->arity == ComputeArity::Unary) {
       if (stack_.empty()) return Fail();
       TItem& top = stack_.back();
-      double factor = 1;
+      TOperandConversion conversion;
       if ((code == ComputeTAN || code == ComputeSIN || code == ComputeCOS) && !top.units.isEmpty())  // take radians
-        factor = UnitsFactor("(" + top.units + ") ? radian").value_or(1);
+        conversion.factor = UnitsFactor("(" + top.units + ") ? radian").value_or(1);
       top.units = code == ComputeSQR ? Power(top.units, QStringLiteral("2"))
                   : code == ComputeSQRT ? Power(top.units, QStringLiteral("0.5"))
                   : code == ComputeARCTAN || code == ComputeARCSIN || code == ComputeARCCOS ? QStringLiteral("rad")
                                                                                             : QString();
       top.constant.reset();
-      return factor;
+      return conversion;
     }
     if (stack_.size() < 2) return Fail();
     const TItem right = stack_.back();
@@ -86,37 +86,39 @@ class TComputeUnits {
     l.FUnits = left.units;
     r.FUnits = right.units;
     if (right.constant) r.FValue = *right.constant;
-    double factor = 1;
+    TOperandConversion conversion;
+    const auto convert = [&](TUnitsUse use, const QString& combination) {
+      conversion = UnitsConversion(left.name, left.units, right.name, right.units, use, combination);
+      if (!conversion.refusal.isEmpty()) throw EOperationFailure(conversion.refusal);
+      // A constant's units are typed to be converted: only a map's conversion is told.
+      if (!right.constant) notes_ += conversion.note;
+    };
     switch (code) {
-      case ComputePLUS: case ComputeMINUS: case ComputeMAXIMUM: case ComputeMINIMUM: {
-        const auto f = SameDimensionFactor(right.units, left.units);
-        if (!f) {
-          const QString combination = code == ComputePLUS    ? QStringLiteral("added to")
-                                      : code == ComputeMINUS ? QStringLiteral("subtracted from")
-                                                             : QStringLiteral("compared with");
-          throw EOperationFailure(MixedUnitsMessage(left.name, left.units, right.name, right.units, combination));
-        }
-        factor = *f;
-        if (left.units.isEmpty()) left.units = right.units;
-        break;
-      }
+      case ComputePLUS: convert(TUnitsUse::Sum, QStringLiteral("added to")); break;
+      case ComputeMINUS: convert(TUnitsUse::Sum, QStringLiteral("subtracted from")); break;
+      case ComputeMAXIMUM: case ComputeMINIMUM: convert(TUnitsUse::Order, QStringLiteral("compared with")); break;
+      case ComputeATAN2: convert(TUnitsUse::Ratio, QStringLiteral("set against")); break;
       case ComputeTIMES: left.units = ResultUnits(l, r, opMultiply); break;
       case ComputeDIVIDEDBY: left.units = ResultUnits(l, r, opDivide); break;
       case ComputeRAISEDTO: left.units = left.units.isEmpty() ? QString() : ResultUnits(l, r, opPower); break;
-      case ComputeATAN2: left.units = QStringLiteral("rad"); break;
       default: left.units.clear(); break;  // AND, OR
     }
+    if (code == ComputeATAN2) left.units = QStringLiteral("rad");
+    else if ((code == ComputePLUS || code == ComputeMINUS || code == ComputeMAXIMUM || code == ComputeMINIMUM) &&
+             left.units.isEmpty())
+      left.units = right.units;
     // A value made from a map and constants is named after the map.
     if (left.constant && !right.constant) left.name = right.name;
     left.constant.reset();
-    return factor;
+    return conversion;
   }
-  // Empty also when the program is not one whole value. A unit the algebra put in parentheses
-  // alone ("(m)") is written bare.
+  // Empty also when the program is not one whole value.
   QString Units() const {
     if (failed_ || stack_.size() != 1) return QString();
-    return Bare(stack_.back().units);
+    return UnitsKit::Simplified(stack_.back().units);
   }
+  // What the step says of the maps it converted.
+  const QString& Notes() const { return notes_; }
 
  private:
   struct TItem {
@@ -127,16 +129,12 @@ class TComputeUnits {
   static QString Power(const QString& u, const QString& exponent) {
     return u.isEmpty() ? QString() : QStringLiteral("(") + u + QStringLiteral(")^(") + exponent + QStringLiteral(")");
   }
-  static QString Bare(const QString& u) {
-    const QString inner = u.mid(1, u.size() - 2);
-    const bool bare = u.startsWith('(') && u.endsWith(')') && !inner.contains('(') && !inner.contains(')');
-    return bare ? inner : u;
-  }
-  double Fail() {
+  TOperandConversion Fail() {
     failed_ = true;
-    return 1;
+    return {};
   }
   std::vector<TItem> stack_;
+  QString notes_;
   bool failed_ = false;
 };
 
@@ -169,6 +167,7 @@ void RunAnalyze(TOperationRun& op) {
   else
     op.Call(QV_MEMBER(analyze, AddMap), {TextArgument(first)});
   int p = 3;
+  TMapsInUnits inUnits(op.Arg(1));
   bool namesZero = NamesZero(op.Arg(1));
   for (; p <= op.Count() && IsListItem(op, p, true); ++p) {
     // "~" + layer name, optionally "~" + weight.
@@ -177,7 +176,7 @@ void RunAnalyze(TOperationRun& op) {
     const TVariable layer =
         ListLayer(op, name, QStringLiteral("Could not find Map: ") + name + QStringLiteral(" in the open Map Set."));
     namesZero = namesZero || NamesZero(layer);
-    const QString file = op.WriteGrid(InUnitsOf(op.Arg(1), layer, QStringLiteral("analysed with")), TempName(p));
+    const QString file = op.WriteGrid(inUnits.Converted(layer, QStringLiteral("analysed with")), TempName(p));
     bool weighted = false;
     const double weight = fields.value(2).trimmed().toDouble(&weighted);
     if (fields.size() > 2 && weighted)
@@ -199,9 +198,10 @@ void RunAnalyze(TOperationRun& op) {
     op.Put(QV_MEMBER(analyze, Mask), TextArgument(op.WriteGrid(op.Arg(p + 1), TempName(p + 1))));
   }
   ApplyArguments(op, std::span(table).subspan(1));
-  if (RunAndReadOutput(op))
-    op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(FindKeyword(AnalyzeKeywords, op.Keyword(p + 2)).value_or(0)),
-                                        op.Arg(1).FUnits);
+  if (!RunAndReadOutput(op)) return;
+  op.Result().FUnits = StatisticUnits(AnalyzeStatisticKind(FindKeyword(AnalyzeKeywords, op.Keyword(p + 2)).value_or(0)),
+                                      op.Arg(1).FUnits);
+  op.Result().FMessage.prepend(inUnits.Notes());
 }
 
 void RunCluster(TOperationRun& op) {
@@ -286,9 +286,14 @@ void RunCompute(TOperationRun& op) {
       op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(quantity->first)));
       units.Constant(quantity->first, quantity->second, op.TypedText(p));
     } else if (const auto found = FindComputeOperator(op.Keyword(p).toStdString())) {
-      if (const double factor = units.Operator(found->code); factor != 1) {
-        op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(factor)));
+      const TOperandConversion conversion = units.Operator(found->code);
+      if (conversion.factor != 1) {
+        op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(conversion.factor)));
         op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(ComputeTIMES)));
+      }
+      if (conversion.offset != 0) {
+        op.Put(QV_MEMBER(compute, Constant), Variant(static_cast<float>(conversion.offset)));
+        op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(ComputePLUS)));
       }
       op.Put(QV_MEMBER(compute, Operation), Variant(static_cast<std::int32_t>(found->code)));
     } else {
@@ -300,7 +305,9 @@ void RunCompute(TOperationRun& op) {
                                   .arg(ComputeWords().join(QStringLiteral(", "))));
     }
   }
-  if (RunAndReadOutput(op)) op.Result().FUnits = units.Units();
+  if (!RunAndReadOutput(op)) return;
+  op.Result().FUnits = units.Units();
+  op.Result().FMessage.prepend(units.Notes());
 }
 
 void RunConfigure(TOperationRun& op) {
@@ -350,10 +357,11 @@ void RunCover(TOperationRun& op) {
   op.Call(QV_MEMBER(cover, AddMap), {TextArgument(op.WriteGrid(op.Arg(1), TempName(1)))});
   const int last = op.Count();
   // Up to two more maps; the last argument, unless it is a map, is the ignored value.
+  TMapsInUnits inUnits(op.Arg(1));
   for (int p = 2; p <= std::min(3, last); ++p) {
     if (op.IsGrid(p))
       op.Call(QV_MEMBER(cover, AddMap),
-              {TextArgument(op.WriteGrid(InUnitsOf(op.Arg(1), op.Arg(p), QStringLiteral("laid over")), TempName(p)))});
+              {TextArgument(op.WriteGrid(inUnits.Converted(op.Arg(p), QStringLiteral("laid over")), TempName(p)))});
     else if (p != last && !op.IsEmpty(p))
       op.MissingMap(op.ValueText(p));
   }
@@ -364,7 +372,9 @@ void RunCover(TOperationRun& op) {
   else if ((op.IsGrid(2) && NamesZero(op.Arg(2))) || (op.IsGrid(3) && NamesZero(op.Arg(3))))
     op.Put(QV_MEMBER(cover, Ignoring), Variant(static_cast<float>(NullCellValue)));
   // The maps' values, converted into the units of the first (the base).
-  if (RunAndReadOutput(op)) op.Result().FUnits = op.Arg(1).FUnits;
+  if (!RunAndReadOutput(op)) return;
+  op.Result().FUnits = op.Arg(1).FUnits;
+  op.Result().FMessage.prepend(inUnits.Notes());
 }
 
 void RunCrosstab(TOperationRun& op) {

@@ -20,6 +20,7 @@
 #include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvan {
@@ -189,6 +190,9 @@ void RunExport(TOperationRun& op) {
   op.Put(QV_MEMBER(export_, CSV), Variant(false));
   // The file last: a georeferenced one is staged with its siblings.
   ApplyArguments(op, std::span(table).first(7));
+  // A Surfer grid has one blank value, which its readers (GDAL among them) take as no data.
+  if (format == QLatin1String("SURFER") && op.IsEmpty(6))
+    op.Put(QV_MEMBER(export_, NullValue), FloatArgument(SurferNullValue));
   const bool georeferenced = format == QLatin1String("GRID") || format == QLatin1String("SURFER");
   if (format == QLatin1String("GRID") && op.Keyword(4) == QLatin1String("WITHCOMMAS"))
     throw EOperationFailure(EsriGridCommasRefusal());
@@ -239,9 +243,17 @@ void RunImport(TOperationRun& op) {
   if (!mapInfo) {
     std::string why;
     const int fd = OpenRegularFile(QFile::encodeName(fromFile).toStdString(), 0, &why);
-    if (fd < 0)
+    if (fd >= 0) {
+      // A text grid is read as a stream: a file that says it is empty yet gives bytes (the
+      // system's, of /proc or /sys) may never end.
+      struct stat status {};
+      char head[4096];
+      if (::fstat(fd, &status) == 0 && status.st_size == 0 && ::read(fd, head, sizeof head) > 0)
+        why = "it says it is empty yet gives bytes (a file of /proc or /sys, which may never end)";
+      ::close(fd);
+    }
+    if (!why.empty())
       throw EOperationFailure(QStringLiteral("The file \"%1\" cannot be imported: %2").arg(fromFile, QString::fromStdString(why)));
-    ::close(fd);
   }
   if (mapInfo) {
     namespace ids = controls::vconvert;

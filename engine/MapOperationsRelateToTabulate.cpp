@@ -116,7 +116,8 @@ void RunScan(TOperationRun& op) {
 void RunSize(TOperationRun& op) {
   static const TArgumentTable table{MapArg(1, QV_MEMBER(size, OldMap), "temp1.v")};
   PrepareOperation(op, controls::size::kModule, QV_MEMBER(size, ForMap), table);
-  RunAndReadOutput(op);
+  // Each cell holds its clump's number of cells.
+  if (RunAndReadOutput(op)) op.Result().FUnits = CountUnits;
 }
 
 void RunSlice(TOperationRun& op) {

@@ -6,54 +6,77 @@
 #include "engine/OperationControl.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
+#include "platform/text/NumberText.h"
 
 namespace quorvan {
 
-std::optional<double> SameDimensionFactor(const QString& from, const QString& to) {
-  const QString f = from.trimmed(), t = to.trimmed();
-  if (f.isEmpty() || t.isEmpty() || f == t) return 1.0;
-  const auto factor = UnitsFactor("(" + f + ") ? (" + t + ")");
-  if (!factor || !std::isfinite(*factor) || *factor == 0) return std::nullopt;
-  return factor;
+namespace {
+
+QString Number(double value) { return QString::fromStdString(FormatGeneral(value, 7)); }
+
+// "value * 1.8 + 32", "(value - 32) / 1.8": the simpler way round.
+QString ValueFormula(double factor, double offset) {
+  const auto signedTerm = [](double term) {
+    return (term < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + Number(std::abs(term));
+  };
+  if (factor == 1) return QStringLiteral("value") + signedTerm(offset);
+  if (std::abs(factor) >= 1) return QStringLiteral("value * ") + Number(factor) + signedTerm(offset);
+  return QStringLiteral("(value") + signedTerm(offset / factor) + QStringLiteral(") / ") + Number(1 / factor);
 }
 
-QString MixedUnitsMessage(const QString& first, const QString& firstUnits, const QString& second,
-                          const QString& secondUnits, const QString& combination) {
-  const auto named = [](const QString& name) { return name.isEmpty() ? QStringLiteral("a value") : name; };
-  return QStringLiteral("%1 in %2 cannot be %3 %4 in %5: the units are of different dimensions")
-      .arg(named(second), secondUnits, combination, named(first), firstUnits);
+QString Named(const QString& name) { return name.isEmpty() ? QStringLiteral("a value") : name; }
+
+}  // namespace
+
+TOperandConversion UnitsConversion(const QString& firstName, const QString& firstUnits, const QString& secondName,
+                                   const QString& secondUnits, TUnitsUse use, const QString& combination) {
+  TOperandConversion conversion;
+  const UnitsKit::CombinedUnits combined = UnitsCalculator().Combine(firstUnits, secondUnits, use);
+  const auto described = [](const QString& units, const QString& measures) {
+    return measures.isEmpty() ? units : units + QStringLiteral(" (") + measures + QLatin1Char(')');
+  };
+  if (combined.refused) {
+    conversion.refusal = QStringLiteral("%1 in %2 cannot be %3 %4 in %5: %6")
+                             .arg(Named(secondName), described(secondUnits.trimmed(), combined.secondMeasures), combination,
+                                  Named(firstName), described(firstUnits.trimmed(), combined.firstMeasures), combined.why);
+    return conversion;
+  }
+  conversion.factor = combined.conversion.factor;
+  conversion.offset = combined.conversion.offset;
+  if (conversion.Converts())
+    conversion.note = QStringLiteral(" %1 was converted from %2 into %3 %4.")
+                          .arg(Named(secondName), secondUnits.trimmed(), firstUnits.trimmed(),
+                               conversion.offset == 0 ? QStringLiteral("by the factor ") + Number(conversion.factor)
+                                                      : QStringLiteral("by ") + ValueFormula(conversion.factor, conversion.offset));
+  return conversion;
 }
 
-TVariable InUnitsOf(const TVariable& first, const TVariable& map, const QString& combination) {
-  const auto factor = SameDimensionFactor(map.FUnits, first.FUnits);
-  if (!factor)
-    throw EOperationFailure(MixedUnitsMessage(first.FName, first.FUnits, map.FName, map.FUnits, combination));
+TVariable TMapsInUnits::Converted(const TVariable& map, const QString& combination) {
+  const TOperandConversion conversion =
+      UnitsConversion(name_, units_, map.FName, map.FUnits, TUnitsUse::Order, combination);
+  if (!conversion.refusal.isEmpty()) throw EOperationFailure(conversion.refusal);
+  if (units_.isEmpty() && !map.FUnits.trimmed().isEmpty()) {
+    name_ = map.FName;
+    units_ = map.FUnits.trimmed();
+  }
   TVariable converted;
   converted.Assign(map);
-  if (*factor == 1 || !map.IsGrid()) return converted;
+  if (!conversion.Converts() || !map.IsGrid()) return converted;
   TMatrixDouble& cells = converted.MutableCells();
   for (int c = 1; c <= converted.ColCount(); ++c) {
     auto column = cells[c];
     for (int r = 1; r <= converted.RowCount(); ++r)
-      if (!IsNullCellValue(column[r])) column[r] *= *factor;
+      if (!IsNullCellValue(column[r])) column[r] = conversion(column[r]);
   }
-  converted.FUnits = first.FUnits;
+  converted.FUnits = units_;
+  notes_ += conversion.note;
   return converted;
-}
-
-QString SimplestUnits(const QString& composed, const QStringList& candidates) {
-  for (const QString& candidate : candidates) {
-    if (candidate.trimmed().isEmpty()) continue;
-    const auto factor = UnitsFactor(composed + " ? (" + candidate + ")");
-    if (factor && std::fabs(*factor - 1) < 1e-12) return candidate;
-  }
-  return composed;
 }
 
 QString StatisticUnits(TStatisticKind kind, const QString& units) {
   switch (kind) {
     case TStatisticKind::Measure: return units;
-    case TStatisticKind::Square: return units.isEmpty() ? QString() : "(" + units + ")^2";
+    case TStatisticKind::Square: return units.isEmpty() ? QString() : UnitsKit::Simplified("(" + units + ")^2");
     case TStatisticKind::Share: return QStringLiteral("%");
     case TStatisticKind::Ratio: return QString();
     case TStatisticKind::Count: return CountUnits;

@@ -1,10 +1,10 @@
 #pragma once
 // Units of the values an equation or an operation combines cell by cell. In a sum, a
 // difference, a comparison, a cover, an average (and a maximum or minimum of values) a value
-// whose units are of the first value's dimension is converted into the first value's units and
-// the result is labelled with them; units of different dimensions are refused, naming both
-// values and units. A value without units is taken as it is. A product or quotient composes
-// units instead (Operators.h).
+// is converted into the first value's units when the two measure one quantity, and refused
+// otherwise, naming both values, their units and what each measures; the rule is the units
+// kit's (UnitsKit::Combine). A value without units is taken as it is. A product or quotient
+// composes units instead (Operators.h).
 
 #include <QString>
 #include <QStringList>
@@ -12,27 +12,48 @@
 #include <vector>
 
 #include "mapsets/model/Variable.h"
+#include "platform/units/UnitsKit.h"
 
 namespace quorvan {
 
-// The factor that brings a number in From into To: 1 when either has no units or both are the
-// same text; nothing when they are of different dimensions, unknown to the units calculator,
-// or convert only with an offset (degC, degF).
-std::optional<double> SameDimensionFactor(const QString& from, const QString& to);
+using TUnitsUse = UnitsKit::Combination;
 
-// The refusal of Second (in SecondUnits) against First (in FirstUnits), Combination saying
-// what was asked ("added to", "covered by", "averaged with").
-QString MixedUnitsMessage(const QString& first, const QString& firstUnits, const QString& second,
-                          const QString& secondUnits, const QString& combination);
+// How the values of Second enter a combination with those of First: value * Factor + Offset.
+struct TOperandConversion {
+  double factor = 1;
+  double offset = 0;
+  // What a step says of a conversion (" Aft was converted from ft into m by the factor
+  // 0.3048."); empty when nothing is converted.
+  QString note;
+  // Why the two do not combine ("Yield in bu/ac (a volume per area) cannot be added to
+  // Elevation in m (a length): they measure different quantities"); empty when they do.
+  QString refusal;
 
-// Map in the units of First: Map itself when no conversion is needed, else a copy with its
-// cells converted and First's units. Throws EOperationFailure (MixedUnitsMessage) when the two
-// are of different dimensions.
-TVariable InUnitsOf(const TVariable& first, const TVariable& map, const QString& combination);
+  bool Converts() const { return factor != 1 || offset != 0; }
+  double operator()(double value) const { return value * factor + offset; }
+};
 
-// Composed, the units of a product or quotient, written as the first of Candidates that is
-// exactly the same unit (factor 1), else as it is: "(m)*(cm/m)" with the candidate "cm" is cm.
-QString SimplestUnits(const QString& composed, const QStringList& candidates);
+// Second (named SecondName, in SecondUnits) into the units of First for Use, Combination
+// saying what is asked ("added to", "laid over", "analysed with"). An empty name is "a value".
+TOperandConversion UnitsConversion(const QString& firstName, const QString& firstUnits, const QString& secondName,
+                                   const QString& secondUnits, TUnitsUse use, const QString& combination);
+
+// The maps one operation lays over or averages, each brought into the units of the first of
+// them that has units: a first map without units does not let a yield meet an elevation.
+class TMapsInUnits {
+ public:
+  explicit TMapsInUnits(const TVariable& first) : name_(first.FName), units_(first.FUnits.trimmed()) {}
+  // Map itself when no conversion is needed, else a copy with its cells converted (offsets
+  // included) and the reference's units. Throws EOperationFailure with the refusal when the
+  // two do not combine; Combination says what is asked ("laid over", "analysed with").
+  TVariable Converted(const TVariable& map, const QString& combination);
+  // What the step says of the maps converted.
+  const QString& Notes() const { return notes_; }
+
+ private:
+  QString name_, units_;
+  QString notes_;
+};
 
 // The units of counts (of cells, sources, viewers, conditions met): a number without dimension.
 inline const QString CountUnits = QStringLiteral("count");

@@ -277,9 +277,11 @@ double TOperationRun::CellSizeInFeet() const { return set_ ? set_->CellSize() * 
 double TOperationRun::SurfaceCellSize(const TVariable& surface) {
   if (!set_) return 0;
   const QString units = surface.FUnits.trimmed();
+  // Heights of another quantity than a length (bu/ac, whose dimension is one) are not heights.
   if (!units.isEmpty())
-    if (const auto factor = UnitsFactor(MapSetLengthUnit + QStringLiteral(" ? ") + units); factor && *factor > 0)
-      return set_->CellSize() * *factor;
+    if (const auto into = UnitsCalculator().Combine(units, MapSetLengthUnit, UnitsKit::Combination::Sum);
+        !into.refused && into.conversion.factor > 0)
+      return set_->CellSize() * into.conversion.factor;
   const QString surfaceName = surface.FName.isEmpty() ? QStringLiteral("The surface") : surface.FName;
   result_.FMessage = (units.isEmpty() ? QStringLiteral(" %1 has no units").arg(surfaceName)
                                       : QStringLiteral(" The units of %1 (%2) are not a length").arg(surfaceName, units)) +

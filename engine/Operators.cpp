@@ -9,7 +9,6 @@
 #include "engine/OperandUnits.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/NullCell.h"
-#include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -118,8 +117,8 @@ int Compare(const Operand& l, const Operand& r) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-double Compute(TOperator op, const Operand& l, Operand r, double factor) {
-  if (!r.isText && r.isDouble) r.number *= factor;
+double Compute(TOperator op, const Operand& l, Operand r, const TOperandConversion& conversion) {
+  if (!r.isText && r.isDouble) r.number = conversion(r.number);
   switch (op) {
     case opAdd: return Checked(l.Number() + r.Number());
     case opSubtract: return Checked(l.Number() - r.Number());
@@ -145,33 +144,34 @@ double Compute(TOperator op, const Operand& l, Operand r, double factor) {
 
 QString AlgebraUnits(const QString& units) { return units.isEmpty() ? QStringLiteral("1") : "(" + units + ")"; }
 
-// What a sum, a difference or a comparison asks of its right operand; empty for the others.
-QString Combination(TOperator op) {
+// What a sum, a difference or a comparison asks of its right operand, and how; nothing for
+// the others, whose operands are not converted.
+std::optional<std::pair<QString, TUnitsUse>> Combination(TOperator op) {
   switch (op) {
-    case opAdd: return QStringLiteral("added to");
-    case opSubtract: return QStringLiteral("subtracted from");
+    case opAdd: return std::pair{QStringLiteral("added to"), TUnitsUse::Sum};
+    case opSubtract: return std::pair{QStringLiteral("subtracted from"), TUnitsUse::Sum};
     case opLess: case opGreater: case opLessEqual: case opGreaterEqual: case opEqual: case opNotEqual:
-      return QStringLiteral("compared with");
-    default: return QString();
+      return std::pair{QStringLiteral("compared with"), TUnitsUse::Order};
+    default: return std::nullopt;
   }
 }
 
-// The factor that brings the right operand into the left's units; products and quotients
-// compose units instead of converting. A sum, a difference or a comparison of different
-// dimensions is refused: its result would be labelled with units its cells are not in.
-double RightFactor(const TVariable& left, const TVariable& right, TOperator op) {
-  if (op == opMultiply || op == opDivide || left.FUnits == right.FUnits) return 1;
-  if (const QString combination = Combination(op); !combination.isEmpty()) {
-    if (const auto factor = SameDimensionFactor(right.FUnits, left.FUnits)) return *factor;
-    FailEvaluation(MixedUnitsMessage(left.FName, left.FUnits, right.FName, right.FUnits, combination));
-  }
-  return UnitsFactor(AlgebraUnits(right.FUnits) + " ? " + AlgebraUnits(left.FUnits)).value_or(1);
+// How the right operand comes into the left's units. A sum, a difference or a comparison of
+// values that measure different quantities is refused: its result would be labelled with
+// units its cells are not in.
+TOperandConversion RightConversion(const TVariable& left, const TVariable& right, TOperator op) {
+  const auto combination = Combination(op);
+  if (!combination || left.FUnits == right.FUnits) return {};
+  TOperandConversion conversion = UnitsConversion(left.FName, left.FUnits, right.FName, right.FUnits,
+                                                  combination->second, combination->first);
+  if (!conversion.refusal.isEmpty()) FailEvaluation(conversion.refusal);
+  return conversion;
 }
 
 // The loop over all cells when both sides hold plain numbers.
 template <class F>
 void FillNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& right, double a, double b,
-                 double factor, F f) {
+                 const TOperandConversion& conversion, F f) {
   for (int c = 1; c < cells.Length(); ++c) {
     auto out = cells[c];
     const double* lc = left.IsGrid() ? left.Cells()[c].data() : nullptr;
@@ -183,17 +183,17 @@ void FillNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& r
         out[row] = NullCellValue;
         continue;
       }
-      const double v = f(x, y * factor);
+      const double v = f(x, conversion(y));
       out[row] = IsNullCellValue(v) ? NullCellValue : v;
     }
   }
 }
 
 void ApplyNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& right, const Side& l,
-                  const Side& r, double factor, TOperator op) {
+                  const Side& r, TOperandConversion conversion, TOperator op) {
   const double a = l.Scalar().number, b = r.Scalar().number;
-  if (!r.IsGrid() && !r.Scalar().isDouble) factor = 1;
-  const auto fill = [&](auto f) { FillNumbers(cells, left, right, a, b, factor, f); };
+  if (!r.IsGrid() && !r.Scalar().isDouble) conversion = {};
+  const auto fill = [&](auto f) { FillNumbers(cells, left, right, a, b, conversion, f); };
   switch (op) {
     case opAdd: fill([](double x, double y) { return Checked(x + y); }); break;
     case opSubtract: fill([](double x, double y) { return Checked(x - y); }); break;
@@ -222,29 +222,14 @@ void ApplyNumbers(TMatrixDouble& cells, const TVariable& left, const TVariable& 
 
 QString ResultUnits(const TVariable& left, const TVariable& right, TOperator op) {
   const QString uL = AlgebraUnits(left.FUnits), uR = AlgebraUnits(right.FUnits);
-  const QString one = QStringLiteral("1");
-  // A product or quotient that is exactly one of its operands' units, or the numerator of one
-  // ("(m)*(cm/m)" is cm), is written as that unit.
-  const auto simplest = [&](const QString& composed) {
-    return SimplestUnits(composed, {left.FUnits, right.FUnits, left.FUnits.section('/', 0, 0),
-                                    right.FUnits.section('/', 0, 0)});
-  };
   switch (op) {
-    case opDivide:
-      if (uL == uR) return QString();
-      if (uR == one) return uL;
-      return simplest(uL + "/" + uR);
-    case opMultiply:
-      if (uL == one && uR == one) return QString();
-      if (uR == one) return uL;
-      if (uL == one) return uR;
-      if (uL == uR) return uL + "^2";
-      return simplest(uL + "*" + uR);
+    case opDivide: return UnitsKit::Simplified(uL + "/" + uR);
+    case opMultiply: return UnitsKit::Simplified(uL + "*" + uR);
     case opPower: {
       // A grid or a text exponent has no one value to write: the result has no units.
       if (const double* d = std::get_if<double>(&right.FValue))
-        return uL + "^" + QString::fromStdString(FormatShortest(*d));
-      if (const int* i = std::get_if<int>(&right.FValue)) return uL + "^" + QString::number(*i);
+        return UnitsKit::Simplified(uL + "^(" + QString::fromStdString(FormatShortest(*d)) + ")");
+      if (const int* i = std::get_if<int>(&right.FValue)) return UnitsKit::Simplified(uL + "^(" + QString::number(*i) + ")");
       return QString();
     }
     default: return left.FUnits;
@@ -256,7 +241,7 @@ void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& res
   if (l.IsGrid() && r.IsGrid() &&
       (left.ColCount() != right.ColCount() || left.RowCount() != right.RowCount()))
     FailEvaluation(QStringLiteral("The maps differ in size"));
-  const double factor = RightFactor(left, right, op);
+  const TOperandConversion conversion = RightConversion(left, right, op);
   const TVariable& shape = left.IsGrid() ? left : right;
 
   result.Clear();
@@ -265,15 +250,17 @@ void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& res
   result.FName = shape.FName;
   result.FUnits = ResultUnits(left, right, op);
   result.FNumeric = left.FNumeric || right.FNumeric;
+  // The step says which layer it converted.
+  result.FMessage = left.FMessage + right.FMessage + (right.IsGrid() ? conversion.note : QString());
 
   if (!shape.IsGrid()) {
-    result.FValue = Compute(op, l.Scalar(), r.Scalar(), factor);
+    result.FValue = Compute(op, l.Scalar(), r.Scalar(), conversion);
     return;
   }
   const int columns = shape.ColCount(), rows = shape.RowCount();
   TMatrixDouble cells(columns + 1, rows + 1);
   if (l.IsNumbers() && r.IsNumbers()) {
-    ApplyNumbers(cells, left, right, l, r, factor, op);
+    ApplyNumbers(cells, left, right, l, r, conversion, op);
     result.SetCells(std::move(cells));
     return;
   }
@@ -285,7 +272,7 @@ void ApplyOperator(const TVariable& left, const TVariable& right, TVariable& res
     for (int row = 1; row <= rows; ++row) {
       double value = NullCellValue;
       if ((!lc || l.Cell(lc[row], a)) && (!rc || r.Cell(rc[row], b))) {
-        value = Compute(op, a, b, factor);
+        value = Compute(op, a, b, conversion);
         if (IsNullCellValue(value)) value = NullCellValue;
       }
       out[row] = value;

@@ -1,7 +1,10 @@
 #include "engine/RasterOperations.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/DisplaySettings.h"
@@ -9,11 +12,13 @@
 #include "engine/OperationArguments.h"
 #include "engine/OperationRun.h"
 #include "mapsets/model/Categories.h"
+#include "mapsets/model/CategoryColours.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/model/Variable.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/rasters/GeoTiffWriter.h"
+#include "platform/rasters/RasterUnits.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -39,25 +44,33 @@ std::vector<float> NorthFirst(const TVariable& value) {
   return out;
 }
 
-// The categories of a categorical value, each under the value its label names; the colour of
-// a category is that of its item in Layer's theme, when the layer has one.
+// The categories of a categorical value, each under the value its label names, in the colour
+// it is drawn with: that of its range in Layer's theme when the layer has a theme of its own
+// (as a chart window shows it), else, and for a value the theme does not shade, the default
+// category colour its chart starts with.
 std::vector<rasters::TRasterCategory> RasterCategoriesOf(const TVariable& value, const TGrid* layer) {
+  TGridTheme fallback;
+  AddDefaultCategoryRanges(CategoriesOf(value), fallback);
+  const TGridTheme* own = layer && layer->Theme().GetRangeCount() > 0 ? &layer->Theme() : nullptr;
+  // The range of Theme that shades Value: the one on it, else one whose bounds hold it.
+  const auto rangeOf = [](const TGridTheme& theme, double x) {
+    for (int k = 0; k < theme.GetRangeCount(); ++k)
+      if (theme.GetRangeItem(k).Value() == x) return k;
+    for (int k = 0; k < theme.GetRangeCount(); ++k)
+      if (theme.GetRangeMin(k) <= x && x <= theme.GetRangeMax(k)) return k;
+    return -1;
+  };
   std::vector<rasters::TRasterCategory> categories;
   for (int i = 0; i < value.FLabels.size(); ++i) {
     rasters::TRasterCategory c;
     c.Value = ValueOfLabel(CategoriesOf(value), i);
     c.Name = value.FLabels[i].toStdString();
-    if (layer) {
-      const TGridTheme& theme = layer->Theme();
-      for (int k = 0; k < theme.GetRangeCount(); ++k)
-        if (theme.GetRangeItem(k).Value() == c.Value) {
-          const TColor colour = theme.GetRangeColor(k);
-          c.HasColour = true;
-          c.Red = colour & 0xFF;
-          c.Green = (colour >> 8) & 0xFF;
-          c.Blue = (colour >> 16) & 0xFF;
-        }
-    }
+    const int shaded = own ? rangeOf(*own, c.Value) : -1;
+    const TColor colour = shaded >= 0 ? own->GetRangeColor(shaded) : fallback.GetRangeColor(i);
+    c.HasColour = true;
+    c.Red = colour & 0xFF;
+    c.Green = (colour >> 8) & 0xFF;
+    c.Blue = (colour >> 16) & 0xFF;
     categories.push_back(std::move(c));
   }
   return categories;
@@ -85,7 +98,61 @@ bool ClassesOf(const std::vector<rasters::TRasterCategory>& categories, const st
   return true;
 }
 
+// The classes of a raster whose table names ranges of values: each cell becomes the index of
+// the name of the first row whose range holds its value (as GDAL finds a value's row), rows of
+// one name one class; a value no range holds is a class of its own, named by its number, after
+// the ranges' names. False, the cells as they were, when there are more classes than a layer
+// keeps.
+bool RangeClassesOf(const std::vector<rasters::TRasterCategory>& categories, std::vector<float>& cells,
+                    QStringList& labels) {
+  QStringList names;
+  std::vector<int> rowClass;
+  for (const rasters::TRasterCategory& c : categories) {
+    const QString name = !c.Name.empty() ? QString::fromStdString(c.Name)
+                                         : ShortestText(c.Value) + QStringLiteral(" to ") + ShortestText(c.RangeMax.value_or(c.Value));
+    qsizetype at = names.indexOf(name);
+    if (at < 0) {
+      at = names.size();
+      names << name;
+    }
+    rowClass.push_back(int(at));
+  }
+  std::unordered_map<float, int> classOf;  // by value; -1 for a value no range holds
+  std::set<float> outside;
+  for (const float x : cells) {
+    if (x == RasterNull32 || classOf.count(x)) continue;
+    int found = -1;
+    for (std::size_t row = 0; row < categories.size() && found < 0; ++row) {
+      const rasters::TRasterCategory& c = categories[row];
+      if (x >= c.Value && x <= c.RangeMax.value_or(c.Value)) found = rowClass[row];
+    }
+    classOf[x] = found;
+    if (found < 0) outside.insert(x);
+    if (names.size() + qsizetype(outside.size()) > kMaxCategoryValue) return false;
+  }
+  for (const float x : outside) {
+    classOf[x] = int(names.size());
+    names << ShortestText(x);
+  }
+  for (float& x : cells)
+    if (x != RasterNull32) x = float(classOf[x]);
+  labels = names;
+  return true;
+}
+
 }  // namespace
+
+QString UnitsOfRaster(const rasters::TRasterDescription& raster, QString* unread) {
+  const QString given = QString::fromStdString(raster.Units).trimmed();
+  if (const std::optional<std::string> known = rasters::CalculatorUnitsOf(given.toStdString()))
+    return QString::fromStdString(*known);
+  if (IsValidUnitsExpression(given)) return given;
+  if (const QString powers = QString::fromStdString(rasters::WithCaretPowers(given.toStdString()));
+      powers != given && IsValidUnitsExpression(powers))
+    return powers;
+  if (unread) *unread = given;
+  return {};
+}
 
 TLonLatGrid MapSetGridOver(const rasters::TRasterDescription& raster, double cellMetres) {
   TLonLatGrid grid = SquareCells(raster.West, raster.South, 0, 0, cellMetres);
@@ -124,6 +191,15 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
   warp.Null = RasterNull32;
   const rasters::TRasterDescription description =
       rasters::WarpRaster(QFile::encodeName(file).toStdString(), grid, warp, cells);
+  value.FLabels.clear();
+  value.FLabelValues.clear();
+  value.FNumeric = true;
+  if (description.Categorical) {
+    const bool ranges = std::any_of(description.Categories.begin(), description.Categories.end(),
+                                    [](const rasters::TRasterCategory& c) { return c.RangeMax.has_value(); });
+    value.FNumeric = !(ranges ? RangeClassesOf(description.Categories, cells, value.FLabels)
+                              : ClassesOf(description.Categories, cells, value.FLabels, value.FLabelValues));
+  }
   TMatrixDouble matrix(grid.Columns + 1, grid.Rows + 1);
   for (int c = 1; c <= grid.Columns; ++c) {
     auto column = matrix[c];
@@ -133,13 +209,12 @@ rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QStrin
     }
   }
   value.SetCells(std::move(matrix));
-  value.FUnits = QString::fromStdString(description.Units).trimmed();
-  if (!value.FUnits.isEmpty() && !IsValidUnitsExpression(value.FUnits)) value.FUnits.clear();
-  value.FLabels.clear();
-  value.FLabelValues.clear();
-  value.FNumeric = true;
-  if (description.Categorical && ClassesOf(description.Categories, cells, value.FLabels, value.FLabelValues))
-    value.FNumeric = false;
+  QString unread;
+  value.FUnits = UnitsOfRaster(description, &unread);
+  value.FMessage = unread.isEmpty() ? QString()
+                                    : QStringLiteral(" The unit type \"%1\" of %2 is not one the units calculator reads: "
+                                                     "the map has no units. Give its units to the import.")
+                                          .arg(unread, QFileInfo(file).fileName());
   return description;
 }
 
@@ -199,7 +274,11 @@ void ImportRaster(TOperationRun& op) {
     throw EOperationFailure(QString::fromStdString(e.what()));
   }
   if (result.FNumeric) result.FNumeric = op.DisplaySettings().IsContinuousOperation(op.Name());
-  if (!units.isEmpty()) result.FUnits = units;
+  // Units the step gives stand for the raster's own, read or not.
+  if (!units.isEmpty()) {
+    result.FUnits = units;
+    result.FMessage.clear();
+  }
 }
 
 }  // namespace quorvan

@@ -17,11 +17,18 @@ class TVariable;
 // "NEAREST", "BILINEAR", "CUBIC" or "AVERAGE" (upper case); nothing for any other text.
 std::optional<rasters::TResampling> ResamplingKeyword(const QString& keyword);
 
+// The units of a raster's unit type: the spelling GDAL or PROJ gives mapped onto the units
+// calculator's ("US survey foot" is US_survey_foot), else the text itself when the calculator
+// reads it; empty when the raster has none, or when the calculator cannot read them, which
+// Unread then holds.
+QString UnitsOfRaster(const rasters::TRasterDescription& raster, QString* unread);
+
 // File's first band onto Set's grid, into Value (a grid of the set's size afterwards): its
 // no-data (or Request.SourceNull) and uncovered cells null; a raster of categories gives a
 // categorical value whose labels name its classes by value (its attribute table's), else a
-// numeric one; the band's unit type, when the units calculator reads it, becomes the value's
-// units. Returns what the raster is. ERasterError when it cannot be read or placed.
+// numeric one; the band's units (UnitsOfRaster) become the value's units, and a unit type the
+// calculator cannot read is said in Value's message. Returns what the raster is. ERasterError
+// when it cannot be read or placed.
 rasters::TRasterDescription ReadRasterOntoGrid(const TGridSet& set, const QString& file,
                                                const rasters::TWarpRequest& request, TVariable& value);
 

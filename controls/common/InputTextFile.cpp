@@ -33,6 +33,12 @@ InputTextFile OpenInputText(const std::string& path, automation::SCODE& error) {
   // A UTF-8 byte-order mark, as some editors write one, is no part of the text.
   unsigned char start[3] = {};
   const std::size_t got = std::fread(start, 1, sizeof start, file.get());
+  // A file that says it is empty yet gives bytes is one the system makes up as it is read
+  // (/proc, /sys), and may never end: it is read no more than a device.
+  if (info.st_size == 0 && got > 0) {
+    error = automation::FileErrorCode(EINVAL);
+    return nullptr;
+  }
   if (!(got == 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF)) std::fseek(file.get(), 0, SEEK_SET);
   return file;
 }

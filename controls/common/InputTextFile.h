@@ -5,7 +5,7 @@
 // Contract: the open stream, past a UTF-8 byte-order mark when the file begins with one, or
 // none with `error` set to the control file error that matches the cause (0x800A004C missing,
 // 0x800A004B a folder, 0x800A0040 a pipe, a device or another file that is not a regular one,
-// ...). Nothing is reported on the error stack; callers do that in their own terms.
+// a file of /proc or /sys among them: it says it is empty yet gives bytes, ...). Nothing is reported on the error stack; callers do that in their own terms.
 
 #include <cstdio>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "controls/common/BandSweep.h"
 #include "controls/common/ModuleErrors.h"
 #include "controls/common/NumericHelpers.h"
+#include "controls/common/Poles.h"
 #include "controls/common/StagedFile.h"
 #include "controls/common/Varray.h"
 #include "platform/parallel/Blocks.h"
@@ -101,7 +102,13 @@ struct Periodic {  // defined for every finite angle
     return F(a);
   }
 };
-double Tan(double a) { return std::tan(a); }
+// Null where the cosine is zero within the cells' precision (90 and 270 degrees).
+struct Tan {
+  static double Apply(double a, bool& illegal) {
+    if (!std::isfinite(a) || CosineIsZero(a)) return illegal = true, kNull;
+    return std::tan(a);
+  }
+};
 double Sin(double a) { return std::sin(a); }
 double Cos(double a) { return std::cos(a); }
 struct ArcTan { static double Apply(double a, bool&) { return std::atan(a); } };
@@ -134,7 +141,7 @@ void VisitUnary(std::int32_t code, V&& visit) {
     case ComputeLN: return visit(Ln{});
     case ComputeLOG10: return visit(Log10{});
     case ComputeALOG10: return visit(Alog10{});
-    case ComputeTAN: return visit(Periodic<Tan>{});
+    case ComputeTAN: return visit(Tan{});
     case ComputeSIN: return visit(Periodic<Sin>{});
     case ComputeCOS: return visit(Periodic<Cos>{});
     case ComputeARCTAN: return visit(ArcTan{});

@@ -1,5 +1,6 @@
 #include "controls/import/Import.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -43,10 +44,33 @@ constexpr const char* kLLYFormat = "LLCORNER Y-coordinates do not match (%.6f, %
 constexpr const char* kCellSizeFormat = "Cell sizes do not match (%.6f, %.6f)";
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr const char* kWindowsSpecials[] = {"QNAN", "SNAN", "IND", "INF"};
 constexpr bool BeginsNumber(char c) { return c == '-' || c == '+' || IsDigit(c); }
 
+// The texts one widely used C library writes for no number: "1.#QNAN", "-1.#IND", "1.#INF",
+// with the digits and exponent of the format asked for ("1.#QNAN0", "-1.#IND00e+000").
+bool IsSpecialOfWindows(std::string_view word) {
+  if (word.substr(0, 3) != "1.#") return false;
+  word.remove_prefix(3);
+  std::size_t letters = 0;
+  while (letters < word.size() && ((word[letters] >= 'A' && word[letters] <= 'Z') || (word[letters] >= 'a' && word[letters] <= 'z')))
+    ++letters;
+  const std::string_view name = word.substr(0, letters);
+  if (!std::any_of(std::begin(kWindowsSpecials), std::end(kWindowsSpecials),
+                   [&](const char* special) { return automation::EqualsIgnoringCase(name, special); }))
+    return false;
+  word.remove_prefix(letters);
+  while (!word.empty() && IsDigit(word.front())) word.remove_prefix(1);
+  if (word.empty()) return true;
+  if (word.front() != 'e' && word.front() != 'E') return false;
+  word.remove_prefix(1);
+  if (!word.empty() && (word.front() == '+' || word.front() == '-')) word.remove_prefix(1);
+  return !word.empty() && std::all_of(word.begin(), word.end(), IsDigit);
+}
+
 // A data value: it must begin with a sign or a digit and be a number as a whole; the texts
-// other programs write for no number ("nan", "-nan", "inf", "-Infinity", ...) are null.
+// other programs write for no number ("nan", "-nan", "inf", "-Infinity", "1.#QNAN", ...) are
+// null.
 bool ParseValue(std::string_view token, double& value) {
   if (token.empty()) return false;
   if (BeginsNumber(token.front()) && ParseDouble(token, value)) {
@@ -55,6 +79,10 @@ bool ParseValue(std::string_view token, double& value) {
   }
   std::string_view word = token;
   if (word.front() == '-' || word.front() == '+') word.remove_prefix(1);
+  if (IsSpecialOfWindows(word)) {
+    value = NullCellValue;
+    return true;
+  }
   for (const char* name : {"nan", "inf", "infinity"})
     if (automation::EqualsIgnoringCase(word, name)) {
       value = NullCellValue;

@@ -9,7 +9,8 @@
 // An ESRI grid gives its lower-left corner (or the centre of that cell) and either one cell
 // size or dx and dy; its own NODATA_value marks null cells besides NullValue. A Surfer grid's
 // nodes are the cells' centres, so its corners lie half a node spacing beyond the outer
-// nodes. Tokens other programs write for no number ("nan", "-nan", "inf") are null cells.
+// nodes. Tokens other programs write for no number ("nan", "-nan", "inf", "1.#QNAN", "-1.#IND")
+// are null cells, and make no cell null as a NODATA_value but those that hold them.
 //
 // Contract: ExecuteImport returns false with a fatal record for malformed input (code 28 names
 // the row and column of the cell, the token as extension), a short file (26) or a failed read

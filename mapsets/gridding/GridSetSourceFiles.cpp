@@ -2,6 +2,7 @@
 // the field boundary. They sit with map creation, which is what the source files are read for.
 #include <QFileInfo>
 
+#include "mapsets/gridding/GridWizardSteps.h"
 #include "mapsets/gridding/MapCreation.h"
 #include "mapsets/io/SourceFile.h"
 #include "mapsets/model/GridSet.h"
@@ -66,9 +67,10 @@ void TGridSet::ScanFileColumns(int i) {
   if (info.FRecordCount < 200 || !anyNumeric) info.FUseCentroids = false;
 }
 
-void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent) {
-  const bool isTable = fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
-  TSourceFile file(fileName, isTable ? TMapFile::kMapInfoTable : TMapFile::kShapefile);
+void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent, const QString& system) {
+  TFormatSettings settings;
+  if (!system.trimmed().isEmpty()) settings.emplace_back(QStringLiteral("CoordinateSystem"), system);
+  TSourceFile file(fileName, BoundaryFileKind(fileName), settings);
   file.ReadStructure();
 
   TRegionList read;

@@ -25,6 +25,10 @@ std::optional<std::uint8_t> GriddingFileKind(const QString& fileName) {
   return std::nullopt;
 }
 
+std::uint8_t BoundaryFileKind(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive) ? TMapFile::kMapInfoTable : TMapFile::kShapefile;
+}
+
 namespace {
 
 int GuessPointColumn(const QStringList& names, std::initializer_list<const char*> candidates, int fallback) {
@@ -44,18 +48,14 @@ int GuessYColumn(const QStringList& names) {
   return GuessPointColumn(names, {"y", "lat", "latitude", "northing", "north"}, 1);
 }
 
-namespace {
-
-QString Setting(const TFormatSettings& settings, const char* name) {
+QString FormatSetting(const TFormatSettings& settings, const char* name) {
   for (const auto& [key, value] : settings)
     if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return value.toString().trimmed();
   return {};
 }
 
-}  // namespace
-
 bool SourceNeedsSystem(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings) {
-  if (!Setting(settings, "CoordinateSystem").isEmpty()) return false;
+  if (!FormatSetting(settings, "CoordinateSystem").isEmpty()) return false;
   if (kind == TMapFile::kDelimitedText) {
     // Read no further than the names: the form asks this as the columns change.
     if (QFileInfo(TVectorFileSet(fileName).Sibling(".prj")).isFile()) return false;
@@ -64,7 +64,7 @@ bool SourceNeedsSystem(const QString& fileName, std::uint8_t kind, const TFormat
         if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
       return false;
     };
-    return !(named(Setting(settings, "XColumn"), {"lon", "longitude"}) && named(Setting(settings, "YColumn"), {"lat", "latitude"}));
+    return !(named(FormatSetting(settings, "XColumn"), {"lon", "longitude"}) && named(FormatSetting(settings, "YColumn"), {"lat", "latitude"}));
   }
   TSourceFile file(fileName, kind, settings);
   file.ReadStructure();

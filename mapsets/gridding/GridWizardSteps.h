@@ -25,6 +25,9 @@ inline constexpr int MaxSelectedColumns = 100;
 // shapefile, ".tab" a MapInfo table, ".csv", ".txt" and ".tsv" delimited text (whose point
 // columns and coordinate system the user gives); nothing for any other file.
 std::optional<std::uint8_t> GriddingFileKind(const QString& fileName);
+// The vector file kind of a field boundary: a MapInfo table for ".tab" in any case, any other
+// name a shapefile.
+std::uint8_t BoundaryFileKind(const QString& fileName);
 
 // The columns (indexes into Names, a delimited text file's column names) first offered as a
 // point's X and Y: those whose names say so (x/lon/long/longitude/easting/east, y/lat/latitude/
@@ -43,6 +46,8 @@ bool SourceNeedsSystem(const QString& fileName, std::uint8_t kind, const TFormat
 // The positions of the file as it holds them, for a message that asks their system: "X from 0.6
 // to 4.9, Y from 0.5 to 5.7"; empty when they cannot be read.
 QString StoredPositionRange(const QString& fileName, std::uint8_t kind, const TFormatSettings& settings);
+// The setting Name (any case) of Settings, trimmed; empty when there is none.
+QString FormatSetting(const TFormatSettings& settings, const char* name);
 
 // A grid of more cells is refused by qv-grid before gridding unless --max-cells allows it
 // (4000 x 4000, the largest layers the program is planned for).

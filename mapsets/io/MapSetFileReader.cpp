@@ -495,25 +495,40 @@ GraphSection ReadGraphSection(OgsReader& in, TGraphOptions& options, int layerCo
   return section;
 }
 
-// The first item of a comma text: items end at commas and blanks, double quotes group.
-QString FirstCommaTextItem(const QString& line) {
+// The items of a comma text: items end at commas and blanks, double quotes group (a doubled one
+// stands for itself). *FirstQuoted tells whether the first item was quoted.
+QStringList CommaTextItems(const QString& line, bool* firstQuoted) {
+  QStringList items;
   qsizetype i = 0;
   const qsizetype n = line.size();
-  while (i < n && line[i] <= QLatin1Char(' ')) ++i;
-  QString item;
-  if (i < n && line[i] == QLatin1Char('"')) {
-    for (++i; i < n; ++i) {
-      if (line[i] != QLatin1Char('"'))
-        item += line[i];
-      else if (i + 1 < n && line[i + 1] == QLatin1Char('"'))
-        item += line[++i];
-      else
-        break;
+  const auto skipBlanks = [&] {
+    while (i < n && line[i] <= QLatin1Char(' ')) ++i;
+  };
+  skipBlanks();
+  *firstQuoted = i < n && line[i] == QLatin1Char('"');
+  while (i < n) {
+    QString item;
+    if (line[i] == QLatin1Char('"')) {
+      for (++i; i < n; ++i) {
+        if (line[i] != QLatin1Char('"'))
+          item += line[i];
+        else if (i + 1 < n && line[i + 1] == QLatin1Char('"'))
+          item += line[++i];
+        else
+          break;
+      }
+      ++i;
+    } else {
+      while (i < n && line[i] != QLatin1Char(',') && line[i] > QLatin1Char(' ')) item += line[i++];
     }
-    return item;
+    items << item;
+    skipBlanks();
+    if (i < n && line[i] == QLatin1Char(',')) {
+      ++i;
+      skipBlanks();
+    }
   }
-  while (i < n && line[i] != QLatin1Char(',') && line[i] > QLatin1Char(' ')) item += line[i++];
-  return item;
+  return items;
 }
 
 // What the file holds, before the set takes it.
@@ -531,6 +546,7 @@ struct StagedMapSet {
   TLonLatGrid grid;  // origin and size; the set derives the cell sizes in degrees
   double cellSize = 0;
   QString boundaryFile;
+  QString boundarySystem;  // given by the user for a boundary file that says none
   TRegionList boundary;
   TGridSet owner;  // of no geometry: the staged layers get cells of their own size
   std::vector<std::unique_ptr<TGrid>> layers;
@@ -744,6 +760,7 @@ void Commit(StagedMapSet& m, TGridSet& set) {
   while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
   set.SetGeometry(m.grid, m.cellSize);
   set.FBoundaryFile = m.boundaryFile;
+  set.FBoundarySystem = m.boundarySystem;
   set.FBoundary = std::move(m.boundary);
   for (auto& layer : m.layers) set.AddLayer(std::move(layer));
   m.layers.clear();
@@ -834,7 +851,14 @@ std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName) {
   }
   ReadGeometry(in, m);
   m.boundaryFile = in.ReadLine("the boundary file");
-  if (m.boundaryFile.contains(QLatin1Char(','))) m.boundaryFile = FirstCommaTextItem(m.boundaryFile);
+  if (m.boundaryFile.contains(QLatin1Char(','))) {
+    bool quoted = false;
+    const QStringList items = CommaTextItems(m.boundaryFile, &quoted);
+    m.boundaryFile = items.value(0);
+    // A system follows a quoted name, as the writer puts it; the comma of a name an older
+    // program wrote unquoted is no system's.
+    if (quoted) m.boundarySystem = items.value(1).trimmed();
+  }
   in.SkipLine();
   for (auto& layer : m.layers) m.codings.push_back(ReadLayerBlock(in, *layer));
   if (!ReadCells(in, m, file, progress)) {
@@ -844,7 +868,7 @@ std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName) {
   for (std::size_t i = 0; i < m.layers.size(); ++i) LabelLegacyLayerByValue(*m.layers[i], m.codings[i]);
   ReadSections(in, m);
   if (!m.boundaryFile.isEmpty() && QFileInfo::exists(m.boundaryFile))
-    set.LoadBoundary(m.boundaryFile, m.boundary, true);  // keeping the set's bounds changes nothing
+    set.LoadBoundary(m.boundaryFile, m.boundary, true, m.boundarySystem);  // keeping the set's bounds changes nothing
 
   Commit(m, set);
   set.SetModified(false);

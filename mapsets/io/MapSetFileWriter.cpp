@@ -74,12 +74,16 @@ std::string Flag(bool v) { return v ? "1" : "0"; }
 std::string General6(double v) { return FormatGeneral(v, 6); }
 std::string Exact(double v) { return FormatShortest(v); }
 
-// The reader takes a boundary line holding a comma as comma text, so such a name is quoted.
-QString BoundaryLine(const QString& fileName) {
-  if (!fileName.contains(QLatin1Char(','))) return fileName;
-  QString quoted = fileName;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+// The reader takes a boundary line holding a comma as comma text, so such a name is quoted. The
+// coordinate system given for the boundary follows the name as a second item, which readers
+// that take only the first pass over; both are then quoted.
+QString BoundaryLine(const QString& fileName, const QString& system) {
+  const auto quoted = [](QString text) {
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+  };
+  if (!system.isEmpty()) return quoted(fileName) + QLatin1Char(',') + quoted(system);
+  return fileName.contains(QLatin1Char(',')) ? quoted(fileName) : fileName;
 }
 
 void WritePlacement(LineWriter& out, const TWindowPlacement& p) {
@@ -146,7 +150,7 @@ void WriteHeaderAndLayers(LineWriter& out, const TGridSet& set) {
   out.Items({Exact(set.OriginLon()), Exact(set.OriginLat()), Int(set.Columns()), Int(set.Rows()),
              Exact(set.CellSize()), Int(set.LayerCount())})
       .End(true);
-  out.Text(BoundaryLine(set.FBoundaryFile));
+  out.Text(BoundaryLine(set.FBoundaryFile, set.FBoundarySystem));
   out.End();
   for (int i = 1; i <= set.LayerCount(); ++i) {
     const TGrid& layer = set.GetLayer(i);

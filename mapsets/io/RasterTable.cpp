@@ -12,6 +12,9 @@
 namespace quorvan {
 namespace {
 
+// A raster's table is a few lines of control points; a file far larger is none.
+constexpr std::uint64_t kLargestRasterTable = 1 << 20;
+
 // Rounding to 15 digits takes the largest numbers past the largest double, which would not
 // read back: those are written exactly.
 QString Number(double x) {
@@ -70,16 +73,15 @@ void WriteRasterTable(const QString& tabFile, const TRasterTable& table) {
 }
 
 TRasterTable ReadRasterTable(const QString& tabFile) {
-  // Only a regular file: a FIFO would block the reader, a device feed it for ever.
+  // Only a regular file of a table's size: a FIFO would block the reader, a device or a file of
+  // /proc (which says it is empty) feed it for ever.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(tabFile).toStdString(), 0, &why);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    throw EInOutError("Cannot open \"" + QDir::toNativeSeparators(tabFile).toStdString() +
-                      "\": " + (fd < 0 ? why : file.errorString().toStdString()));
+  QByteArray text;
+  if (!ReadRegularFile(QFile::encodeName(tabFile).toStdString(), kLargestRasterTable, text, &why))
+    throw EInOutError("Cannot read \"" + QDir::toNativeSeparators(tabFile).toStdString() + "\": " + why);
   TRasterTable table;
-  while (!file.atEnd()) {
-    const QString line = FromWindowsLatin1(file.readLine().toStdString()).trimmed();
+  for (const QByteArray& bytes : text.split('\n')) {
+    const QString line = FromWindowsLatin1(bytes.toStdString()).trimmed();
     TRasterControlPoint point;
     if (line.size() > 10 && line.startsWith(QLatin1Char('('))) {
       if (ReadControlPoint(line, point)) table.Points.push_back(point);
@@ -91,9 +93,6 @@ TRasterTable ReadRasterTable(const QString& tabFile) {
       table.Units = QuotedValue(line);
     }
   }
-  if (file.error() != QFileDevice::NoError)
-    throw EInOutError("Cannot read \"" + QDir::toNativeSeparators(tabFile).toStdString() +
-                      "\": " + file.errorString().toStdString());
   return table;
 }
 

@@ -66,12 +66,12 @@ void TSourceFile::ReadStructure() {
   if (definition.isEmpty() && file_.FileKind() != TMapFile::kMapInfoTable) {
     const QString prj = TVectorFileSet(fileName_).Sibling(".prj");
     if (QFileInfo::exists(prj)) {
-      // Only a regular file of a .prj's size: a FIFO would block, a device never end.
+      // Only a regular file of a .prj's size: a FIFO would block, a device or a file of /proc
+      // never end.
       std::string why;
-      const int fd = OpenRegularFile(QFile::encodeName(prj).toStdString(), kLargestProjectionFile, &why);
-      QFile file;
-      if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        definition = QString::fromUtf8(file.readAll());
+      QByteArray text;
+      if (ReadRegularFile(QFile::encodeName(prj).toStdString(), kLargestProjectionFile, text, &why))
+        definition = QString::fromUtf8(text);
       if (definition.trimmed().isEmpty())
         RefuseSource(QStringLiteral("The coordinate system file %1 cannot be read%2.")
                          .arg(QuotedPath(prj), why.empty() ? QString() : ": " + QString::fromStdString(why)));

@@ -199,10 +199,11 @@ class TGridSet {
 
   // Reads every object of a MapInfo table (a name ending ".tab", any case) or else a
   // shapefile into Regions, one region per object with parts, one ring per part, in longitude
-  // and latitude whatever the file's coordinate system (TSourceFile). Unless KeepExtent, the
-  // set's bounds become the file's extents. The errors of TSourceFile pass to the caller, and
-  // then Regions and the bounds are left as they were.
-  void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent);
+  // and latitude whatever the file's coordinate system (TSourceFile): System when given (what
+  // the user chose for a file that says none, as FBoundarySystem), else the file's own. Unless
+  // KeepExtent, the set's bounds become the file's extents. The errors of TSourceFile pass to
+  // the caller, and then Regions and the bounds are left as they were.
+  void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent, const QString& system = {});
 
   // Centre of column c (longitude) and of row r (latitude), from 1.
   double CellCentreLon(int column) const { return FGeometry.Cells.CentreLon(column); }
@@ -254,6 +255,9 @@ class TGridSet {
                        const QString& title, const TExportRecord* settings, bool asRegions) const;
 
   QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
+  // The coordinate system the user gave the boundary file ("EPSG:32632", WKT or PROJ text),
+  // which says none of its own; empty for the file's own.
+  QString FBoundarySystem;
   TRegionList FBoundary;
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
   // Working state of gridding (released at the end of a run).

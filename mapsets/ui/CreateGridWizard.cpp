@@ -332,6 +332,7 @@ void TCreateGridWizard::KeepOriginalSet() {
   const TGridSet& set = *FGridSet;
   auto original = std::make_unique<TOriginalSet>();
   original->boundaryFile = set.FBoundaryFile;
+  original->boundarySystem = set.FBoundarySystem;
   original->boundary = set.FBoundary;
   original->geometry = set.Geometry();
   for (int i = 1; i <= set.FileCount(); ++i) original->files.push_back(&set.GetFile(i));
@@ -352,6 +353,7 @@ void TCreateGridWizard::RestoreOriginalSet() {
   TGridSet& set = *FGridSet;
   TOriginalSet& o = *FOriginal;
   set.FBoundaryFile = o.boundaryFile;
+  set.FBoundarySystem = o.boundarySystem;
   set.FBoundary = o.boundary;
   set.RestoreGeometry(o.geometry);
   std::vector<std::unique_ptr<TFileInfo>> taken = std::move(FRemovedFiles);
@@ -377,7 +379,7 @@ bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
   while (!set.FBoundaryFile.isEmpty()) {
     if (QFileInfo::exists(set.FBoundaryFile)) {
       try {
-        set.LoadBoundary(set.FBoundaryFile, set.FBoundary, true);
+        set.LoadBoundary(set.FBoundaryFile, set.FBoundary, true, set.FBoundarySystem);
       } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
       }
@@ -387,7 +389,17 @@ bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
     dialog.Request.title = QStringLiteral("Select field boundary file");
     dialog.Request.fileName = set.FBoundaryFile;
     if (!dialog.Execute()) return false;
+    // The file chosen says its own system or is asked it, as on the boundary page; when it is
+    // not given, the user chooses again.
+    QString system;
+    try {
+      if (!AskBoundarySystem(dialog.FileName(), system)) continue;
+    } catch (const std::exception& e) {
+      ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
+      continue;
+    }
     set.FBoundaryFile = dialog.FileName();
+    set.FBoundarySystem = system;
   }
   return true;
 }
@@ -510,6 +522,7 @@ void TCreateGridWizard::UpdateButtons() {
         BrowseBoundaryButton->setEnabled(false);
         FieldBoundaryText->clear();
         FGridSet->FBoundaryFile.clear();
+        FGridSet->FBoundarySystem.clear();
         GridSizeLabel->clear();
         NextButton->setEnabled(IsValidEdit(CellSizeEdit));
       } else {
@@ -543,8 +556,11 @@ void TCreateGridWizard::BrowseBoundaryButtonClick() {
   const QString fileName = dialog.FileName();
   WriteRegistryString(QString(), kDataPath, Folder(fileName));
   try {
-    FGridSet->LoadBoundary(fileName, FGridSet->FBoundary, false);
+    QString system;
+    if (!AskBoundarySystem(fileName, system)) return;
+    FGridSet->LoadBoundary(fileName, FGridSet->FBoundary, false, system);
     FGridSet->FBoundaryFile = fileName;
+    FGridSet->FBoundarySystem = system;
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
     return;
@@ -637,6 +653,16 @@ bool TCreateGridWizard::AskPointColumns(const QString& name, std::uint8_t kind, 
   TPointColumnsForm form(name, file.FieldNames(), this, kind);
   if (form.exec() != QDialog::Accepted) return false;
   settings = form.Settings();
+  return true;
+}
+
+bool TCreateGridWizard::AskBoundarySystem(const QString& fileName, QString& system) {
+  const std::uint8_t kind = BoundaryFileKind(fileName);
+  TFormatSettings settings;
+  system.clear();
+  if (!SourceNeedsSystem(fileName, kind, settings)) return true;
+  if (!AskPointColumns(fileName, kind, settings)) return false;
+  system = FormatSetting(settings, "CoordinateSystem");
   return true;
 }
 

@@ -49,8 +49,8 @@ class TCreateGridWizard : public QDialog {
 
   // Asks which columns of delimited text File (with the column Names) hold the positions, and
   // their coordinate system, into Settings; for another file that does not say its coordinate
-  // system, that system. False when the user cancelled. Without one set, the wizard shows
-  // TPointColumnsForm.
+  // system (a data file or the field boundary), that system. False when the user cancelled.
+  // Without one set, the wizard shows TPointColumnsForm.
   using TPointColumnsAsker = std::function<bool(const QString& file, const QStringList& names, TFormatSettings& settings)>;
   void SetPointColumnsAsker(TPointColumnsAsker ask) { FAskPointColumns = std::move(ask); }
   ~TCreateGridWizard() override;
@@ -147,6 +147,10 @@ class TCreateGridWizard : public QDialog {
   void FitModelButtonClick();
   void BtnEmptyGridClick();
   bool AskPointColumns(const QString& name, std::uint8_t kind, TFormatSettings& settings);
+  // The coordinate system of the boundary file FileName into System: none when the file says
+  // its own, else asked as a data file's is. False when the user cancelled. The errors of
+  // reading the file pass to the caller.
+  bool AskBoundarySystem(const QString& fileName, QString& system);
   void UpdateButtons();
 
   // Validity as the edits show it: window-text colour when valid, red when not.
@@ -203,7 +207,7 @@ class TCreateGridWizard : public QDialog {
 
   // What the wizard changes in its set, as it was when bound; a cancelled wizard puts it back.
   struct TOriginalSet {
-    QString boundaryFile;
+    QString boundaryFile, boundarySystem;
     TRegionList boundary;
     TGridGeometry geometry;
     std::vector<const TFileInfo*> files;

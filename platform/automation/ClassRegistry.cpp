@@ -75,13 +75,8 @@ bool WriteFields(const fs::path& file, const Fields& fields, std::string* error)
 constexpr std::uint64_t kMaxEntryBytes = 1 << 24;
 
 std::optional<std::map<std::string, std::string>> ReadFields(const fs::path& file) {
-  const int fd = OpenRegularFile(file.string(), kMaxEntryBytes, nullptr);
-  if (fd < 0) return std::nullopt;
   std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxEntryBytes;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
+  if (!ReadRegularFile(file.string(), kMaxEntryBytes, text, nullptr)) return std::nullopt;
   std::istringstream in(text);
   std::map<std::string, std::string> fields;
   std::string line;

@@ -23,7 +23,8 @@ int CPL_STDCALL ReportWriteProgress(double done, const char*, void* data) {
   return (*state->progress)(state->start + done * state->share) ? TRUE : FALSE;
 }
 
-// Value, name and colour columns; the colour columns only when some category has a colour.
+// Value, name and colour columns (red, green, blue and alpha); the colour columns only when
+// some category has a colour, a category without one transparent.
 void AttachCategories(GDALRasterBandH band, const std::vector<TRasterCategory>& categories) {
   GDALRasterAttributeTableH table = GDALCreateRasterAttributeTable();
   bool colours = false;
@@ -34,6 +35,7 @@ void AttachCategories(GDALRasterBandH band, const std::vector<TRasterCategory>& 
     GDALRATCreateColumn(table, "Red", GFT_Integer, GFU_Red);
     GDALRATCreateColumn(table, "Green", GFT_Integer, GFU_Green);
     GDALRATCreateColumn(table, "Blue", GFT_Integer, GFU_Blue);
+    GDALRATCreateColumn(table, "Alpha", GFT_Integer, GFU_Alpha);
   }
   GDALRATSetRowCount(table, static_cast<int>(categories.size()));
   for (int row = 0; row < static_cast<int>(categories.size()); ++row) {
@@ -44,6 +46,7 @@ void AttachCategories(GDALRasterBandH band, const std::vector<TRasterCategory>& 
       GDALRATSetValueAsInt(table, row, 2, c.Red);
       GDALRATSetValueAsInt(table, row, 3, c.Green);
       GDALRATSetValueAsInt(table, row, 4, c.Blue);
+      GDALRATSetValueAsInt(table, row, 5, c.HasColour ? 255 : 0);
     }
   }
   GDALSetDefaultRAT(band, table);

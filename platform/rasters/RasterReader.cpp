@@ -4,6 +4,7 @@
 #include <cpl_string.h>
 #include <gdal_alg.h>
 #include <gdal_rat.h>
+#include <gdal_vrt.h>
 #include <gdalwarper.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "platform/files/RegularFile.h"
 #include "platform/rasters/GdalHandles.h"
+#include "platform/rasters/VirtualRasters.h"
 #include "platform/tables/GdalErrorCapture.h"
 #include "platform/tables/GdalInit.h"
 
@@ -39,15 +41,18 @@ std::string Wgs84Wkt() {
   return text ? text : "";
 }
 
-// GDAL opens by name: a FIFO would block it and a device feed it for ever. A folder (some
-// formats are one) and a name that is no file (GDAL's own forms, "NETCDF:...") go on to GDAL.
+// GDAL opens by name: a FIFO would block it and a device feed it for ever, and it opens the
+// files a VRT names with the VRT. A folder (some formats are one) and a name that is no file
+// (GDAL's own forms, "NETCDF:...") go on to GDAL.
 void RefuseSpecialFile(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return;
-  std::string why;
-  const int fd = OpenRegularFile(path, 0, &why);
-  if (fd < 0) Fail("Cannot read", path, why);
-  ::close(fd);
+  if (::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+    std::string why;
+    const int fd = OpenRegularFile(path, 0, &why);
+    if (fd < 0) Fail("Cannot read", path, why);
+    ::close(fd);
+  }
+  RefuseUnreadableSources(path);
 }
 
 // The raster of Path: the dataset, or its first subdataset (netCDF and HDF files with many
@@ -73,23 +78,44 @@ int ColumnOf(GDALRasterAttributeTableH table, GDALRATFieldUsage usage, std::opti
   return -1;
 }
 
+// The column of the usage, else the numeric column of the name (any case) without one; -1.
+int ColumnNamed(GDALRasterAttributeTableH table, GDALRATFieldUsage usage, const char* name) {
+  if (const int byUsage = GDALRATGetColOfUsage(table, usage); byUsage >= 0) return byUsage;
+  for (int c = 0; c < GDALRATGetColumnCount(table); ++c)
+    if (EQUAL(GDALRATGetNameOfCol(table, c), name) && GDALRATGetTypeOfCol(table, c) != GFT_String &&
+        GDALRATGetUsageOfCol(table, c) == GFU_Generic)
+      return c;
+  return -1;
+}
+
 std::vector<TRasterCategory> CategoriesOf(GDALRasterBandH band) {
   std::vector<TRasterCategory> categories;
   if (GDALRasterAttributeTableH table = GDALGetDefaultRAT(band)) {
     const int name = ColumnOf(table, GFU_Name, GFT_String);
     int value = ColumnOf(table, GFU_MinMax);
-    if (value < 0) value = ColumnOf(table, GFU_Min);
-    for (int c = 0; value < 0 && c < GDALRATGetColumnCount(table); ++c)
+    // A table of ranges: its Min and Max columns, by their usage or, without one, their names.
+    int low = value < 0 ? ColumnNamed(table, GFU_Min, "Min") : -1;
+    const int high = low >= 0 ? ColumnNamed(table, GFU_Max, "Max") : -1;
+    if (value < 0 && high < 0) value = ColumnOf(table, GFU_Min);
+    if (high < 0) low = -1;
+    for (int c = 0; value < 0 && low < 0 && c < GDALRATGetColumnCount(table); ++c)
       if (EQUAL(GDALRATGetNameOfCol(table, c), "Value")) value = c;
     const int red = ColumnOf(table, GFU_Red), green = ColumnOf(table, GFU_Green), blue = ColumnOf(table, GFU_Blue);
+    const int alpha = ColumnOf(table, GFU_Alpha);
     double row0 = 0, binSize = 1;
-    const bool binned = value < 0 && GDALRATGetLinearBinning(table, &row0, &binSize);
+    const bool binned = value < 0 && low < 0 && GDALRATGetLinearBinning(table, &row0, &binSize);
     if (name >= 0) {
       for (int row = 0; row < GDALRATGetRowCount(table); ++row) {
         TRasterCategory c;
-        c.Value = value >= 0 ? GDALRATGetValueAsDouble(table, row, value) : binned ? row0 + row * binSize : row;
+        if (low >= 0) {
+          c.Value = GDALRATGetValueAsDouble(table, row, low);
+          c.RangeMax = GDALRATGetValueAsDouble(table, row, high);
+        } else {
+          c.Value = value >= 0 ? GDALRATGetValueAsDouble(table, row, value) : binned ? row0 + row * binSize : row;
+        }
         c.Name = GDALRATGetValueAsString(table, row, name);
-        if (red >= 0 && green >= 0 && blue >= 0) {
+        // A transparent row has no colour to show.
+        if (red >= 0 && green >= 0 && blue >= 0 && (alpha < 0 || GDALRATGetValueAsInt(table, row, alpha) > 0)) {
           c.HasColour = true;
           c.Red = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, red), 0, 255));
           c.Green = std::uint8_t(std::clamp(GDALRATGetValueAsInt(table, row, green), 0, 255));
@@ -232,23 +258,22 @@ Described Describe(GDALDatasetH dataset, const std::string& path, GdalErrorCaptu
 }
 
 // What one import may have GDAL decode: the window over the map set, at the level read, in
-// whole blocks. A sparse file of a few hundred kilobytes can declare a million cells a side;
-// read whole, it takes minutes and gigabytes, and gives the map set nothing it could hold.
+// whole blocks, and for a VRT the windows of the files it names. A sparse file of a few hundred
+// kilobytes can declare a million cells a side; read whole, it takes minutes and gigabytes, and
+// gives the map set nothing it could hold.
 constexpr double kMostSourceCells = 250e6;
 
-// The level of the source to warp from: an overview (its index) or the raster itself (-1),
-// with the window over the grid at that level, whole blocks, in cells.
-struct SourceLevel {
-  int overview = -1;
-  long long columns = 0, rows = 0;
+// The part of the source under the grid, at the source's full resolution, and how many source
+// cells one grid cell spans where they are finest; both from a lattice of the grid's points
+// taken to the source's pixels. No part when the raster does not reach the grid.
+struct SourcePart {
+  TPixelWindow window;
+  double perCell = HUGE_VAL;
+  bool reached = false;
 };
 
-// The coarsest level whose cells are still no larger than the grid's (as gdalwarp picks an
-// overview), and the part of it the grid covers: both from a lattice of the grid's points taken
-// to the source's pixels.
-SourceLevel LevelFor(GDALDatasetH source, const TLonLatGrid& grid, void* gridToSource) {
+SourcePart PartUnder(GDALDatasetH source, const TLonLatGrid& grid, void* gridToSource) {
   constexpr int kSteps = 32;
-  const int width = GDALGetRasterXSize(source), height = GDALGetRasterYSize(source);
   std::vector<double> x, y, z;
   for (int j = 0; j <= kSteps; ++j)
     for (int i = 0; i <= kSteps; ++i) {
@@ -258,51 +283,78 @@ SourceLevel LevelFor(GDALDatasetH source, const TLonLatGrid& grid, void* gridToS
   z.assign(x.size(), 0);
   std::vector<int> ok(x.size(), 0);
   GDALGenImgProjTransform(gridToSource, TRUE, int(x.size()), x.data(), y.data(), z.data(), ok.data());
-  double left = width, right = 0, top = height, bottom = 0;
-  double perCell = HUGE_VAL;  // source cells across one grid cell, where it is finest
+  SourcePart part;
+  TPixelWindow& w = part.window;
+  w = {double(GDALGetRasterXSize(source)), double(GDALGetRasterYSize(source)), 0, 0};
   const auto at = [](int i, int j) { return std::size_t(j) * (kSteps + 1) + std::size_t(i); };
   for (int j = 0; j <= kSteps; ++j)
     for (int i = 0; i <= kSteps; ++i) {
       const std::size_t k = at(i, j);
       if (!ok[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) continue;
-      left = std::min(left, x[k]), right = std::max(right, x[k]);
-      top = std::min(top, y[k]), bottom = std::max(bottom, y[k]);
+      w.left = std::min(w.left, x[k]), w.right = std::max(w.right, x[k]);
+      w.top = std::min(w.top, y[k]), w.bottom = std::max(w.bottom, y[k]);
       for (auto [next, step] : {std::pair{i < kSteps ? at(i + 1, j) : k, double(grid.Columns) / kSteps},
                                 std::pair{j < kSteps ? at(i, j + 1) : k, double(grid.Rows) / kSteps}})
         if (next != k && ok[next] && std::isfinite(x[next]) && std::isfinite(y[next]))
-          perCell = std::min(perCell, std::hypot(x[next] - x[k], y[next] - y[k]) / step);
+          part.perCell = std::min(part.perCell, std::hypot(x[next] - x[k], y[next] - y[k]) / step);
     }
-  SourceLevel level;
-  left = std::max(left, 0.0), right = std::min(right, double(width));
-  top = std::max(top, 0.0), bottom = std::min(bottom, double(height));
-  if (left >= right || top >= bottom) return level;  // the raster does not reach the grid
+  w.left = std::max(w.left, 0.0), w.right = std::min(w.right, double(GDALGetRasterXSize(source)));
+  w.top = std::max(w.top, 0.0), w.bottom = std::min(w.bottom, double(GDALGetRasterYSize(source)));
+  part.reached = w.left < w.right && w.top < w.bottom;
+  return part;
+}
 
-  GDALRasterBandH band = GDALGetRasterBand(source, 1);
-  double factor = 1;
-  for (int o = 0; std::isfinite(perCell) && o < GDALGetOverviewCount(band); ++o) {
-    GDALRasterBandH overview = GDALGetOverview(band, o);
-    if (!overview) continue;
-    const double coarser = std::max(double(width) / GDALGetRasterBandXSize(overview),
-                                    double(height) / GDALGetRasterBandYSize(overview));
-    if (coarser <= perCell * (1 + 1e-9) && coarser > factor) {
-      factor = coarser;
-      level.overview = o;
-    }
+// While an import reads, GDAL's block cache and the warper's buffers are each held to
+// kBudgetPerCell bytes for each cell of the map set, and at least kLeastBudget, so that its
+// memory follows the map set's size, not the source's. (GDAL's own cache takes a twentieth of
+// the machine's memory, which one large source filled for a map set of a hundred cells.)
+constexpr double kBudgetPerCell = 16;
+constexpr double kLeastBudget = 64 << 20;
+
+double MemoryBudget(const TLonLatGrid& grid) { return std::max(kLeastBudget, kBudgetPerCell * double(grid.CellCount())); }
+
+// GDAL's cache limit lowered to Bytes for the scope, and put back after.
+class ScopedCacheLimit {
+ public:
+  explicit ScopedCacheLimit(double bytes) : kept_(GDALGetCacheMax64()) {
+    if (bytes < double(kept_)) GDALSetCacheMax64(static_cast<GIntBig>(bytes));
   }
-  GDALRasterBandH read = level.overview < 0 ? band : GDALGetOverview(band, level.overview);
-  const double sx = double(GDALGetRasterBandXSize(read)) / width, sy = double(GDALGetRasterBandYSize(read)) / height;
-  int blockX = 1, blockY = 1;
-  GDALGetBlockSize(read, &blockX, &blockY);
-  blockX = std::max(blockX, 1), blockY = std::max(blockY, 1);
-  // Three cells more on each side for the resampling kernels.
-  const auto blocks = [](double from, double to, double scale, int size, int block) {
-    const long long first = std::max<long long>(0, static_cast<long long>(std::floor(from * scale)) - 3) / block;
-    const long long end = (std::min<long long>(size, static_cast<long long>(std::ceil(to * scale)) + 3) + block - 1) / block;
-    return std::min<long long>(end * block, size) - first * block;
-  };
-  level.columns = blocks(left, right, sx, GDALGetRasterBandXSize(read), blockX);
-  level.rows = blocks(top, bottom, sy, GDALGetRasterBandYSize(read), blockY);
-  return level;
+  ~ScopedCacheLimit() { GDALSetCacheMax64(kept_); }
+  ScopedCacheLimit(const ScopedCacheLimit&) = delete;
+  ScopedCacheLimit& operator=(const ScopedCacheLimit&) = delete;
+
+ private:
+  GIntBig kept_;
+};
+
+// The alpha band of a raster, as gdalwarp finds it: its last band, when that is one (of any
+// type: GDAL takes only a Byte or UInt16 alpha band for band 1's mask); 0 when there is none.
+int AlphaBandOf(GDALDatasetH dataset) {
+  const int count = GDALGetRasterCount(dataset);
+  return count > 1 && GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, count)) == GCI_AlphaBand ? count : 0;
+}
+
+// The warper heeds an alpha band, and a mask of the whole raster only when the band has no
+// no-data value. Any other mask of band 1 (of the raster or of the band alone), that is not
+// made from its no-data value, becomes the alpha band of a raster made of band 1 and that mask;
+// null when there is no such mask, or an alpha band the warper takes itself.
+Dataset MaskedAsAlpha(GDALDatasetH dataset) {
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  const int flags = GDALGetMaskFlags(band);
+  if ((flags & (GMF_ALL_VALID | GMF_NODATA)) != 0 || AlphaBandOf(dataset) != 0) return nullptr;
+  const int columns = GDALGetRasterXSize(dataset), rows = GDALGetRasterYSize(dataset);
+  Dataset wrapped(static_cast<GDALDatasetH>(VRTCreate(columns, rows)));
+  double transform[6];
+  if (GDALGetGeoTransform(dataset, transform) == CE_None) GDALSetGeoTransform(wrapped.get(), transform);
+  if (OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset)) GDALSetSpatialRef(wrapped.get(), srs);
+  VRTAddBand(static_cast<VRTDatasetH>(wrapped.get()), GDALGetRasterDataType(band), nullptr);
+  VRTAddBand(static_cast<VRTDatasetH>(wrapped.get()), GDT_Byte, nullptr);
+  const std::pair<GDALRasterBandH, int> sources[] = {{band, 1}, {GDALGetMaskBand(band), 2}};
+  for (const auto& [from, to] : sources)
+    VRTAddSimpleSource(static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(wrapped.get(), to)), from, 0, 0, columns,
+                       rows, 0, 0, columns, rows, nullptr, VRT_NODATA_UNSET);
+  GDALSetRasterColorInterpretation(GDALGetRasterBand(wrapped.get(), 2), GCI_AlphaBand);
+  return wrapped;
 }
 
 struct ProgressState {
@@ -348,13 +400,24 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
   const char* options[] = {described.assumedSrs.empty() ? nullptr : src.c_str(), nullptr};
   void* exact = GDALCreateGenImgProjTransformer2(source.get(), target.get(), const_cast<char**>(options));
   if (!exact) Fail("Cannot place", path, capture.Text());
-  const SourceLevel level = LevelFor(source.get(), grid, exact);
-  if (double(level.columns) * double(level.rows) > kMostSourceCells) {
+  const SourcePart part = PartUnder(source.get(), grid, exact);
+  const TReadLevel level = part.reached ? ReadLevelOf(GDALGetRasterBand(source.get(), 1), part.window, part.perCell)
+                                        : TReadLevel{};
+  std::string largest;
+  const double named = part.reached ? SourceCellsRead(source.get(), part.window, part.perCell, largest) : 0;
+  const double own = double(level.columns) * double(level.rows);
+  if (own + named > kMostSourceCells) {
     GDALDestroyGenImgProjTransformer(exact);
+    const std::string size = std::to_string(level.columns) + " x " + std::to_string(level.rows) + " cells";
+    const std::string limit = std::to_string(static_cast<long long>(kMostSourceCells));
     Fail("Cannot read", path,
-         "the part of it under the map set is " + std::to_string(level.columns) + " x " + std::to_string(level.rows) +
-             " cells, more than the " + std::to_string(static_cast<long long>(kMostSourceCells)) +
-             " cells an import reads; give it overviews (gdaladdo) or cut it to the map set first");
+         named == 0 ? "the part of it under the map set is " + size + ", more than the " + limit +
+                          " cells an import reads; give it overviews (gdaladdo) or cut it to the map set first"
+                    : "the part of it under the map set is " + size + " made from " +
+                          std::to_string(static_cast<long long>(named)) + " cells of the files it names (" + largest +
+                          "), more than the " + limit +
+                          " cells an import reads; give those files overviews (gdaladdo) or cut them to the map "
+                          "set first");
   }
   // The overview, opened as a raster of its own: the warper reads the level it is given.
   Dataset overview;
@@ -371,8 +434,13 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
   void* transformer = GDALCreateApproxTransformer(GDALGenImgProjTransform, exact, kApproximation);
   GDALApproxTransformerOwnsSubtransformer(transformer, TRUE);
 
+  const double budget = MemoryBudget(grid);
   GDALWarpOptions* warp = GDALCreateWarpOptions();
-  warp->hSrcDS = read;
+  // The band's mask, when it has one the warper would not heed, as the alpha band of a raster
+  // of the band and its mask.
+  const Dataset masked = MaskedAsAlpha(read);
+  warp->hSrcDS = masked ? masked.get() : read;
+  warp->nSrcAlphaBand = masked ? 2 : AlphaBandOf(read);
   warp->hDstDS = target.get();
   warp->nBandCount = 1;
   warp->panSrcBands = static_cast<int*>(CPLMalloc(sizeof(int)));
@@ -389,13 +457,14 @@ TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, 
   warp->padfDstNoDataReal[0] = request.Null;
   warp->papszWarpOptions = CSLSetNameValue(warp->papszWarpOptions, "INIT_DEST", "NO_DATA");
   warp->papszWarpOptions = CSLSetNameValue(warp->papszWarpOptions, "NUM_THREADS", "ALL_CPUS");
-  warp->dfWarpMemoryLimit = 256.0 * 1024 * 1024;
+  warp->dfWarpMemoryLimit = budget;
   warp->pfnTransformer = GDALApproxTransform;
   warp->pTransformerArg = transformer;
   ProgressState progress{&request.Progress};
   warp->pfnProgress = ReportWarpProgress;
   warp->pProgressArg = &progress;
 
+  const ScopedCacheLimit cacheLimit(budget);
   GDALWarpOperationH operation = GDALCreateWarpOperation(warp);
   const CPLErr warped = operation ? GDALChunkAndWarpImage(operation, 0, 0, grid.Columns, grid.Rows) : CE_Failure;
   if (operation) GDALDestroyWarpOperation(operation);

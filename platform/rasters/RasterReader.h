@@ -33,7 +33,7 @@ struct TRasterDescription {
   // MetersPerDegree of latitude).
   double CellHeightMetres = 0;
   std::optional<double> NoData;
-  std::string Units;  // the band's unit type, as the file gives it ("m", "ft"); empty when none
+  std::string Units;  // the band's unit type, as the file gives it ("m", "US survey foot"); empty when none
   // A raster whose values are classes: it has a raster attribute table with names, or a
   // colour table. Its categories name the values.
   bool Categorical = false;
@@ -54,10 +54,14 @@ struct TWarpRequest {
 
 // Band 1 of Path onto Grid: Cells (Grid.CellCount(), north row first) get the value at each
 // cell's centre by the request's resampling; cells the raster does not cover, or covers only
-// with no data, get Request.Null. Returns the raster's description. Resampling runs on every
+// with no data or with cells its band's mask hides (an alpha band of any type, a mask of the
+// raster or of the band, as gdalwarp heeds them), get Request.Null. Returns the raster's description. Resampling runs on every
 // core. Only the part under the grid is read, from the raster's coarsest overview whose cells
 // are no larger than the grid's (else the raster itself); a part of more than 250 million
-// cells at that level is refused with its size, not read.
+// cells at that level, counting for a VRT the cells of the files it names under that part, is
+// refused with its size, not read. GDAL's block cache and the warper's buffers are each held
+// to 16 bytes a cell of the grid (at least 64 MB) meanwhile. A VRT that names a local file
+// that is not a regular file (a FIFO, a device), or standard input, is refused unopened.
 TRasterDescription WarpRaster(const std::string& path, const TLonLatGrid& grid, const TWarpRequest& request,
                               std::span<float> cells);
 

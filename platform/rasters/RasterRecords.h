@@ -4,6 +4,7 @@
 // of a raster, and the one error it raises.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,11 +13,13 @@
 namespace quorvan::rasters {
 
 // A category of a raster: the cell value it names, its name and, when it has one, its colour.
+// A row of a table of value ranges names every value from Value to RangeMax, both included.
 struct TRasterCategory {
   double Value = 0;
   std::string Name;
   bool HasColour = false;
   std::uint8_t Red = 0, Green = 0, Blue = 0;
+  std::optional<double> RangeMax = std::nullopt;
 };
 
 // A raster that cannot be read or written; the text says which file and why (GDAL's reason

@@ -58,14 +58,12 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
   // Only a regular file of a size an INI file has: a FIFO would block the program, a device
   // fill its memory.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(fileName_).toStdString(), kMaxIniFileBytes, &why);
-  if (fd < 0) {
+  QByteArray bytes;
+  if (!ReadRegularFile(QFile::encodeName(fileName_).toStdString(), kMaxIniFileBytes, bytes, &why)) {
     loadError_ = QStringLiteral("Cannot read \"%1\": %2").arg(fileName_, QString::fromStdString(why));
     return;
   }
-  QFile f;
-  f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-  const QString text = DecodeText(f.readAll());
+  const QString text = DecodeText(bytes);
   crlf_ = text.contains(QLatin1String("\r\n"));
   Parse(text);
 }

@@ -1,5 +1,6 @@
 #include "platform/tables/MfalInternal.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/text/NumberText.h"
 
 #include <ogrsf_frmts.h>
@@ -39,9 +40,13 @@ std::string LegalName(const std::string& name) {
 
 std::string DatFileFor(const std::string& tabPath) { return tabPath.substr(0, tabPath.size() - 4) + ".dat"; }
 
+// A table's .tab is a header of a few hundred lines; anything far larger is no table of ours.
+constexpr std::uint64_t kLargestTabFile = 1 << 24;
+
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::string text;
+  if (!ReadRegularFile(path, kLargestTabFile, text, nullptr)) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return true;

@@ -1,5 +1,6 @@
 #include "platform/units/UnitExpression.h"
 
+#include <QMap>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,19 @@ bool IsNameStart(QChar c) {
 
 bool IsNameChar(QChar c) { return IsNameStart(c) || c.isDigit(); }
 
+using Terms = QList<UnitTerm>;
+
+void AddTerms(Terms& into, const Terms& terms, double sign) {
+  for (const UnitTerm& term : terms) {
+    auto same = std::find_if(into.begin(), into.end(), [&](const UnitTerm& t) { return t.name == term.name; });
+    if (same == into.end()) into.append({term.name, sign * term.power});
+    else same->power += sign * term.power;
+  }
+}
+
 class ExpressionReader {
  public:
+  // Without a system only the names and their powers are read.
   ExpressionReader(const ut_system* system, const QString& text) : system_(system), text_(text) {}
 
   ParsedUnit Read() {
@@ -32,12 +44,16 @@ class ExpressionReader {
       return result;
     }
     result.startsWithNumber = AtNumber();
-    UnitPtr unit = Product().unit;
-    if (unit) {
+    Operand read = Product();
+    if (read.ok) {
       SkipBlanks();
-      if (!AtEnd()) unit = Fail(QStringLiteral("Unexpected '%1' in '%2'").arg(text_.mid(pos_), text_));
+      if (!AtEnd()) read = Fail(QStringLiteral("Unexpected '%1' in '%2'").arg(text_.mid(pos_), text_));
     }
-    result.unit = std::move(unit);
+    if (read.ok) {
+      result.unit = std::move(read.unit);
+      result.terms = read.terms;
+      result.scaled = read.scaled || (read.number && *read.number != 1);
+    }
     result.error = error_;
     return result;
   }
@@ -47,8 +63,11 @@ class ExpressionReader {
   // which keeps an offset ("1 (degC)" is still degC), where the library's product would drop
   // the offset and leave kelvin.
   struct Operand {
-    UnitPtr unit;
+    bool ok = false;
+    UnitPtr unit;  // null without a system
     std::optional<double> number;
+    Terms terms;
+    bool scaled = false;
   };
 
   bool AtEnd() const { return pos_ >= text_.size(); }
@@ -63,21 +82,36 @@ class ExpressionReader {
   }
   bool AtFactor() const { return Peek() == QLatin1Char('(') || AtNumber() || IsNameStart(Peek()); }
 
-  std::nullptr_t Fail(const QString& message) {
+  Operand Fail(const QString& message) {
     if (error_.isEmpty()) error_ = message;
-    return nullptr;
+    return {};
+  }
+
+  // Read, unless a system is given and Unit is null.
+  Operand Made(UnitPtr unit, Terms terms, bool scaled, std::optional<double> number = std::nullopt) const {
+    Operand operand;
+    operand.ok = !system_ || unit;
+    operand.unit = std::move(unit);
+    operand.terms = std::move(terms);
+    operand.scaled = scaled;
+    operand.number = number;
+    return operand;
   }
 
   Operand Number(double value) const {
     if (value == 0 || !std::isfinite(value)) return {};
-    UnitPtr one(ut_get_dimensionless_unit_one(system_));
-    return {UnitPtr(ut_scale(value, one.get())), value};
+    UnitPtr unit;
+    if (system_) {
+      UnitPtr one(ut_get_dimensionless_unit_one(system_));
+      unit.reset(ut_scale(value, one.get()));
+    }
+    return Made(std::move(unit), {}, false, value);
   }
 
   // product := power { ("*" | "/" | juxtaposition) power }
   Operand Product() {
     Operand left = Power();
-    while (left.unit) {
+    while (left.ok) {
       SkipBlanks();
       if (AtEnd()) break;
       bool divide = false;
@@ -90,9 +124,9 @@ class ExpressionReader {
         break;
       }
       Operand right = Power();
-      if (!right.unit) return {};
+      if (!right.ok) return {};
       left = Combine(left, right, divide);
-      if (!left.unit) Fail(QStringLiteral("Cannot combine the units of '%1'").arg(text_));
+      if (!left.ok) Fail(QStringLiteral("Cannot combine the units of '%1'").arg(text_));
     }
     return left;
   }
@@ -100,18 +134,23 @@ class ExpressionReader {
   Operand Combine(const Operand& left, const Operand& right, bool divide) const {
     if (left.number && right.number)
       return Number(divide ? *left.number / *right.number : *left.number * *right.number);
-    if (left.number && !divide) return {UnitPtr(ut_scale(*left.number, right.unit.get())), {}};
+    Terms terms = left.terms;
+    AddTerms(terms, right.terms, divide ? -1 : 1);
+    const bool scaled = left.scaled || right.scaled || (left.number && *left.number != 1) ||
+                        (right.number && *right.number != 1);
+    if (!system_) return Made(nullptr, terms, scaled);
+    if (left.number && !divide) return Made(UnitPtr(ut_scale(*left.number, right.unit.get())), terms, scaled);
     if (right.number)
-      return {UnitPtr(ut_scale(divide ? 1 / *right.number : *right.number, left.unit.get())), {}};
-    return {UnitPtr(divide ? ut_divide(left.unit.get(), right.unit.get())
-                           : ut_multiply(left.unit.get(), right.unit.get())),
-            {}};
+      return Made(UnitPtr(ut_scale(divide ? 1 / *right.number : *right.number, left.unit.get())), terms, scaled);
+    return Made(UnitPtr(divide ? ut_divide(left.unit.get(), right.unit.get())
+                               : ut_multiply(left.unit.get(), right.unit.get())),
+                terms, scaled);
   }
 
   // power := primary [ "^" exponent ], exponent := number | "(" number ")", signed
   Operand Power() {
     Operand base = Primary();
-    if (!base.unit) return {};
+    if (!base.ok) return {};
     SkipBlanks();
     if (Peek() != QLatin1Char('^')) return base;
     ++pos_;
@@ -122,14 +161,19 @@ class ExpressionReader {
       SkipBlanks();
     }
     double exponent = 0;
-    if (!ReadSignedNumber(exponent)) return {Fail(QStringLiteral("Missing exponent in '%1'").arg(text_)), {}};
+    if (!ReadSignedNumber(exponent)) return Fail(QStringLiteral("Missing exponent in '%1'").arg(text_));
     if (parenthesised) {
       SkipBlanks();
-      if (Peek() != QLatin1Char(')')) return {Fail(QStringLiteral("Missing ')' in '%1'").arg(text_)), {}};
+      if (Peek() != QLatin1Char(')')) return Fail(QStringLiteral("Missing ')' in '%1'").arg(text_));
       ++pos_;
     }
     if (base.number) return Number(std::pow(*base.number, exponent));
-    return {Raise(base.unit.get(), exponent), {}};
+    Terms terms;
+    AddTerms(terms, base.terms, exponent);
+    if (!system_) return Made(nullptr, terms, base.scaled);
+    UnitPtr raised = Raise(base.unit.get(), exponent);
+    if (!raised) return {};
+    return Made(std::move(raised), terms, base.scaled);
   }
 
   UnitPtr Raise(const ut_unit* base, double exponent) {
@@ -145,25 +189,26 @@ class ExpressionReader {
       if (raised) return raised;
       break;
     }
-    return Fail(QStringLiteral("Cannot raise the units of '%1' to the power %2")
-                    .arg(text_, QString::fromStdString(FormatShortest(exponent))));
+    Fail(QStringLiteral("Cannot raise the units of '%1' to the power %2")
+             .arg(text_, QString::fromStdString(FormatShortest(exponent))));
+    return nullptr;
   }
 
   // primary := number | name | "(" product ")"
   Operand Primary() {
     SkipBlanks();
-    if (AtEnd()) return {Fail(QStringLiteral("Units missing at the end of '%1'").arg(text_)), {}};
+    if (AtEnd()) return Fail(QStringLiteral("Units missing at the end of '%1'").arg(text_));
     if (Peek() == QLatin1Char('(')) {
       // Each parenthesis is a level of recursion: thousands of them would overflow the stack.
       if (depth_ == kMaxNesting)
-        return {Fail(QStringLiteral("More than %1 nested parentheses in '%2'").arg(kMaxNesting).arg(text_)), {}};
+        return Fail(QStringLiteral("More than %1 nested parentheses in '%2'").arg(kMaxNesting).arg(text_));
       ++pos_;
       ++depth_;
       Operand inner = Product();
       --depth_;
-      if (!inner.unit) return {Fail(QStringLiteral("Units missing in '%1'").arg(text_)), {}};
+      if (!inner.ok) return Fail(QStringLiteral("Units missing in '%1'").arg(text_));
       SkipBlanks();
-      if (Peek() != QLatin1Char(')')) return {Fail(QStringLiteral("Missing ')' in '%1'").arg(text_)), {}};
+      if (Peek() != QLatin1Char(')')) return Fail(QStringLiteral("Missing ')' in '%1'").arg(text_));
       ++pos_;
       return inner;
     }
@@ -171,19 +216,22 @@ class ExpressionReader {
       double value = 0;
       ReadSignedNumber(value);
       Operand number = Number(value);
-      if (!number.unit) Fail(QStringLiteral("The number %1 cannot scale units").arg(value));
+      if (!number.ok) Fail(QStringLiteral("The number %1 cannot scale units").arg(value));
       return number;
     }
     if (IsNameStart(Peek())) {
       const qsizetype start = pos_;
       while (!AtEnd() && IsNameChar(Peek())) ++pos_;
       const QString name = text_.mid(start, pos_ - start);
-      const CNumbersScope cNumbers;  // the library reads prefixes and definitions with strtod
-      UnitPtr unit(ut_parse(system_, name.toUtf8().constData(), UT_UTF8));
-      if (!unit) Fail(QStringLiteral("Unknown unit '%1'").arg(name));
-      return {std::move(unit), {}};
+      UnitPtr unit;
+      if (system_) {
+        const CNumbersScope cNumbers;  // the library reads prefixes and definitions with strtod
+        unit.reset(ut_parse(system_, name.toUtf8().constData(), UT_UTF8));
+        if (!unit) return Fail(QStringLiteral("Unknown unit '%1'").arg(name));
+      }
+      return Made(std::move(unit), {{name, 1}}, false);
     }
-    return {Fail(QStringLiteral("Unexpected '%1' in '%2'").arg(text_.mid(pos_), text_)), {}};
+    return Fail(QStringLiteral("Unexpected '%1' in '%2'").arg(text_.mid(pos_), text_));
   }
 
   bool ReadSignedNumber(double& value) {
@@ -262,13 +310,19 @@ QString DimensionName(const QString& symbol) {
   return symbol;
 }
 
-QString Term(const QString& name, int power) {
-  return power == 1 ? name : name + QLatin1Char('^') + QString::number(power);
+// Sums of fractional powers leave noise: (m^2)^(0.5) is m^1, not m^0.9999999999999999.
+double PowerNoise(double power) {
+  const double whole = std::round(power);
+  return std::abs(power - whole) < 1e-9 ? whole : power;
+}
+
+QString Term(const QString& name, double power) {
+  return power == 1 ? name : name + QLatin1Char('^') + QString::fromStdString(FormatShortest(power));
 }
 
 // "kg/m^2", "s^-1", "" for no terms: a text the reader reads back, never starting with a
 // number (a leading number marks a quantity).
-QString JoinTerms(const QList<std::pair<QString, int>>& terms) {
+QString JoinTerms(const QList<std::pair<QString, double>>& terms) {
   QStringList above, below;
   for (const auto& [name, power] : terms) {
     if (power > 0) above << Term(name, power);
@@ -290,6 +344,96 @@ ParsedUnit ParseUnitExpression(const ut_system* system, const QString& text) {
   return ExpressionReader(system, text).Read();
 }
 
+ParsedUnit ReadUnitTerms(const QString& text) { return ExpressionReader(nullptr, text).Read(); }
+
+QString WriteUnitTerms(const QList<UnitTerm>& terms) {
+  QList<std::pair<QString, double>> written;
+  for (const UnitTerm& term : terms)
+    if (const double power = PowerNoise(term.power); power != 0) written.append({term.name, power});
+  return JoinTerms(written);
+}
+
+bool UnitQuantity::operator==(const UnitQuantity& other) const {
+  const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+  if (!same(lengthsAbove, other.lengthsAbove) || !same(lengthsBelow, other.lengthsBelow) ||
+      others.size() != other.others.size())
+    return false;
+  for (qsizetype i = 0; i < others.size(); ++i)
+    if (others[i].first != other.others[i].first || !same(others[i].second, other.others[i].second)) return false;
+  return true;
+}
+
+QString UnitQuantity::Description() const {
+  const auto power = [](const QString& name, double p) {
+    return p == 1 ? name : name + QLatin1Char('^') + QString::fromStdString(FormatShortest(p));
+  };
+  const auto lengths = [&](double p) {
+    return p == 1 ? QStringLiteral("length") : p == 2 ? QStringLiteral("area") : p == 3 ? QStringLiteral("volume")
+                                                                                      : power(QStringLiteral("length"), p);
+  };
+  QStringList above, below;
+  if (lengthsAbove > 0) above << lengths(lengthsAbove);
+  if (lengthsBelow > 0) below << lengths(lengthsBelow);
+  for (const auto& [name, p] : others) (p > 0 ? above : below) << power(name, std::abs(p));
+  QString text;
+  if (above.isEmpty() && below.isEmpty()) {
+    text = QStringLiteral("pure number");
+  } else {
+    text = above.isEmpty() ? QStringLiteral("number") : above.join(QStringLiteral(" times "));
+    if (!below.isEmpty()) text += QStringLiteral(" per ") + below.join(QStringLiteral(" times "));
+  }
+  const bool vowel = QStringLiteral("aeiou").contains(text[0]);
+  return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + text;
+}
+
+std::optional<UnitQuantity> QuantityOf(const ut_system* system, const ParsedUnit& parsed) {
+  if (!system || !parsed.unit) return std::nullopt;
+  UnitQuantity quantity;
+  double innerLengths = 0;  // of the named units that are more than a length, area or volume
+  QMap<QString, double> others;
+  for (const UnitTerm& term : parsed.terms) {
+    if (PowerNoise(term.power) == 0) continue;
+    UnitPtr unit;
+    {
+      const CNumbersScope cNumbers;
+      unit.reset(ut_parse(system, term.name.toUtf8().constData(), UT_UTF8));
+    }
+    std::vector<BaseTerm> bases;
+    if (!unit || ut_accept_visitor(unit.get(), &kBaseVisitor, &bases) != UT_SUCCESS) return std::nullopt;
+    double length = 0;
+    bool lengthOnly = true;
+    for (const BaseTerm& base : bases) {
+      const QString name = DimensionName(Symbol(base.unit));
+      if (name == QLatin1String("length")) {
+        length += base.power;
+      } else {
+        lengthOnly = false;
+        others[name] += term.power * base.power;
+      }
+    }
+    if (lengthOnly && length != 0) {
+      const double p = term.power * length;
+      (p > 0 ? quantity.lengthsAbove : quantity.lengthsBelow) += std::abs(p);
+    } else {
+      innerLengths += term.power * length;
+    }
+  }
+  // A pascal's length per area cancels a length above the line, as a newton's length
+  // cancels one below it.
+  double& cancelled = innerLengths > 0 ? quantity.lengthsBelow : quantity.lengthsAbove;
+  double& kept = innerLengths > 0 ? quantity.lengthsAbove : quantity.lengthsBelow;
+  const double inner = std::abs(innerLengths);
+  const double both = std::min(inner, cancelled);
+  cancelled -= both;
+  kept += inner - both;
+  quantity.lengthsAbove = PowerNoise(quantity.lengthsAbove);
+  quantity.lengthsBelow = PowerNoise(quantity.lengthsBelow);
+  if (quantity.lengthsAbove == quantity.lengthsBelow) quantity.lengthsAbove = quantity.lengthsBelow = 0;
+  for (auto it = others.cbegin(); it != others.cend(); ++it)
+    if (const double p = PowerNoise(it.value()); p != 0) quantity.others.append({it.key(), p});
+  return quantity;
+}
+
 bool IsPlainUnitName(const QString& text) {
   if (text.isEmpty() || !IsNameStart(text[0])) return false;
   for (QChar c : text)
@@ -303,7 +447,7 @@ BaseUnitForm DescribeInBaseUnits(const ut_unit* unit) {
   if (ut_accept_visitor(unit, &kBaseVisitor, &terms) != UT_SUCCESS) return form;
 
   UnitPtr base(ut_get_dimensionless_unit_one(ut_get_system(unit)));
-  QList<std::pair<QString, int>> symbols, dimensions;
+  QList<std::pair<QString, double>> symbols, dimensions;
   for (const BaseTerm& term : terms) {
     UnitPtr raised(ut_raise(term.unit, term.power));
     if (!raised) return form;

@@ -12,7 +12,10 @@
 #include <udunits2.h>
 
 #include <QString>
+#include <QList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace quorvan {
 
@@ -21,13 +24,30 @@ struct UnitDeleter {
 };
 using UnitPtr = std::unique_ptr<ut_unit, UnitDeleter>;
 
+// A name of an expression and its power, as written: "bu/ac" is bu^1 and ac^-1.
+struct UnitTerm {
+  QString name;
+  double power = 0;
+};
+
 struct ParsedUnit {
   UnitPtr unit;                   // null when the text does not read
   QString error;                  // why it does not
   bool startsWithNumber = false;  // "1 meter", "30 m": a quantity rather than a unit
+  // Each name once, in the order it first appears, with its powers summed: "(m)*(cm/m)" is
+  // m^0 and cm^1. Names are compared as spelt, never by what they mean.
+  QList<UnitTerm> terms;
+  bool scaled = false;  // a number other than 1 multiplies the names ("100 cm/m")
 };
 
 ParsedUnit ParseUnitExpression(const ut_system* system, const QString& text);
+// The same reading without a unit system: Terms and Scaled of any names, Unit always null,
+// Error empty when the text reads.
+ParsedUnit ReadUnitTerms(const QString& text);
+
+// Terms as a text the reader reads back: "bu/ac", "m^2", "kg/m^2/s", "s^-1"; names whose
+// powers sum to 0 are left out, so "" when none is left.
+QString WriteUnitTerms(const QList<UnitTerm>& terms);
 
 // True when Text is one name (no operators, numbers first or blanks), as a units file may define.
 bool IsPlainUnitName(const QString& text);
@@ -49,5 +69,21 @@ enum class Conversion { Factor, NotConvertible, NotAFactor };
 // not agree or the conversion is not linear (logarithmic units).
 bool LinearConversion(const ut_unit* from, const ut_unit* to, double& factor, double& offset);
 Conversion ConversionFactor(const ut_unit* from, const ut_unit* to, double& factor);
+
+// What an expression measures, read from its names as written rather than from its dimension
+// alone: lengths, areas and volumes above the line are not cancelled by those below it, so
+// bu/ac is a volume per area and not the length UDUNITS-2 reduces it to, and an angle is not
+// a pure number although UDUNITS-2 converts one into the other. Lengths inside other named
+// units (a pascal, a mile per hour) cancel as usual, and a length, area or volume per the same
+// is a pure number (m/ft).
+struct UnitQuantity {
+  double lengthsAbove = 0;  // the powers of length of the named lengths, areas and volumes
+  double lengthsBelow = 0;
+  QList<std::pair<QString, double>> others;  // every other dimension by name ("mass"), net
+  bool operator==(const UnitQuantity& other) const;
+  QString Description() const;  // "a volume per area", "an angle", "a pure number"
+};
+// Nothing when a name does not read or is not linear (logarithmic units).
+std::optional<UnitQuantity> QuantityOf(const ut_system* system, const ParsedUnit& parsed);
 
 }  // namespace quorvan

@@ -307,6 +307,64 @@ std::optional<UnitsKit::ValueConversion> UnitsKit::ConvertValues(const QString& 
   return conversion;
 }
 
+UnitsKit::CombinedUnits UnitsKit::Combine(const QString& first, const QString& second, Combination how) const {
+  CombinedUnits combined;
+  const QString a = first.trimmed(), b = second.trimmed();
+  if (a.isEmpty() || b.isEmpty() || a == b) return combined;
+  combined.refused = true;
+  if (!d_->system) {
+    combined.why = QStringLiteral("the units files are not loaded");
+    return combined;
+  }
+  const ParsedUnit to = d_->Parse(a), from = d_->Parse(b);
+  for (const auto& [parsed, text] : {std::pair{&to, a}, std::pair{&from, b}}) {
+    if (!parsed->unit) {
+      combined.why = QStringLiteral("'%1' is not a unit the units calculator reads").arg(text);
+      return combined;
+    }
+  }
+  const auto toQuantity = QuantityOf(d_->system.get(), to), fromQuantity = QuantityOf(d_->system.get(), from);
+  if (toQuantity) combined.firstMeasures = toQuantity->Description();
+  if (fromQuantity) combined.secondMeasures = fromQuantity->Description();
+  if (!ut_are_convertible(from.unit.get(), to.unit.get())) {
+    combined.why = QStringLiteral("they are of different dimensions");
+    return combined;
+  }
+  if (!toQuantity || !fromQuantity || !(*toQuantity == *fromQuantity)) {
+    combined.why = QStringLiteral("they measure different quantities");
+    return combined;
+  }
+  ValueConversion conversion;
+  if (!LinearConversion(from.unit.get(), to.unit.get(), conversion.factor, conversion.offset)) {
+    combined.why = QStringLiteral("no linear conversion turns one into the other");
+    return combined;
+  }
+  if (conversion.offset != 0 && how != Combination::Order) {
+    combined.why = QStringLiteral("the scales of %1 and %2 have different zeros, so their values %3")
+                       .arg(b, a, how == Combination::Sum ? QStringLiteral("cannot be added or subtracted")
+                                                          : QStringLiteral("have no ratio"));
+    return combined;
+  }
+  // One unit spelt two ways ("(bu/ac)^2", "bu^2/ac^2") converts by 1 and an ulp or two.
+  if (std::abs(conversion.factor - 1) <= 1e-12 && conversion.offset == 0) conversion.factor = 1;
+  combined.refused = false;
+  combined.conversion = conversion;
+  return combined;
+}
+
+QString UnitsKit::Measures(const QString& units) const {
+  if (!d_->system) return QString();
+  const auto quantity = QuantityOf(d_->system.get(), d_->Parse(units.trimmed()));
+  return quantity ? quantity->Description() : QString();
+}
+
+QString UnitsKit::Simplified(const QString& units) {
+  const QString text = units.trimmed();
+  const ParsedUnit read = ReadUnitTerms(text);
+  if (!read.error.isEmpty() || read.scaled) return text;
+  return WriteUnitTerms(read.terms);
+}
+
 std::optional<UnitsKit::FilePosition> UnitsKit::FileLine() const { return d_->position; }
 
 QList<const UnitCategory*> UnitsKit::HelpCategories() const {

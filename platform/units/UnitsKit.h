@@ -80,6 +80,37 @@ class UnitsKit {
   };
   std::optional<ValueConversion> ConvertValues(const QString& source, const QString& target) const;
 
+  // Two units combine only when they measure one quantity, not merely one dimension: a
+  // length with a length (m, ft, km), an area with an area, a volume per area with a volume
+  // per area (bu/ac, L/ha), a temperature with a temperature. The quantity is read from the
+  // names as written: bu/ac is a volume per area, never the length its dimension reduces to,
+  // and degrees are an angle, never the pure number % is. A unit without a text, or with the
+  // same text as the other, combines as it is.
+  //   Sum    a sum or a difference: a factor converts; scales with different zeros (degC,
+  //          degF, K) are refused, their values neither add nor subtract
+  //   Ratio  atan2 and the like: a factor converts; different zeros are refused
+  //   Order  a maximum, a minimum, a comparison, a cover, an average: values convert,
+  //          offsets included (degF into degC by (value - 32) / 1.8)
+  enum class Combination { Sum, Ratio, Order };
+  struct CombinedUnits {
+    bool refused = false;
+    ValueConversion conversion;  // Second's values into First's units
+    QString firstMeasures;       // "a length", "a volume per area"; empty when unread
+    QString secondMeasures;
+    QString why;                 // of a refusal: "they measure different quantities"
+  };
+  CombinedUnits Combine(const QString& first, const QString& second, Combination how) const;
+
+  // What Units measure ("a volume per area", "an angle", "a pure number"); empty when they do
+  // not read.
+  QString Measures(const QString& units) const;
+
+  // One spelling of Units, the simplest: redundant parentheses gone, each name once with its
+  // powers summed ("((m)/(ft))" is "m/ft", "(m)*(cm/m)" is "cm", "(ft)^(2)" is "ft^2").
+  // Names are kept as spelt. Units that do not read, or that a number scales ("100 cm/m"),
+  // come back trimmed but otherwise as they are.
+  static QString Simplified(const QString& units);
+
   // The units file and line being read, while a load runs; empty otherwise.
   std::optional<FilePosition> FileLine() const;
 

@@ -67,6 +67,14 @@ QString EquationOfCell(const QString& cell, QStringList& lines) {
   return lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
 }
 
+bool ImportsRaster(const QString& equation) {
+  const qsizetype open = equation.indexOf(QLatin1Char('('));
+  if (open < 0 || equation.left(open).trimmed().compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) != 0) return false;
+  QString format = equation.mid(open + 1).section(QLatin1Char(','), 1, 1).trimmed();
+  format.remove(QLatin1Char('\''));
+  return format.compare(QLatin1String("RASTER"), Qt::CaseInsensitive) == 0;
+}
+
 QString SlotTextProblem(const QString& text) {
   for (QChar c : text)
     if (ReservedStepCharacters.contains(c))

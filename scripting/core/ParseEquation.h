@@ -26,6 +26,11 @@ namespace quorvan {
 // output. Text without "(" is no call: it stays as it is and every output is empty.
 void ParseEquation(QString& equation, QString& output, QString& command, QString& fileName);
 
+// True for an IMPORT of a raster GDAL reads (its second argument RASTER, quoted or not, as
+// the step has it or as ParseEquation rewrites it): its message says how it read the raster,
+// as other operations' messages do, where the text imports' remarks warn about the data.
+bool ImportsRaster(const QString& equation);
+
 // The equation text handed to the engine: the cell's lines, each ended by CR LF. Lines
 // receives them one a line (a stored layer's history).
 QString EquationOfCell(const QString& cell, QStringList& lines);

@@ -201,19 +201,15 @@ TScript ParseScriptText(const QByteArray& bytes, const QString& fileName) {
 }
 
 TScript ReadScriptFile(const QString& fileName) {
-  // Only a regular file: a FIFO would block the program and a device fill its memory.
+  // Only a regular file: a FIFO would block the program, and a device or a file of /proc
+  // (which says it is empty) fill its memory.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), kMaxScriptFileBytes, &why);
-  if (fd < 0) {
+  QByteArray bytes;
+  if (!ReadRegularFile(QFile::encodeName(fileName).toStdString(), kMaxScriptFileBytes, bytes, &why)) {
     if (!QFileInfo::exists(fileName)) throw EScriptFileError(QStringLiteral("File ") + fileName + " not found");
     throw EScriptFileError(
         QStringLiteral("The script file %1 could not be read: %2").arg(fileName, QString::fromStdString(why)));
   }
-  QFile file;
-  file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EScriptFileError(QStringLiteral("The script file %1 could not be read: %2").arg(fileName, file.errorString()));
   TScript script = ParseScriptText(bytes, fileName);
   script.Name = ScriptNameOfFile(fileName);
   script.FileName = fileName;

@@ -223,7 +223,8 @@ void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool 
   // An import's remarks only for a single step; an operation's warnings (cells it could not
   // compute) in a run too, or its wrong cells would go unseen. Import's remarks warn about the
   // data; other operations' messages say how they read it.
-  const bool import = step.Command.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) == 0;
+  const bool import =
+      step.Command.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) == 0 && !ImportsRaster(step.Equation);
   if (!import || !inRun)
     Ask(step.Command + QLatin1Char(':') + message + (import ? kImportWarning : QString()),
         import ? host::MessageIcon::Warning : host::MessageIcon::Information, host::Buttons::Ok);

@@ -12,16 +12,20 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+#include "platform/files/RegularFile.h"
 #include "platform/files/SavedFile.h"
 #include "platform/host/Services.h"
 
 namespace quorvan {
 namespace {
 
-std::optional<QString> ReadReport(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return QString::fromUtf8(file.readAll());
+// A report larger than this is not shown: the window would take minutes to lay it out.
+constexpr std::uint64_t kLargestReport = 1 << 26;
+
+std::optional<QString> ReadReport(const QString& fileName, std::string& why) {
+  QByteArray bytes;
+  if (!ReadRegularFile(QFile::encodeName(fileName).toStdString(), kLargestReport, bytes, &why)) return std::nullopt;
+  return QString::fromUtf8(bytes);
 }
 
 }  // namespace
@@ -36,8 +40,9 @@ TReportTextWindow* TReportTextWindow::Show(const QString& fileName, QWidget* par
   if (window) {
     if (!window->Reload()) return nullptr;
   } else {
-    if (!ReadReport(path)) {
-      host::Prompts().ShowError(QStringLiteral("The report %1 cannot be read.").arg(path));
+    if (std::string why; !ReadReport(path, why)) {
+      host::Prompts().ShowError(
+          QStringLiteral("The report %1 cannot be read: %2.").arg(path, QString::fromStdString(why)));
       return nullptr;
     }
     window = new TReportTextWindow(path, parent);
@@ -80,9 +85,11 @@ TReportTextWindow::TReportTextWindow(const QString& fileName, QWidget* parent)
 QString TReportTextWindow::Text() const { return FEditor->toPlainText(); }
 
 bool TReportTextWindow::Reload() {
-  const std::optional<QString> text = ReadReport(FFileName);
+  std::string why;
+  const std::optional<QString> text = ReadReport(FFileName, why);
   if (!text) {
-    host::Prompts().ShowError(QStringLiteral("The report %1 cannot be read.").arg(FFileName));
+    host::Prompts().ShowError(
+        QStringLiteral("The report %1 cannot be read: %2.").arg(FFileName, QString::fromStdString(why)));
     return false;
   }
   FEditor->setPlainText(*text);

@@ -448,6 +448,7 @@ bool TImportGridDlg::ReadRaster() {
   FLLY = FRaster->South;
   FURX = FRaster->East;
   FURY = FRaster->North;
+  mapUnits->setPlaceholderText(UnitsOfRaster(*FRaster, nullptr));
   ShowHeader(FRaster->Geographic ? FRaster->CellHeight : 0);
   if (!FRaster->Geographic)
     hdrCellSize->setText(QString::fromStdString(FormatGeneral(FRaster->CellHeight, 6)) + QStringLiteral(" (its units)"));
@@ -710,12 +711,17 @@ void TImportGridDlg::StoreRaster(const QString& name, TLayerId target, double ce
     return refuse(QString::fromStdString(e.what()));
   }
   if (value.FNumeric) value.FNumeric = TDisplaySettings().IsContinuousOperation(QStringLiteral("Import"));
-  value.FUnits = mapUnits->text().trimmed();
+  // An empty box keeps the raster's own units, as the IMPORT step does.
+  const QString units = mapUnits->text().trimmed();
+  const QString unread = units.isEmpty() ? value.FMessage.trimmed() : QString();
+  if (!units.isEmpty()) value.FUnits = units;
+  value.FMessage.clear();
   try {
     StoreVariableAsLayer(*FGridSet, value, name, {HistoryLine()}, QStringLiteral("2D"), target);
   } catch (const std::exception& e) {
     return refuse(QString::fromStdString(e.what()));
   }
+  if (!unread.isEmpty()) host::Prompts().ShowInfo(unread, kImportCaption);
   RemoveTempFile();
   accept();
 }

@@ -1221,6 +1221,7 @@ void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (!GridSet()) return;
   TGridSet added;
   added.FBoundaryFile = GridSet()->FBoundaryFile;
+  added.FBoundarySystem = GridSet()->FBoundarySystem;
   added.TakeGeometry(*GridSet());
 
   TCreateGridWizard wizard(this);

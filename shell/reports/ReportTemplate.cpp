@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <algorithm>
+#include <tuple>
 
+#include "engine/OperandUnits.h"
 #include "platform/files/SavedFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/FormatNumber.h"
@@ -89,16 +91,18 @@ TReportWindow ReportWindowOf(QWidget* window) {
 
 void ReportStatistics(const TGrid& layer, QStringList& titles, QStringList& values) {
   const TUnivariateStatistics& s = layer.Statistics();
-  const QString units = QStringLiteral(" ") + layer.Units() + QStringLiteral("   ");
-  const std::pair<const char*, double> rows[] = {
-      {"   Min:", s.Minimum},         {"   Max:", s.Maximum},   {"   Range:", s.Maximum - s.Minimum},
-      {"   Mean:", s.Mean},           {"   Median:", layer.Median()}, {"   Variance:", s.Variance},
-      {"   Std Dev:", s.StdDev}};
+  const QString units = layer.Units();
+  // A variance is in the square of the layer's units.
+  const QString squared = StatisticUnits(TStatisticKind::Square, units.trimmed());
+  const std::tuple<const char*, double, const QString&> rows[] = {
+      {"   Min:", s.Minimum, units},   {"   Max:", s.Maximum, units},          {"   Range:", s.Maximum - s.Minimum, units},
+      {"   Mean:", s.Mean, units},     {"   Median:", layer.Median(), units},  {"   Variance:", s.Variance, squared},
+      {"   Std Dev:", s.StdDev, units}};
   titles = QStringList{QString()};
   values = QStringList{QString()};
-  for (const auto& [title, value] : rows) {
+  for (const auto& [title, value, in] : rows) {
     titles << QLatin1String(title);
-    values << FormatNumber(3, value) + units;
+    values << FormatNumber(3, value) + QStringLiteral(" ") + in + QStringLiteral("   ");
   }
   const double cellSize = layer.GridSet().CellSize();
   titles << QStringLiteral("   Area:");

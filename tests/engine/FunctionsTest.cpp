@@ -50,10 +50,10 @@ TEST_F(EngineTest, MathFunctionsOnScalars) {
       {"Sign(-3)", -1, ""},
       {"Sign(0)", 0, ""},
       {"Sign(0.1)", 1, ""},
-      {"Sqr(3)", 9, "()^(2)"},
-      {"Sqr(2 ft)", 4, "(ft)^(2)"},
-      {"Sqrt(16)", 4, "()^(0.5)"},
-      {"Sqrt(0)", 0, "()^(0.5)"},
+      {"Sqr(3)", 9, ""},
+      {"Sqr(2 ft)", 4, "ft^2"},
+      {"Sqrt(16)", 4, ""},
+      {"Sqrt(0)", 0, ""},
       {"Trunc(-2.9 m)", -2, "m"},
       {"ArcCos(0)", 90, "deg"},
       {"ArcCos(-1)", 180, "deg"},
@@ -75,8 +75,9 @@ TEST_F(EngineTest, MathFunctionsOnScalars) {
       {"Sin(0.5 radian)", std::sin(0.5), ""},
       {"Tan(45)", 1, ""},
       {"CoTan(45)", 1, ""},
-      {"Sqrt(4, 100)", 2, "()^(0.5)"},  // further arguments are ignored
-      {"Sqrt(Sqrt(16))", 2, "(()^(0.5))^(0.5)"},
+      {"Sqrt(4, 100)", 2, ""},  // further arguments are ignored
+      {"Sqrt(Sqrt(16))", 2, ""},
+      {"Sqrt(Sqr(3 m))", 3, "m"},
       {"2 * Abs(-3) + 1", 7, ""},
   };
   for (const Case& c : cases) {
@@ -107,6 +108,9 @@ TEST_F(EngineTest, MathFunctionsOutsideTheirDomainFail) {
       {"ArcCosH(0.5)", "ArcCosH is not defined for 0.5"},
       {"ArcTanH(1)", "ArcTanH is not defined for 1"},
       {"CoTan(0)", "Division by zero"},
+      {"CoTan(180)", "Division by zero"},
+      {"Tan(90)", "Tan is not defined for 90"},
+      {"Tan(0 - 270 deg)", "Tan is not defined for -270"},
       {"Cosh(1000)", "Floating point overflow"},
       {"Sqrt('x')", "'X' is not a number"},
   };
@@ -124,7 +128,7 @@ TEST_F(EngineTest, MathFunctionsOnLayersSkipNullCells) {
   EvalResult r = Eval("Sqrt('Depth')");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Cells(r.value), std::vector<double>({2, 3, 4, 5, N, 6}));
-  EXPECT_EQ(r.value.FUnits, "(m)^(0.5)");
+  EXPECT_EQ(r.value.FUnits, "m^0.5");
   EXPECT_EQ(r.value.FName, "Depth");
 
   // A null cell is never handed to the function: Ln of a null would fail.
@@ -135,6 +139,26 @@ TEST_F(EngineTest, MathFunctionsOnLayersSkipNullCells) {
   EXPECT_THROW(Eval("Ln('Zero')"), std::runtime_error);
   r = Eval("Abs(0 - 'Elev')");
   EXPECT_EQ(Cells(r.value), std::vector<double>({1, 2, 3, 4, 5, N}));
+}
+
+// Where the cosine is zero within the cells' precision there is no tangent (not 1.6e16), and
+// where the sine is, no cotangent. Elev is 1..5: angles of 90 to 450 degrees.
+TEST_F(EngineTest, TangentsAtTheirPolesAreNullCells) {
+  const std::vector<double> tangents = Cells(Eval("Tan('Elev' * 90 deg / 1 ft)").value);
+  const std::vector<double> cotangents = Cells(Eval("CoTan('Elev' * 90 deg / 1 ft)").value);
+  ASSERT_EQ(tangents.size(), 6u);
+  ASSERT_EQ(cotangents.size(), 6u);
+  for (int i = 0; i < 5; ++i) {
+    const bool pole = i % 2 == 0;  // 90, 270, 450 degrees
+    SCOPED_TRACE(90 * (i + 1));
+    if (pole) EXPECT_EQ(tangents[i], N);
+    else EXPECT_NEAR(tangents[i], 0, 1e-12);
+    if (pole) EXPECT_NEAR(cotangents[i], 0, 1e-12);
+    else EXPECT_EQ(cotangents[i], N);
+  }
+  EXPECT_EQ(tangents[5], N);
+  EXPECT_NEAR(std::get<double>(Eval("Tan(89.99 deg)").value.FValue), std::tan(89.99 * std::numbers::pi / 180), 1e-6)
+      << "close to the pole is still a tangent";
 }
 
 TEST_F(EngineTest, StatisticsReduceAValueToAScalar) {
@@ -149,7 +173,7 @@ TEST_F(EngineTest, StatisticsReduceAValueToAScalar) {
       {"Mean('Elev')", 3, "ft"},
       {"Min('Elev')", 1, "ft"},
       {"Max('Elev')", 5, "ft"},
-      {"Variance('Elev')", 2.5, "(ft)^2"},
+      {"Variance('Elev')", 2.5, "ft^2"},
       {"Stddev('Elev')", std::sqrt(2.5), "ft"},
       {"Variance('Soil')", 0.3, ""},
       {"Skew('Elev')", 0, ""},
@@ -161,7 +185,7 @@ TEST_F(EngineTest, StatisticsReduceAValueToAScalar) {
       {"Max(5)", -9e99, ""},
       {"Min('Empty')", 0, ""},
       {"Max('Empty')", 0, ""},
-      {"Mean('Depth') * 2", 36, "(m)"},
+      {"Mean('Depth') * 2", 36, "m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.equation);

@@ -27,7 +27,7 @@ TEST_F(EngineTest, ScalarEquationsFollowTheGrammar) {
       {"(2 + 3) * 4", 20, ""},
       {"10 - 4 - 3", 3, ""},
       {"8 / 4 / 2", 1, ""},
-      {"-2 ^ 2", 4, "1^2"},  // a power on a dimensionless number writes 1^2
+      {"-2 ^ 2", 4, ""},  // a power of a number without units has none
       {"- 3 + 5", 2, ""},
       {"+4", 4, ""},
       {"1 + 2 > 2", 1, ""},  // the comparison binds tighter
@@ -197,6 +197,8 @@ TEST_F(EngineTest, ResultUnitsAreConvertedOnRequest) {
       {"10 ft", "acres", "Incompatible units\n'ft' and 'acres'"},
       // An offset between the scales: no factor converts, so none is applied.
       {"10 degC", "degF", "Incompatible units\n'degC' and 'degF'"},
+      // One dimension, another quantity: a yield is no length.
+      {"10 bu/ac", "m", "Incompatible units\n'bu/ac' and 'm'"},
   };
   for (const Case& c : refused) {
     host.prompts.messages.clear();

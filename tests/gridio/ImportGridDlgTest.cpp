@@ -185,6 +185,59 @@ TEST_F(ImportGridDlgTest, TheLayerKeepsTheUnitsOfItsValues) {
   EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999,BILINEAR,m,NewMap)"});
 }
 
+// With the Units box empty the layer keeps the raster's own units, as an IMPORT step does,
+// spelt as the units calculator reads them; a unit type it cannot read is said, not dropped
+// unseen; units typed stand for the raster's.
+TEST_F(ImportGridDlgTest, AnEmptyUnitsBoxKeepsTheRastersOwnUnits) {
+  GDALAllRegister();
+  const struct {
+    const char* unitType;
+    const char* typed;
+    const char* own;     // the raster's, as the box shows them
+    const char* units;   // the layer's
+    const char* said;    // the start of the message shown, if any
+  } cases[] = {{"cm", "", "cm", "cm", ""},
+               {"US survey foot", "", "US_survey_foot", "US_survey_foot", ""},
+               {"cm", "mm", "cm", "mm", ""},
+               {"link", "", "", "", "The unit type \"link\" of units.tif is not one the units calculator reads"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.unitType) + " / " + c.typed);
+    TGridSet set;
+    Shape(set, 3, 5);
+    const QString tif = Path("units.tif");
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), QFile::encodeName(tif).constData(), 3, 5, 1,
+                                 GDT_Float32, nullptr);
+    ASSERT_NE(ds, nullptr);
+    const TLonLatGrid& g = set.CellGrid();
+    double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
+    GDALSetGeoTransform(ds, transform);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    GDALSetSpatialRef(ds, srs);
+    OSRDestroySpatialReference(srs);
+    GDALSetRasterUnitType(GDALGetRasterBand(ds, 1), c.unitType);
+    GDALClose(ds);
+    host.prompts.messages.clear();
+    OptionsAnswer options;
+    auto dialog = Read(set, false, 5, tif);
+    ASSERT_TRUE(dialog) << host.prompts.LastMessage().toStdString();
+    EXPECT_EQ(dialog->mapUnits->placeholderText(), c.own) << "the box shows what empty keeps";
+    dialog->mapUnits->setText(QString::fromUtf8(c.typed));
+    dialog->OKBtnClick();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+    EXPECT_EQ(set.GetLayer(1).Units(), c.units);
+    if (*c.said)
+      EXPECT_TRUE(host.prompts.LastMessage().startsWith(QString::fromUtf8(c.said))) << host.prompts.LastMessage().toStdString();
+    else
+      EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+    // The history's IMPORT, run again, gives the same units.
+    const QString history = set.GetLayer(1).History().value(0);
+    EXPECT_TRUE(history.endsWith(*c.typed ? QStringLiteral(",BILINEAR,%1,NewMap)").arg(c.typed)
+                                          : QStringLiteral(",BILINEAR,NewMap)")))
+        << history.toStdString();
+  }
+}
+
 // A text grid of other rows and columns than the open set's is resampled onto its cells.
 TEST_F(ImportGridDlgTest, AGridOfAnotherSizeIsResampledOntoTheOpenSet) {
   TGridSet set;

@@ -509,16 +509,20 @@ TEST_F(MapSetFileTest, OldSectionsCarryTheirMissingFields) {
   EXPECT_EQ(second.Placement.WindowState, 2);
 }
 
+// A quoted name may be followed by the coordinate system given for the boundary; an older
+// program's unquoted name with a comma has none.
 TEST_F(MapSetFileTest, TheBoundaryLineIsTakenWholeUnlessItHoldsAComma) {
   struct Case {
     const char* line;
     const char* boundary;
+    const char* system = "";
   };
   const Case cases[] = {
       {"/data/North Field.tab", "/data/North Field.tab"},
       {"/data/north.tab, 2003", "/data/north.tab"},
       {"/data/North Field.tab,x", "/data/North"},
-      {"\"/data/North, \"\"A\"\".tab\",x", "/data/North, \"A\".tab"},
+      {"\"/data/North, \"\"A\"\".tab\",x", "/data/North, \"A\".tab", "x"},
+      {"\"/data/b.shp\" , \"LOCAL_CS[\"\"km\"\",UNIT[\"\"km\"\",1000]]\"", "/data/b.shp", "LOCAL_CS[\"km\",UNIT[\"km\",1000]]"},
   };
   for (const Case& c : cases) {
     QByteArray text = kGolden;
@@ -528,15 +532,20 @@ TEST_F(MapSetFileTest, TheBoundaryLineIsTakenWholeUnlessItHoldsAComma) {
     TGridSet set;
     LoadMapSet(set, Path("boundary.ogs"));
     EXPECT_EQ(set.FBoundaryFile, QString::fromUtf8(c.boundary)) << c.line;
+    EXPECT_EQ(set.FBoundarySystem, QString::fromUtf8(c.system)) << c.line;
   }
-  // A name with a comma is written so that it reads back whole.
-  TGridSet set;
-  BuildSmallSet(set);
-  set.FBoundaryFile = "/data/fields, 2003/\"b\".shp";
-  ASSERT_TRUE(SaveMapSet(set, Path("comma.ogs")));
-  TGridSet back;
-  LoadMapSet(back, Path("comma.ogs"));
-  EXPECT_EQ(back.FBoundaryFile, set.FBoundaryFile);
+  // A name with a comma, and a system with commas, quotes and blanks, read back whole.
+  for (const QString system : {"", "+proj=utm +zone=32 +datum=WGS84", "PROJCS[\"a, \"\"b\"\"\",UNIT[\"metre\",1]]"}) {
+    TGridSet set;
+    BuildSmallSet(set);
+    set.FBoundaryFile = "/data/fields, 2003/\"b\".shp";
+    set.FBoundarySystem = system;
+    ASSERT_TRUE(SaveMapSet(set, Path("comma.ogs")));
+    TGridSet back;
+    LoadMapSet(back, Path("comma.ogs"));
+    EXPECT_EQ(back.FBoundaryFile, set.FBoundaryFile);
+    EXPECT_EQ(back.FBoundarySystem, system);
+  }
 }
 
 TEST_F(MapSetFileTest, TextKeepsItsCharactersAndStaysOnItsLine) {

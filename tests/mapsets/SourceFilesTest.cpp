@@ -336,6 +336,10 @@ TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) 
   const QString pipe = dir.filePath(QStringLiteral("piped.prj"));
   QFile::remove(pipe);
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // A .prj that says it is empty and never ends.
+  const QString endless = WriteProjected(QStringLiteral("endless"), rd, {});
+  QFile::remove(dir.filePath(QStringLiteral("endless.prj")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), dir.filePath(QStringLiteral("endless.prj"))));
   const struct {
     const char* name;
     QString path;
@@ -350,6 +354,7 @@ TEST_F(SourceFilesTest, ACoordinateSystemNamingAnAddressOrAFileIsRefusedUnread) 
       {"chosen file", csv, TMapFile::kDelimitedText, {{"XColumn", "E"}, {"YColumn", "N"}, {"CoordinateSystem", named}},
        "it names a file"},
       {".prj that is a FIFO", piped, TMapFile::kShapefile, {}, "it is not a regular file"},
+      {".prj of /proc", endless, TMapFile::kShapefile, {}, "it is larger than 1048576 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,12 +416,14 @@ TEST_F(SourceFilesTest, DataFilesThatAreNotRegularFilesAreRefusedUnread) {
       EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
     }
   }
-  for (const QString& table : {pipe, zero}) {
+  // A file of /proc says it is empty and never ends: a table's size of it is read, no more.
+  for (const auto& [table, refusal] : {std::pair{pipe, "it is not a regular file"}, {zero, "it is not a regular file"},
+                                       {QStringLiteral("/proc/self/pagemap"), "it is larger than 1048576 bytes"}}) {
     try {
       ReadRasterTable(table);
       ADD_FAILURE() << table.toStdString() << " read as a raster table";
     } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos) << e.what();
     }
   }
 }

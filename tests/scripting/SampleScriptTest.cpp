@@ -169,7 +169,8 @@ namespace {
 
 // A formula of six weighted layers (23 items, more than one call takes) gives the cells of the
 // same formula written by hand as two steps, and leaves no temporary layer. Organic matter in %
-// is weighed in metres a percent, as a sum of lengths takes it.
+// and yields in bu/ac are weighed in metres a unit, as a sum of lengths takes them: a yield is
+// no length.
 TEST_F(SampleScriptTest, ALongComputeGivesTheCellsOfTheHandSplitSteps) {
   auto add = [&](const QString& equation) {
     TScriptRow row;
@@ -180,17 +181,18 @@ TEST_F(SampleScriptTest, ALongComputeGivesTheCellsOfTheHandSplitSteps) {
     script.PlaceNewStep(row);
   };
   const QString firstFive =
-      "Elevation,0.3,Times,Organic Matter,0.2 m/%,Times,Plus,Yield,0.1,Times,Plus,Soil Type,0.1,Times,Plus,"
+      "Elevation,0.3,Times,Organic Matter,0.2 m/%,Times,Plus,Yield,0.1 m*ac/bu,Times,Plus,Soil Type,0.1,Times,Plus,"
       "Elevation,0.05,Times,Plus";
-  add("COMPUTE(" + firstFive + ",Yield,0.25,Times,Plus,Weighted)");
+  add("COMPUTE(" + firstFive + ",Yield,0.25 m*ac/bu,Times,Plus,Weighted)");
   add("COMPUTE(" + firstFive + ",Part)");
-  add("COMPUTE(Part,Yield,0.25,Times,Plus,ByHand)");
+  add("COMPUTE(Part,Yield,0.25 m*ac/bu,Times,Plus,ByHand)");
   EXPECT_EQ(runner.ExecuteScript(), TRunEnd::Completed);
   ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
   EXPECT_EQ(LayerNames(), (QStringList{"Elevation", "Soil Type", "Organic Matter", "Yield", "Weighted", "Part",
                                        "ByHand"}));
   const TGrid& weighted = Layer("Weighted");
   const TGrid& byHand = Layer("ByHand");
+  EXPECT_EQ(weighted.Units(), "m");
   int defined = 0;
   for (int c = 1; c <= set.Columns(); ++c)
     for (int r = 1; r <= set.Rows(); ++r) {

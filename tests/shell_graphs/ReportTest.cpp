@@ -311,6 +311,10 @@ TEST_F(ReportTest, StatisticsOnlyUnderNumericLayerCharts) {
   EXPECT_EQ(values[1], "11 ft   ");
   EXPECT_EQ(values[2], "43 ft   ");
   EXPECT_EQ(values[3], "32 ft   ");
+  // A variance is in square feet, the deviation in feet.
+  const TUnivariateStatistics& statistics = set.GetLayer(1).Statistics();
+  EXPECT_EQ(values[6], FormatNumber(3, statistics.Variance) + " ft^2   ");
+  EXPECT_EQ(values[7], FormatNumber(3, statistics.StdDev) + " ft   ");
   EXPECT_EQ(values[8], FormatNumber(3, 1200) + " m^2   ") << "12 cells of 100 m^2";
 }
 

@@ -46,6 +46,7 @@
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/HttpListener.h"
 #include "tests/support/QtFiles.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WidgetTests.h"
@@ -441,6 +442,88 @@ TEST_F(QvGrid, EveryFileIsReadInTheSystemItSaysOrCrsGives) {
   EXPECT_LT(southWest.x(), 0.05);
 }
 
+// A field boundary follows the rule of the data files: one in kilometres without a .prj is
+// refused with its range unless --crs gives its system, which --crs after --boundary (or before
+// the first file) does and --crs after a --points file does not. Given, it lands where OGR puts
+// it, and the set keeps the system: reopened, the boundary is where it was gridded.
+TEST_F(QvGrid, ABoundaryIsReadInTheSystemItSaysOrCrsGives) {
+  const double corners[][2] = {{2.2, 1.8}, {4.5, 1.8}, {4.5, 3.5}, {2.2, 3.5}};
+  const auto writeField = [&](const QString& name, double scale) {
+    std::string wkt;
+    for (int i = 0; i <= 4; ++i)
+      wkt += (i ? ", " : "POLYGON ((") + FormatGeneral(corners[i % 4][0] * scale, 17) + " " +
+             FormatGeneral(corners[i % 4][1] * scale, 17);
+    return WriteOgr(Path(name), "ESRI Shapefile", 0, {{"Id", OFTInteger}}, {{wkt + "))", {"1"}}});
+  };
+  const QString field = writeField("field.shp", 1), metres = writeField("metres.shp", 160);
+  ASSERT_FALSE(QFile::exists(Path("field.prj"))) << "OGR wrote no system";
+  const QString points = WriteCsv(Path("cd.csv"), {"lon,lat,Cd", "2.3,1.9,1", "4.4,3.4,2", "3.0,2.5,3"});
+  const QString km = "+proj=tmerc +lat_0=0 +lon_0=0 +k=1 +x_0=0 +y_0=0 +ellps=WGS84 +units=km";
+  struct Case {
+    std::vector<QString> args;
+    int exit;
+    std::string message;
+  } cases[] = {
+      {{"--boundary=" + field}, 2,
+       "field.shp does not say what coordinate system its positions are in (X from 2.2 to 4.5, Y from 1.8 to 3.5; no .prj "
+       "file beside it): give it with --crs, such as --crs=EPSG:32632; --crs=EPSG:4326 confirms longitude and latitude "
+       "in degrees"},
+      {{"--points=" + points, "--crs=" + km, "--boundary=" + field, "--column=Cd"}, 2, "field.shp does not say"},
+      {{"--boundary=" + metres, "--crs=EPSG:4326"}, 2,
+       "The positions of \"" + metres.toStdString() + "\" run X from 352 to 720, Y from 288 to 560, but the coordinate "
+       "system given for them, WGS 84 (longitude and latitude in degrees), allows X (longitude) from -180 to 360 and Y "
+       "(latitude) from -90 to 90. Give the coordinate system they are in with --crs"},
+      {{"--boundary=" + field, "--crs=EPSG:999999"}, 2, "--crs=EPSG:999999: This coordinate system cannot be read."},
+      {{"--boundary=" + field, "--x=lon"}, 2, "--x is for delimited text; " + field.toStdString()},
+      {{"--boundary=" + field, "--crs=" + km, "--boundary=" + field}, 2, "--boundary is given twice"},
+      {{"--boundary=" + Path("none.shp"), "--crs=" + km}, 2, "none.shp not found"},
+      {{"--boundary=" + field, "--crs=" + km}, 0, ""},
+      {{"--crs=" + km, "--boundary=" + field}, 0, ""},
+      {{"--points=" + points, "--boundary=" + field, "--crs=" + km, "--column=Cd"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<QString> args = c.args;
+    args.insert(args.end(), {"--cell-size=50m", "--overwrite", "--out=" + Path("field.ogs")});
+    std::string given;
+    for (const QString& a : c.args) given += a.toStdString() + " ";
+    SCOPED_TRACE(given);
+    const test::ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exit) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+
+  // Where OGR puts the corners, and the set reopened keeps them there.
+  OGRSpatialReferenceH plane = OSRNewSpatialReference(nullptr), lonLat = OSRNewSpatialReference(nullptr);
+  ASSERT_EQ(OSRImportFromProj4(plane, km.toUtf8().constData()), OGRERR_NONE);
+  OSRImportFromEPSG(lonLat, 4326);
+  OSRSetAxisMappingStrategy(lonLat, OAMS_TRADITIONAL_GIS_ORDER);
+  OGRCoordinateTransformationH toLonLat = OCTNewCoordinateTransformation(plane, lonLat);
+  double x[4], y[4];
+  for (int i = 0; i < 4; ++i) x[i] = corners[i][0], y[i] = corners[i][1];
+  ASSERT_TRUE(OCTTransform(toLonLat, 4, x, y, nullptr));
+  OCTDestroyCoordinateTransformation(toLonLat);
+  OSRDestroySpatialReference(plane);
+  OSRDestroySpatialReference(lonLat);
+  const QPointF southWest = SouthWest(Path("field.ogs"));
+  EXPECT_NEAR(southWest.x(), *std::min_element(x, x + 4), 1e-7);
+  EXPECT_NEAR(southWest.y(), *std::min_element(y, y + 4), 1e-7);
+  EXPECT_LT(southWest.x(), 0.05) << "not 2.2 degrees east";
+  THeadlessMapSetWindows windows;
+  ScopedMapSetWindows installed(windows);
+  TGridSet set;
+  LoadMapSet(set, Path("field.ogs"));
+  EXPECT_EQ(set.FBoundarySystem, km);
+  ASSERT_EQ(set.FBoundary.size(), 1u);
+  ASSERT_EQ(set.FBoundary[0].size(), 1u);
+  ASSERT_EQ(set.FBoundary[0][0].size(), 5u);
+  // OGR writes the ring clockwise, as shapefiles hold outer rings: each vertex is some corner.
+  for (const TVertex& v : set.FBoundary[0][0]) {
+    bool corner = false;
+    for (int i = 0; i < 4; ++i) corner = corner || (std::fabs(v.X - x[i]) < 1e-9 && std::fabs(v.Y - y[i]) < 1e-9);
+    EXPECT_TRUE(corner) << v.X << " " << v.Y;
+  }
+}
+
 // With a pure nugget variogram every weight of ordinary kriging is the same, so a cell is the mean
 // of the points that make it: all of them with --nearest=all, as gstat's krige without nmax. The
 // fields R's write.csv leaves missing are left out of the column, not read as text.
@@ -780,6 +863,7 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
                            "--nearest=N|all", "every point makes every cell, as gstat's default",
                            "the partial sill, the sill above the nugget (gstat's psill)", "a cell none reaches takes --default",
                            "--max-cells=N", "(default: 16000000)", "--crs=EPSG:4326 confirms longitude and latitude",
+                           "--crs also to the --boundary file before it", "--crs after it gives its coordinate system",
                            "--fitted", "--origin=LON,LAT", "or with --method=polygon no region holds", "qv-grid --points=yield.shp --column=Yield --method=idw --cell-size=5m --out=Field.ogs"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }

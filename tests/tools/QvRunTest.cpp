@@ -251,6 +251,8 @@ TEST_F(QvRun, BadArgumentsAndUnreadableInputExitTwoAndLeaveTheSetAlone) {
       {{cli, (folder / "none.scr").string()}, "not found"},
       {{missing, kSampleScript}, "missing.ogs"},
       {{notASet, kSampleScript}, "job.scr"},
+      // Says it is empty, never ends: refused after the script limit, not read to exhaustion.
+      {{cli, "/proc/self/pagemap"}, "/proc/self/pagemap could not be read: it is larger than 67108864 bytes"},
   };
   for (const Case& c : cases) {
     const test::ProcessResult r = Run(c.args);

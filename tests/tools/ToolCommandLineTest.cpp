@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tools/common/ToolCommandLine.h"
 
@@ -135,6 +136,19 @@ TEST(ToolCommandLine, AnOptionsFileIsARegularFileOfAtMostAMegabyte) {
     const TCommandLine line = TCommandLine::Parse(kTool, {"--options=" + c.file, "in"});
     EXPECT_EQ(line.Error(), c.error);
     if (c.error.isEmpty()) EXPECT_EQ(line.Value("size"), "8");
+  }
+}
+
+// A file of /proc says it is empty and never ends: every tool reads a megabyte of it, no more,
+// and stops at once, saying why.
+TEST(ToolCommandLine, EveryToolRefusesAnOptionsFileThatSaysItIsEmptyButNeverEnds) {
+  for (const char* tool : {QV_EVAL, QV_RUN, QV_GRID, QV_EXPORT}) {
+    SCOPED_TRACE(tool);
+    const test::ProcessResult r = test::RunProcess({tool, "--options=/proc/self/pagemap", "in.ogs", "out"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot read the options file /proc/self/pagemap: it is larger than 1048576 bytes"),
+              std::string::npos)
+        << r.err;
   }
 }
 

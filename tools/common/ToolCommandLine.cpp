@@ -22,18 +22,12 @@ const TOptionDescription* FindOption(const TToolDescription& tool, const QString
 
 // The arguments an options file holds, or an error text.
 std::optional<QStringList> ReadOptionsFile(const QString& fileName, QString& error) {
-  // Only a regular file: a FIFO would block the tool, a device such as /dev/zero fill its memory.
+  // Only a regular file: a FIFO would block the tool, a device such as /dev/zero or a file of
+  // /proc (which says it is empty) fill its memory.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), kMaxOptionsFileBytes, &why);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    error = QStringLiteral("cannot read the options file %1: %2")
-                .arg(fileName, fd < 0 ? QString::fromStdString(why) : file.errorString());
-    return std::nullopt;
-  }
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    error = QStringLiteral("cannot read the options file %1: %2").arg(fileName, file.errorString());
+  QByteArray text;
+  if (!ReadRegularFile(QFile::encodeName(fileName).toStdString(), kMaxOptionsFileBytes, text, &why)) {
+    error = QStringLiteral("cannot read the options file %1: %2").arg(fileName, QString::fromStdString(why));
     return std::nullopt;
   }
   QStringList arguments;

@@ -120,7 +120,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
   std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), set.Columns(), set.Rows());
   if (!result.FMessage.isEmpty())
     std::fprintf(stderr, "%s:%s%s\n", qPrintable(step.command), qPrintable(result.FMessage),
-                 step.command == QLatin1String("IMPORT")
+                 step.command == QLatin1String("IMPORT") && !ImportsRaster(step.equation)
                      ? "  Data has been imported, but it may not be suitable for use with the current grid set."
                      : "");
   return 0;

@@ -2,9 +2,10 @@
 // Makes a new map set as the map-set creation wizard does, through the same steps of the map
 // set (boundary, cell size and geometry, data files and their columns, points, map creation)
 // and the same helpers of the wizard (GridWizardSteps.h), then saves it: what the wizard's three
-// pages set comes from options. --x, --y and --crs apply to the --points file before them (to
-// every file when given before the first); the gridding options apply to the --column before
-// them (to every column when given before the first). Without --points the set is the
+// pages set comes from options. --x, --y and --crs apply to the --points file before them, --crs
+// also to the --boundary file before it (to every file when given before the first); the
+// gridding options apply to the --column before them (to every column when given before the
+// first). Without --points the set is the
 // wizard's empty map set, over a boundary file or a grid given by --origin, --rows, --columns.
 // The output is never replaced unless --overwrite is given, and then under the map set's lock
 // (--wait); a new set's file is made, empty and locked, before the gridding, so that of two
@@ -60,12 +61,14 @@ const tools::TToolDescription& Description() {
       QStringLiteral(
           "Makes a new map set from point files as the map-set creation wizard does, and saves it.\n"
           "Point files: shapefiles (.shp), MapInfo tables (.tab) and delimited text (.csv, .txt, .tsv) whose\n"
-          "position columns --x and --y name. Every file must say what coordinate system its positions are in: a\n"
-          ".prj beside it, a MapInfo table's own, --crs (EPSG:32614, WKT or PROJ text), or for delimited text\n"
-          "position columns named lon/longitude and lat/latitude; --crs=EPSG:4326 confirms longitude and latitude\n"
-          "in degrees. Empty fields and NA, NaN and null are missing values: the point is left out of that column's\n"
-          "layer; a row whose X or Y is missing has no position and is left out of every layer. Both are counted.\n"
-          "--x, --y and --crs apply to the --points file before them (to every file when given before the first);\n"
+          "position columns --x and --y name. Every file, the --boundary file too, must say what coordinate system\n"
+          "its positions are in: a .prj beside it, a MapInfo table's own, --crs (EPSG:32614, WKT or PROJ text), or\n"
+          "for delimited text position columns named lon/longitude and lat/latitude;\n"
+          "--crs=EPSG:4326 confirms longitude and latitude in degrees. Empty fields and NA, NaN and null are missing\n"
+          "values: the point is left out of that column's layer; a row whose X or Y is missing has no position and\n"
+          "is left out of every layer. Both are counted.\n"
+          "--x, --y and --crs apply to the --points file before them, --crs also to the --boundary file before it\n"
+          "(to every file when given before the first);\n"
           "--method and its parameters apply to the --column before them (to every column when given before the first).\n"
           "Lengths take a unit: 5m, 16.4ft, 0.0001deg (metres when none is given).\n"
           "Without --points the map set is empty: over --boundary, or the grid of --origin, --rows and --columns.\n"
@@ -82,9 +85,11 @@ const tools::TToolDescription& Description() {
           {QStringLiteral("y"), QStringLiteral("COLUMN"), QStringLiteral("a column named y, lat, latitude, northing..., else the second"),
            QStringLiteral("delimited text: the column of the north coordinate")},
           {QStringLiteral("crs"), QStringLiteral("SYSTEM"), QStringLiteral("the .prj beside the file, or a MapInfo table's own"),
-           QStringLiteral("the coordinate system of the file's positions (EPSG:4326: longitude and latitude)")},
+           QStringLiteral("the coordinate system of the positions of the --points or --boundary file before it "
+                          "(EPSG:4326: longitude and latitude)")},
           {QStringLiteral("boundary"), QStringLiteral("FILE"), {},
-           QStringLiteral("the field boundary (shapefile or MapInfo table): the grid covers it, cells outside are null")},
+           QStringLiteral("the field boundary (shapefile or MapInfo table): the grid covers it, cells outside are null; "
+                          "--crs after it gives its coordinate system")},
           {QStringLiteral("extent"), QStringLiteral("W,S,E,N"), QStringLiteral("the extent of the points"),
            QStringLiteral("the area to grid, in degrees of longitude and latitude")},
           {QStringLiteral("cell-size"), QStringLiteral("LENGTH"), QStringLiteral("15.24m"), QStringLiteral("the edge of a cell")},
@@ -234,8 +239,8 @@ TFormatSettings TextSettings(const TPointsFile& points, const TScopedOptions& co
   return {{QStringLiteral("XColumn"), x}, {QStringLiteral("YColumn"), y}};
 }
 
-// The format settings of a points file of Kind: delimited text's point columns, and the
-// coordinate system --crs gives, which a file that does not say its own must have.
+// The format settings of a --points or --boundary file of Kind: delimited text's point columns,
+// and the coordinate system --crs gives, which a file that does not say its own must have.
 TFormatSettings FileSettings(const TPointsFile& points, std::uint8_t kind, const TScopedOptions& common) {
   TFormatSettings settings = kind == TMapFile::kDelimitedText ? TextSettings(points, common) : TFormatSettings{};
   if (const std::optional<QString> crs = Scoped(points.options, common, QStringLiteral("crs")); crs && !crs->trimmed().isEmpty()) {
@@ -343,18 +348,24 @@ void CheckKrigingSystems(const TGridSet& set) {
 struct TRequest {
   TScopedOptions common;  // given before the first file or column
   std::vector<TPointsFile> files;
+  std::optional<TPointsFile> boundary;
+  int boundaries = 0;  // how often --boundary was given
   std::vector<TColumnRequest> columns;
 };
 
 TRequest ReadRequest(const tools::TCommandLine& line) {
   TRequest request;
+  TScopedOptions* file = nullptr;  // of the --points or --boundary given last
   for (const auto& [name, value] : line.Given()) {
     if (name == QLatin1String("points")) {
-      request.files.push_back({value, {}});
+      file = &request.files.emplace_back(TPointsFile{value, {}}).options;
+    } else if (name == QLatin1String("boundary")) {
+      ++request.boundaries;
+      file = &request.boundary.emplace(TPointsFile{value, {}}).options;
     } else if (name == QLatin1String("column")) {
       request.columns.push_back({value.trimmed(), {}});
     } else if (kFileOptions.contains(name)) {
-      (request.files.empty() ? request.common : request.files.back().options)[name] = value;
+      (file ? *file : request.common)[name] = value;
     } else if (kColumnOptions.contains(name)) {
       (request.columns.empty() ? request.common : request.columns.back().options)[name] = value;
     }
@@ -383,15 +394,45 @@ QString MethodOf(const TColumnRequest& column, const TRequest& request) {
   return Scoped(column.options, request.common, QStringLiteral("method")).value_or(QStringLiteral("idw")).toLower();
 }
 
+// The kind of a --points or --boundary file as given, Kind as its name says: it must be a file
+// of a kind read, which takes --x and --y only as delimited text.
+std::uint8_t CheckedKind(const TPointsFile& file, std::optional<std::uint8_t> kind) {
+  if (!QFileInfo(file.fileName).isFile()) throw EBadInput{QStringLiteral("%1 not found").arg(file.fileName)};
+  if (!kind)
+    throw EBadInput{QStringLiteral("%1 is no shapefile (.shp), MapInfo table (.tab) or delimited text (.csv, .txt, .tsv)")
+                        .arg(file.fileName)};
+  if (*kind != TMapFile::kDelimitedText)
+    for (const char* option : {"x", "y"})
+      if (Scoped(file.options, {}, QLatin1String(option)))
+        throw EBadInput{QStringLiteral("--%1 is for delimited text; %2 says where its points are").arg(QLatin1String(option), file.fileName)};
+  return *kind;
+}
+
+// Reads positions with Read, refusing those beyond the system they are read in with the way
+// this tool gives another.
+template <typename Read>
+void ReadInSystem(const Read& read) {
+  try {
+    read();
+  } catch (const ECoordinatesOutOfRange& e) {
+    throw EBadInput{e.Facts() + QStringLiteral(" Give the coordinate system they are in with --crs, such as "
+                                               "--crs=EPSG:32632 for metres in UTM zone 32N.")};
+  }
+}
+
 // The boundary page: the boundary or the extent, and the cell size.
-void SetUpGrid(TGridSet& set, const tools::TCommandLine& line) {
+void SetUpGrid(TGridSet& set, const tools::TCommandLine& line, const TRequest& request) {
   set.SetCellSize(Length(QStringLiteral("cell-size"), line.Value(QStringLiteral("cell-size"))));
-  if (line.Has(QStringLiteral("boundary")) && line.Has(QStringLiteral("extent")))
+  if (request.boundary && line.Has(QStringLiteral("extent")))
     throw EBadInput{QStringLiteral("--boundary and --extent exclude one another")};
-  if (line.Has(QStringLiteral("boundary"))) {
-    const QString boundary = line.Value(QStringLiteral("boundary"));
-    set.LoadBoundary(boundary, set.FBoundary, false);
-    set.FBoundaryFile = boundary;
+  if (request.boundaries > 1) throw EBadInput{QStringLiteral("--boundary is given twice: a map set has one field boundary")};
+  if (request.boundary) {
+    const TPointsFile& boundary = *request.boundary;
+    const std::uint8_t kind = CheckedKind(boundary, BoundaryFileKind(boundary.fileName));
+    const QString system = FormatSetting(FileSettings(boundary, kind, request.common), "CoordinateSystem");
+    ReadInSystem([&] { set.LoadBoundary(boundary.fileName, set.FBoundary, false, system); });
+    set.FBoundaryFile = boundary.fileName;
+    set.FBoundarySystem = system;
   }
   set.ComputeGeometry();
   if (line.Has(QStringLiteral("extent"))) {
@@ -413,22 +454,9 @@ void AddFiles(TGridSet& set, const TRequest& request) {
   if (int(request.files.size()) > MaxSourceFiles)
     throw EBadInput{QStringLiteral("Maximum of %1 files allowed.").arg(MaxSourceFiles)};
   for (const TPointsFile& points : request.files) {
-    if (!QFileInfo(points.fileName).isFile()) throw EBadInput{QStringLiteral("%1 not found").arg(points.fileName)};
-    const std::optional<std::uint8_t> kind = GriddingFileKind(points.fileName);
-    if (!kind)
-      throw EBadInput{QStringLiteral("%1 is no shapefile (.shp), MapInfo table (.tab) or delimited text (.csv, .txt, .tsv)")
-                          .arg(points.fileName)};
-    if (*kind != TMapFile::kDelimitedText)
-      for (const char* option : {"x", "y"})
-        if (Scoped(points.options, {}, QLatin1String(option)))
-          throw EBadInput{QStringLiteral("--%1 is for delimited text; %2 says where its points are").arg(QLatin1String(option), points.fileName)};
-    const TFormatSettings settings = FileSettings(points, *kind, request.common);
-    try {
-      set.AddFile(points.fileName, *kind, settings);
-    } catch (const ECoordinatesOutOfRange& e) {
-      throw EBadInput{e.Facts() + QStringLiteral(" Give the coordinate system they are in with --crs, such as "
-                                                 "--crs=EPSG:32632 for metres in UTM zone 32N.")};
-    }
+    const std::uint8_t kind = CheckedKind(points, GriddingFileKind(points.fileName));
+    const TFormatSettings settings = FileSettings(points, kind, request.common);
+    ReadInSystem([&] { set.AddFile(points.fileName, kind, settings); });
   }
   if (request.columns.empty()) {
     QStringList names;
@@ -532,7 +560,7 @@ int Run(const tools::TCommandLine& line) {
           throw EBadInput{QStringLiteral("These grid parameters make no map set: %1.").arg(problem)};
         set.SetGeometry(cells, cellSize);
       } else if (line.Has(QStringLiteral("boundary"))) {
-        SetUpGrid(set, line);
+        SetUpGrid(set, line, request);
       } else {
         throw EBadInput{QStringLiteral("give --points files to grid, or for an empty map set --boundary or --origin, --rows and --columns")};
       }
@@ -541,7 +569,7 @@ int Run(const tools::TCommandLine& line) {
       for (const char* option : {"origin", "rows", "columns"})
         if (line.Has(QLatin1String(option)))
           throw EBadInput{QStringLiteral("--%1 is for an empty map set, without --points").arg(QLatin1String(option))};
-      SetUpGrid(set, line);
+      SetUpGrid(set, line, request);
       AddFiles(set, request);
       if (!set.LoadPoints()) return ExitFailed;
       const long long cells = (long long)set.Columns() * set.Rows();

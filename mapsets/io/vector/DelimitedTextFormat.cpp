@@ -58,18 +58,11 @@ void TDelimitedTextFormat::AddSetting(const QString& name, const QVariant& value
 
 int TDelimitedTextFormat::Open() {
   const QString path = files_.fileName;
-  // Only a regular file: a FIFO would block the reader, a device feed it for ever.
+  // Only a regular file: a FIFO would block the reader, a device or a file of /proc (which
+  // says it is empty) feed it for ever.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), 0, &why);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    throw EInOutError("Cannot open file \"" + path.toStdString() + "\". " +
-                      (fd < 0 ? why : file.errorString().toStdString()));
-  if (file.size() > kMaxFileSize)
-    throw std::runtime_error("The file \"" + path.toStdString() + "\" is too large to read as delimited text.");
-  text_ = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EInOutError("Cannot read file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+  if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileSize, text_, &why))
+    throw EInOutError("Cannot read file \"" + path.toStdString() + "\" as delimited text: " + why + ".");
   if (text_.startsWith("\xEF\xBB\xBF")) text_.remove(0, 3);
 
   // Where the lines begin, line breaks inside quotes being part of their field.

@@ -35,8 +35,9 @@ class TDelimitedTextFormat : public TVectorFormat {
   void Close() override {}
   void AddSetting(const QString& name, const QVariant& value) override;
 
-  // Reads the whole file; throws EInOutError when it cannot be read and std::runtime_error for
-  // a file without a line of names, too large, or an X or Y column it does not have.
+  // Reads the whole file; throws EInOutError when it cannot be read (also when larger than
+  // kMaxFileSize, whatever size it says it has) and std::runtime_error for a file without a
+  // line of names or an X or Y column it does not have.
   int Open() override;
   bool ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint) override;
   // The extent of the rows' positions; the empty box (90, 180, -90, -180) when none has one.

@@ -147,6 +147,21 @@ TEST_F(ComputeRun, EveryOperatorCellByCell) {
   }
 }
 
+// Degrees as the engine converts them, by pi/180 held as a float: 90 and 270 degrees land
+// within float precision of the poles, where the tangent was -2.3e7 and 1.4e7. There it is
+// null and the call illegal; near them (89 degrees, -89.99) it is a value.
+TEST_F(ComputeRun, TangentsAtTheirPolesAreNull) {
+  const double radiansPerDegree = static_cast<float>(kPi / 180);
+  WriteMap(MapPath("D"), kRows, kColumns, {90, 270, -90, 89, -89.99, 180});
+  ASSERT_TRUE(Run("D " + FormatShortest(radiansPerDegree) + " TIMES TAN"));
+  const auto cells = ReadMap(Result(), kRows, kColumns);
+  for (int i : {0, 1, 2}) EXPECT_TRUE(IsNullCell(cells[i])) << i << ": " << cells[i];
+  EXPECT_NEAR(cells[3], std::tan(89 * kPi / 180), 1e-3);
+  EXPECT_NEAR(cells[4], std::tan(-89.99 * kPi / 180), 0.001 * 5730);  // the float factor's own error
+  EXPECT_NEAR(cells[5], 0, 1e-6);
+  EXPECT_EQ(PopAll(), std::vector<std::string>{kIllegalWarning});
+}
+
 TEST_F(ComputeRun, ConstantsAndMixedPrograms) {
   struct Case {
     const char* program;

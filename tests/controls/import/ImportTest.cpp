@@ -305,6 +305,12 @@ TEST_F(ImportTest, EsriGridHeadersOfOtherProgramsAndNoNumberTokens) {
       // A grid whose no-data value is NaN, as GDAL writes it.
       {"ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ncellsize 1\nNODATA_value  nan\n1 nan 3\n-nan 5 6\n", 10, 20, 13,
        22, 1, {1, N, 3, N, 5, 6}},
+      // NaN and infinities as one widely used C library prints them (GDAL reads them so too).
+      {"ncols 3\nnrows 2\nxllcorner 10\nyllcorner 20\ncellsize 1\nNODATA_value 1.#QNAN\n1 1.#QNAN 3\n-1.#IND 5 "
+       "1.#INF00\n",
+       10, 20, 13, 22, 1, {1, N, 3, N, 5, N}},
+      {"ncols 2\nnrows 1\nxllcorner 10\nyllcorner 20\ncellsize 1\nNODATA_value -1.#QNAN0e+000\n-1.#INF 7\n", 10, 20, 12,
+       21, 1, {N, 7}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(c.text, ImportGRID, {}), 0) << c.text << test::PopModuleErrors().front();
@@ -400,6 +406,8 @@ TEST_F(ImportTest, MalformedFilesGiveOneClearRecordAndNoResult) {
        "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/2 (12abc))"},
       {ImportBARE, "1 - 3", grid1x3,
        "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/1 (-))"},
+      {ImportBARE, "1 1.#QNANX 3", grid1x3,
+       "Fatal Error: Import::DoBare (Uninterpretable data in the import file at row/column 0/1 (1.#QNANX))"},
       {ImportBARE, "1 2\n", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file)"},
       {ImportBARE, "", grid1x3, "Fatal Error: Import::DoBare (Forced to stop by end-of-file)"},
       {ImportBARE, "1 " + huge, grid1x3,
@@ -466,7 +474,9 @@ TEST_F(ImportTest, SourceFileAndPropertyRefusals) {
   control.Put("ForMap", Variant(out.string()));
   for (const auto& [from, code] : std::vector<std::pair<fs::path, SCODE>>{
            {folder / "missing.txt", kPathNotFound}, {folder / "no" / "such.txt", kPathNotFound},
-           {fs::path(), kPathNotFound}, {folder.Path(), kPathFileAccessError}, {"/dev/null", kBadFileNameOrNumber}}) {
+           {fs::path(), kPathNotFound}, {folder.Path(), kPathFileAccessError}, {"/dev/null", kBadFileNameOrNumber},
+           // Says it is empty, gives bytes without end.
+           {"/proc/self/pagemap", kBadFileNameOrNumber}}) {
     control.Put("FromFile", Variant(from.string()));
     EXPECT_EQ(control.Call("Import").ToInt32(), code) << from;
     EXPECT_FALSE(fs::exists(out));

@@ -215,6 +215,7 @@ TEST_F(CategoriesAndUnits, TheSlopeOfAMetreSurfaceIsTheSameDirectlyAfterComputeA
   const std::string path = SaveSet("Plane.ogs", [](TGridSet& set) {
     AddSurface(set, "Plane", "m", [](int col, int) { return 100 + 5 * col; });
     AddSurface(set, "Bare", "", [](int col, int) { return 100 + 5 * col; });
+    AddSurface(set, "Rate", "bu/ac", [](int col, int) { return 100 + 5 * col; });
   });
   const QString grid = Dir() + "/Plane.asc";
   Run("SLOPE(Plane,FITTED,Direct)", path);
@@ -226,13 +227,17 @@ TEST_F(CategoriesAndUnits, TheSlopeOfAMetreSurfaceIsTheSameDirectlyAfterComputeA
   Run("IMPORT(" + grid + ",RASTER,-9999,NEAREST,m,Resampled)", path);
   Run("SLOPE(Bare,FITTED,FromBare)", path);
   EXPECT_NE(lastErr.find("Bare has no units: its heights are taken in metres"), std::string::npos) << lastErr;
+  // A volume per area reduces to a length, but its values are no heights.
+  Run("SLOPE(Rate,FITTED,FromRate)", path);
+  EXPECT_NE(lastErr.find("The units of Rate (bu/ac) are not a length: its heights are taken in metres"), std::string::npos)
+      << lastErr;
 
   TGridSet set;
   Load(set, path);
   EXPECT_EQ(LayerNamed(set, "Times1").Units(), "m");
   EXPECT_EQ(LayerNamed(set, "Imported").Units(), "m");
   EXPECT_EQ(LayerNamed(set, "Resampled").Units(), "m");
-  for (const char* slope : {"Direct", "AfterCompute", "AfterImport", "FromBare"}) {
+  for (const char* slope : {"Direct", "AfterCompute", "AfterImport", "FromBare", "FromRate"}) {
     const TGrid& layer = LayerNamed(set, slope);
     EXPECT_EQ(layer.Units(), "%") << slope;
     ExpectInside(layer, 50, slope);
@@ -246,14 +251,14 @@ TEST_F(CategoriesAndUnits, ResultsCarryTheUnitsTheirOperationDefines) {
   Run("SCAN(Elevation,COFFVAR,0.0,1,CIRCLE,,Spread)");
   Run("SPAN(Soil Type,3,,,Reach)");
   Run("COMPUTE(Elevation,Elevation,TIMES,Squared)");
-  Run("COVER(Elevation,Yield,Covered)");
+  Run("COVER(Elevation,Soil Type,Covered)");
   Run("INTERPOLATE(Elevation,,2,4,,,,,Filled)");
   TGridSet set;
   Load(set);
   const struct {
     const char* layer;
     const char* units;
-  } cases[] = {{"Smooth", "m"},     {"Spread", "%"},  {"Reach", "m"}, {"Squared", "(m)^2"},
+  } cases[] = {{"Smooth", "m"},     {"Spread", "%"},  {"Reach", "m"}, {"Squared", "m^2"},
                {"Covered", "m"}, {"Filled", "m"}};
   for (const auto& c : cases) EXPECT_EQ(LayerNamed(set, c.layer).Units(), c.units) << c.layer;
   // Distances in metres: a neighbour of a soil cell lies one cell of 10 m away.
@@ -439,48 +444,106 @@ TEST_F(CategoriesAndUnits, CompositeOfTheSampleSoilsGivesEachZonesMeanYield) {
   EXPECT_EQ(zones.Units(), yield.Units());
 }
 
-// Values in units of one dimension are converted into the first map's units before they are
-// added, laid over or averaged, and the result is labelled with them; units of different
-// dimensions are refused, naming both maps and units. A is 100 + column in m, Aft 10 x row in
-// ft (3.048 x row m), Secs 5 s, Aspect 90 degrees.
-TEST_F(CategoriesAndUnits, UnitsOfOneDimensionAreConvertedAndOthersRefused) {
+// Values in units of one quantity are converted into the first map's units before they are
+// added, compared, laid over or averaged, the result labelled with them and the conversion
+// told; others are refused, either way round, naming both maps, their units and what each
+// measures. A is 100 + column in m, Aft 10 x row in ft (3.048 x row m), Secs 5 s, Aspect 90
+// degrees, Pct 2 + column %, Adeg 30 degrees, TempC 10 + column degC, TempF 50 + 4 x row degF
+// ((18 + 4 x row) / 1.8 degC), Am column m, Afts row ft, Tilt 90 x column degrees, Bare 1
+// without units.
+TEST_F(CategoriesAndUnits, UnitsOfOneQuantityAreConvertedAndOthersRefused) {
   REQUIRE_CONTROLS(&c::compute::kModule, &c::cover::kModule, &c::analyze::kModule);
   const std::string path = SaveSet("Units.ogs", [](TGridSet& set) {
     AddSurface(set, "A", "m", [](int col, int) { return 100 + col; });
     AddSurface(set, "Aft", "ft", [](int, int row) { return 10 * row; });
     AddSurface(set, "Secs", "s", [](int, int) { return 5; });
     AddSurface(set, "Aspect", "degrees", [](int, int) { return 90; });
+    AddSurface(set, "Pct", "%", [](int col, int) { return 2 + col; });
+    AddSurface(set, "Adeg", "degrees", [](int, int) { return 30; });
+    AddSurface(set, "TempC", "degC", [](int col, int) { return 10 + col; });
+    AddSurface(set, "TempF", "degF", [](int, int row) { return 50 + 4 * row; });
+    AddSurface(set, "Am", "m", [](int col, int) { return col; });
+    AddSurface(set, "Afts", "ft", [](int, int row) { return row; });
+    AddSurface(set, "Tilt", "degrees", [](int col, int) { return 90 * col; });
+    AddSurface(set, "Bare", "", [](int, int) { return 1; });
   });
+  const auto celsius = [](double f) { return (f - 32) / 1.8; };
   const struct {
     const char* step;
     const char* result;
     const char* units;
-    std::function<double(int, int)> cell;
+    std::function<double(int, int)> cell;  // NaN: a null cell
+    const char* note;                      // what the step says; "" for nothing
   } cases[] = {
-      {"COMPUTE(A,Aft,PLUS,Sum)", "Sum", "m", [](int col, int row) { return 100 + col + 3.048 * row; }},
-      {"COMPUTE(A,Aft,MINIMUM,Least)", "Least", "m", [](int, int row) { return 3.048 * row; }},
-      {"COVER(A,Aft,Covered)", "Covered", "m", [](int, int row) { return 3.048 * row; }},
-      {"ANALYZE(A,,~Aft,,,MEAN,Averaged)", "Averaged", "m", [](int col, int row) { return (100 + col + 3.048 * row) / 2; }},
+      {"COMPUTE(A,Aft,PLUS,Sum)", "Sum", "m", [](int col, int row) { return 100 + col + 3.048 * row; },
+       "Aft was converted from ft into m by the factor 0.3048."},
+      {"COMPUTE(Aft,A,PLUS,SumFt)", "SumFt", "ft", [](int col, int row) { return 10 * row + (100 + col) / 0.3048; },
+       "A was converted from m into ft by the factor 3.28084."},
+      {"COMPUTE(A,Aft,MINIMUM,Least)", "Least", "m", [](int, int row) { return 3.048 * row; }, "by the factor 0.3048."},
+      {"COVER(A,Aft,Covered)", "Covered", "m", [](int, int row) { return 3.048 * row; }, "by the factor 0.3048."},
+      {"ANALYZE(A,,~Aft,,,MEAN,Averaged)", "Averaged", "m", [](int col, int row) { return (100 + col + 3.048 * row) / 2; },
+       "Aft was converted from ft into m by the factor 0.3048."},
       // The sine of 90 degrees, not of 90 radians (0.894).
-      {"COMPUTE(Aspect,SIN,Sine)", "Sine", "", [](int, int) { return 1.0; }},
+      {"COMPUTE(Aspect,SIN,Sine)", "Sine", "", [](int, int) { return 1.0; }, ""},
+      // Temperatures: their values convert for an extreme, a cover and an average.
+      {"COMPUTE(TempC,TempF,MAXIMUM,Warmest)", "Warmest", "degC",
+       [&](int col, int row) { return std::max(10.0 + col, celsius(50 + 4 * row)); },
+       "TempF was converted from degF into degC by (value - 32) / 1.8."},
+      {"COMPUTE(TempF,TempC,MINIMUM,Coolest)", "Coolest", "degF",
+       [](int col, int row) { return std::min(50.0 + 4 * row, (10 + col) * 1.8 + 32); },
+       "TempC was converted from degC into degF by value * 1.8 + 32."},
+      {"COVER(TempC,TempF,CoveredC)", "CoveredC", "degC", [&](int, int row) { return celsius(50 + 4 * row); },
+       "by (value - 32) / 1.8."},
+      {"ANALYZE(TempC,,~TempF,,,MEAN,MeanC)", "MeanC", "degC",
+       [&](int col, int row) { return (10 + col + celsius(50 + 4 * row)) / 2; }, "by (value - 32) / 1.8."},
+      // ATAN2 takes its second operand in the first's units: atan2(1 m, 1 ft) is 1.27494.
+      {"COMPUTE(Am,Afts,ATAN2,Angle)", "Angle", "rad", [](int col, int row) { return std::atan2(col, 0.3048 * row); },
+       "Afts was converted from ft into m by the factor 0.3048."},
+      {"COMPUTE(Afts,Am,ATAN2,AngleFt)", "AngleFt", "rad", [](int col, int row) { return std::atan2(row, col / 0.3048); },
+       "Am was converted from m into ft"},
+      // No tangent at 90 and 270 degrees.
+      {"COMPUTE(Tilt,TAN,Tangent)", "Tangent", "", [](int col, int) { return col % 2 ? std::nan("") : 0.0; }, ""},
   };
-  for (const auto& k : cases) Run(k.step, path);
+  for (const auto& k : cases) {
+    Run(k.step, path);
+    const bool told = *k.note ? lastErr.find(k.note) != std::string::npos : lastErr.find("converted") == std::string::npos;
+    EXPECT_TRUE(told) << k.step << "\n" << lastErr;
+  }
   TGridSet set;
   Load(set, path);
+  EXPECT_NEAR(LayerNamed(set, "Angle").Cells()[1][1], 1.27494, 1e-5) << "atan2(1 m, 1 ft)";
   for (const auto& k : cases) {
     SCOPED_TRACE(k.step);
     const TGrid& layer = LayerNamed(set, k.result);
     EXPECT_EQ(layer.Units(), k.units);
     for (int col = 1; col <= 8; ++col)
-      for (int row = 1; row <= 6; ++row) ASSERT_NEAR(layer.Cells()[col][row], k.cell(col, row), 1e-3) << col << "," << row;
+      for (int row = 1; row <= 6; ++row) {
+        const double expected = k.cell(col, row);
+        if (std::isnan(expected)) ASSERT_TRUE(IsNullCellValue(layer.Cells()[col][row])) << col << "," << row;
+        else ASSERT_NEAR(layer.Cells()[col][row], expected, 1e-3) << col << "," << row;
+      }
   }
   const struct {
     const char* step;
     const char* message;
   } refused[] = {
-      {"COMPUTE(A,Secs,PLUS,No1)", "Secs in s cannot be added to A in m"},
-      {"COVER(A,Secs,No2)", "Secs in s cannot be laid over A in m"},
-      {"ANALYZE(A,,~Secs,,,MEAN,No3)", "Secs in s cannot be analysed with A in m"},
+      {"COMPUTE(A,Secs,PLUS,No)", "Secs in s (a time) cannot be added to A in m (a length): they are of different dimensions"},
+      {"COVER(A,Secs,No)", "Secs in s (a time) cannot be laid over A in m (a length): they are of different dimensions"},
+      {"ANALYZE(A,,~Secs,,,MEAN,No)", "Secs in s (a time) cannot be analysed with A in m (a length): they are of different dimensions"},
+      {"COMPUTE(A,Secs,ATAN2,No)", "Secs in s (a time) cannot be set against A in m (a length): they are of different dimensions"},
+      // One dimension, different quantities: 2 % and 30 degrees are not 54.36 %.
+      {"COMPUTE(Pct,Adeg,PLUS,No)", "Adeg in degrees (an angle) cannot be added to Pct in % (a pure number): they measure different quantities"},
+      {"COMPUTE(Adeg,Pct,MINUS,No)", "Pct in % (a pure number) cannot be subtracted from Adeg in degrees (an angle): they measure different quantities"},
+      {"COMPUTE(Pct,Adeg,MAXIMUM,No)", "Adeg in degrees (an angle) cannot be compared with Pct in % (a pure number)"},
+      {"COVER(Pct,Adeg,No)", "Adeg in degrees (an angle) cannot be laid over Pct in % (a pure number)"},
+      {"ANALYZE(Adeg,,~Pct,,,MEAN,No)", "Pct in % (a pure number) cannot be analysed with Adeg in degrees (an angle)"},
+      // A first map without units lets no angle meet a percentage after it.
+      {"ANALYZE(Bare,,~Adeg,~Pct,,,MEAN,No)", "Pct in % (a pure number) cannot be analysed with Adeg in degrees (an angle)"},
+      {"COVER(Bare,Pct,Adeg,No)", "Adeg in degrees (an angle) cannot be laid over Pct in % (a pure number)"},
+      // Scales with different zeros neither add nor divide.
+      {"COMPUTE(TempC,TempF,PLUS,No)", "TempF in degF (a temperature) cannot be added to TempC in degC (a temperature): the scales of degF and degC have different zeros, so their values cannot be added or subtracted"},
+      {"COMPUTE(TempF,TempC,MINUS,No)", "TempC in degC (a temperature) cannot be subtracted from TempF in degF (a temperature): the scales of degC and degF have different zeros"},
+      {"COMPUTE(TempC,TempF,ATAN2,No)", "so their values have no ratio"},
   };
   for (const auto& k : refused) {
     const auto r = Eval(k.step, path);
@@ -488,7 +551,7 @@ TEST_F(CategoriesAndUnits, UnitsOfOneDimensionAreConvertedAndOthersRefused) {
     EXPECT_NE(r.err.find(k.message), std::string::npos) << k.step << "\n" << r.err;
   }
   Load(set, path);
-  for (const char* name : {"No1", "No2", "No3"}) EXPECT_THROW(LayerNamed(set, name), std::runtime_error) << name;
+  EXPECT_THROW(LayerNamed(set, "No"), std::runtime_error);
 }
 
 // Each result is labelled with the units its cells are in: the input's for values of the
@@ -497,7 +560,7 @@ TEST_F(CategoriesAndUnits, UnitsOfOneDimensionAreConvertedAndOthersRefused) {
 TEST_F(CategoriesAndUnits, ResultsTakeTheUnitsTheirCellsAreIn) {
   REQUIRE_CONTROLS(&c::analyze::kModule, &c::renumber::kModule, &c::composite::kModule, &c::regress::kModule,
                    &c::tabulate::kModule, &c::drain::kModule, &c::spread::kModule, &c::relate::kModule,
-                   &c::radiate::kModule, &c::scan::kModule);
+                   &c::radiate::kModule, &c::scan::kModule, &c::size::kModule);
   const std::string path = SaveSet("Units.ogs", [](TGridSet& set) {
     AddSurface(set, "A", "ft", [](int col, int row) { return 100 + col + 0.5 * row; });
     AddSurface(set, "B", "ft", [](int col, int row) { return 2 * col + row; });
@@ -511,7 +574,7 @@ TEST_F(CategoriesAndUnits, ResultsTakeTheUnitsTheirCellsAreIn) {
     const char* units;
   } cases[] = {
       {"ANALYZE(A,,~B,,,MEAN,Averaged)", "Averaged", "ft"},
-      {"ANALYZE(A,,~B,,,VARIANCE,Variance)", "Variance", "(ft)^2"},
+      {"ANALYZE(A,,~B,,,VARIANCE,Variance)", "Variance", "ft^2"},
       {"ANALYZE(A,,~B,,,VARIETY,Variety)", "Variety", "count"},
       {"RENUMBER(A,1~101,Renumbered)", "Renumbered", "ft"},
       {"COMPOSITE(Zone,A,AVERAGE,,Zones)", "Zones", "ft"},
@@ -525,6 +588,7 @@ TEST_F(CategoriesAndUnits, ResultsTakeTheUnitsTheirCellsAreIn) {
       {"RADIATE(Start,A,5,1,,,,DEGREES,Angles)", "Angles", "degrees"},
       {"RADIATE(Start,A,5,1,,,,COMPLETELY,Viewers)", "Viewers", "count"},
       {"SCAN(A,DIVERSITY,0.0,1,SQUARE,,Diversity)", "Diversity", "count"},
+      {"SIZE(Zone,Sizes)", "Sizes", "count"},
   };
   for (const auto& k : cases) Run(k.step, path);
   TGridSet set;

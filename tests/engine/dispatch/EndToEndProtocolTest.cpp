@@ -202,12 +202,19 @@ TEST_F(EndToEnd, CellsAnIllegalCallMakesAreNullAndTheStepSaysWhy) {
     for (int row = 1; row <= set.Rows(); ++row) EXPECT_TRUE(IsNullCellValue(bad.Cells()[c][row])) << c << "," << row;
 }
 
-TEST_F(EndToEnd, AnImportOfAFileThatIsNotThereNamesIt) {
+// A text grid is read as a stream: a file that is not there, and one of /proc that says it is
+// empty yet never ends, are refused with their reason before any is read.
+TEST_F(EndToEnd, AnImportOfAFileThatIsNotThereOrNeverEndsNamesIt) {
   const std::string missing = (folder / "none.asc").string();
-  const auto r = Eval("IMPORT(" + missing + ",GRIDASCII,,,In)");
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("The file \"" + missing + "\" cannot be imported: No such file or directory"), std::string::npos)
-      << r.err;
+  const struct {
+    std::string file, reason;
+  } cases[] = {{missing, "No such file or directory"},
+               {"/proc/self/pagemap", "it says it is empty yet gives bytes (a file of /proc or /sys, which may never end)"}};
+  for (const auto& c : cases) {
+    const auto r = Eval("IMPORT(" + c.file + ",GRIDASCII,,,In)");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("The file \"" + c.file + "\" cannot be imported: " + c.reason), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

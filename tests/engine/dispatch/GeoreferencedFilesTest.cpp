@@ -12,11 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "controls/common/ControlIds.h"
 #include "controls/common/OutsideControlIds.h"
+#include "engine/RasterOperations.h"
+#include "mapsets/model/Categories.h"
+#include "mapsets/model/CategoryColours.h"
 #include "mapsets/model/Variable.h"
+#include "mapsets/options/Unicalc.h"
 #include "tests/engine/dispatch/EndToEndFixture.h"
 
 namespace quorvan {
@@ -74,7 +79,8 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
     const char* keyword;
     const char* extension;
     const char* null;  // the null value each format's readers know
-  } formats[] = {{"GRID", ".asc", "-9999"}, {"SURFER", ".grd", "SURFER_NULL"}, {"GEOTIFF", ".tif", ""}, {"COG", ".tif", ""}};
+  } formats[] = {{"GRID", ".asc", "-9999"}, {"SURFER", ".grd", "SURFER_NULL"}, {"SURFER", ".grd", ""},
+                 {"GEOTIFF", ".tif", ""},     {"COG", ".tif", ""}};
   for (const Geometry& g : kGeometries) {
     const std::string setPath = MakeSet(g);
     TGridSet set;
@@ -84,8 +90,8 @@ TEST_F(GeoreferencedFiles, EveryRasterExportLandsOnTheMapSet) {
     const double west = set.OriginLon(), south = set.OriginLat();
     const double east = west + set.Columns() * set.CellWidthDeg(), north = south + set.Rows() * set.CellHeightDeg();
     for (const auto& f : formats) {
-      SCOPED_TRACE(std::string(g.name) + " " + f.keyword);
-      const std::string file = (folder / (std::string(g.name) + "-" + f.keyword + f.extension)).string();
+      SCOPED_TRACE(std::string(g.name) + " " + f.keyword + " " + f.null);
+      const std::string file = (folder / (std::string(g.name) + "-" + f.keyword + (*f.null ? "" : "-blank") + f.extension)).string();
       const auto run =
           Eval("EXPORT(" + layerName.toStdString() + ",," + f.keyword + ",,," + f.null + ",," + file + ")", setPath);
       ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -170,6 +176,48 @@ TEST_F(GeoreferencedFiles, CategoriesTravelThroughAGeoTiff) {
   for (int col = 1; col <= again.Columns(); ++col)
     for (int row = 1; row <= again.Rows(); ++row)
       ASSERT_EQ(imported.Cells()[col][row], soil.Cells()[col][row]) << col << ", " << row;
+}
+
+// Every categorical layer's attribute table has the colours it is drawn with: a layer with a
+// theme of its own (Soil Type) its theme's, a SLICE result without one the default category
+// colours its chart starts with (silver for 0, then the palette), red, green, blue and alpha.
+TEST_F(GeoreferencedFiles, EveryCategoricalLayersTableCarriesTheColoursItIsDrawnWith) {
+  ASSERT_EQ(Eval("SLICE(Elevation,5,,,ZEROFILL,Classes)").exitCode, 0);
+  TGridSet set;
+  Load(set);
+  for (const char* name : {"Soil Type", "Classes"}) {
+    SCOPED_TRACE(name);
+    const TGrid& layer = LayerNamed(set, name);
+    ASSERT_FALSE(layer.Numeric());
+    EXPECT_EQ(layer.Theme().GetRangeCount() > 0, std::string(name) == "Soil Type") << "a theme of its own or none";
+    const std::string file = (folder / (std::string(name) + ".tif")).string();
+    const auto run = Eval("EXPORT(" + std::string(name) + ",,GEOTIFF,,,,," + file + ")");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Dataset read(file);
+    ASSERT_NE(read.handle, nullptr);
+    GDALRasterAttributeTableH table = GDALGetDefaultRAT(GDALGetRasterBand(read.handle, 1));
+    ASSERT_NE(table, nullptr);
+    const int value = GDALRATGetColOfUsage(table, GFU_MinMax);
+    const int red = GDALRATGetColOfUsage(table, GFU_Red), green = GDALRATGetColOfUsage(table, GFU_Green),
+              blue = GDALRATGetColOfUsage(table, GFU_Blue), alpha = GDALRATGetColOfUsage(table, GFU_Alpha);
+    ASSERT_TRUE(red >= 0 && green >= 0 && blue >= 0 && alpha >= 0);
+    ASSERT_EQ(GDALRATGetRowCount(table), layer.Labels().size());
+    int palette = 0;
+    for (int row = 0; row < GDALRATGetRowCount(table); ++row) {
+      const double v = GDALRATGetValueAsDouble(table, row, value);
+      TColor want = 0;
+      if (layer.Theme().GetRangeCount() > 0) {
+        for (int k = 0; k < layer.Theme().GetRangeCount(); ++k)
+          if (layer.Theme().GetRangeItem(k).Value() == v) want = layer.Theme().GetRangeColor(k);
+      } else {
+        want = v == 0 ? CategorySilver : CategoryPalette[palette++];
+      }
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, red), int(want & 0xFF)) << v;
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, green), int((want >> 8) & 0xFF)) << v;
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, blue), int((want >> 16) & 0xFF)) << v;
+      EXPECT_EQ(GDALRATGetValueAsInt(table, row, alpha), 255) << v;
+    }
+  }
 }
 
 // Classes labelled by value (3, 7, 12: no positions) are written under their values, as GDAL
@@ -272,6 +320,150 @@ TEST_F(GeoreferencedFiles, ExportedGridsImportOntoTheirMapSet) {
         else
           ASSERT_NEAR(layer.Cells()[col][row], want, 1e-4) << col << ", " << row;
       }
+  }
+}
+
+// A GeoTIFF over the map set's cells, cell (c, r) from the north-west holding Value(c, r), left
+// open for the caller to describe further and close.
+GDALDatasetH CreateOverSet(const std::string& path, const TGridSet& set, const std::function<double(int, int)>& value) {
+  const TLonLatGrid& g = set.CellGrid();
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), g.Columns, g.Rows, 1, GDT_Float32, nullptr);
+  double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
+  GDALSetGeoTransform(dataset, transform);
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(srs, 4326);
+  GDALSetSpatialRef(dataset, srs);
+  OSRRelease(srs);
+  std::vector<float> cells(g.CellCount());
+  for (int r = 0; r < g.Rows; ++r)
+    for (int c = 0; c < g.Columns; ++c) cells[std::size_t(r) * g.Columns + c] = float(value(c, r));
+  EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, g.Columns, g.Rows, cells.data(), g.Columns,
+                         g.Rows, GDT_Float32, 0, 0),
+            CE_None);
+  return dataset;
+}
+
+// Heights rising 10 of their units a cell eastwards, with the unit type GDAL writes as Units
+// (none when empty).
+void WriteRisingRaster(const std::string& path, const TGridSet& set, const char* units) {
+  GDALDatasetH dataset = CreateOverSet(path, set, [](int c, int) { return 10.0 * c; });
+  if (*units) GDALSetRasterUnitType(GDALGetRasterBand(dataset, 1), units);
+  GDALClose(dataset);
+}
+
+// The unit types GDAL and PROJ write are the calculator's units, so a slope over US survey
+// feet is 0.3048006 of the slope over as many metres; a unit type the calculator cannot read
+// leaves the map without units and says so in the step's message.
+TEST_F(GeoreferencedFiles, UnitTypesAsGdalAndProjSpellThemAreTheCalculatorsUnits) {
+  ASSERT_TRUE(Registered(c::import::kModule));
+  const std::string setPath = MakeSet(kGeometries[1]);
+  TGridSet set;
+  Load(set, setPath);
+  const struct {
+    const char* unitType;
+    const char* units;  // the layer's
+  } cases[] = {{"US survey foot", "US_survey_foot"}, {"us-ft", "US_survey_foot"}, {"ft_us", "US_survey_foot"},
+               {"Foot_US", "US_survey_foot"},        {"U.S. Surveyor's foot", "US_survey_foot"},
+               {"foot", "ft"},                       {"international foot", "ft"}, {"ft", "ft"},
+               {"metre", "m"},                       {"meter", "m"},              {"Meters", "m"},
+               {"m", "m"},                           {"kmi", "nmi"},              {"us-yd", "US_survey_yard"},
+               {"us-mi", "US_survey_mile"},          {"[C]", "degC"},             {"deg C", "degC"},
+               {"degrees", "degree"},                {"percent", "%"},            {"cm", "cm"},
+               {"m s-1", "m s^-1"},                  {"kg m-2 s-1", "kg m^-2 s^-1"}, {"m2", "m2"},
+               {"unitless", ""},                     {"", ""}};
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.unitType);
+    const std::string file = (folder / ("rising" + std::to_string(++n) + ".tif")).string();
+    WriteRisingRaster(file, set, k.unitType);
+    TVariable value;
+    ReadRasterOntoGrid(set, QString::fromStdString(file), rasters::TWarpRequest{}, value);
+    EXPECT_EQ(value.FUnits, k.units);
+    EXPECT_TRUE(value.FMessage.isEmpty()) << value.FMessage.toStdString();
+    EXPECT_TRUE(value.FUnits.isEmpty() || IsValidUnitsExpression(value.FUnits));
+  }
+  const std::string feet = (folder / "feet.tif").string(), metres = (folder / "metres.tif").string(),
+                    links = (folder / "chains.tif").string();
+  WriteRisingRaster(feet, set, "us-ft");
+  WriteRisingRaster(metres, set, "metre");
+  WriteRisingRaster(links, set, "link");
+  const auto unread = Eval("IMPORT(" + links + ",RASTER,,NEAREST,,Links)", setPath);
+  ASSERT_EQ(unread.exitCode, 0) << unread.err;
+  EXPECT_NE(unread.err.find("IMPORT: The unit type \"link\" of chains.tif is not one the units calculator reads: the "
+                            "map has no units. Give its units to the import.\n"),
+            std::string::npos)
+      << unread.err;
+  // A slope in percent over the surveyor's feet against one over metres.
+  for (const std::string& step : {"IMPORT(" + feet + ",RASTER,,NEAREST,,Feet)", "IMPORT(" + metres + ",RASTER,,NEAREST,,Metres)",
+                                  std::string("SLOPE(Feet,FITTED,Slope Feet)"), std::string("SLOPE(Metres,FITTED,Slope Metres)")}) {
+    const auto run = Eval(step, setPath);
+    ASSERT_EQ(run.exitCode, 0) << step << ": " << run.err;
+  }
+  TGridSet sloped;
+  Load(sloped, setPath);
+  EXPECT_EQ(LayerNamed(sloped, "Feet").Units(), "US_survey_foot");
+  EXPECT_EQ(LayerNamed(sloped, "Links").Units(), "");
+  const TGrid& overFeet = LayerNamed(sloped, "Slope Feet");
+  const TGrid& overMetres = LayerNamed(sloped, "Slope Metres");
+  for (int col = 3; col <= sloped.Columns() - 2; ++col)
+    for (int row = 3; row <= sloped.Rows() - 2; ++row)
+      ASSERT_NEAR(overFeet.Cells()[col][row] / overMetres.Cells()[col][row], 1200.0 / 3937, 1e-6) << col << ", " << row;
+}
+
+// A raster attribute table of value ranges, as ERDAS and some GeoTIFFs have them (Min and Max
+// columns, by usage or by name alone): every cell is named by the range that holds its value,
+// the first where ranges meet; a value no range holds is a class named by its number.
+TEST_F(GeoreferencedFiles, ARangeTableNamesEveryCellByItsRange) {
+  const std::string setPath = MakeSet(kGeometries[1]);
+  TGridSet set;
+  Load(set, setPath);
+  const TLonLatGrid& g = set.CellGrid();
+  // Cell (c, r) from the north-west holds c + 37 r, 0 to 850; the last holds 900.
+  const auto valueAt = [&](int c, int r) { return c == g.Columns - 1 && r == g.Rows - 1 ? 900.0 : c + 37.0 * r; };
+  const auto nameOf = [](double v) {
+    return v <= 300 ? "Low" : v <= 600 ? "Mid" : v <= 850 ? "High" : "900";
+  };
+  for (const bool byUsage : {true, false}) {
+    SCOPED_TRACE(byUsage ? "Min and Max by usage" : "Min and Max by name");
+    const std::string file = (folder / (byUsage ? "usage.tif" : "named.tif")).string();
+    GDALDatasetH dataset = CreateOverSet(file, set, valueAt);
+    GDALRasterAttributeTableH table = GDALCreateRasterAttributeTable();
+    GDALRATCreateColumn(table, "Min", GFT_Real, byUsage ? GFU_Min : GFU_Generic);
+    GDALRATCreateColumn(table, "Max", GFT_Real, byUsage ? GFU_Max : GFU_Generic);
+    GDALRATCreateColumn(table, "Class", GFT_String, GFU_Name);
+    const struct {
+      double min, max;
+      const char* name;
+    } rows[] = {{0, 300, "Low"}, {300, 600, "Mid"}, {600, 850, "High"}};
+    GDALRATSetRowCount(table, 3);
+    for (int i = 0; i < 3; ++i) {
+      GDALRATSetValueAsDouble(table, i, 0, rows[i].min);
+      GDALRATSetValueAsDouble(table, i, 1, rows[i].max);
+      GDALRATSetValueAsString(table, i, 2, rows[i].name);
+    }
+    // GDAL finds each value's row as the names here say (it knows ranges by their usage only).
+    for (int v = 0; byUsage && v <= 900; v = v == 850 ? 900 : v + 1) {
+      const int row = GDALRATGetRowOfValue(table, v);
+      ASSERT_EQ(row < 0 ? std::to_string(v) : rows[row].name, nameOf(v)) << v;
+    }
+    GDALSetDefaultRAT(GDALGetRasterBand(dataset, 1), table);
+    GDALDestroyRasterAttributeTable(table);
+    GDALClose(dataset);
+
+    TVariable value;
+    rasters::TWarpRequest request;
+    request.Resampling = rasters::TResampling::Nearest;
+    ReadRasterOntoGrid(set, QString::fromStdString(file), request, value);
+    ASSERT_FALSE(value.FNumeric);
+    EXPECT_EQ(value.FLabels, (QStringList{"Low", "Mid", "High", "900"}));
+    int named = 0;
+    for (int col = 1; col <= set.Columns(); ++col)
+      for (int row = 1; row <= set.Rows(); ++row) {
+        const double want = valueAt(col - 1, set.Rows() - row);
+        ASSERT_EQ(CategoryName(CategoriesOf(value), value.Cells()[col][row]), nameOf(want)) << col << ", " << row;
+        ++named;
+      }
+    EXPECT_EQ(named, 851);
   }
 }
 

@@ -155,11 +155,11 @@ TEST_P(ResultTemplate, EveryOperationGivesTheSameResult) {
 // a text first. The result's name ("Out") is not part of an operation's call.
 INSTANTIATE_TEST_SUITE_P(
     , ResultTemplate,
-    ::testing::Values("ANALYZE(Elevation,,~Yield,,,MEAN)", "CLUSTER(Elevation,~Yield,2)", "CLUMP(Soil Type,1,Orthogonally)",
+    ::testing::Values("ANALYZE(Elevation,,~Elevation,,,MEAN)", "CLUSTER(Elevation,~Yield,2)", "CLUMP(Soil Type,1,Orthogonally)",
                       "COMPOSITE(Soil Type,Elevation,AVERAGE,)", "COMPARE(Elevation,Yield,<dir>/compare.txt)",
-                      "COMPUTE(Elevation,2,TIMES)", "COMPUTE('Elevation'*2,Yield,PLUS)", "CONFIGURE(Soil Type,EDGES,MAPONLY,)",
+                      "COMPUTE(Elevation,2,TIMES)", "COMPUTE('Elevation'*2,Elevation,PLUS)", "CONFIGURE(Soil Type,EDGES,MAPONLY,)",
                       "CONFIGURE(Soil Type,EDGES,REPORTONLY,<dir>/configure.txt)",
-                      "CORRELATE(Elevation,~Yield,~Organic Matter,,<dir>/correlate.txt)", "COVER(Elevation,Yield)",
+                      "CORRELATE(Elevation,~Yield,~Organic Matter,,<dir>/correlate.txt)", "COVER(Elevation,Elevation)",
                       "CROSSTAB(Soil Type,Soil Type,,<dir>/crosstab.txt)", "DESCRIBE(Elevation,<dir>/describe.txt)",
                       "DRAIN(Elevation,Elevation,SIMPLY,)", "EXPORT(Elevation,,GRID,,,-9999,10,<dir>/export.asc)",
                       "IMPORT(<dir>/in.asc,GRIDASCII,-9999,)", "INTERPOLATE(Elevation,,2,4,,,,)",

@@ -35,6 +35,7 @@
 #include "tests/mapsets/ui/UiTestApp.h"
 #include "platform/text/NumberText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WidgetTests.h"
 
 namespace quorvan {
 namespace {
@@ -499,6 +500,79 @@ TEST_F(CreateGridWizardTest, AFileThatDoesNotSayItsSystemIsAskedIt) {
   ASSERT_EQ(set.FileCount(), 2);
   EXPECT_EQ(set.GetFile(1).FFormatSettings, TFormatSettings({{"CoordinateSystem", "EPSG:4326"}}));
   EXPECT_TRUE(set.GetFile(2).FFormatSettings.empty());
+}
+
+// A field boundary that does not say its coordinate system is asked it in Point Columns, with
+// its range, as a data file is: kilometres are converted, not taken for degrees; cancelled, no
+// boundary is chosen; positions beyond the system given are refused with both ranges. Adding
+// layers to a set reads its boundary in the system kept with it.
+TEST_F(CreateGridWizardTest, ABoundaryThatDoesNotSayItsSystemIsAskedIt) {
+  const QString km = WriteBoundary("km.shp", 3), metres = WriteBoundary("metres.shp", 500);
+  for (const char* prj : {"km.prj", "metres.prj"}) ASSERT_TRUE(QFile::remove(dir.filePath(prj)));
+  const QString plane = "+proj=tmerc +lat_0=0 +lon_0=0 +k=1 +x_0=0 +y_0=0 +ellps=WGS84 +units=km";
+  TCreateGridWizard wizard;
+  Open(wizard);
+  wizard.UseFieldBoundaryRadioButton->click();
+
+  QString asked;
+  test::WhenShown<TPointColumnsForm>([&](TPointColumnsForm& form) {
+    asked = form.CoordinateSystemLabel->text();
+    EXPECT_FALSE(form.BtnOK->isEnabled());
+    form.reject();
+  });
+  Choose({km});
+  wizard.BrowseBoundaryButtonClick();
+  EXPECT_EQ(asked,
+            "Give the coordinate system of the positions (X from 0 to 3, Y from 0 to 3): no .prj file or table of the file "
+            "says what they are. EPSG:4326 confirms longitude and latitude in degrees.");
+  EXPECT_TRUE(set.FBoundaryFile.isEmpty());
+  EXPECT_FALSE(wizard.NextButton->isEnabled());
+
+  const auto answer = [](const QString& system) {
+    test::WhenShown<TPointColumnsForm>([system](TPointColumnsForm& form) {
+      form.CoordinateSystemEdit->setText(system);
+      form.BtnOK->click();
+    });
+  };
+  answer(plane);
+  Choose({km});
+  wizard.BrowseBoundaryButtonClick();
+  ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.FBoundaryFile, km);
+  EXPECT_EQ(set.FBoundarySystem, plane);
+  EXPECT_NEAR(set.MaxLon(), 3 / 111.3195, 1e-4);  // 3 km east of the meridian, not 3 degrees
+  EXPECT_NEAR(set.MaxLat(), 3 / 110.574, 1e-4);
+
+  answer("EPSG:4326");
+  Choose({metres});
+  wizard.BrowseBoundaryButtonClick();
+  EXPECT_EQ(host.prompts.LastMessage(),
+            "The positions of \"" + metres + "\" run X from 0 to 500, Y from 0 to 500, but the coordinate system given for "
+            "them, WGS 84 (longitude and latitude in degrees), allows X (longitude) from -180 to 360 and Y (latitude) from "
+            "-90 to 90. Give the coordinate system they are in instead, such as EPSG:32632 for metres in UTM zone 32N.");
+  EXPECT_EQ(set.FBoundaryFile, km);
+  EXPECT_EQ(set.FBoundarySystem, plane);
+
+  wizard.UseExtentsRadioButton->click();
+  EXPECT_TRUE(set.FBoundarySystem.isEmpty());
+
+  // Adding layers: the set's boundary in its own system; one chosen for a boundary gone, asked.
+  for (const bool gone : {false, true}) {
+    TGridSet fixed;
+    fixed.SetFixedGeometry(true);
+    fixed.FBoundaryFile = gone ? dir.filePath("gone.shp") : km;
+    fixed.FBoundarySystem = gone ? QString() : plane;
+    if (gone) {
+      answer(plane);
+      Choose({km});
+    }
+    TCreateGridWizard adding;
+    ASSERT_TRUE(adding.InitForGridSet(fixed));
+    EXPECT_EQ(fixed.FBoundaryFile, km);
+    EXPECT_EQ(fixed.FBoundarySystem, plane);
+    ASSERT_EQ(fixed.FBoundary.size(), 1u);
+    for (const TVertex& v : fixed.FBoundary[0][0]) EXPECT_LT(std::max(v.X, v.Y), 0.03) << gone;
+  }
 }
 
 // Every parameter of a column comes back unchanged through the page, shown and then stored,

@@ -6,6 +6,7 @@
 #include "platform/rasters/RasterReader.h"
 
 #include <gdal_rat.h>
+#include <gdal_utils.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +224,63 @@ TEST_F(RasterReader, NullsOfTheRequestAndOfTheCells) {
   EXPECT_EQ(Warp("holes.tif", grid, TResampling::Nearest), (std::vector<float>{-9999, kWarpNull, 5, 5}));
 }
 
+// The cells a band's mask hides are no data, whatever kind of mask it is: an alpha band (as
+// gdalwarp -dstalpha writes), a mask of the whole raster, a mask of the band alone.
+TEST_F(RasterReader, CellsTheBandsMaskHidesAreNull) {
+  const double transform[6] = {kWest, kStep, 0, kNorth, 0, -kStep};
+  const std::vector<float> heights{100, 0, 110, 0, 125, 0};
+  const std::vector<std::uint8_t> shown{255, 0, 255, 0, 255, 0};
+  const auto write = [&](const std::string& name, const std::function<void(GDALDatasetH)>& mask,
+                         std::optional<double> noData = {}) {
+    test::WriteSource(Path(name), 4326, transform, 6, 1, [&](int c, int) { return heights[std::size_t(c)]; }, noData);
+    GDALDatasetH dataset = GDALOpen(Path(name).c_str(), GA_Update);
+    mask(dataset);
+    GDALClose(dataset);
+  };
+  const auto fill = [&](GDALRasterBandH band) {
+    ASSERT_EQ(GDALRasterIO(band, GF_Write, 0, 0, 6, 1, const_cast<std::uint8_t*>(shown.data()), 6, 1, GDT_Byte, 0, 0),
+              CE_None);
+  };
+  {
+    // The band and its alpha band, of the band's type, as gdalwarp -dstalpha writes them.
+    const char* options[] = {"ALPHA=YES", nullptr};
+    GDALDatasetH dataset =
+        GDALCreate(GDALGetDriverByName("GTiff"), Path("alpha.tif").c_str(), 6, 1, 2, GDT_Float32, const_cast<char**>(options));
+    GDALSetGeoTransform(dataset, const_cast<double*>(transform));
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    GDALSetSpatialRef(dataset, srs);
+    OSRRelease(srs);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Write, 0, 0, 6, 1, const_cast<float*>(heights.data()), 6,
+                           1, GDT_Float32, 0, 0),
+              CE_None);
+    fill(GDALGetRasterBand(dataset, 2));
+    GDALClose(dataset);
+  }
+  write("dataset.tif", [&](GDALDatasetH dataset) {
+    ASSERT_EQ(GDALCreateDatasetMaskBand(dataset, GMF_PER_DATASET), CE_None);
+    fill(GDALGetMaskBand(GDALGetRasterBand(dataset, 1)));
+  });
+  write("band.tif", [&](GDALDatasetH dataset) {
+    ASSERT_EQ(GDALCreateMaskBand(GDALGetRasterBand(dataset, 1), 0), CE_None);
+    fill(GDALGetMaskBand(GDALGetRasterBand(dataset, 1)));
+  });
+  // A mask of the whole raster beside a no-data value (-1, which no cell holds).
+  write("both.tif", [&](GDALDatasetH dataset) {
+    ASSERT_EQ(GDALCreateDatasetMaskBand(dataset, GMF_PER_DATASET), CE_None);
+    fill(GDALGetMaskBand(GDALGetRasterBand(dataset, 1)));
+  }, -1.0);
+  const TLonLatGrid grid{kWest, kNorth - kStep, kStep, kStep, 6, 1};
+  for (const char* name : {"alpha.tif", "dataset.tif", "band.tif", "both.tif"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Warp(name, grid, TResampling::Nearest),
+              (std::vector<float>{100, kWarpNull, 110, kWarpNull, 125, kWarpNull}));
+  }
+  // Bilinear: no height of 0 leaks into the cells beside the hidden ones.
+  for (const float cell : Warp("alpha.tif", {kWest, kNorth - kStep, kStep / 3, kStep, 18, 1}, TResampling::Bilinear))
+    EXPECT_TRUE(cell >= 100 || cell == kWarpNull) << cell;
+}
+
 TEST_F(RasterReader, RastersThatCannotBePlacedAreRefused) {
   const double projected[6] = {500000, 10, 0, 6000000, 0, -10};
   const double degrees[6] = {10, 0.1, 0, 50, 0, -0.1};
@@ -319,6 +377,119 @@ TEST_F(RasterReader, AHugeSparseRasterIsReadUnderTheMapSetOnlyOrRefused) {
       const float want = column >= 500 && column < 600 && row >= 500 && row < 600 ? 7 : 0;
       ASSERT_EQ(small[std::size_t(r) * corner.Columns + c], want) << c << ", " << r;
     }
+}
+
+// A VRT of 100 x 100 cells over the sparse raster: what the import would decode is the files'
+// windows the VRT reads, not the VRT's own cells. A VRT of a corner window reads as its source.
+TEST_F(RasterReader, AVrtIsBoundedByTheWindowsOfTheFilesItNames) {
+  GDALDatasetH sparse = CreateSparse(Path("huge.tif"), 1000000, 1000000, 10, 11, 1e-6, 8192, GDT_Byte);
+  ASSERT_NE(sparse, nullptr);
+  std::vector<std::uint8_t> patch(100 * 100, 7);
+  ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(sparse, 1), GF_Write, 500, 500, 100, 100, patch.data(), 100, 100, GDT_Byte,
+                         0, 0),
+            CE_None);
+  GDALClose(sparse);
+  const auto translate = [&](const char* name, std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), {"-of", "VRT"});
+    arguments.push_back(nullptr);
+    GDALTranslateOptions* options = GDALTranslateOptionsNew(const_cast<char**>(arguments.data()), nullptr);
+    GDALDatasetH from = GDALOpen(Path("huge.tif").c_str(), GA_ReadOnly);
+    GDALClose(GDALTranslate(Path(name).c_str(), from, options, nullptr));
+    GDALClose(from);
+    GDALTranslateOptionsFree(options);
+  };
+  translate("small.vrt", {"-outsize", "100", "100"});
+  translate("corner.vrt", {"-srcwin", "400", "400", "300", "300"});
+
+  const TLonLatGrid whole{10, 10, 0.01, 0.01, 100, 100};
+  std::vector<float> cells(whole.CellCount());
+  try {
+    WarpRaster(Path("small.vrt"), whole, TWarpRequest{}, cells);
+    ADD_FAILURE() << "a million cells a side were read through a VRT of a hundred";
+  } catch (const ERasterError& e) {
+    EXPECT_NE(std::string(e.what()).find("small.vrt: the part of it under the map set is 100 x 100 cells made from "),
+              std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("cells of the files it names (huge.tif: 1000000 x 1000000), more than the "
+                                         "250000000 cells an import reads"),
+              std::string::npos)
+        << e.what();
+  }
+  // 30 x 30 cells of 10 source cells over the corner window, the patch in its middle.
+  const TLonLatGrid corner{10 + 4e-4, 11 - 7e-4, 1e-5, 1e-5, 30, 30};
+  TWarpRequest nearest;
+  nearest.Resampling = TResampling::Nearest;
+  nearest.Null = kWarpNull;
+  std::vector<float> read(corner.CellCount());
+  WarpRaster(Path("corner.vrt"), corner, nearest, read);
+  for (int r = 0; r < corner.Rows; ++r)
+    for (int c = 0; c < corner.Columns; ++c) {
+      const double column = 400 + 10 * (c + 0.5), row = 400 + 10 * (r + 0.5);
+      const float want = column >= 500 && column < 600 && row >= 500 && row < 600 ? 7 : 0;
+      ASSERT_EQ(read[std::size_t(r) * corner.Columns + c], want) << c << ", " << r;
+    }
+}
+
+// GDAL opens the files a VRT names with the VRT: a FIFO among them would block it for good,
+// at any depth of VRTs within VRTs, and standard input would wait for the terminal.
+TEST_F(RasterReader, AVrtNamingWhatWouldBlockOrNeverEndIsRefusedUnopened) {
+  ASSERT_EQ(::mkfifo(Path("pipe.tif").c_str(), 0600), 0);
+  const auto vrt = [&](const std::string& name, const std::string& source, bool relative) {
+    std::FILE* file = std::fopen(Path(name).c_str(), "w");
+    std::fprintf(file,
+                 "<VRTDataset rasterXSize=\"10\" rasterYSize=\"10\"><SRS>EPSG:4326</SRS>"
+                 "<GeoTransform>10, 0.1, 0, 11, 0, -0.1</GeoTransform><VRTRasterBand dataType=\"Byte\" band=\"1\">"
+                 "<SimpleSource><SourceFilename relativeToVRT=\"%d\">%s</SourceFilename><SourceBand>1</SourceBand>"
+                 "<SourceProperties RasterXSize=\"10\" RasterYSize=\"10\" DataType=\"Byte\" BlockXSize=\"10\" "
+                 "BlockYSize=\"1\"/></SimpleSource></VRTRasterBand></VRTDataset>\n",
+                 relative ? 1 : 0, source.c_str());
+    std::fclose(file);
+  };
+  vrt("fifo.vrt", "pipe.tif", true);
+  vrt("nested.vrt", "fifo.vrt", true);
+  vrt("zipped.vrt", "/vsizip/" + Path("pipe.tif") + "/inner.tif", false);
+  vrt("netcdf.vrt", "NETCDF:\"" + Path("pipe.tif") + "\":height", false);
+  vrt("zero.vrt", "/dev/zero", false);
+  vrt("stdin.vrt", "/vsistdin/", false);
+  const struct {
+    const char* file;
+    std::string reason;
+  } cases[] = {{"fifo.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"nested.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"zipped.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"netcdf.vrt", "it names " + Path("pipe.tif") + ", which is not a regular file"},
+               {"zero.vrt", "it names /dev/zero, which is not a regular file"},
+               {"stdin.vrt", "it names /vsistdin/, which is not read"}};
+  for (const auto& c : cases) {
+    try {
+      DescribeRaster(Path(c.file));
+      ADD_FAILURE() << c.file << " was described";
+    } catch (const ERasterError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(c.file) + ": " + c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A source just under what an import reads (64 million cells of 4 bytes, none of them
+// stored) for a map set of a hundred cells: GDAL's block cache stays within the 64 MB a small
+// set is given, where its own default (a twentieth of the machine's memory) took it all in.
+TEST_F(RasterReader, ALargeSourceForATinySetKeepsGdalsCacheToTheSetsBudget) {
+  GDALDatasetH sparse = CreateSparse(Path("large.tif"), 8000, 8000, 10, 11, 1.25e-4, 512, GDT_Float32);
+  ASSERT_NE(sparse, nullptr);
+  GDALClose(sparse);
+  const TLonLatGrid grid{10.05, 10.05, 0.09, 0.09, 10, 10};
+  std::vector<float> cells(grid.CellCount());
+  GIntBig most = 0;
+  TWarpRequest request;
+  request.Resampling = TResampling::Average;
+  request.Progress = [&most](double) {
+    most = std::max(most, GDALGetCacheUsed64());
+    return true;
+  };
+  WarpRaster(Path("large.tif"), grid, request, cells);
+  most = std::max(most, GDALGetCacheUsed64());
+  EXPECT_LE(most, GIntBig(64 + 2) << 20) << "a block or two past the limit while GDAL frees";
+  EXPECT_EQ(cells, std::vector<float>(grid.CellCount(), 0));
 }
 
 // With an overview as fine as the map set's cells, the overview is read, not the raster: here

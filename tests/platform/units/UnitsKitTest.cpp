@@ -216,6 +216,92 @@ TEST_F(UnitsKitTest, NameSearchMatchesPartsOfNamesIgnoringCaseAndExactNamesCaseS
   EXPECT_GT(shipped_->kit.HelpUnitsByName("acre", false).size(), 5);
 }
 
+// Two units combine when they measure one quantity; the second is converted into the first's
+// units. Factors are the second's value of 1 in the first's units, by hand: 1 ft = 0.3048 m,
+// 1 L/ha = 0.001 m^3 / 10^4 m^2 against 1 bu/ac = 0.03523907016688 m^3 / 4046.8564224 m^2.
+TEST_F(UnitsKitTest, UnitsCombineOnlyWhenTheyMeasureOneQuantity) {
+  using C = UnitsKit::Combination;
+  const double litresPerHectareInBushelsPerAcre = (0.001 / 1e4) / (0.03523907016688 / 4046.8564224);
+  struct Case {
+    const char* first;
+    const char* second;
+    C how;
+    double factor, offset;  // when converted
+    const char* why;        // a part of the refusal; nullptr when converted
+    const char* firstMeasures;
+    const char* secondMeasures;
+  };
+  const Case cases[] = {
+      {"m", "ft", C::Sum, 0.3048, 0, nullptr, "a length", "a length"},
+      {"m", "km", C::Order, 1000, 0, nullptr, "a length", "a length"},
+      {"ft", "m", C::Ratio, 1 / 0.3048, 0, nullptr, "a length", "a length"},
+      {"bu/ac", "L/ha", C::Sum, litresPerHectareInBushelsPerAcre, 0, nullptr, "a volume per area", "a volume per area"},
+      {"L/ha", "bu/ac", C::Sum, 1 / litresPerHectareInBushelsPerAcre, 0, nullptr, "a volume per area", "a volume per area"},
+      {"bu/ac", "m", C::Sum, 0, 0, "they measure different quantities", "a volume per area", "a length"},
+      {"m", "bu/ac", C::Order, 0, 0, "they measure different quantities", "a length", "a volume per area"},
+      {"mm", "L/ha", C::Sum, 0, 0, "they measure different quantities", "a length", "a volume per area"},
+      {"%", "degrees", C::Sum, 0, 0, "they measure different quantities", "a pure number", "an angle"},
+      {"deg", "%", C::Order, 0, 0, "they measure different quantities", "an angle", "a pure number"},
+      {"m", "s", C::Sum, 0, 0, "they are of different dimensions", "a length", "a time"},
+      {"s", "m", C::Order, 0, 0, "they are of different dimensions", "a time", "a length"},
+      {"degC", "degF", C::Order, 1 / 1.8, -32 / 1.8, nullptr, "a temperature", "a temperature"},
+      {"degF", "degC", C::Order, 1.8, 32, nullptr, "a temperature", "a temperature"},
+      {"degC", "degF", C::Sum, 0, 0, "the scales of degF and degC have different zeros, so their values cannot be added or subtracted",
+       "a temperature", "a temperature"},
+      {"degF", "degC", C::Ratio, 0, 0, "the scales of degC and degF have different zeros, so their values have no ratio",
+       "a temperature", "a temperature"},
+      {"K", "degC", C::Sum, 0, 0, "different zeros", "a temperature", "a temperature"},
+      {"degC", "degC", C::Sum, 1, 0, nullptr, "", ""},
+      {"bu^2/ac^2", "(bu/ac)^2", C::Sum, 1, 0, nullptr, "a length^6 per length^4", "a length^6 per length^4"},
+      {"m", "", C::Sum, 1, 0, nullptr, "", ""},
+      {"", "bu/ac", C::Order, 1, 0, nullptr, "", ""},
+      // Areas however written; rates of one quantity; units whose names hold a length.
+      {"ha", "acres", C::Sum, 0.40468564224, 0, nullptr, "an area", "an area"},
+      {"m^2", "(ft)^(2)", C::Sum, 0.09290304, 0, nullptr, "an area", "an area"},
+      {"kg/ha", "lbs/acre", C::Sum, 1.120851156194456, 0, nullptr, "a mass per area", "a mass per area"},
+      {"m/s", "mph", C::Sum, 0.44704, 0, nullptr, "a length per time", "a length per time"},
+      {"Pa", "lbf/in^2", C::Sum, 6894.757293168361, 0, nullptr, "a mass per length times time^2", "a mass per length times time^2"},
+      {"%", "m/ft", C::Sum, 100 / 0.3048, 0, nullptr, "a pure number", "a pure number"},
+      {"m", "furlongz", C::Sum, 0, 0, "'furlongz' is not a unit the units calculator reads", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " with " + c.second);
+    const UnitsKit::CombinedUnits combined = shipped_->kit.Combine(c.first, c.second, c.how);
+    EXPECT_EQ(combined.firstMeasures, c.firstMeasures);
+    EXPECT_EQ(combined.secondMeasures, c.secondMeasures);
+    if (c.why) {
+      EXPECT_TRUE(combined.refused);
+      EXPECT_TRUE(combined.why.contains(c.why)) << combined.why.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(combined.refused) << combined.why.toStdString();
+    if (c.factor == 1) EXPECT_EQ(combined.conversion.factor, 1) << "no conversion to tell";
+    else EXPECT_NEAR(combined.conversion.factor, c.factor, 1e-12 * c.factor);
+    EXPECT_NEAR(combined.conversion.offset, c.offset, 1e-12);
+  }
+  // 212 degF is 100 degC.
+  const auto boiling = shipped_->kit.Combine("degC", "degF", C::Order).conversion;
+  EXPECT_NEAR(boiling.factor * 212 + boiling.offset, 100, 1e-12);
+}
+
+TEST_F(UnitsKitTest, UnitTextsHaveOneSpellingTheSimplest) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"((bu/ac))", "bu/ac"},  {"((m)/(ft))", "m/ft"},    {"(ft)^(2)", "ft^2"},   {"(m)^2", "m^2"},
+      {"(m)*(m)", "m^2"},      {"(m)*(cm/m)", "cm"},      {"(bu/ac)^2", "bu^2/ac^2"}, {"(m^2)^(0.5)", "m"},
+      {" m s ", "m*s"},        {"(1/s)", "s^-1"},         {"(m)/(m)", ""},       {"%", "%"},
+      {"degrees", "degrees"},  {"kg/m^2/s", "kg/m^2/s"},  {"(ft)^(0.5)", "ft^0.5"},
+      // Not read, or scaled by a number: left as written.
+      {"100 cm/m", "100 cm/m"}, {"(ft", "(ft"},           {"", ""},
+  };
+  for (const auto& [text, simplest] : cases) {
+    EXPECT_EQ(UnitsKit::Simplified(text), simplest) << text;
+    // The simplest spelling is the same unit, wherever the kit reads the text.
+    if (const auto same = shipped_->kit.ConvertValues(text, simplest); *simplest && same)
+      EXPECT_NEAR(same->factor, 1, 1e-12) << text;
+  }
+  EXPECT_TRUE(shipped_->kit.ConvertValues("(bu/ac)^2", "bu^2/ac^2")) << "the round trip is checked";
+}
+
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
   const QString path = dir.filePath(name);
   QFile file(path);
