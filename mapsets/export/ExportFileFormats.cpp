@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include "mapsets/export/RasterExport.h"
+
 namespace quorvan {
 namespace {
 
@@ -65,7 +67,7 @@ QString ExportCommandFilter(TExportKind kind, const QString& pictureFilter) {
   return {};
 }
 
-int RasterFormatOfEntry(int entry) { return entry >= 3 ? entry + 1 : entry; }
+int RasterFormatOfEntry(int entry) { return entry >= kMapInfoGridRaster ? entry + 1 : entry; }
 
 TVectorFileKind VectorKindOfEntry(int entry) {
   return entry == 2 ? kShapefile : entry == 3 ? kMapInfoInterchange : kMapInfoTable;

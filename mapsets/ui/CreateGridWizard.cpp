@@ -47,7 +47,6 @@
 namespace quorvan {
 namespace {
 
-constexpr double MetersPerDegree = 111120;
 const QString kDataPath = QStringLiteral("DataPath");
 
 QString General(double v, int precision) { return QString::fromStdString(FormatGeneral(v, precision)); }
