@@ -59,7 +59,8 @@ TDocumentController::TAsk TDocumentController::AnswerSet(host::Answer answer) {
       FWindows.ClearChartChanges();
       return SaveSet();
     case host::Answer::No:
-      FWindows.ClearChartChanges();
+      // The windows' changes go too, but only once nothing after this is cancelled.
+      FQuery.dropChartChanges = true;
       FQuery.setDone = true;
       return NextQuestion();
     default: return Stop();
@@ -70,11 +71,13 @@ TDocumentController::TAsk TDocumentController::NextQuestion() {
   if (!FQuery.closing) return TAsk::Nothing;
   if (!FQuery.setDone) return TAsk::SaveSet;
   if (FWindows.ScriptChanged()) return TAsk::SaveScript;
-  return TAsk::Nothing;
+  return Proceed();
 }
 
-TDocumentController::TAsk TDocumentController::AnswerScript(bool mayGo) {
-  if (!mayGo) return Stop();
+TDocumentController::TAsk TDocumentController::AnswerScript(bool mayGo) { return mayGo ? Proceed() : Stop(); }
+
+TDocumentController::TAsk TDocumentController::Proceed() {
+  if (FQuery.dropChartChanges) FWindows.ClearChartChanges();
   return TAsk::Nothing;
 }
 

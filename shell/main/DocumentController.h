@@ -112,6 +112,8 @@ class TDocumentController {
   TAsk FollowSave(TMapSetDocument::TSaveEnd end);
   // The questions of a closing go on from the one answered.
   TAsk NextQuestion();
+  // Every question answered: what the answers let go, goes.
+  TAsk Proceed();
   TAsk Stop();
   void DeleteTemporaryFiles();
 
@@ -123,6 +125,7 @@ class TDocumentController {
     bool closing = false;   // the questions before a close; else a save alone
     bool shared = false;
     bool setDone = false;   // the set's question is settled
+    bool dropChartChanges = false;  // No to the set's question: its windows' changes go too
     bool stopped = false;
   } FQuery;
   std::optional<QString> FReload;

@@ -1062,9 +1062,12 @@ TEST_F(MainFormTest, AChangedScriptIsAskedAboutBeforeAnythingCloses) {
     }
 
   // A changed set and a changed script: both questions come before anything goes, and Cancel
-  // at the script's keeps the set as it is, modified.
+  // at the script's keeps the set as it is, modified, and its windows' changes.
   if (!form->isVisible()) start();
   OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  auto* chart = static_cast<test::FakeChart*>(form->ChildWindows().front()->widget());
+  chart->changed = true;
   ASSERT_TRUE(form->OpenScriptOnMapSet(scriptFile));
   qobject_cast<TFormScripting*>(form->ScriptingForm())->InsertScriptRow({"SLOPE", "SLOPE step", "2D", false, added});
   form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
@@ -1078,6 +1081,7 @@ TEST_F(MainFormTest, AChangedScriptIsAskedAboutBeforeAnythingCloses) {
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Height");
   EXPECT_NE(form->ScriptingForm(), nullptr);
+  EXPECT_TRUE(chart->changed) << "No to the set dropped nothing while a later question was cancelled";
 }
 
 // Every command, with none of the other folders' windows there and with them all, on no set and
