@@ -14,9 +14,11 @@
 //
 // BM_QvRunPeakMemory: qv-run's peak resident memory (peak_MiB) against the number of steps of
 // a script whose every step writes over one layer of the same set, Args the step count. The
-// tools keep no undo, so the peak is what one step needs whatever their number; while a run's
-// one undo step kept every layer written over, it grew by the layer's 30.5 MiB a step (178 MiB
-// for one step, 1,981 MiB for 60).
+// tools keep no undo, so the peak is what one step needs whatever their number: 119, 131, 127
+// and 130 MiB for 1, 15, 30 and 60 steps (December 2026); while a run's one undo step kept
+// every layer written over, it grew by the layer's 30.5 MiB a step: 117, 548, 1,005 and
+// 1,925 MiB. QV_RUN_PROGRAM (with QUORVAN_CLASS_REGISTRY) runs another
+// build's qv-run instead.
 //   build/bench/tools_bench --benchmark_filter=PeakMemory
 #include <benchmark/benchmark.h>
 
@@ -228,13 +230,15 @@ void BM_QvRunPeakMemory(benchmark::State& state) {
   TScript script;
   for (std::int64_t i = 0; i < state.range(0); ++i)
     script.PlaceNewStep({QStringLiteral("COMPUTE"), QStringLiteral("COMPUTE Elevation TIMES 2"), QStringLiteral("None"), false,
-                         QStringLiteral("COMPUTE(Elevation,Times,2,Doubled)")});
+                         QStringLiteral("COMPUTE(Elevation,,2,Times,Doubled)")});
   WriteScriptFile(scriptFile, script);
   double peak = 0;
   for (auto _ : state) {
     QFile::remove(work);
     QFile::copy(source, work);
-    const std::optional<double> mib = PeakMiBOf({QV_RUN, work.toStdString(), scriptFile.toStdString()});
+    // QV_RUN_PROGRAM: another build's qv-run, to compare with.
+    const char* other = std::getenv("QV_RUN_PROGRAM");
+    const std::optional<double> mib = PeakMiBOf({other ? other : QV_RUN, work.toStdString(), scriptFile.toStdString()});
     if (!mib) {
       state.SkipWithError("qv-run failed");
       return;
