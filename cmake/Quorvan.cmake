@@ -1,8 +1,26 @@
+# The order the cases of every test program run in: shuffled by one seed, new for each build
+# tree (so each CI run tries another order) and kept in its cache, so that a failing order can
+# be run again: -DQV_TEST_SEED=<seed>, or <program> --gtest_shuffle --gtest_random_seed=<seed>.
+set(QV_TEST_SEED "" CACHE STRING "seed of the order the test programs run their cases in (empty: a new one)")
+if(QV_TEST_SEED STREQUAL "")
+  string(RANDOM LENGTH 5 ALPHABET 0123456789 qv_seed)
+  math(EXPR qv_seed "${qv_seed} % 99999 + 1")
+  set(QV_TEST_SEED ${qv_seed} CACHE STRING "seed of the order the test programs run their cases in (empty: a new one)" FORCE)
+endif()
+message(STATUS "Test cases run shuffled with the seed ${QV_TEST_SEED}")
+
+# The exit status of a test program whose cases passed except those that skipped themselves
+# (GTEST_SKIP): CTest reports it as skipped. A status, not a line of output, so that a failure
+# in the same program, or one found as it exits (a leak), can never pass for a skip.
+set(QV_TEST_SKIPPED_EXIT 77)
+
 # qv_add_test(<target> PREFIX <ctest prefix> [SHARDS <n>] SOURCES <files...> LIBS <targets...>)
 # A GoogleTest program, run headless (the shared main sets the offscreen platform). It registers
 # with CTest as one test named <prefix>, or as <prefix>.1 ... <prefix>.<n> when split into n
 # shards of its cases: starting a program under the sanitizers costs more than most cases, so
-# cases share a process. Run one case with the program itself: <target> --gtest_filter=...
+# cases share a process. Its cases run shuffled (QV_TEST_SEED), and a program some of whose
+# cases skipped themselves shows as skipped. Run one case with the program itself:
+# <target> --gtest_filter=...
 function(qv_add_test target)
   cmake_parse_arguments(T "" "PREFIX;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
@@ -10,8 +28,10 @@ function(qv_add_test target)
   # Where tests find shipped data files and built modules.
   target_compile_definitions(${target} PRIVATE
     QUORVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORVAN_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  set(order "GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=${QV_TEST_SEED}")
   if(NOT T_SHARDS OR T_SHARDS LESS_EQUAL 1)
     add_test(NAME ${T_PREFIX} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${T_PREFIX} PROPERTIES ENVIRONMENT "${order}" SKIP_RETURN_CODE ${QV_TEST_SKIPPED_EXIT})
   else()
     math(EXPR last "${T_SHARDS} - 1")
     foreach(shard RANGE ${last})
@@ -19,7 +39,8 @@ function(qv_add_test target)
       add_test(NAME ${T_PREFIX}.${number} COMMAND ${target} --gtest_brief=1)
       # The long programs start first, so that no shard is left running alone at the end.
       set_tests_properties(${T_PREFIX}.${number} PROPERTIES COST ${T_SHARDS}
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${order}"
+        SKIP_RETURN_CODE ${QV_TEST_SKIPPED_EXIT})
     endforeach()
   endif()
 endfunction()

@@ -6,7 +6,7 @@
 
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/options/Unicalc.h"
-#include "platform/text/NumberText.h"
+#include "platform/text/LocaleNumbers.h"
 
 namespace quorvan {
 namespace {
@@ -419,11 +419,25 @@ bool TProgramOptions::SetAreaUnits(const QString& name) {
 
 // --- The main window's options
 
-void SetMainOptions(TProgramOptions* options) { InstalledOptions() = options; }
+namespace {
+
+std::unique_ptr<TProgramOptions>& StandInOptions() {
+  static std::unique_ptr<TProgramOptions> standIn;
+  return standIn;
+}
+
+}  // namespace
+
+void SetMainOptions(TProgramOptions* options) {
+  InstalledOptions() = options;
+  // A stand-in made earlier holds the store as it was then, and whatever its users changed.
+  StandInOptions().reset();
+}
 
 TProgramOptions& MainOptions() {
   if (TProgramOptions* installed = InstalledOptions()) return *installed;
-  static std::unique_ptr<TProgramOptions> standIn = std::make_unique<TProgramOptions>();
+  std::unique_ptr<TProgramOptions>& standIn = StandInOptions();
+  if (!standIn) standIn = std::make_unique<TProgramOptions>();
   return *standIn;
 }
 
@@ -433,8 +447,7 @@ double MetresToDistUnits(double metres) { return MainOptions().MetresToDistUnits
 double SquareMetresToAreaUnits(double squareMetres) { return MainOptions().SquareMetresToAreaUnits(squareMetres); }
 
 QString DistanceText(double metres, int precision) {
-  return QString::fromStdString(FormatGeneral(MetresToDistUnits(metres), precision)) + QLatin1Char(' ') +
-         GetDistUnitsName();
+  return LocaleGeneral(MetresToDistUnits(metres), precision) + QLatin1Char(' ') + GetDistUnitsName();
 }
 
 }  // namespace quorvan

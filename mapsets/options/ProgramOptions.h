@@ -233,7 +233,8 @@ class TProgramOptions final : public TOptionsBase {
 };
 
 // The program's options, owned by the main window, which installs them here. Until it does
-// (tools, tests), options made from the stored defaults on first use stand in.
+// (tools, tests), options made from the stored defaults on first use stand in; every
+// SetMainOptions call drops that stand-in, so the next one is made from the store as it is then.
 void SetMainOptions(TProgramOptions* options);
 TProgramOptions& MainOptions();
 
@@ -242,7 +243,7 @@ QString GetAreaUnitsName();
 double MetresToDistUnits(double metres);
 double SquareMetresToAreaUnits(double squareMetres);
 // Metres in the display distance units with Precision significant digits and the unit name,
-// as "%.3g m" writes them.
+// as "%.3g m" writes them with the user's decimal mark (a window's text: LocaleNumbers.h).
 QString DistanceText(double metres, int precision);
 
 }  // namespace quorvan

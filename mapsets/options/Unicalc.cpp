@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "mapsets/options/DataFiles.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -110,6 +111,13 @@ std::optional<double> LengthInMetres(const QString& text) {
   const std::optional<double> metres = UnitsFactor(text + QStringLiteral(" ? meters"));
   if (metres && *metres > 0 && std::isfinite(*metres)) return metres;
   return std::nullopt;
+}
+
+std::optional<double> TypedLengthInMetres(const QString& text) { return LengthInMetres(LeadingNumberInC(text)); }
+
+QString NotALengthMessage(const QString& text) {
+  return QStringLiteral("\"%1\" is not a length: write a number above 0 and its unit, such as %2 m or 16 ft.")
+      .arg(text.trimmed(), LocaleGeneral(2.5, 6));
 }
 
 bool IsValidUnitsExpression(const QString& text) {

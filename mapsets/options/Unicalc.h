@@ -48,6 +48,13 @@ std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& fro
 // finite value.
 std::optional<double> LengthInMetres(const QString& text);
 
+// A length as a user types it into a window: its number in the user's locale or in C
+// ("40,5 m" under fr_FR, LocaleNumbers.h), then its units. Command lines and steps take C text
+// (LengthInMetres) whatever the locale.
+std::optional<double> TypedLengthInMetres(const QString& text);
+// What a length field says when it refuses Text.
+QString NotALengthMessage(const QString& text);
+
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);
 

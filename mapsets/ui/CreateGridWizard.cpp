@@ -42,6 +42,7 @@
 #include "mapsets/ui/SelectUnitForm.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -49,12 +50,12 @@ namespace {
 
 const QString kDataPath = QStringLiteral("DataPath");
 
-QString General(double v, int precision) { return QString::fromStdString(FormatGeneral(v, precision)); }
-
-void MarkValid(QLineEdit* edit, bool valid) {
+// A field that refuses its text is red and says why in its tool tip; the page says it too.
+void MarkValid(QLineEdit* edit, bool valid, const QString& problem = {}) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Text, valid ? edit->style()->standardPalette().color(QPalette::Text) : QColor(Qt::red));
   edit->setPalette(palette);
+  edit->setToolTip(valid ? QString() : problem);
 }
 
 void EnableEdit(QWidget* edit, bool enabled) {
@@ -66,12 +67,40 @@ void EnableEdit(QWidget* edit, bool enabled) {
 
 double ReadNumber(const QLineEdit* edit) {
   double v = 0;
-  if (!ParseDouble(edit->text().trimmed().toStdString(), v))
-    throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()).toStdString());
+  if (!ReadLocaleNumber(edit->text(), v)) throw std::runtime_error(NotANumberMessage(edit->text()).toStdString());
   return v;
 }
 
 QString Folder(const QString& fileName) { return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()); }
+
+// A default length (metres) made a round number of the user's distance units, two significant
+// digits: the defaults are feet (50 ft cells, a 100 ft radius), which stay so for a user of
+// feet, while one of metres gets 15 m and 30 m, not 15.2 m and 30.5 m.
+double RoundDefault(double metres) {
+  const double shown = MetresToDistUnits(metres);
+  if (!(shown > 0) || !std::isfinite(shown)) return metres;
+  const double step = std::pow(10.0, std::floor(std::log10(shown)) - 1);
+  const double rounded = std::round(shown / step) * step;
+  if (std::abs(rounded - shown) <= 1e-9 * shown) return metres;  // round already: kept exact
+  return rounded / MetresToDistUnits(1);
+}
+
+// A length field shown rounded reads back as the exact metres it showed until the user edits
+// it: showing a range again never changes it.
+void ShowLength(QLineEdit* edit, double metres, int digits) {
+  const QString text = DistanceText(metres, digits);
+  edit->setText(text);
+  edit->setProperty("ShownLength", text);
+  edit->setProperty("ShownMetres", metres);
+}
+
+std::optional<double> TypedLength(const QLineEdit* edit) {
+  if (edit->text() == edit->property("ShownLength").toString()) return edit->property("ShownMetres").toDouble();
+  return TypedLengthInMetres(edit->text());
+}
+
+// Lengths keep more digits than the other numbers: a fitted range of 1234 m is not 1.23e3.
+constexpr int kRangeDigits = 4;
 
 }  // namespace
 
@@ -213,8 +242,7 @@ void TCreateGridWizard::BuildParameterPage() {
   GridTypeBox = new QComboBox(ColumnGroupBox);
   GridTypeBox->addItems({QStringLiteral("Inverse Distance"), QStringLiteral("Kriging")});
   PowerLabel = new QLabel(QStringLiteral("Power"), ColumnGroupBox);
-  PowerEdit = new QLineEdit(QStringLiteral("2.0"), ColumnGroupBox);
-  PowerEdit->setInputMask(QStringLiteral("0.0"));
+  PowerEdit = new QLineEdit(LocaleFixed(2, 1), ColumnGroupBox);
   DefValueLabel = new QLabel(QStringLiteral("Default Cell Value"), ColumnGroupBox);
   DefValueComboBox = new QComboBox(ColumnGroupBox);
   DefValueComboBox->setEditable(true);
@@ -260,6 +288,10 @@ void TCreateGridWizard::BuildParameterPage() {
   SkippedZerosLabel = new QLabel(ColumnGroupBox);
   FittedModelLabel = new QLabel(page);
   FittedModelLabel->setWordWrap(true);
+  FieldProblemLabel = new QLabel(page);
+  FieldProblemLabel->setObjectName(QStringLiteral("FieldProblemLabel"));
+  FieldProblemLabel->setWordWrap(true);
+  FieldProblemLabel->setStyleSheet(QStringLiteral("color: red"));
   UnitsEdit = new QLineEdit(ColumnGroupBox);
   unitsLookupButton = new QToolButton(ColumnGroupBox);
   unitsLookupButton->setText(QStringLiteral("..."));
@@ -308,6 +340,7 @@ void TCreateGridWizard::BuildParameterPage() {
   graphs->addWidget(MoransIButton);
   layout->addLayout(graphs, 2, 0);
   layout->addWidget(FittedModelLabel, 3, 0, 1, 2);
+  layout->addWidget(FieldProblemLabel, 4, 0, 1, 2);
   Pages->addWidget(page);
 
   connect(ColumnListBox, &QListWidget::currentRowChanged, this, [this] { ColumnListBoxClick(); });
@@ -316,7 +349,7 @@ void TCreateGridWizard::BuildParameterPage() {
   connect(MaxDistanceCheckBox, &QCheckBox::clicked, this, [this] { MaxDistanceCheckBoxClick(); });
   connect(SkipZerosCheckBox, &QCheckBox::toggled, this, [this] { ShowSkippedZeros(); });
   connect(UnitsEdit, &QLineEdit::textChanged, this, [this] { UnitsEditChange(); });
-  for (QLineEdit* edit : {MaxDistanceEdit, NuggetEdit, SillEdit, RangeEdit})
+  for (QLineEdit* edit : {MaxDistanceEdit, PowerEdit, NuggetEdit, SillEdit, RangeEdit})
     connect(edit, &QLineEdit::textChanged, this, [this] { MaxDistanceEditChange(); });
   connect(unitsLookupButton, &QToolButton::clicked, this, [this] { UnitsLookupButtonClick(); });
   connect(VariogramButton, &QPushButton::clicked, this, [this] { VariogramButtonClick(); });
@@ -371,6 +404,7 @@ void TCreateGridWizard::RestoreOriginalSet() {
 bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
   FGridSet = &set;
   KeepOriginalSet();
+  if (!set.FixedGeometry() && set.CellSize() == TGridGeometry().CellSize) set.SetCellSize(RoundDefault(set.CellSize()));
   BtnEmptyGrid->setVisible(true);
   if (!set.FixedGeometry()) return true;
   BtnEmptyGrid->setVisible(false);
@@ -522,7 +556,8 @@ void TCreateGridWizard::UpdateButtons() {
         FieldBoundaryText->clear();
         FGridSet->FBoundaryFile.clear();
         FGridSet->FBoundarySystem.clear();
-        GridSizeLabel->clear();
+        // Without a boundary there is no map size to show, but a refused cell length says why.
+        if (IsValidEdit(CellSizeEdit)) GridSizeLabel->clear();
         NextButton->setEnabled(IsValidEdit(CellSizeEdit));
       } else {
         BrowseBoundaryButton->setEnabled(true);
@@ -537,7 +572,7 @@ void TCreateGridWizard::UpdateButtons() {
     }
     case ParameterPage:
       NextButton->setText(QStringLiteral("Finish"));
-      NextButton->setEnabled(IsValidEdit(UnitsEdit) && IsValidEdit(MaxDistanceEdit));
+      NextButton->setEnabled(IsValidEdit(UnitsEdit) && FieldProblemLabel->text().isEmpty());
       BackButton->setEnabled(IsValidEdit(UnitsEdit));
       break;
   }
@@ -571,9 +606,9 @@ void TCreateGridWizard::BrowseBoundaryButtonClick() {
 void TCreateGridWizard::CellSizeEditChange() {
   if (!FGridSet) return;
   // A cell edge that is no length above 0 makes no grid: it is marked like text that is no length.
-  std::optional<double> metres = LengthInMetres(CellSizeEdit->text());
+  std::optional<double> metres = TypedLengthInMetres(CellSizeEdit->text());
   if (metres && !(*metres > 0 && std::isfinite(*metres))) metres.reset();
-  MarkValid(CellSizeEdit, metres.has_value());
+  MarkValid(CellSizeEdit, metres.has_value(), NotALengthMessage(CellSizeEdit->text()));
   if (metres) {
     if (!FShowingCellSize) FGridSet->SetCellSize(*metres);
     if (!FGridSet->FBoundaryFile.isEmpty()) {
@@ -583,7 +618,7 @@ void TCreateGridWizard::CellSizeEditChange() {
       GridSizeLabel->clear();
     }
   } else {
-    GridSizeLabel->clear();
+    GridSizeLabel->setText(NotALengthMessage(CellSizeEdit->text()));
   }
   UpdateButtons();
 }
@@ -637,6 +672,10 @@ void TCreateGridWizard::AddDataFiles(const QStringList& files) {
       continue;
     }
     if (added == 0) continue;
+    TFileInfo& file = FGridSet->GetFile(added);
+    for (int c = 1; c <= file.ColumnCount(); ++c)
+      if (TColumnInfo& column = file.GetColumn(c); column.FMaxDistance == TColumnInfo().FMaxDistance)
+        column.FMaxDistance = RoundDefault(column.FMaxDistance);
     FileListBox->addItem(ShortName(name, FileListBox));
     FileListBox->setCurrentRow(FileListBox->count() - 1);
     RemoveButton->setEnabled(true);
@@ -764,7 +803,7 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
   };
   // A number shown to Digits significant digits, read back as typed.
   const auto number = [](QLineEdit* edit, double TColumnInfo::*field, int digits) {
-    return TColumnField{[=](const TColumnInfo& c) { edit->setText(General(c.*field, digits)); },
+    return TColumnField{[=](const TColumnInfo& c) { edit->setText(LocaleGeneral(c.*field, digits)); },
                         [=](TColumnInfo& c) { c.*field = ReadNumber(edit); }};
   };
   return {
@@ -780,17 +819,33 @@ std::vector<TCreateGridWizard::TColumnField> TCreateGridWizard::ColumnFields() {
        [this](TColumnInfo& c) { c.FNumPoints = MinPointsSpinEdit->value(); }},
       check(SkipZerosCheckBox, &TColumnInfo::FSkipZeros),
       {[this](const TColumnInfo& c) { UnitsEdit->setText(c.FUnits); }, [this](TColumnInfo& c) { c.FUnits = UnitsEdit->text(); }},
-      {[this](const TColumnInfo& c) { PowerEdit->setText(QString::fromStdString(FormatFixed(c.FPower, 1))); },
+      {[this](const TColumnInfo& c) { PowerEdit->setText(LocaleFixed(c.FPower, 1)); },
        [this](TColumnInfo& c) { c.FPower = ReadNumber(PowerEdit); }},
-      {[this](const TColumnInfo& c) { DefValueComboBox->setCurrentText(c.FDefValue); },
-       [this](TColumnInfo& c) { c.FDefValue = DefValueComboBox->currentText(); }},
+      // A number is kept in the C form, as the map-set file and the gridding read it.
+      {[this](const TColumnInfo& c) {
+         double v = 0;
+         DefValueComboBox->setCurrentText(ParseDouble(c.FDefValue.toStdString(), v)
+                                               ? LocaleNumberText(c.FDefValue.trimmed().toStdString())
+                                               : c.FDefValue);
+       },
+       [this](TColumnInfo& c) { c.FDefValue = CNumberOf(DefValueComboBox->currentText()); }},
       index(GridTypeBox, &TColumnInfo::FGridType),
       index(ModelTypeComboBox, &TColumnInfo::FModelType),
       check(ReturnErrorCheckBox, &TColumnInfo::FReturnError),
       check(FloorAtZeroCheckBox, &TColumnInfo::FFloorAtZero),
       number(NuggetEdit, &TColumnInfo::FNugget, 3),
       number(SillEdit, &TColumnInfo::FSill, 3),
-      number(RangeEdit, &TColumnInfo::FRange, 3),
+      // A length like the radius: shown in the user's units, typed in any.
+      {[this](const TColumnInfo& c) { ShowLength(RangeEdit, c.FRange, kRangeDigits); },
+       [this](TColumnInfo& c) {
+         const std::optional<double> metres = TypedLength(RangeEdit);
+         if (!metres)
+           throw std::runtime_error(
+               QStringLiteral("'%1' is no length the range can take: give it with its unit, as in 600 m or 2000 ft")
+                   .arg(RangeEdit->text())
+                   .toStdString());
+         c.FRange = *metres;
+       }},
       // After Nugget, Sill and Range: the fit holds while they show what it entered.
       {[this](const TColumnInfo& c) {
          FShownFit = {c.FFittedVariogram, c.FFittedVariogram.isEmpty() ? QStringList() : FittedEditTexts(), c.FNugget,
@@ -898,9 +953,22 @@ void TCreateGridWizard::UnitsEditChange() {
 }
 
 void TCreateGridWizard::MaxDistanceEditChange() {
-  const std::optional<double> metres = LengthInMetres(MaxDistanceEdit->text());
+  const std::optional<double> metres = TypedLengthInMetres(MaxDistanceEdit->text());
   if (metres) FMaxDistance = *metres;
-  MarkValid(MaxDistanceEdit, metres.has_value());
+  // Each field of the column that refuses its text says why, the first one also below them.
+  QString first;
+  const auto refuse = [&first](QLineEdit* edit, const QString& name, bool valid, const QString& problem) {
+    MarkValid(edit, valid, problem);
+    if (!valid && first.isEmpty()) first = name + QStringLiteral(": ") + problem;
+  };
+  refuse(MaxDistanceEdit, MaxDistanceCheckBox->text(), metres.has_value(), NotALengthMessage(MaxDistanceEdit->text()));
+  refuse(RangeEdit, RangeLabel->text(), TypedLength(RangeEdit).has_value(), NotALengthMessage(RangeEdit->text()));
+  const std::pair<QLineEdit*, QLabel*> numbers[] = {{PowerEdit, PowerLabel}, {NuggetEdit, NuggetLabel}, {SillEdit, SillLabel}};
+  for (const auto& [edit, label] : numbers) {
+    double v = 0;
+    refuse(edit, label->text(), ReadLocaleNumber(edit->text(), v), NotANumberMessage(edit->text()));
+  }
+  FieldProblemLabel->setText(first);
   UpdateButtons();
 }
 
@@ -923,9 +991,9 @@ void TCreateGridWizard::FitModelButtonClick() {
   if (row < 0 || row >= FGridSet->LayerCount()) return;
   try {
     const TFittedVariogram fit = FitLayerVariogram(*FGridSet, row + 1, ModelTypeComboBox->currentIndex());
-    NuggetEdit->setText(General(fit.model.nugget, 4));
-    SillEdit->setText(General(fit.model.sill, 4));
-    RangeEdit->setText(General(fit.model.range, 4));
+    NuggetEdit->setText(LocaleGeneral(fit.model.nugget, 4));
+    SillEdit->setText(LocaleGeneral(fit.model.sill, 4));
+    ShowLength(RangeEdit, fit.model.range, kRangeDigits);
     FShownFit = {FittedVariogramText(fit), FittedEditTexts(), fit.model.nugget, fit.model.sill, fit.model.range};
     FittedModelLabel->setText(FShownFit.text);
   } catch (const std::exception& e) {

@@ -117,6 +117,7 @@ class TCreateGridWizard : public QDialog {
   QLabel* KrigingNoteLabel;   // what Sill, Return Error, the floor and the neighbours mean
   QLabel* SkippedZerosLabel;  // how many points "Skip Zeros" leaves out
   QLabel* FittedModelLabel;   // the model Fit Model entered and the lags it was fitted to
+  QLabel* FieldProblemLabel;  // why a number field of the column refuses its text
   QLineEdit* UnitsEdit;
   QToolButton* unitsLookupButton;
   // Buttons

@@ -19,6 +19,7 @@
 #include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
+#include "platform/text/LocaleNumbers.h"
 
 namespace quorvan {
 namespace {
@@ -27,13 +28,9 @@ namespace {
 QString FormatRate(double value) { return QLocale().toString(value, 'f', 2); }
 
 double ReadRate(const QLineEdit* edit) {
-  const QLocale locale;
-  QString text = edit->text().trimmed();
-  text.remove(locale.groupSeparator());
-  if (text.isEmpty()) return 0;
-  bool ok = false;
-  const double value = locale.toDouble(text, &ok);
-  return ok ? value : -1;
+  if (edit->text().trimmed().isEmpty()) return 0;
+  double value = 0;
+  return ReadLocaleNumber(edit->text(), value) ? value : -1;
 }
 
 void Warn(const QString& text) {

@@ -5,9 +5,12 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -202,10 +205,30 @@ std::optional<QString> TGridCommon::PickFont(const QString& initialFontText) {
 
 std::optional<QString> TGridCommon::InputText(const QString& caption, const QString& prompt,
                                               const QString& initial) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(ParentOr(FOwner), caption, prompt, QLineEdit::Normal, initial, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+  QInputDialog dialog(ParentOr(FOwner));
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(initial);
+  // The box's layout sets its least size from its parts: the field is what widens it.
+  if (auto* field = dialog.findChild<QLineEdit*>()) {
+    const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    field->setMinimumWidth(TitleWidth(dialog) - margins.left() - margins.right());
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
+int TitleWidth(const QWidget& dialog) {
+  // The window manager cuts a title longer than its window, and the title names what the box
+  // asks about ("Rename Layer - Organic Matter"): the box is as wide as its title, in the
+  // bold face title bars use, with room for the frame's icon and buttons, as far as its
+  // screen allows.
+  constexpr int kFrameButtons = 160;
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const int wanted = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + kFrameButtons;
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  return screen ? std::min(wanted, screen->availableGeometry().width() * 9 / 10) : wanted;
 }
 
 }  // namespace quorvan

@@ -51,6 +51,10 @@ class TGridCommon final : public host::IPrompts {
   QPointer<QWidget> FOwner;
 };
 
+// The least width of a dialog that shows its whole title (window manager's title bar
+// included), within the screen.
+int TitleWidth(const QWidget& dialog);
+
 // Qt's name filters for a filter of the form "Description|*.ext;*.ext2|...": one entry per
 // pair, "Description (*.ext *.ext2)". A description's own trailing "(...)" gives way to the
 // patterns, and "*.*" (every file) becomes "*".

@@ -11,6 +11,7 @@
 #include "mapsets/options/ErrorBox.h"
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/WindowHelp.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -50,16 +51,26 @@ TGridDialogForm::TGridDialogForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TGridDialogForm::BtnOKClick() {
+  // A field that refuses its text says why and keeps the dialog open for it.
+  const auto refuse = [this](QLineEdit* edit, const QString& name, const QString& problem) {
+    ShowErrorBox(QStringLiteral("Error creating Grid\n") + name + QStringLiteral(": ") + problem, windowTitle());
+    edit->setFocus();
+    edit->selectAll();
+  };
   double lat = 0, lon = 0;
   int rows = 0, cols = 0;
-  if (!ParseDouble(txtLatitude->text().toStdString(), lat) || !ParseDouble(txtLongitude->text().toStdString(), lon) ||
-      !ParseInt(txtRows->text().toStdString(), rows) || !ParseInt(txtCols->text().toStdString(), cols)) {
-    ShowErrorBox(QStringLiteral("Error creating Grid"), windowTitle());
-    reject();
-    return;
-  }
-  const std::optional<double> metres = UnitsFactor(txtCellSize->text() + QStringLiteral(" ? meters"));
-  const double cellSize = metres && *metres > 0 ? *metres : 0;
+  if (!ReadLocaleNumber(txtLatitude->text(), lat))
+    return refuse(txtLatitude, QStringLiteral("Latitude"), NotANumberMessage(txtLatitude->text()));
+  if (!ReadLocaleNumber(txtLongitude->text(), lon))
+    return refuse(txtLongitude, QStringLiteral("Longitude"), NotANumberMessage(txtLongitude->text()));
+  const std::optional<double> metres = TypedLengthInMetres(txtCellSize->text());
+  if (!metres) return refuse(txtCellSize, QStringLiteral("Cell Size"), NotALengthMessage(txtCellSize->text()));
+  const QString whole = QStringLiteral("is not a whole number");
+  if (!ParseInt(txtRows->text().toStdString(), rows))
+    return refuse(txtRows, QStringLiteral("Rows"), QStringLiteral("\"%1\" %2.").arg(txtRows->text().trimmed(), whole));
+  if (!ParseInt(txtCols->text().toStdString(), cols))
+    return refuse(txtCols, QStringLiteral("Cols"), QStringLiteral("\"%1\" %2.").arg(txtCols->text().trimmed(), whole));
+  const double cellSize = *metres;
   const TLonLatGrid cells{.West = lon, .South = lat, .Columns = cols, .Rows = rows};
   // A map set the map-set file could not hold again is refused here, where it can be mended.
   if (const QString problem = GridGeometryProblem(cells, cellSize); !problem.isEmpty()) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/LocaleNumbers.h"
+
 namespace quorvan::charts {
 namespace {
 
@@ -140,9 +142,9 @@ QString TickText(double value, double step) {
   const double magnitude = std::max(std::abs(value), std::abs(step));
   if (step > 0 && magnitude < 1e6 && magnitude >= 1e-4) {
     const int decimals = std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
-    return QString::number(value, 'f', decimals);
+    return LocaleFixed(value, decimals);
   }
-  return QString::number(value, 'g', 6);
+  return LocaleGeneral(value, 6);
 }
 
 }  // namespace quorvan::charts

@@ -46,7 +46,7 @@ void DrawBorder(QPainter& painter, const QRectF& rect, BorderType type, int widt
 std::vector<double> NiceTicks(double min, double max, int maxCount, double minStep = 0);
 
 // A tick's number: %g with up to 6 significant digits, with the step's precision so that
-// 0.30000000000000004 reads 0.3.
+// 0.30000000000000004 reads 0.3; the user's decimal mark (LocaleNumbers.h).
 QString TickText(double value, double step);
 
 }  // namespace quorvan::charts

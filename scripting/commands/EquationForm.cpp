@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -214,7 +215,8 @@ void TEquationForm::DecodeEquation() {
 }
 
 void TEquationForm::OkButtonClick() {
-  const QString infix = EquationEdit->toPlainText();
+  // The step keeps the C form of the numbers typed in the user's.
+  const QString infix = InfixWithCDecimalMarks(EquationEdit->toPlainText(), QLocale().decimalPoint());
   if (infix.trimmed().isEmpty()) {
     reject();
     return;

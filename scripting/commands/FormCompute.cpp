@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 
 #include "mapsets/io/TextHelpers.h"
 #include "platform/host/Services.h"
+#include "platform/text/LocaleNumbers.h"
 #include "scripting/commands/ComputeStep.h"
 #include "scripting/ui/FormScripting.h"
 
@@ -30,10 +32,11 @@ void ClearChoices(std::initializer_list<QRadioButton*> choices) {
 }
 
 // The constant as the line holds it: a leading "+" would make the engine read text.
+// A constant as the step writes it: the C form of what was typed in either.
 QString ConstantText(const QLineEdit* edit) {
   QString text = edit->text().trimmed();
   if (text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
-  return text;
+  return CNumberOf(text);
 }
 
 }  // namespace
@@ -57,7 +60,8 @@ TFormCompute::TFormCompute(TFormScripting* owner) : TfrmBaseProperty(owner, Comp
   cboOperation->setMaxVisibleItems(12);
   cboOperation->setCurrentIndex(-1);
 
-  const auto* constantKeys = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+\\-.]*")), this);
+  const auto* constantKeys = new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9+\\-.%1]*").arg(QRegularExpression::escape(QLocale().decimalPoint()))), this);
   gpbOpr = new QGroupBox(QStringLiteral("Operand"), this);
   optMap1 = new QRadioButton(QStringLiteral("AnotherMap"), gpbOpr);
   cboMap1 = new QComboBox(gpbOpr);

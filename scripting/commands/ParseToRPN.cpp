@@ -69,6 +69,43 @@ const TFunction* FindFunction(QStringView word) {
   return nullptr;
 }
 
+}  // namespace
+
+QString InfixWithCDecimalMarks(const QString& infix, const QString& decimalMark) {
+  if (decimalMark != QLatin1String(",")) return infix;
+  QString text = infix;
+  const auto inWord = [](QChar c) {
+    return !IsBlank(c) && !IsOperatorChar(c) && c != QLatin1Char(',') && c != QLatin1Char('"');
+  };
+  std::vector<bool> callsOfTwo;  // one per open parenthesis: a call of two arguments
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('"')) quoted = !quoted;
+    if (quoted) continue;
+    if (c == QLatin1Char('(')) {
+      qsizetype end = i;
+      while (end > 0 && IsBlank(text[end - 1])) --end;
+      qsizetype start = end;
+      while (start > 0 && inWord(text[start - 1])) --start;
+      const TFunction* function = FindFunction(QStringView(text).mid(start, end - start));
+      callsOfTwo.push_back(function && function->arity == 2);
+    } else if (c == QLatin1Char(')')) {
+      if (!callsOfTwo.empty()) callsOfTwo.pop_back();
+    } else if (c == QLatin1Char(',') && (callsOfTwo.empty() || !callsOfTwo.back()) && i > 0 && i + 1 < text.size() &&
+               IsDigit(text[i - 1]) && IsDigit(text[i + 1])) {
+      // The digits before it must start a number, not end a name such as Yield2.
+      qsizetype start = i;
+      while (start > 0 && IsDigit(text[start - 1])) --start;
+      if (start == 0 || !inWord(text[start - 1]))
+        text[i] = QLatin1Char('.');
+    }
+  }
+  return text;
+}
+
+namespace {
+
 // Binding strength of the operators, loosest first.
 enum TPrecedence : int { PrecOr = 1, PrecAnd, PrecNot, PrecAdd, PrecMultiply, PrecNegate, PrecPower };
 

@@ -66,6 +66,14 @@ class TRPNConverter {
 // an operator, or reads as a number, a function or a logical word.
 QString EquationName(const QString& layerName);
 
+// Infix as typed under a locale whose decimal mark is DecimalMark, with its numbers' decimal
+// commas written as points, character for character (the places of errors stay). A comma is
+// a decimal mark only where it cannot separate arguments: between two digits, the first of
+// them starting a number, outside the parentheses of a call of two arguments (Atan2, Max,
+// Min). There it separates them, as it does in every locale: "Max(1,5)" is Max of 1 and 5.
+// Text in double quotes is a name and stays. Under any other decimal mark Infix is returned.
+QString InfixWithCDecimalMarks(const QString& infix, const QString& decimalMark);
+
 // The converter with the classic signature: the error code, 0 on success.
 int ConvertToRPN(const QString& infix, const QStringList& layerNames, QString& postfix, int& errorStart,
                  int& errorEnd);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "mapsets/io/TextHelpers.h"
+#include "platform/text/LocaleNumbers.h"
+#include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
 
 namespace quorvan {
@@ -108,7 +110,14 @@ QStringList BlankPhrases(const QStringList& items) {
 }
 
 bool IsNullValueText(const QString& text) {
-  return text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL") || IsFloat(text);
+  double value = 0;
+  return text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL") || ReadLocaleNumber(text, value);
+}
+
+// A field checked as a number: typed as the user's locale writes numbers, written into the step
+// in the C form (LocaleNumbers.h).
+static bool IsNumberSlot(const TSlotPlan& plan) {
+  return plan.check == TCheck::Numeric || plan.check == TCheck::NullValue || plan.numberKeys;
 }
 
 // --- The model -------------------------------------------------------------------------------
@@ -240,8 +249,12 @@ void TCommandModel::SetFromText(int slot, const QString& text) {
     case TSlotKind::Empty:
     case TSlotKind::List:
       break;
-    default:
-      state.text = text;
+    default: {
+      double value = 0;
+      state.text = IsNumberSlot(plan) && ParseDouble(text.trimmed().toStdString(), value)
+                        ? LocaleNumberText(text.toStdString())
+                        : text;
+    }
   }
 }
 
@@ -290,7 +303,8 @@ QString TCommandModel::Argument(int slot) {
     case TSlotKind::List:
       return {};
     default:
-      return Holds(plan.write, state.enabled, state.text) ? state.text : QString();
+      if (!Holds(plan.write, state.enabled, state.text)) return {};
+      return IsNumberSlot(plan) ? CNumberOf(state.text) : state.text;
   }
 }
 
@@ -321,7 +335,8 @@ QString TCommandModel::Phrase(int slot) {
     case TSlotKind::List:
       return state.rows.isEmpty() ? QString() : plan.phrase + state.rows.join(plan.join);
     default:
-      return Holds(plan.say, state.enabled, state.text) ? plan.phrase + state.text : QString();
+      if (!Holds(plan.say, state.enabled, state.text)) return {};
+      return plan.phrase + (IsNumberSlot(plan) ? CNumberOf(state.text) : state.text);
   }
 }
 
@@ -418,9 +433,11 @@ TOutcome TCommandModel::Check(int slot) const {
   const TSlotPlan& plan = SlotPlan(slot);
   const QString& text = State(slot).text;
   switch (plan.check) {
-    case TCheck::Numeric:
-      if (!text.trimmed().isEmpty() && !IsFloat(text)) return {NumericMessage, slot};
+    case TCheck::Numeric: {
+      double value = 0;
+      if (!text.trimmed().isEmpty() && !ReadLocaleNumber(text, value)) return {NumericMessage, slot};
       break;
+    }
     case TCheck::NullValue:
       if (!IsNullValueText(text)) return {FloatMessage, slot};
       break;
@@ -479,7 +496,9 @@ TCommandModel::TOk TCommandModel::Ok(const QStringList& layers, const std::funct
     const TSlotPlan& plan = SlotPlan(i);
     const bool typed = plan.kind == TSlotKind::Value || plan.kind == TSlotKind::Output || plan.kind == TSlotKind::File;
     if (!typed || !plan.argument) continue;
-    if (const QString problem = SlotTextProblem(State(i).text); !problem.isEmpty()) {
+    // A number goes into the step in the C form, its decimal comma no separator.
+    const QString written = IsNumberSlot(plan) ? CNumberOf(State(i).text) : State(i).text;
+    if (const QString problem = SlotTextProblem(written); !problem.isEmpty()) {
       ok.action = TOkAction::Stay;
       ok.outcome = {problem, i};
       return ok;

@@ -49,7 +49,9 @@ enum class TWhen {
   Never,
 };
 
-// The check made when the focus leaves a field.
+// The check made when the focus leaves a field. A checked field takes a number as the user's
+// locale writes it or in the C form, shows a number read back from a step in the locale's, and
+// writes it into the step and its sentence in the C form.
 enum class TCheck { None, Numeric, NullValue };
 
 class TCommandModel;
@@ -85,7 +87,7 @@ struct TSlotPlan {
   bool argument = true;         // false: an entry of a table, no argument of its own
   bool refreshes = true;        // a change rebuilds the sentence shown
   bool hidden = false;          // a hidden control (a flag changed only by decoding)
-  bool numberKeys = false;      // edits: only digits, "+", "-" and "." can be typed
+  bool numberKeys = false;      // edits: only digits, "+", "-", "." and the locale's decimal mark
   // Radios: decoding an unknown word selects this item (-1: none).
   int otherIndex = -1;
   // Radios: the first item writes its keyword, any other state (none included) the second's.

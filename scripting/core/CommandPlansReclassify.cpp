@@ -1,6 +1,7 @@
 // SLICE, RENUMBER, COVER and ANALYZE.
 #include "engine/OperationArguments.h"
 #include "mapsets/io/TextHelpers.h"
+#include "platform/text/LocaleNumbers.h"
 #include "scripting/core/CommandPlanHelpers.h"
 #include "scripting/core/CommandPlans.h"
 
@@ -26,9 +27,10 @@ enum SliceSlot { kSliceMap, kInto, kFrom, kThru, kFill, kSliceFor };
 TOutcome CheckRange(const TCommandModel& m) {
   const QString from = m.State(kFrom).text.trimmed(), thru = m.State(kThru).text.trimmed();
   if (from.isEmpty() || thru.isEmpty()) return {};
-  for (const auto& [text, slot] : {std::pair{from, kFrom}, std::pair{thru, kThru}})
-    if (!IsFloat(text)) return {QStringLiteral("\"%1\" is not a valid number.").arg(text), slot};
-  if (from.toDouble() > thru.toDouble()) return {QStringLiteral("FROM value cannot be greater than THRU value"), kFrom};
+  double low = 0, high = 0;
+  if (!ReadLocaleNumber(from, low)) return {QStringLiteral("\"%1\" is not a valid number.").arg(from), kFrom};
+  if (!ReadLocaleNumber(thru, high)) return {QStringLiteral("\"%1\" is not a valid number.").arg(thru), kThru};
+  if (low > high) return {QStringLiteral("FROM value cannot be greater than THRU value"), kFrom};
   return {};
 }
 
@@ -119,20 +121,20 @@ const TCommandPlan& RenumberPlan() {
                     upper = m.State(kUpperVal).text;
       if (newVal.trimmed().isEmpty()) return {QStringLiteral("Enter New Value"), kNewVal};
       if (oldVal.trimmed().isEmpty()) return {QStringLiteral("Enter Old Value"), kOldVal};
-      QString row = QStringLiteral(" ASSIGNING ") + newVal + QStringLiteral(" TO ") + oldVal;
-      if (!upper.trimmed().isEmpty()) row += QStringLiteral(" THRU ") + upper;
+      QString row = QStringLiteral(" ASSIGNING ") + CNumberOf(newVal) + QStringLiteral(" TO ") + CNumberOf(oldVal);
+      if (!upper.trimmed().isEmpty()) row += QStringLiteral(" THRU ") + CNumberOf(upper);
       m.State(kAssignments).rows << row;
       for (int slot : {kNewVal, kOldVal, kUpperVal}) m.State(slot).text.clear();
       return {QString(), kNewVal};
     };
     d.leave = [](TCommandModel& m, int slot) -> TOutcome {
       const QString text = m.State(slot).text;
+      double value = 0, old = 0;
       if (slot == kNewVal || slot == kOldVal) {
-        if (!IsNullWord(text) && !text.trimmed().isEmpty() && !IsFloat(text)) return {NumericMessage, slot};
+        if (!IsNullWord(text) && !text.trimmed().isEmpty() && !ReadLocaleNumber(text, value)) return {NumericMessage, slot};
       } else if (slot == kUpperVal && !IsNullWord(text) && !text.isEmpty()) {
-        if (!IsFloat(text)) return {NumericMessage, slot};
-        const QString old = m.State(kOldVal).text;
-        if (IsFloat(old) && text.trimmed().toDouble() < old.trimmed().toDouble())
+        if (!ReadLocaleNumber(text, value)) return {NumericMessage, slot};
+        if (ReadLocaleNumber(m.State(kOldVal).text, old) && value < old)
           return {QStringLiteral("Enter a number greater than old value"), slot};
       }
       return {};

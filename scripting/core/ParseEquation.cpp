@@ -19,12 +19,41 @@ bool IsFileCommand(const QString& command) {
 
 }  // namespace
 
-void ParseEquation(QString& equation, QString& output, QString& command, QString& fileName) {
+QString StepShapeProblem(const QString& equation) {
+  const QString text = equation.trimmed();
+  const QString shown = QStringLiteral("\"%1\" is not a step: ").arg(text.simplified());
+  const QString shape = QStringLiteral("A step is a command and its arguments in one pair of parentheses, such as "
+                                       "SLOPE(Elevation,FITTED,NewMap).");
+  const qsizetype open = text.indexOf(QLatin1Char('('));
+  const QString word = text.left(std::max<qsizetype>(open, 0)).trimmed();
+  const bool letters = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+  });
+  if (open < 0 || !letters) return shown + shape;
+  const qsizetype opens = text.count(QLatin1Char('(')), closes = text.count(QLatin1Char(')'));
+  if (closes == 0) return shown + QStringLiteral("it has no closing parenthesis. ") + shape;
+  if (opens != 1 || closes != 1) return shown + QStringLiteral("its parentheses do not balance. ") + shape;
+  if (!text.endsWith(QLatin1Char(')'))) return shown + QStringLiteral("text follows its closing parenthesis. ") + shape;
+  return {};
+}
+
+bool IsFileResultCommand(const QString& command) {
+  static const QStringList words{QStringLiteral("EXPORT"),    QStringLiteral("CROSSTAB"), QStringLiteral("DESCRIBE"),
+                                 QStringLiteral("CORRELATE"), QStringLiteral("COMPARE"),  QStringLiteral("REGRESS"),
+                                 QStringLiteral("CONFIGURE")};
+  return words.contains(command);
+}
+
+QString NoResultNameProblem(const QString& equation) {
+  return QStringLiteral("\"%1\" names no layer for its result").arg(equation.simplified());
+}
+
+QString ParseEquation(QString& equation, QString& output, QString& command, QString& fileName) {
   output.clear();
   command.clear();
   fileName.clear();
+  if (QString problem = StepShapeProblem(equation); !problem.isEmpty()) return problem;
   const qsizetype open = equation.indexOf(QLatin1Char('('));
-  if (open < 0) return;
   const qsizetype last = std::max(equation.lastIndexOf(QLatin1Char(',')), open);
   const qsizetype close = equation.indexOf(QLatin1Char(')'));
   if (close > last) output = equation.mid(last + 1, close - last - 1).trimmed();
@@ -54,6 +83,7 @@ void ParseEquation(QString& equation, QString& output, QString& command, QString
   }
   rewritten += QLatin1Char(')');
   equation = rewritten;
+  return {};
 }
 
 QString EquationOfCell(const QString& cell, QStringList& lines) {

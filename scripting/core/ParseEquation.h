@@ -23,8 +23,22 @@ namespace quorvan {
 // one is quoted unless it holds only "." and digits, so a negative number there is sent as
 // text ('-10'). Blanks around an argument, the command word and the output are dropped.
 // Empty arguments stay empty slots. A call of one argument takes it as the
-// output. Text without "(" is no call: it stays as it is and every output is empty.
-void ParseEquation(QString& equation, QString& output, QString& command, QString& fileName);
+// output. Returns empty when Equation has a step's shape (StepShapeProblem); else that problem,
+// with Equation left as it is and every output empty: a call cut short would otherwise lose its
+// last argument, or run with its output as the last argument.
+QString ParseEquation(QString& equation, QString& output, QString& command, QString& fileName);
+
+// Empty when Equation is a step: a command word of letters, "(", the arguments and ")" at its
+// end, with no other parenthesis (blanks and line ends around it aside). Else the message
+// that says why not, which begins with the equation in double quotes.
+QString StepShapeProblem(const QString& equation);
+
+// The commands whose step may leave a file instead of a layer: the five file commands, and
+// REGRESS and CONFIGURE, whose report and layer each are optional. Exact words.
+bool IsFileResultCommand(const QString& command);
+
+// The message for a step whose grid result has no layer name to go under.
+QString NoResultNameProblem(const QString& equation);
 
 // True for an IMPORT of a raster GDAL reads (its second argument RASTER, quoted or not, as
 // the step has it or as ParseEquation rewrites it): its message says how it read the raster,

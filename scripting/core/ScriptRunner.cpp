@@ -1,6 +1,7 @@
 #include "scripting/core/ScriptRunner.h"
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/GridMath.h"
@@ -20,14 +21,6 @@ const QString kAbortQuestion = QStringLiteral("An Error has occured while runnin
 const QString kImportWarning =
     QStringLiteral("  Data has been imported, but it may not be suitable for use with the current grid set.");
 
-// Commands whose step may leave a file rather than a layer.
-bool IsFileResultCommand(const QString& command) {
-  static const QStringList words{QStringLiteral("EXPORT"),    QStringLiteral("CROSSTAB"), QStringLiteral("DESCRIBE"),
-                                 QStringLiteral("CORRELATE"), QStringLiteral("COMPARE"),  QStringLiteral("REGRESS"),
-                                 QStringLiteral("CONFIGURE")};
-  return words.contains(command);
-}
-
 QString TextOf(const TScalar& value) {
   if (const QString* text = std::get_if<QString>(&value)) return *text;
   return {};
@@ -37,11 +30,18 @@ QString TextOf(const TScalar& value) {
 
 // One row made ready for the engine.
 struct TScriptRunner::TStep {
-  explicit TStep(const TScriptRow& row) : Row(row) {
+  TStep(const TScriptRow& row, int number) : Row(row), Number(number) {
     Equation = EquationOfCell(row.Equation, Lines);
-    ParseEquation(Equation, Output, Command, FileName);
+    Problem = ParseEquation(Equation, Output, Command, FileName);
+    // A grid result with nowhere to go would be stored under no name, or not at all.
+    if (Problem.isEmpty() && Output.isEmpty() && !IsFileResultCommand(Command))
+      Problem = NoResultNameProblem(row.Equation);
   }
+  // The message of a failure of this step, naming its row.
+  QString Failure(const QString& message) const { return QStringLiteral("Row %1: %2").arg(Number).arg(message); }
   TScriptRow Row;
+  int Number = 0;
+  QString Problem;  // why the row is no step that can run; empty when it is
   QStringList Lines;
   QString Equation;
   QString Output;
@@ -119,13 +119,22 @@ void TScriptRunner::ExecuteStep(int row) {
   FRunning = true;
   {
     TBusy busy(*this);
-    RunStep(TStep(cells), false);
+    RunStep(TStep(cells, row), false);
   }
   FRunning = false;
 }
 
+TScriptRunner::TOutcome TScriptRunner::FailStep(const QString& text, bool inRun) {
+  FStepFailed = true;
+  if (inRun) return AskAbort(text) ? TOutcome::Failed : TOutcome::Done;
+  Ask(text, host::MessageIcon::Information, host::Buttons::Ok);
+  return TOutcome::Done;
+}
+
 TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   FStepFailed = false;
+  // Nothing of a row that is no step reaches the engine: a part of it might run and pass as done.
+  if (!step.Problem.isEmpty()) return FailStep(step.Failure(step.Problem), inRun);
   std::optional<TComputeSplit> split;
   if (FGridSet && step.Command.compare(QLatin1String("COMPUTE"), Qt::CaseInsensitive) == 0) {
     const TGridSet& set = *FGridSet;
@@ -149,7 +158,7 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
     TScriptRow row = step.Row;
     row.Equation = split->Equations[i];
     if (!last) row.Display = QStringLiteral("None");
-    TStep part(row);
+    TStep part(row, step.Number);
     part.Lines = step.Lines;
     const TOutcome outcome = RunOneStep(part, inRun);
     if (FStepFailed || last) return outcome;
@@ -161,13 +170,7 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
   TVariable result;
   bool ok = false;
   FStepFailed = false;
-  auto failed = [&](const QString& message) {
-    FStepFailed = true;
-    const QString text = step.Command + QLatin1Char(':') + message;
-    if (inRun) return AskAbort(text) ? TOutcome::Failed : TOutcome::Done;
-    Ask(text, host::MessageIcon::Information, host::Buttons::Ok);
-    return TOutcome::Done;
-  };
+  auto failed = [&](const QString& message) { return FailStep(step.Command + QLatin1Char(':') + message, inRun); };
   try {
     if (FEvaluator) {
       FEvaluator(step.Equation, ok, result);
@@ -215,6 +218,8 @@ TScriptRunner::TOutcome TScriptRunner::RunOneStep(const TStep& step, bool inRun)
 }
 
 void TScriptRunner::HandleGridResult(const TStep& step, TVariable& result, bool inRun) {
+  // REGRESS and CONFIGURE given neither a report nor a layer name.
+  if (step.Output.isEmpty()) throw std::runtime_error(step.Failure(NoResultNameProblem(step.Row.Equation)).toStdString());
   const QString message = std::exchange(result.FMessage, QString());
   // The result's cells become the layer's, not a copy of them.
   StoreVariableAsLayer(*FGridSet, std::move(result), step.Output, step.Lines, step.Row.Display,
@@ -273,7 +278,7 @@ TRunEnd TScriptRunner::ExecuteScript() {
       end = TRunEnd::Cancelled;
       break;
     }
-    const TStep step(FScript.Row(row));
+    const TStep step(FScript.Row(row), row);
     progress->SetMessage(step.Row.Sentence.isEmpty() ? step.Row.Command : step.Row.Sentence);
     bool stop = false;
     const bool skipped = step.Row.IsBlank() || (FSkipTutorialRows && step.Row.IsTutorialStep());

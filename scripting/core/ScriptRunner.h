@@ -11,7 +11,8 @@
 //
 // Failures of a step (an equation that does not parse, the engine's or the operation's
 // exceptions, a text result, a result that cannot become a layer) are shown as the command
-// word, ":" and the message; in a script run the user then chooses to abort or go on. A run shows its progress and can be cancelled
+// word, ":" and the message; a row that is no step (its parentheses do not balance, or its
+// grid result has no layer name) fails before it reaches the engine, its message naming it; in a script run the user then chooses to abort or go on. A run shows its progress and can be cancelled
 // between steps; a second run or step asked for while one runs (from the events a run lets
 // through) is refused. Runs and questions go through the host services; windows through
 // IScriptRunHost, so all of this runs headless in tests.
@@ -136,6 +137,8 @@ class TScriptRunner {
   enum class TOutcome { Done, Failed };
   // A COMPUTE step too long for one call runs as the chain ComputeSplit.h makes.
   TOutcome RunStep(const TStep& step, bool inRun);
+  // A failed step: Text shown, and in a run the user asked whether to abort.
+  TOutcome FailStep(const QString& text, bool inRun);
   TOutcome RunOneStep(const TStep& step, bool inRun);
   void HandleGridResult(const TStep& step, TVariable& result, bool inRun);
   host::Answer Ask(const QString& text, host::MessageIcon icon, host::Buttons buttons);

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -113,8 +114,10 @@ void TfrmBaseProperty::BuildControls() {
         } else {
           w.edit = new QLineEdit(this);
           w.edit->setMinimumWidth(180);
-          if (plan.numberKeys)
-            w.edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+.\\-]*")), w.edit));
+          if (plan.numberKeys)  // the user's decimal mark too
+            w.edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9+.\\-%1]*").arg(QRegularExpression::escape(QLocale().decimalPoint()))),
+                w.edit));
           connect(w.edit, &QLineEdit::textChanged, this, [this, i](const QString& t) { TextChanged(i, t); });
           control = w.edit;
         }

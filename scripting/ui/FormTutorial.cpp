@@ -2,12 +2,14 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "mapsets/options/QtColor.h"
+#include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/WindowHelp.h"
 
 namespace quorvan {
@@ -48,6 +50,10 @@ TFormTutorial::~TFormTutorial() = default;
 
 void TFormTutorial::ShowOutput() {
   if (isMinimized()) showNormal();
+  // First shown at the top right of the program's window area, where it covers neither the
+  // menus nor the docks; afterwards where the user put it.
+  if (!testAttribute(Qt::WA_Moved) && parentWidget())
+    if (const auto* area = parentWidget()->findChild<QMdiArea*>()) PlaceInside(this, area->viewport());
   show();
   // Raised alone it may stay behind the active main window: the run's output waits on it.
   raise();

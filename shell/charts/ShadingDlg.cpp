@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +34,7 @@
 #include "mapsets/options/QtColor.h"
 #include "platform/charts/Chart2D.h"
 #include "platform/host/Services.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 #include "shell/charts/Histogram.h"
 #include "shell/charts/ThemeRanges.h"
@@ -52,16 +52,7 @@ TShadingDialog::TKeptPosition gKeptPosition;
 
 QString BoxText(double value) { return FormatNumber(3, value); }
 
-// A number as the boxes show it: the user's decimal separator, thousands separators allowed.
-bool BoxValue(const QLineEdit* edit, double& value) {
-  const QLocale locale;
-  QString text = edit->text().trimmed();
-  text.remove(locale.groupSeparator());
-  bool ok = false;
-  const double v = locale.toDouble(text, &ok);
-  if (ok && std::isfinite(v)) value = v;
-  return ok && std::isfinite(v);
-}
+bool BoxValue(const QLineEdit* edit, double& value) { return ReadLocaleNumber(edit->text(), value); }
 
 void ShowFailure(const char* routine, const std::exception& e) {
   ShowErrorBox(QString::fromLatin1(routine) + QString::fromUtf8(e.what()), QStringLiteral("Error"));
@@ -433,8 +424,8 @@ void TShadingDlg::FillRangeGrid() {
       item->setFlags(flags);
       RangeGrid->setItem(row, column, item);
     };
-    set(MinColumn, QString::fromStdString(FormatGeneral(min, 6)), Qt::AlignRight);
-    set(MaxColumn, QString::fromStdString(FormatGeneral(max, 6)), Qt::AlignRight);
+    set(MinColumn, LocaleGeneral(min, 6), Qt::AlignRight);
+    set(MaxColumn, LocaleGeneral(max, 6), Qt::AlignRight);
     if (max >= min && FLayer) {
       const int count = CountValuesInRange(*FLayer, min, max, i == n - 1);
       set(CountColumn, QString::number(count), Qt::AlignRight);
@@ -681,7 +672,7 @@ void TShadingDlg::RangeGridSetEditText(int row, int column, const QString& text)
   const int i = n - 1 - row;
   if (i < 0 || i >= n || (column != MinColumn && column != MaxColumn)) return;
   double value = 0;
-  if (!IsFloat(text) || !ParseDouble(text.trimmed().toStdString(), value)) {
+  if (!ReadLocaleNumber(text, value)) {
     ShowErrorBox(QStringLiteral("Enter a numeric value"), QStringLiteral("Error"));
     if (QTableWidgetItem* item = RangeGrid->item(row, column)) RangeGrid->editItem(item);
     return;

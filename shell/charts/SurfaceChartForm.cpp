@@ -27,7 +27,7 @@
 #include "mapsets/options/SharedFileDialogs.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
-#include "platform/text/NumberText.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/QStringPrintf.h"
 #include "shell/charts/ChartPictureFiles.h"
 #include "shell/charts/ChartWindowTools.h"
@@ -46,8 +46,6 @@ constexpr double kLevelOffset = 0.00001;
 
 const QString kNumericPictureFilter = ChartPictureFilter + VrmlPictureEntry;
 const QString kCategoricalPictureFilter = ChartPictureFilter;
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 // The grid of a layer's cells as the chart reads them: column and row from 0.
 charts::GridView CellsView(const TGridSet& set, const TGrid& layer) {
@@ -359,16 +357,16 @@ void TSurfaceChartForm::ApplyThemeToChart(QObject*, const TGrid& layer, const TG
     for (int i = 0; i < n; ++i) {
       if (i > 0) FChart->AddContourLevel(theme.GetRangeMin(i) - kLevelOffset);
       FChart->SetBandFillColor(i + 1, ToQColor(theme.GetRangeColor(i)));
-      FChart->SetLegendText(i + 1, Text(FormatGeneral(theme.GetRangeMin(i), 6)) + suffix);
+      FChart->SetLegendText(i + 1, LocaleGeneral(theme.GetRangeMin(i), 6) + suffix);
     }
-    if (n > 0) FChart->SetLegendText(n + 1, Text(FormatGeneral(theme.GetRangeMax(n - 1), 6)) + suffix);
+    if (n > 0) FChart->SetLegendText(n + 1, LocaleGeneral(theme.GetRangeMax(n - 1), 6) + suffix);
   } else {
     m.legend.mode = charts::LegendMode::Bands;
     for (int i = 0; i < n; ++i) {
       const TRangeItem& range = theme.GetRangeItem(i);
       if (i > 0) FChart->AddContourLevel(range.Value() - kLevelOffset);
       FChart->SetBandFillColor(i + 1, ToQColor(range.Color()));
-      const QString value = Text(FormatGeneral(range.Value(), 3));
+      const QString value = LocaleGeneral(range.Value(), 3);
       FChart->SetLegendText(i + 1, IsFloat(range.Label()) ? value + suffix
                                                           : value + QStringLiteral(" ") + range.Label() + suffix);
     }
@@ -667,8 +665,8 @@ void TSurfaceChartForm::ShowCellData(int column, int row, double longitude, doub
     if (!list->RowValue(0).isEmpty())
       for (int r = 0; r < layers + 2; ++r) list->SetRow(r, QString(), QString());
   } else {
-    list->SetRow(0, Text(FormatFixed(latitude, 6)), QString());
-    list->SetRow(1, Text(FormatFixed(longitude, 6)), QString());
+    list->SetRow(0, LocaleFixed(latitude, 6), QString());
+    list->SetRow(1, LocaleFixed(longitude, 6), QString());
     for (int i = 1; i <= layers; ++i) {
       const TGrid& layer = FGridSet->GetLayer(i);
       const double v = column <= FGridSet->Columns() && row >= 1 && row <= FGridSet->Rows() && column >= 1
@@ -750,7 +748,12 @@ void TSurfaceChartForm::GridChartMouseMove(QMouseEvent* event) {
       const QString label = CategoryLabel(layer, v);
       text = label.isEmpty() || IsFloat(label) ? FormatNumber(3, v) : label;
     }
-    status = Printf("%10.6f %11.6f [%d,%d] = ", {cell->Latitude, cell->Longitude, cell->Column, cell->Row}) + text;
+    status = QStringLiteral("%1 %2 [%3,%4] = ")
+                 .arg(LocaleFixed(cell->Latitude, 6), 10)
+                 .arg(LocaleFixed(cell->Longitude, 6), 11)
+                 .arg(cell->Column)
+                 .arg(cell->Row) +
+             text;
     FHintText = text;
     const QSize size = FHintWindow ? FHintWindow->fontMetrics().size(0, text) + QSize(6, 4) : QSize();
     const int cursorHeight = 16;

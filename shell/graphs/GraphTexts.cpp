@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/LocaleNumbers.h"
+
 namespace quorvan {
 
 QString AutomaticGraphHeader(int kind, const QString& layer, const QString& secondLayer) {
@@ -37,7 +39,7 @@ QString WholeNumberText(double x) {
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
   }
-  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+  return text == QLatin1String("-0") ? QStringLiteral("0") : LocaleNumberText(text.toStdString());
 }
 
 QString RegressionEquationText(double intercept, double slope, double rSquared) {

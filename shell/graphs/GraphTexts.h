@@ -17,7 +17,7 @@ QString GraphCaption(int kind, const QString& layer, const QString& secondLayer)
 // percentage); a negative slope is written " - " with its magnitude.
 QString RegressionEquationText(double intercept, double slope, double rSquared);
 // X with four significant digits but every digit before the point, never an exponent
-// (140.2, -320.5, 12346, 0.01235), trailing zeros dropped.
+// (140.2, -320.5, 12346, 0.01235), trailing zeros dropped; the user's decimal mark.
 QString WholeNumberText(double x);
 
 // A layer's name with " (" units ")" when it has units.

@@ -40,6 +40,7 @@
 #include "platform/automation/SCode.h"
 #include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -74,8 +75,7 @@ constexpr int kBilinear = 1;
 
 // A ground length as the cell-size box proposes it: whole metres, or four digits below 10 m.
 QString MetresText(double metres) {
-  const QString number = metres >= 10 ? QString::number(std::llround(metres))
-                                      : QString::fromStdString(FormatGeneral(metres, 4));
+  const QString number = metres >= 10 ? QString::number(std::llround(metres)) : LocaleGeneral(metres, 4);
   return number + QStringLiteral(" m");
 }
 
@@ -129,7 +129,7 @@ int RecognisedImportFormat(const QString& fileName, int chosen) {
 
 namespace {
 
-QString Fixed(double x, int decimals) { return QString::fromStdString(FormatFixed(x, decimals)); }
+QString Fixed(double x, int decimals) { return LocaleFixed(x, decimals); }
 
 // A single-precision coordinate of the control as the decimal text it was written from:
 // -96.21 in the file stays -96.21, not -96.2099990844.
@@ -142,7 +142,7 @@ double Widened(float value) {
 bool IsNullText(const QString& text) {
   double x = 0;
   return text == QLatin1String("KLYN_NULL") || text == QLatin1String("SURFER_NULL") ||
-         (ParseDouble(text.trimmed().toStdString(), x) && std::abs(x) <= FLT_MAX);
+         (ReadLocaleNumber(text, x) && std::abs(x) <= FLT_MAX);
 }
 
 QLineEdit* ReadOnlyEdit(QWidget* parent) {
@@ -395,7 +395,7 @@ bool TImportGridDlg::ReadGridFile() {
     options.chkOrigin->setEnabled(format->OriginEnabled);
     options.cboNullValue->setCurrentIndex(format->NullItem);
     if (options.exec() != QDialog::Accepted) return false;
-    FNullText = options.cboNullValue->currentText().trimmed();
+    FNullText = CNumberOf(options.cboNullValue->currentText().trimmed());
     put(QV_MEMBER(import, NullValue), Variant(float(NullKeywordValue(FNullText.toUpper()))));
     put(QV_MEMBER(import, Origin), Variant(options.chkOrigin->isChecked()));
     FOriginText = options.chkOrigin->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -439,9 +439,9 @@ bool TImportGridDlg::ReadRaster() {
   options.chkOrigin->setChecked(false);
   options.chkOrigin->setEnabled(false);
   if (FRaster->NoData)
-    options.cboNullValue->setEditText(QString::fromStdString(FormatShortest(*FRaster->NoData)));
+    options.cboNullValue->setEditText(LocaleNumberText(FormatShortest(*FRaster->NoData)));
   if (options.exec() != QDialog::Accepted) return false;
-  FNullText = options.cboNullValue->currentText().trimmed();
+  FNullText = CNumberOf(options.cboNullValue->currentText().trimmed());
   FRows = FRaster->Rows;
   FColumns = FRaster->Columns;
   FLLX = FRaster->West;
@@ -451,7 +451,7 @@ bool TImportGridDlg::ReadRaster() {
   mapUnits->setPlaceholderText(UnitsOfRaster(*FRaster, nullptr));
   ShowHeader(FRaster->Geographic ? FRaster->CellHeight : 0);
   if (!FRaster->Geographic)
-    hdrCellSize->setText(QString::fromStdString(FormatGeneral(FRaster->CellHeight, 6)) + QStringLiteral(" (its units)"));
+    hdrCellSize->setText(LocaleGeneral(FRaster->CellHeight, 6) + QStringLiteral(" (its units)"));
   return true;
 }
 
@@ -463,7 +463,7 @@ bool TImportGridDlg::Resampled() const {
 
 void TImportGridDlg::UpdateNewGrid() {
   if (!FNewGridSet || !FRaster || !Resampled()) return;
-  const std::optional<double> metres = LengthInMetres(mapCellSize->text());
+  const std::optional<double> metres = TypedLengthInMetres(mapCellSize->text());
   if (!metres || *metres <= 0) return;
   const TLonLatGrid grid = MapSetGridOver(*FRaster, *metres);
   mapCol->setText(QString::number(grid.Columns));
@@ -581,7 +581,8 @@ bool TImportGridDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TImportGridDlg::CheckFloat(QLineEdit* edit) {
-  if (IsFloat(edit->text())) return true;
+  double x = 0;
+  if (ReadLocaleNumber(edit->text(), x)) return true;
   FRefusing = true;
   ShowErrorBox(QStringLiteral("Invalid floating point number."), kImportCaption);
   edit->setFocus();
@@ -621,11 +622,11 @@ void TImportGridDlg::OKBtnClick() {
   };
   double cellSize = 0, lat = 0, lon = 0;
   if (FNewGridSet) {
-    const std::optional<double> metres = LengthInMetres(mapCellSize->text());
+    const std::optional<double> metres = TypedLengthInMetres(mapCellSize->text());
     if (!metres) return refuse(QStringLiteral("Please enter a cell size for the new map set."), mapCellSize);
     cellSize = *metres;
     if (!Resampled() &&
-        (!ParseDouble(mapLat->text().toStdString(), lat) || !ParseDouble(mapLon->text().toStdString(), lon)))
+        (!ReadLocaleNumber(mapLat->text(), lat) || !ReadLocaleNumber(mapLon->text(), lon)))
       return refuse(QStringLiteral("Unable to convert origin coordinates"));
   }
   const QString name = mapName->text();

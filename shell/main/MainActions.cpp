@@ -25,7 +25,7 @@ constexpr std::array<TMainActionDecl, MainActionCount> kDecls{{
     // The action is "Layer &Math..."; its menu entry, the only place its caption shows, reads so.
     {A::LayerMath, "LayerMathAction", "Map &Analysis...", 11, false},
     {A::ScatterPlot, "ScatterPlotAction", "&Scatter Plot...", -1, false},
-    {A::Histogram, "HistogramAction", "&Histogram..", -1, false},
+    {A::Histogram, "HistogramAction", "&Histogram...", -1, false},
     {A::Variogram, "VariogramAction", "&Variogram Action...", -1, false},
     {A::AddNewLayers, "AddNewLayersAction", "Add New &Layers...", 39, false},
     {A::Options, "OptionsAction", "&Options...", -1, false},

@@ -35,6 +35,7 @@
 #include "mapsets/options/Unicalc.h"
 #include "mapsets/ui/CreateGridWizard.h"
 #include "mapsets/ui/ExportVerifyForm.h"
+#include "mapsets/ui/FormSettings.h"
 #include "mapsets/ui/ProgressForm.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "shell/app/QuickStartForm.h"
@@ -631,6 +632,13 @@ QMdiSubWindow* TMainForm::AddChild(QWidget* widget, bool activate, const std::op
       sub->show();
   } else {
     sub->show();
+    // Qt puts a new window where it overlaps the others least, which may reach past the
+    // area's right or bottom edge: it goes whole into the area, or from its top left.
+    const QRect area = FMdiArea->viewport()->rect();
+    if (!area.isEmpty() && !sub->isMaximized()) {
+      const QRect fitted = FitInside(sub->geometry(), area);
+      sub->setGeometry(QRect(fitted.topLeft(), fitted.size().expandedTo(sub->minimumSize())));
+    }
   }
   FMdiArea->setActiveSubWindow(sub);
   if (activate) widget->setFocus();
@@ -677,6 +685,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::CloseAllChildren(bool markModified, bool destroy) {
   if (FDrillDown) FDrillDown->hide();
+  statusBar()->clearMessage();  // the reading of a cell of a window that goes
   QList<QMdiSubWindow*> children = FMdiArea->subWindowList(QMdiArea::CreationOrder);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     (*it)->close();
@@ -868,12 +877,26 @@ void TMainForm::UndoRedo(bool undo) {
     return;
   }
   if (!GridSet()) return;
+  if (!GridSet()->History().CanRedo()) FTakenCharts.clear();  // nothing left that could bring them back
   QSet<TLayerId> before;
   for (int i = 1; i <= GridSet()->LayerCount(); ++i) before.insert(GridSet()->LayerIdAt(i));
+  const std::vector<TMapSetWindow> windows = FMapSetWindows->ListWindows();
   undo ? GridSet()->Undo() : GridSet()->Redo();  // the set's modified state follows the history
-  for (int i = 1; i <= GridSet()->LayerCount(); ++i)
-    if (const TLayerId id = GridSet()->LayerIdAt(i); !before.contains(id) && LayerChartWindows(id).isEmpty())
-      OpenLayerWindow(*GridSet(), id);
+  // A window goes with its layer; the redo that brings the layer back brings the window back
+  // as it was (its view as its step showed it, its place), not as a new window of the layer.
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (const TChartWindowState* chart = it->Chart(); chart && !GridSet()->FindLayer(chart->Layer))
+      FTakenCharts.push_back(*chart);
+  for (int i = 1; i <= GridSet()->LayerCount(); ++i) {
+    const TLayerId id = GridSet()->LayerIdAt(i);
+    if (before.contains(id) || !LayerChartWindows(id).isEmpty()) continue;
+    const auto taken = std::stable_partition(FTakenCharts.begin(), FTakenCharts.end(),
+                                             [id](const TChartWindowState& chart) { return chart.Layer != id; });
+    const std::vector<TChartWindowState> shown(taken, FTakenCharts.end());
+    FTakenCharts.erase(taken, FTakenCharts.end());
+    for (const TChartWindowState& chart : shown) OpenChart(*GridSet(), chart, false, chart.Placement);
+    if (shown.empty()) OpenLayerWindow(*GridSet(), id);
+  }
 }
 
 void TMainForm::CopyActiveWindow() {
@@ -1175,7 +1198,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       QWidget* window = graph->Widget();
       window->setParent(over, Qt::Window);
       window->setAttribute(Qt::WA_DeleteOnClose);
-      window->resize(720, 520);
+      PlaceBeside(window, over, QSize(720, 520));
       window->show();
       window->raise();
       window->activateWindow();

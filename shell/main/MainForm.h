@@ -272,6 +272,10 @@ class TMainForm final : public QMainWindow {
   QToolBar* FChartToolBar = nullptr;
   QToolBar* FToolsToolbar = nullptr;
 
+  // The chart windows of layers an undo took away, as they were, for the redo that brings
+  // those layers back; forgotten at an undo with nothing to redo.
+  std::vector<TChartWindowState> FTakenCharts;
+
   QHash<const QWidget*, IChartWindow*> FCharts;
   QHash<const QWidget*, IGraphWindow*> FGraphs;
 

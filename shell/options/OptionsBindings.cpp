@@ -1,13 +1,13 @@
 #include "shell/options/OptionsBindings.h"
 
 #include <QFont>
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "mapsets/options/FontText.h"
 #include "mapsets/options/Unicalc.h"
+#include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -54,7 +54,7 @@ TOptionField MeshFilter(int TChartOptions::*member) {
       member, [](int filter) { return QString::number(filter); },
       [](const QVariant& v) {
         double value = 0;
-        if (!ParseDouble(v.toString().trimmed().toStdString(), value)) return 1;
+        if (!ReadLocaleNumber(v.toString(), value)) return 1;
         return int(std::clamp(std::trunc(value), 1.0, 32767.0));
       });
 }
@@ -102,8 +102,9 @@ TValueCheck UnitsRefusal(const char* target, const char* message) {
 
 QString ZLimitRefusal(const QVariant& v) {
   double value = 0;
-  return ReadTypedNumber(v.toString(), value) ? QString()
-                                              : QStringLiteral("'%1' is not a valid floating point value").arg(v.toString());
+  return ReadLocaleNumber(v.toString(), value)
+             ? QString()
+             : QStringLiteral("'%1' is not a valid floating point value").arg(v.toString());
 }
 
 const char* const kFontProperty = "sampleFont";
@@ -355,14 +356,6 @@ int OptionsPageTopic(const QString& page, bool chart) {
   for (const TPageTopic& t : kPageTopics)
     if (page == QLatin1String(t.page)) return chart ? t.chartTopic : t.topic;
   return 0;
-}
-
-bool ReadTypedNumber(const QString& text, double& value) {
-  if (ParseDouble(text.toStdString(), value)) return true;
-  bool ok = false;
-  const double local = QLocale().toDouble(text.trimmed(), &ok);
-  if (ok && std::isfinite(local)) value = local;
-  return ok && std::isfinite(local);
 }
 
 }  // namespace quorvan

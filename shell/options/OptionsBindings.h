@@ -20,7 +20,4 @@ const std::vector<TOptionBinding>& OptionsFormBindings();
 // which has topics of its own for three pages. 0 for a page without one.
 int OptionsPageTopic(const QString& page, bool chart);
 
-// A number as the user types it: the program's form (full stop) or the user's locale's.
-bool ReadTypedNumber(const QString& text, double& value);
-
 }  // namespace quorvan

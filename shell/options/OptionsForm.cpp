@@ -38,9 +38,10 @@
 #include "mapsets/ui/SelectUnitForm.h"
 #include "mapsets/ui/WindowHelp.h"
 #include "platform/host/Services.h"
-#include "platform/text/QStringPrintf.h"
+#include "platform/text/LocaleNumbers.h"
 #include "shell/charts/ChartCommands.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "shell/graphs/GraphTexts.h"
 #include "shell/options/ColorPanel.h"
 #include "shell/options/LayerDataModel.h"
 #include "shell/options/LayerPageTexts.h"
@@ -154,6 +155,7 @@ TOptionsForm::TOptionsForm(QWidget* parent, TProgramOptions& options, TDisplayWi
   FBinding = std::make_unique<TDialogBinding<TProgramOptions>>(*this, OptionsFormBindings());
   FBinding->SetHelpContexts();
   DeclarePageTopics();
+  for (QTabWidget* tabs : findChildren<QTabWidget*>()) connect(tabs, &QTabWidget::currentChanged, this, &TOptionsForm::ShowPageTopic);
   UseAsChartDefaultsButton->hide();
   UseAsGraphDefaultsButton->hide();
   for (QWidget* page : {ValuesPage, DataPage, StatisticsPage, EquationPage, SourcePage, UnitsPage})
@@ -835,8 +837,8 @@ void TOptionsForm::FillStatistics(const TGrid& layer) {
 
 void TOptionsForm::ShowPlotCubeRange() {
   if (!Chart()) return;
-  ZMinEdit->setText(Printf("%.4g", {Chart()->ZMin()}));
-  ZMaxEdit->setText(Printf("%.4g", {Chart()->ZMax()}));
+  ZMinEdit->setText(LocaleGeneral(Chart()->ZMin(), 4));
+  ZMaxEdit->setText(LocaleGeneral(Chart()->ZMax(), 4));
 }
 
 // --- The mapping ---
@@ -856,8 +858,8 @@ void TOptionsForm::ControlsToOptions() { FBinding->Read(*FOptions); }
 // --- Checking and applying ---
 
 void TOptionsForm::ReadZRange(double& zMin, double& zMax) const {
-  ReadTypedNumber(ZMinEdit->text(), zMin);
-  ReadTypedNumber(ZMaxEdit->text(), zMax);
+  ReadLocaleNumber(ZMinEdit->text(), zMin);
+  ReadLocaleNumber(ZMaxEdit->text(), zMax);
 }
 
 bool TOptionsForm::CheckEdits(bool units) {
@@ -1110,10 +1112,7 @@ QString TOptionsForm::AutomaticGraphTitle() const {
 QString TOptionsForm::AutomaticGraphFooter() const {
   if (!FGraph || FGraph->State().Kind != int(TGraphKind::ScatterPlot) || !RegressionCheckBox->isChecked())
     return QString();
-  const double slope = FGraph->Slope();
-  return Printf(slope >= 0 ? "Regression Equation: y = %.2g + %.2g * x (R^2 = %.2g%%)"
-                           : "Regression Equation: y = %.2g - %.2g * x (R^2 = %.2g%%)",
-                {FGraph->Intercept(), std::abs(slope), FGraph->RSquared() * 100});
+  return RegressionEquationText(FGraph->Intercept(), FGraph->Slope(), FGraph->RSquared());
 }
 
 void TOptionsForm::GraphTitleDefaultCheckBoxClick() {
@@ -1190,6 +1189,13 @@ void TOptionsForm::DeclarePageTopics() {
     for (int i = 0; i < tabs->count(); ++i)
       if (QWidget* page = tabs->widget(i); !page->findChild<QTabWidget*>())
         SetHelpTopic(page, OptionsPageTopic(page->objectName(), FMode == TMode::Chart));
+  ShowPageTopic();
+}
+
+void TOptionsForm::ShowPageTopic() {
+  // The tabs and the buttons below the pages belong to no page: F1 there, as straight after
+  // opening, is about the page shown.
+  SetHelpTopic(this, HelpTopic());
 }
 
 int TOptionsForm::HelpTopic() const {

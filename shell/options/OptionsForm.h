@@ -283,6 +283,8 @@ class TOptionsForm : public QDialog {
  private:
   // Each page's topic on the page, for its mode: the Help button and F1 read it there.
   void DeclarePageTopics();
+  // The form's own topic: the shown page's.
+  void ShowPageTopic();
   void CreateGeneralTab();
   void CreateMapTab();
   void CreateDisplayPage();

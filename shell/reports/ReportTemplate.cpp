@@ -344,13 +344,20 @@ QImage TReportTemplateForm::PageImage(int page) const {
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
   image.fill(Qt::white);
-  const TReportPageLayout layout = PageLayout(image);
-  if (!layout.Fits()) return {};
-  QPainter painter(&image);
+  if (!PaintPageOn(image, page)) return {};
+  return image;
+}
+
+bool TReportTemplateForm::PaintPageOn(QPaintDevice& device, int page) const {
+  if (page < 1 || page > PageCount()) return false;
+  const TReportPageLayout layout = PageLayout(device);
+  if (!layout.Fits()) return false;
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
   charts::Chart2D histogram;
   histogram.resize(200, 200);
-  PaintPage(painter, layout, page, image, histogram);
-  return image;
+  PaintPage(painter, layout, page, device, histogram);
+  return painter.end();
 }
 
 }  // namespace quorvan

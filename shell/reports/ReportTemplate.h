@@ -97,6 +97,9 @@ class TReportTemplateForm {
   // Page Page (from 1) as the printer's paper takes it, at Resolution: what Paint puts on that
   // page. A null image when the page does not exist or the bands have no room.
   QImage PageImage(int page) const;
+  // Page Page (from 1) painted on Device as on the printer's paper; false when the page does
+  // not exist, the bands have no room on Device, or it cannot be painted on.
+  bool PaintPageOn(QPaintDevice& device, int page) const;
 
  private:
   void PaintPage(QPainter& painter, const TReportPageLayout& layout, int page, const QPaintDevice& device,

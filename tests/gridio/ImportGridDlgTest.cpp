@@ -23,6 +23,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "shell/gridio/ImportGridDlg.h"
 #include "tests/gridio/GridIoTestSupport.h"
+#include "tests/support/QtFiles.h"
 
 namespace quorvan {
 namespace {
@@ -160,6 +161,24 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   EXPECT_EQ(layer.History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999,NEAREST,NewMap)"});
   EXPECT_TRUE(set.Modified());
   EXPECT_TRUE(TempGrids().isEmpty()) << "the temporary grid goes once the layer is stored";
+}
+
+// Under a decimal comma the dialog shows its numbers with it and takes a typed cell size and
+// null value with it; the IMPORT step keeps the C form.
+TEST_F(ImportGridDlgTest, NumbersAreTheLocalesAndTheStepKeepsC) {
+  test::UserLocale french(QLocale(QLocale::French, QLocale::France));
+  TGridSet set;
+  OptionsAnswer options("-9999,5");
+  auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(options.shown, 1);
+  EXPECT_EQ(dialog->hdrLLX->text(), "-96,50000000");
+  EXPECT_EQ(dialog->hdrCellSize->text(), "0,000100 degrees");
+  dialog->mapCellSize->setText("10,5 m");
+  dialog->OKBtnClick();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.CellSize(), 10.5);
+  EXPECT_EQ(set.GetLayer(1).History(), QStringList{"IMPORT(" + Path("dem.asc") + ",RASTER,-9999.5,BILINEAR,NewMap)"});
 }
 
 // The units asked for travel with the layer (and its history, as an IMPORT step writes them);

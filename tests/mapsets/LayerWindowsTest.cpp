@@ -14,6 +14,7 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/support/FreshSettings.h"
 
 namespace quorvan {
 namespace {
@@ -43,10 +44,11 @@ std::vector<double> Sequence(int n) {
 class LayerWindowsTest : public ::testing::Test {
  protected:
   LayerWindowsTest() {
+    test::FreshSettings();
     document.Create("/maps/North.ogs");
     set.SetGeometry(0, 0, kColumns, kRows, set.CellSize());
   }
-  ~LayerWindowsTest() override { MainOptions().Analysis().UseWorkspace = false; }
+  ~LayerWindowsTest() override { SetMainOptions(nullptr); }
 
   TGrid& AddLayer(const QString& name) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));

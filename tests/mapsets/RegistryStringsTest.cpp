@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QStandardPaths>
-
 #include "platform/settings/Registry.h"
+#include "tests/support/FreshSettings.h"
 
 namespace quorvan {
 namespace {
 
 TEST(RegistryStrings, MissingSubKeyGivesTheDefaultAndCreatesNothing) {
-  QStandardPaths::setTestModeEnabled(true);
+  test::FreshSettings();
   EXPECT_EQ(ReadRegistryString("Options\\Defaults\\Columns\\Yield", "Units", "bu"), "bu");
   EXPECT_FALSE(Registry().KeyExists("Options\\Defaults\\Columns"));
   WriteRegistryString("Options\\Defaults\\Columns\\Yield", "Units", "bu/ac");

@@ -63,6 +63,42 @@ TEST(ParseEquation, DropsTheOutputAndQuotesEveryArgumentThatIsNoPlainNumber) {
   }
 }
 
+// A call cut short used to reach the engine without its last argument, its output name taken
+// for one of its arguments: it is left as it is, with nothing taken from it.
+TEST(ParseEquation, TextThatIsNoStepIsLeftAsItIsAndSaysWhy) {
+  const struct {
+    const char* equation;
+    const char* problem;  // empty: a step
+  } cases[]{
+      {"COMPUTE(Elevation,2,TIMES,T2", "\"COMPUTE(Elevation,2,TIMES,T2\" is not a step: it has no closing parenthesis. "
+                                       "A step is a command and its arguments in one pair of parentheses, such as "
+                                       "SLOPE(Elevation,FITTED,NewMap)."},
+      {"COMPUTE(Elevation,2,TIMES,T2\r\n", "\"COMPUTE(Elevation,2,TIMES,T2\" is not a step: it has no closing"},
+      {"COMPUTE(A,\r\nB,PLUS,C", "\"COMPUTE(A, B,PLUS,C\" is not a step: it has no closing"},
+      {"SIZE(Zones,(A)", "its parentheses do not balance"},
+      {"SIZE(Zones,A))", "its parentheses do not balance"},
+      {"SIZE(Zones,A)(", "its parentheses do not balance"},
+      {"SIZE(Zones,A) B", "text follows its closing parenthesis"},
+      {"(SIZE(Zones,A)", "\"(SIZE(Zones,A)\" is not a step: A step is"},
+      {"SIZE 2(Zones,A)", "is not a step: A step is"},
+      {"'Elev' * 2", "\"'Elev' * 2\" is not a step"},
+      {"", "\"\" is not a step"},
+      {" SIZE (Zones,A) \r\n", ""},
+      {"SIZE()", ""},
+  };
+  for (const auto& c : cases) {
+    QString equation = QString::fromUtf8(c.equation), output = "x", command = "x", fileName = "x";
+    const QString problem = ParseEquation(equation, output, command, fileName);
+    EXPECT_EQ(problem.isEmpty(), !*c.problem) << c.equation;
+    EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem)))
+        << c.equation << " said " << problem.toStdString();
+    EXPECT_EQ(StepShapeProblem(QString::fromUtf8(c.equation)), problem) << c.equation;
+    if (problem.isEmpty()) continue;
+    EXPECT_EQ(equation, QString::fromUtf8(c.equation));
+    EXPECT_TRUE(output.isEmpty() && command.isEmpty() && fileName.isEmpty()) << c.equation;
+  }
+}
+
 TEST(ParseEquation, TheCellsLinesReachTheEngineEachEndedByCrLf) {
   QStringList lines;
   EXPECT_EQ(EquationOfCell("SIZE(Zones,A)", lines), "SIZE(Zones,A)\r\n");

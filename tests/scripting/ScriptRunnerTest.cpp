@@ -271,7 +271,7 @@ TEST_F(ScriptRunnerTest, AStepWhoseEquationDoesNotParseStopsTheRunUnlessTheUserG
     replies["SLICE"] = [](bool& ok, TVariable&) { ok = false; };
     Grid("COMPUTE", 7);
     Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)");
-    Add("SLICE", "SLICE(Smooth,4,,,ZEROFILL,Classes");
+    Add("SLICE", "SLICE(Smooth,4,,,ZEROFILL,Classes)");
     Add("COMPUTE", "COMPUTE(Elev,Smooth,Minus,Relief)");
     host.prompts.answers = {answer};
     EXPECT_EQ(runner.ExecuteScript(), answer == Answer::Yes ? TRunEnd::Aborted : TRunEnd::Completed);
@@ -279,6 +279,66 @@ TEST_F(ScriptRunnerTest, AStepWhoseEquationDoesNotParseStopsTheRunUnlessTheUserG
     ASSERT_EQ(host.prompts.messages.size(), 1);
     EXPECT_TRUE(host.prompts.messages[0].text.startsWith("SLICE:Invalid Equation\n")) << host.prompts.messages[0].text.toStdString();
     EXPECT_EQ(host.prompts.messages[0].buttons, host::Buttons::YesNo);
+  }
+}
+
+// Rows cut short, or whose grid result has no layer name: nothing of them reaches the engine
+// (REGRESS, which may write only a report, is found out once it has its result), the run stops
+// unless the user goes on, the message names the row, and no layer is stored without a name.
+TEST_F(ScriptRunnerTest, ARowThatIsNoStepFailsNamingItsRow) {
+  const struct {
+    QString command, equation;
+    const char* says;
+    bool reachesEngine;
+  } cases[] = {
+      {"COMPUTE", "COMPUTE(Elev,2,TIMES,T2", "\"COMPUTE(Elev,2,TIMES,T2\" is not a step: it has no closing parenthesis",
+       false},
+      {"COMPUTE", "COMPUTE(Elev,(2,TIMES,T2)", "its parentheses do not balance", false},
+      {"COMPUTE", "COMPUTE(Elev,2,TIMES,T2) T3", "text follows its closing parenthesis", false},
+      {"COMPUTE", "Elev * 2", "\"Elev * 2\" is not a step", false},
+      {"SLICE", "SLICE(Elev,4,,,ZEROFILL,)", "\"SLICE(Elev,4,,,ZEROFILL,)\" names no layer for its result", false},
+      {"SLICE", "SLICE()\r\n", "\"SLICE()\" names no layer", false},
+      {"REGRESS", "REGRESS(Elev,~Zones,,,)", "\"REGRESS(Elev,~Zones,,,)\" names no layer for its result", true},
+  };
+  for (const auto& c : cases) {
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+      SCOPED_TRACE(c.equation.toStdString() + (answer == Answer::Yes ? " abort" : " go on"));
+      script.Clear();
+      equations.clear();
+      host.prompts.messages.clear();
+      DeleteLayersNamed(set, "After");
+      Grid("SCAN", 3);
+      Grid(c.command, 7);
+      Add("SCAN", "SCAN(Elev,AVERAGE,0.0,1,CIRCLE,,Smooth)");
+      Add(c.command, c.equation);
+      Add("SCAN", "SCAN(Elev,TOTAL,,3,Square,,After)");
+      host.prompts.answers = {answer};
+      EXPECT_EQ(runner.ExecuteScript(), answer == Answer::Yes ? TRunEnd::Aborted : TRunEnd::Completed);
+      QStringList reached{"SCAN('Elev','AVERAGE',0.0,1,'CIRCLE',)"};
+      if (c.reachesEngine) reached << equations.value(1);
+      if (answer == Answer::No) reached << "SCAN('Elev','TOTAL',,3,'Square',)";
+      EXPECT_EQ(equations, reached);
+      if (c.reachesEngine) EXPECT_TRUE(equations.value(1).startsWith(c.command + "("));
+      ASSERT_EQ(host.prompts.messages.size(), 1);
+      const QString& text = host.prompts.messages[0].text;
+      EXPECT_TRUE(text.contains("Row 2: ")) << text.toStdString();
+      EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+      EXPECT_TRUE(text.endsWith("Do you wish to abort?")) << text.toStdString();
+      EXPECT_EQ(host.prompts.messages[0].buttons, host::Buttons::YesNo);
+      QStringList stored{"Elev", "Zones", "Smooth"};
+      if (answer == Answer::No) stored << "After";
+      EXPECT_EQ(LayerNames(), stored);
+      EXPECT_TRUE(scriptHost.Idle());
+    }
+    // The step alone says the same once, with OK.
+    equations.clear();
+    host.prompts.messages.clear();
+    runner.ExecuteStep(2);
+    EXPECT_EQ(equations.size(), c.reachesEngine ? 1 : 0);
+    ASSERT_EQ(host.prompts.messages.size(), 1);
+    EXPECT_TRUE(host.prompts.messages[0].text.contains(c.says)) << host.prompts.messages[0].text.toStdString();
+    EXPECT_EQ(host.prompts.messages[0].buttons, host::Buttons::Ok);
+    EXPECT_EQ(set.LayerCount(), 4);
   }
 }
 

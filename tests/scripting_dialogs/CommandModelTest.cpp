@@ -2,6 +2,7 @@
 // overwrite question, free-text slots, and the names offered.
 #include "scripting/core/CommandPlans.h"
 #include "tests/scripting_dialogs/GoldenSteps.h"
+#include "tests/support/QtFiles.h"
 
 namespace quorvan::test {
 namespace {
@@ -57,6 +58,35 @@ TEST(CommandFamily, TheSentenceWrittenIsNeverStale) {
   const TCommandModel::TOk ok = ConfirmWith(m, GoldenLayers, true);
   EXPECT_EQ(ok.sentence, "SPREAD Roads NULLVALUE -9999 TO 5 Simply FOR NewMap");
   EXPECT_EQ(ok.equation, "SPREAD(Roads,-9999,5,,,,,SIMPLY,NewMap)");
+}
+
+// Under a decimal comma a number field takes the comma (and the point), shows a number read
+// back from a step with the comma, and writes the step and its sentence in the C form.
+TEST(CommandFamily, NumberFieldsTakeTheLocalesDecimalMarkAndStepsKeepC) {
+  test::UserLocale german(QLocale(QLocale::German, QLocale::Germany));
+  TCommandModel m(SpreadPlan(), GoldenLayers);
+  m.Create(true);
+  Pick(m, "cboGrids", "Roads");
+  Type(m, "cboNull", "-9999,5");
+  Type(m, "cboTO", "2.5");
+  for (const char* field : {"cboNull", "cboTO"}) EXPECT_FALSE(m.Leave(m.Find(field)).Failed()) << field;
+  const TCommandModel::TOk ok = ConfirmWith(m, GoldenLayers, true);
+  EXPECT_EQ(ok.equation, "SPREAD(Roads,-9999.5,2.5,,,,,SIMPLY,NewMap)");
+  EXPECT_EQ(ok.sentence, "SPREAD Roads NULLVALUE -9999.5 TO 2.5 Simply FOR NewMap");
+  Type(m, "cboTO", "2,5x");
+  EXPECT_EQ(m.Leave(m.Find("cboTO")).message, NumericMessage);
+
+  m.Create(false, "SPREAD(Roads,KLYN_NULL,0.50,,,,,SIMPLY,NewMap)");
+  EXPECT_EQ(m.State("cboTO").text, "0,50");
+  EXPECT_EQ(m.State("cboNull").text, "KLYN_NULL");
+  EXPECT_EQ(m.Equation(), "SPREAD(Roads,KLYN_NULL,0.50,,,,,SIMPLY,NewMap)") << "read back, the step is as it was";
+
+  TCommandModel slice(SlicePlan(), GoldenLayers);
+  slice.Create(true);
+  Type(slice, "edtFrom", "0,5");
+  Type(slice, "edtThru", "1.000");
+  EXPECT_FALSE(slice.Leave(slice.Find("edtFrom")).Failed()) << "1.000 is a thousand under de_DE";
+  EXPECT_EQ(slice.Equation(), "SLICE(Elevation,4,0.5,1000,ZEROFILL,NewMap)");
 }
 
 TEST(CommandFamily, FreeTextSlotsRefuseWhatWouldRewriteTheEquation) {

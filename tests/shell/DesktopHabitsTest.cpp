@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,12 +94,15 @@ QChar Accelerator(const QString& text) {
 }
 
 // Every entry of every menu (hidden ones too: they come and go with the state) carries an
-// accelerator that no other entry of its menu has, and no key is given to two commands.
+// accelerator that no other entry of its menu has, no key is given to two commands, and an
+// entry that opens a window says so with an ellipsis, three dots.
 void CheckMenu(const QString& path, const QList<QAction*>& actions, QHash<QKeySequence, QString>& keys) {
   QHash<QChar, QString> letters;
   for (QAction* action : actions) {
     if (action->isSeparator()) continue;
     const QString name = path + QLatin1String(" > ") + action->text();
+    const QString dots = action->text().section(QRegularExpression(QStringLiteral("[^.]")), -1);
+    EXPECT_TRUE(dots.isEmpty() || dots == QLatin1String("...")) << name.toStdString() << ": not three dots";
     const QChar letter = Accelerator(action->text());
     if (letter.isNull()) {
       ADD_FAILURE() << name.toStdString() << ": no accelerator";

@@ -18,9 +18,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QLabel>
+#include <QListWidget>
+#include <QComboBox>
+#include <QScreen>
+#include <QStatusBar>
 #include <chrono>
 #include <thread>
 
+#include "mapsets/io/MapFile.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/options/RegistryValues.h"
 #include "mapsets/ui/CreateGridWizard.h"
@@ -37,6 +42,7 @@
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtFiles.h"
+#include "tests/support/QtPrinters.h"
 
 namespace quorvan {
 namespace {
@@ -317,6 +323,21 @@ TEST_F(MainFormTest, ClosingAModifiedSetAsksAndFollowsTheAnswer) {
   }
 }
 
+// A cell's reading in the status bar belongs to the set it was read in: opening another set,
+// or closing this one, takes it away.
+TEST_F(MainFormTest, TheStatusBarForgetsTheReadingOfASetThatCloses) {
+  auto form = Shown();
+  OpenSmallSet(*form);
+  const QString reading = QStringLiteral(" 41.500000  -96.250000 [1,1] = 12 m");
+  ChartWindowHost().SetStatusText(reading);
+  EXPECT_EQ(form->statusBar()->currentMessage(), reading);
+  OpenSmallSet(*form, QStringLiteral("Other.ogs"));
+  EXPECT_EQ(form->statusBar()->currentMessage(), QString());
+  ChartWindowHost().SetStatusText(reading);
+  form->CloseMapSet(true);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QString());
+}
+
 TEST_F(MainFormTest, AnUnmodifiedSetClosesWithoutAQuestion) {
   auto form = Shown();
   OpenSmallSet(*form);
@@ -583,6 +604,45 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   test::WhenShown<TCreateGridWizard>([](TCreateGridWizard& wizard) { wizard.reject(); });
   form->Execute(A::FileNew);
   EXPECT_EQ(form->GridSet(), nullptr);
+}
+
+// The wizard's variogram opens beside the wizard, level with its top as far as the screen
+// allows, and whole on the screen however low the wizard stands.
+TEST_F(MainFormTest, TheWizardsVariogramOpensBesideItWholeOnTheScreen) {
+  const QString points = Path(QStringLiteral("Points.shp"));
+  {
+    TMapFile file(points, TMapFile::kShapefile);
+    file.AddField("Yield", "Float", 0, 0);
+    file.CreateFiles("test");
+    for (int i = 0; i < 9; ++i) {
+      file.WriteFieldValue(0, 100.0 + i * i);
+      file.WritePoint(41 + 0.0005 * (i / 3), -96 + 0.0005 * (i % 3), 1, 1, 0);
+    }
+    file.CloseFiles();
+  }
+  auto form = Shown();
+  QRect screen, wizardFrame, frame;
+  test::WhenShown<TCreateGridWizard>([&](TCreateGridWizard& wizard) {
+    screen = wizard.screen()->availableGeometry();
+    wizard.move(screen.left() + 20, screen.top() + screen.height() / 2);
+    wizard.CellSizeEdit->setText(QStringLiteral("10 m"));
+    wizard.NextButtonClick();
+    host.prompts.fileResults.push_back(host::FileDialogResult{{points}, 1});
+    wizard.AddFileButtonClick();
+    wizard.ColumnCheckListBox->item(0)->setCheckState(Qt::Checked);
+    wizard.NextButtonClick();
+    wizard.GridTypeBox->setCurrentIndex(1);
+    wizard.VariogramButton->click();
+    QCoreApplication::processEvents();
+    for (QWidget* w : wizard.findChildren<QWidget*>())
+      if (w->isWindow() && w->isVisible() && dynamic_cast<IGraphWindow*>(w)) frame = w->frameGeometry();
+    wizardFrame = wizard.frameGeometry();
+    wizard.reject();
+  });
+  form->Execute(A::FileNew);
+  ASSERT_TRUE(frame.isValid()) << "no variogram window";
+  EXPECT_TRUE(screen.contains(frame)) << testing::PrintToString(frame) << " on " << testing::PrintToString(screen);
+  EXPECT_EQ(frame.top(), std::min(wizardFrame.top(), screen.bottom() + 1 - frame.height()));
 }
 
 // --- Commands on the windows ---

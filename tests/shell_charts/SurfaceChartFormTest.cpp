@@ -263,6 +263,29 @@ TEST_F(SurfaceChartFormTest, MouseOverACellShowsItsValueInTheStatusBarAndTheInsp
   EXPECT_EQ(rows.size(), 6u) << "a new layer rebuilds the list";
 }
 
+// Under a decimal comma the legend, the status bar and the cell-data window write their numbers
+// with it, as the statistics beside them do.
+TEST_F(SurfaceChartFormTest, TheLegendStatusBarAndCellDataWriteTheLocalesDecimalMark) {
+  test::UserLocale german(QLocale(QLocale::German, QLocale::Germany));
+  Geometry(4, 3);
+  Layer(QStringLiteral("Depth"), [](int c, int r) { return c * 0.5 + r * 0.25; }).SetUnits(QStringLiteral("m"));
+  const auto window = Open(1);
+  ApplyChartSwitch(*window, TChartCommand::Chart3d, false);
+  const charts::Chart3DModel& m = window->Chart()->GetModel();
+  ASSERT_GE(m.legend.texts.size(), 2u);
+  EXPECT_EQ(m.legend.texts.at(1), "0,75 m") << "the lowest bound";
+  chartHost.inspection.shown = true;
+  Move(*window, CellPoint(*window, 2, 3));
+  ASSERT_FALSE(chartHost.statusTexts.isEmpty());
+  const TPickedCell cell = *window->PickCell(CellPoint(*window, 2, 3));
+  const QLocale locale;
+  EXPECT_EQ(chartHost.statusTexts.back(), QStringLiteral("%1 %2 [2,3] = 1,75 m")
+                                              .arg(locale.toString(cell.Latitude, 'f', 6), 10)
+                                              .arg(locale.toString(cell.Longitude, 'f', 6), 11));
+  EXPECT_EQ(chartHost.inspection.rows[0].value, locale.toString(cell.Latitude, 'f', 6));
+  EXPECT_EQ(chartHost.inspection.rows[2].value, "1,75");
+}
+
 // A cell without data is picked like any other, in the map and in the turned view: the status
 // text says so and a double click inspects it (it does not open the chart's properties).
 TEST_F(SurfaceChartFormTest, ACellWithoutDataIsPickedAndSaysSo) {

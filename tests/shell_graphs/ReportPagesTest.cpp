@@ -1,18 +1,24 @@
 // A printed report shows each window's chart as its model says, at the size of the report's
 // cell: the same pages whatever the windows' places and sizes on screen (tiled, cascaded,
 // minimised), and no cell left blank.
+#include <QDate>
 #include <QMdiSubWindow>
+#include <QPaintEngine>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/FileInfo.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/app/FillWindowFactories.h"
+#include "shell/charts/SurfaceChartForm.h"
 #include "shell/graphs/GraphForm.h"
 #include "shell/main/MainForm.h"
 #include "shell/reports/ReportTemplate.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/QtFiles.h"
 
 namespace quorvan {
 namespace {
@@ -140,6 +146,90 @@ double Ink(const QImage& image, const QRectF& rect) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) inked += image.pixel(x, y) != qRgb(255, 255, 255);
   return double(inked) / (qint64(r.width()) * r.height());
+}
+
+// A page of Size pixels at Dpi that keeps the texts drawn on it, one entry a drawn text.
+class PageTexts final : public QPaintDevice {
+ public:
+  PageTexts(QSize size, int dpi) : size_(size), dpi_(dpi) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  const QStringList& Texts() const { return engine_.texts; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return size_.width();
+      case PdmHeight: return size_.height();
+      case PdmWidthMM: return int(size_.width() * 25.4 / dpi_);
+      case PdmHeightMM: return int(size_.height() * 25.4 / dpi_);
+      case PdmNumColors: return INT_MAX;
+      case PdmDepth: return 32;
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return dpi_;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+ private:
+  struct Engine final : QPaintEngine {
+    Engine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return User; }
+    QStringList texts;
+  };
+  QSize size_;
+  int dpi_;
+  mutable Engine engine_;
+};
+
+// Under a decimal comma a printed page writes every number with it: the statistics, the
+// chart's legend beside them, the histogram's and the graph's axes and its regression.
+TEST_F(ReportPagesTest, APageUnderADecimalCommaHasOneDecimalMark) {
+  test::UserLocale german(QLocale(QLocale::German, QLocale::Germany));
+  OpenChart(1, false);
+  OpenGraph(TGraphKind::ScatterPlot, 1, 3);
+  Settle();
+  report.SetRows(1);
+  report.SetColumns(2);
+  report.SetShowStatistics(true);
+  ChooseAllWindows();
+  Settle();
+  const QImage image = report.PageImage(1);
+  ASSERT_FALSE(image.isNull());
+  PageTexts page(image.size(), image.logicalDpiY());
+  ASSERT_TRUE(report.PaintPageOn(page, 1));
+  // The footer's date is written as the locale writes dates, with points.
+  const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+  const QRegularExpression comma(QStringLiteral("\\d,\\d")), point(QStringLiteral("\\d\\.\\d"));
+  QStringList commas, points;
+  for (const QString& text : page.Texts()) {
+    if (text == date) continue;
+    if (text.contains(comma)) commas << text.trimmed();
+    if (text.contains(point)) points << text;
+  }
+  EXPECT_TRUE(points.isEmpty()) << points.join(" | ").toStdString();
+  QStringList values, titles;
+  ReportStatistics(form->GridSet()->GetLayer(1), titles, values);
+  const TSurfaceChartForm* chart = nullptr;
+  for (const TReportWindow& entry : report.WindowList())
+    if (!chart) chart = qobject_cast<const TSurfaceChartForm*>(entry.Window.data());
+  ASSERT_NE(chart, nullptr);
+  const QString legend = chart->Chart()->GetModel().legend.texts.at(2);
+  for (const QString& shown : {values[6].trimmed(), legend})
+    EXPECT_TRUE(commas.contains(shown)) << shown.toStdString() << " in " << commas.join(" | ").toStdString();
+  EXPECT_GE(commas.size(), 8) << commas.join(" | ").toStdString();
 }
 
 TEST_F(ReportPagesTest, TheSamePagesWhateverTheWindowsGeometryAndNoCellBlank) {

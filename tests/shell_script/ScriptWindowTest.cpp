@@ -11,7 +11,9 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QMenuBar>
 #include <QWindow>
+#include <map>
 
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/RegistryValues.h"
@@ -24,6 +26,7 @@
 #include "shell/charts/SurfaceChartForm.h"
 #include "shell/main/MainForm.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/QtPrinters.h"
 
 namespace quorvan {
 namespace {
@@ -175,6 +178,61 @@ TEST_F(ScriptWindowTest, ARunKeepsTheDockAndShowsTheMacroWindowInFront) {
   form->Execute(A::LayerMath);
   EXPECT_TRUE(dock->isVisible());
   EXPECT_TRUE(script->isVisible());
+}
+
+// A run's windows come up inside the window area: the new chart windows whole in it, the
+// Macro window at its top right, over neither the menus nor the Layers dock. Undoing the run
+// takes its windows away; Redo brings them back as their rows showed them (Relief flat, as its
+// row says 2D), where they were.
+TEST_F(ScriptWindowTest, ARunsWindowsLieInTheAreaAndComeBackWithRedo) {
+  MainOptions().Analysis().EnableMacro = true;
+  form->LayerPanelDock()->show();
+  form->showMaximized();
+  TFormScripting* script = Script();
+  QCoreApplication::processEvents();
+  const TScript sample = ReadScriptFile(kSampleScript);
+  for (const TScriptRow& row : sample.Rows()) script->InsertScriptRow(row);
+  const QList<QMdiSubWindow*> before = form->ChildWindows();
+  script->ExecuteScript();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+  test::SaveShot(*form, "run-script-windows");
+
+  const QRect area = form->MdiArea()->viewport()->rect();
+  int made = 0;
+  for (QMdiSubWindow* sub : form->ChildWindows()) {
+    if (before.contains(sub)) continue;
+    ++made;
+    const QSize least = sub->minimumSize();
+    if (least.width() <= area.width() && least.height() <= area.height())
+      EXPECT_TRUE(area.contains(sub->geometry()))
+          << sub->windowTitle().toStdString() << " " << testing::PrintToString(sub->geometry()) << " in "
+          << testing::PrintToString(area);
+    else
+      EXPECT_EQ(sub->geometry().topLeft(), area.topLeft()) << sub->windowTitle().toStdString();
+  }
+  EXPECT_EQ(made, 2);
+
+  TFormTutorial* macro = Tutorial();
+  ASSERT_NE(macro, nullptr);
+  ASSERT_TRUE(macro->isVisible());
+  const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+  const QRect frame = macro->frameGeometry();
+  EXPECT_FALSE(frame.intersects(global(form->menuBar()))) << testing::PrintToString(frame);
+  EXPECT_FALSE(frame.intersects(global(form->LayerPanelDock()))) << testing::PrintToString(frame);
+  EXPECT_EQ(frame.right(), global(form->MdiArea()->viewport()).right()) << "at the area's right edge";
+  EXPECT_EQ(frame.top(), global(form->MdiArea()->viewport()).top());
+
+  const QString shown = Charts();
+  std::map<QString, QRect> places;
+  for (QMdiSubWindow* sub : form->ChildWindows()) places[sub->windowTitle()] = sub->geometry();
+  form->MdiArea()->setFocus();
+  form->Execute(A::EditUndo);
+  EXPECT_FALSE(Charts().contains("Relief")) << Charts().toStdString();
+  form->Execute(A::EditRedo);
+  EXPECT_EQ(Charts().toStdString(), shown.toStdString());
+  for (QMdiSubWindow* sub : form->ChildWindows())
+    EXPECT_EQ(sub->geometry(), places[sub->windowTitle()]) << sub->windowTitle().toStdString();
 }
 
 TEST_F(ScriptWindowTest, AFailingStepNamesTheOperationAndStoresNothing) {

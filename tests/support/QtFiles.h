@@ -26,6 +26,19 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// Qt's locale, in which the windows show and read numbers, is Locale for one scope; the C
+// library's stays as it is (files and steps never follow either).
+class UserLocale {
+ public:
+  explicit UserLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+  ~UserLocale() { QLocale::setDefault(previous_); }
+  UserLocale(const UserLocale&) = delete;
+  UserLocale& operator=(const UserLocale&) = delete;
+
+ private:
+  QLocale previous_;
+};
+
 // The C library and Qt take the German locale for one scope. Active() is false when the
 // machine lacks it; tests then skip.
 class DecimalCommaLocale {

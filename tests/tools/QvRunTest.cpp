@@ -122,12 +122,19 @@ TEST_F(QvRun, AFailedStepStopsOrIsPassedAsInTheWindowAndExitsOne) {
     std::vector<std::string> options;
     host::Answer windowAnswer;  // to "Do you wish to abort?"
     QString lastLayer;
+    std::string says;  // on standard error
   } cases[] = {
-      {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {}, host::Answer::Yes, "Smooth"},
-      {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {"--keep-going"}, host::Answer::No, "SmoothClasses"},
+      {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {}, host::Answer::Yes, "Smooth", "Nowhere"},
+      {"SLICE(Nowhere,5,,,ZEROFILL,NowhereClasses)", {"--keep-going"}, host::Answer::No, "SmoothClasses", "Nowhere"},
       // An equation that does not parse fails as any step does.
-      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {}, host::Answer::Yes, "Smooth"},
-      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {"--keep-going"}, host::Answer::No, "SmoothClasses"},
+      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {}, host::Answer::Yes, "Smooth", "Row 2: \"(SLICE(Elevation,5,,,ZEROFILL,X)\" is not a step"},
+      {"(SLICE(Elevation,5,,,ZEROFILL,X)", {"--keep-going"}, host::Answer::No, "SmoothClasses", "is not a step"},
+      // A row cut short, or without a name for its result, is no step: nothing of it runs.
+      {"COMPUTE(Elevation,2,TIMES,T2", {}, host::Answer::Yes, "Smooth",
+       "Row 2: \"COMPUTE(Elevation,2,TIMES,T2\" is not a step: it has no closing parenthesis"},
+      {"COMPUTE(Elevation,2,TIMES,T2", {"--keep-going"}, host::Answer::No, "SmoothClasses", "no closing parenthesis"},
+      {"SLICE(Elevation,5,,,ZEROFILL,)", {}, host::Answer::Yes, "Smooth",
+       "Row 2: \"SLICE(Elevation,5,,,ZEROFILL,)\" names no layer for its result"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing.toStdString() + " " + c.lastLayer.toStdString());
@@ -139,6 +146,8 @@ TEST_F(QvRun, AFailedStepStopsOrIsPassedAsInTheWindowAndExitsOne) {
     const test::ProcessResult r = Run(args);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("step 2 of 3 (row 2) failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("step 2 of 3 done"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Do you wish to abort"), std::string::npos) << "no question asked of nobody";
     RunAsWindow(window, script, 1, 0, c.windowAnswer);
     EXPECT_EQ(Bytes(cli), Bytes(window));

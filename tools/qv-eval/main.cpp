@@ -36,19 +36,6 @@
 namespace quorvan {
 namespace {
 
-// A step as the script window holds it: a command word, then its arguments in parentheses.
-QString StepProblem(const QString& equation, const QString& command) {
-  const QString text = equation.trimmed();
-  const bool word = !command.isEmpty() && std::all_of(command.begin(), command.end(), [](QChar c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
-  if (!word || !text.endsWith(QLatin1Char(')')))
-    return QStringLiteral("\"%1\" is not a step: a step is a command and its arguments, such as "
-                          "SLOPE(Elevation,FITTED,NewMap)")
-        .arg(equation);
-  return {};
-}
-
 int Run(const QString& fileName, const QString& equation, int waitSeconds, std::function<QString(const QString&)> stepFiles) {
   // Locked from the read to the save: a second run on the same set waits, then reads this
   // one's layer, so neither is lost.
@@ -60,13 +47,11 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
     QString equation, output, command, fileName;
   } step;
   step.equation = equation;
-  ParseEquation(step.equation, step.output, step.command, step.fileName);
-  static const QStringList fileCommands{"EXPORT", "CROSSTAB", "DESCRIBE", "CORRELATE", "COMPARE", "REGRESS", "CONFIGURE"};
-  QString problem = StepProblem(equation, step.command);
+  QString problem = ParseEquation(step.equation, step.output, step.command, step.fileName);
   // A map result needs a name: the five file commands and REGRESS and CONFIGURE may write a
   // file instead.
-  if (problem.isEmpty() && step.output.isEmpty() && !fileCommands.contains(step.command))
-    problem = QStringLiteral("\"%1\" names no layer for its result").arg(equation);
+  if (problem.isEmpty() && step.output.isEmpty() && !IsFileResultCommand(step.command))
+    problem = NoResultNameProblem(equation);
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "qv-eval: %s\n", qPrintable(problem));
     return 2;
@@ -99,11 +84,11 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
     return 0;
   }
   const bool keepsLayer = step.command == QLatin1String("REGRESS") || step.command == QLatin1String("CONFIGURE");
-  if (fileCommands.contains(step.command) && !step.fileName.isEmpty() && !(keepsLayer && !step.output.isEmpty()))
+  if (IsFileResultCommand(step.command) && !step.fileName.isEmpty() && !(keepsLayer && !step.output.isEmpty()))
     return 0;
 
   if (step.output.isEmpty()) {
-    std::fprintf(stderr, "qv-eval: \"%s\" names no layer for its result\n", qPrintable(equation));
+    std::fprintf(stderr, "qv-eval: %s\n", qPrintable(NoResultNameProblem(equation)));
     return 2;
   }
   const TLayerId target = LastLayerNamed(set, step.output);

@@ -129,6 +129,7 @@ TEST_F(EndToEnd, WhatIsNoStepOrNoMapSetIsRefusedAtOnce) {
       {SetPath(), "~", "is not a step"},
       {SetPath(), "'Elevation' * 2", "is not a step"},
       {SetPath(), "SIZE()", "names no layer for its result"},
+      {SetPath(), "COMPUTE(Elevation,2,TIMES,T2", "it has no closing parenthesis"},
       {fifo.string(), "SIZE(Soil Type,Sizes)", "cannot be opened: it is not a regular file"},
       {folder.Path().string(), "SIZE(Soil Type,Sizes)", "cannot be opened: it is a folder"},
   };

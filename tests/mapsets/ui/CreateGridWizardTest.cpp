@@ -34,6 +34,8 @@
 #include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/ui/UiTestApp.h"
 #include "platform/text/NumberText.h"
+#include "tests/support/FreshSettings.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WidgetTests.h"
 
@@ -44,7 +46,7 @@ class CreateGridWizardTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::EnsureApplication(); }
   void SetUp() override {
-    Registry().DeleteKey(QString());
+    test::FreshSettings();
     ASSERT_TRUE(dir.isValid());
     // Lengths shown in feet, so that every shown length is a conversion of the stored metres.
     ASSERT_TRUE(MainOptions().SetDistUnits(QStringLiteral("ft")));
@@ -285,8 +287,10 @@ TEST_F(CreateGridWizardTest, ParameterPageChecks) {
   EXPECT_TRUE(wizard.NextButton->isEnabled());
 
   wizard.NuggetEdit->setText("x");
+  EXPECT_EQ(wizard.FieldProblemLabel->text(), "Nugget: \"x\" is not a number: write one as 2.5.");
+  EXPECT_FALSE(wizard.NextButton->isEnabled());
   wizard.NextButtonClick();
-  EXPECT_EQ(host.prompts.LastMessage(), "'x' is not a valid floating point value");
+  EXPECT_EQ(host.prompts.LastMessage(), "\"x\" is not a number: write one as 2.5.");
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
 }
@@ -410,7 +414,7 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   wizard.ModelTypeComboBox->setCurrentIndex(2);
   wizard.NuggetEdit->setText("0.5");
   wizard.SillEdit->setText("4");
-  wizard.RangeEdit->setText("120");
+  wizard.RangeEdit->setText("120 m");
   wizard.VariogramButton->click();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second, &wizard);
@@ -424,20 +428,65 @@ TEST_F(CreateGridWizardTest, VariogramWindowAndFittedModel) {
   bool ok = false;
   const double sill = wizard.SillEdit->text().toDouble(&ok);
   EXPECT_TRUE(ok && sill > 0) << wizard.SillEdit->text().toStdString();
-  EXPECT_NE(wizard.RangeEdit->text(), "120");
+  // The fitted range in the user's units (feet here), as the search radius is.
+  const QString range = wizard.RangeEdit->text();
+  EXPECT_TRUE(range.endsWith(" ft") && range != "394 ft") << range.toStdString();
   EXPECT_GE(wizard.NuggetEdit->text().toDouble(), 0);
   EXPECT_TRUE(wizard.FittedModelLabel->text().startsWith("Fitted variogram: exponential model, nugget "))
       << wizard.FittedModelLabel->text().toStdString();
-  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range %2 m; to 25 lags of ")
-                                                           .arg(wizard.SillEdit->text(), wizard.RangeEdit->text())))
+  EXPECT_TRUE(wizard.FittedModelLabel->text().contains(QStringLiteral("partial sill %1, range ").arg(wizard.SillEdit->text())))
       << wizard.FittedModelLabel->text().toStdString();
   // A number typed over the fit: the column no longer holds the fitted model.
-  wizard.RangeEdit->setText("999");
+  wizard.RangeEdit->setText("999 m");
   wizard.NextButtonClick();
   ASSERT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_NEAR(set.GetFile(1).GetColumn(1).FSill, sill, 1e-12) << "the fitted model is the column's";
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FRange, 999);
   EXPECT_EQ(set.GetFile(1).GetColumn(1).FFittedVariogram, "");
+}
+
+// Lengths start as round numbers of the user's units (the defaults are 50 ft cells and a 100 ft
+// radius, which a user of metres would see as 15.2 m and 30.5 m); the kriging range shows its
+// unit, is typed in any, and one without a unit is refused, saying why.
+TEST_F(CreateGridWizardTest, LengthsStartRoundAndShowTheirUnits) {
+  const struct {
+    const char* units;
+    const char* cell;
+    const char* radius;
+    const char* range;
+  } cases[] = {
+      {"m", "15 m", "30 m", "600 m"},
+      {"ft", "50 ft", "100 ft", "1969 ft"},
+      {"km", "0.015 km", "0.03 km", "0.6 km"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    ASSERT_TRUE(MainOptions().SetDistUnits(c.units));
+    TGridSet fresh;
+    TCreateGridWizard wizard;
+    ASSERT_TRUE(wizard.InitForGridSet(fresh));
+    wizard.show();
+    EXPECT_EQ(wizard.CellSizeEdit->text(), c.cell);
+    wizard.NextButtonClick();
+    Choose({WritePoints("points.shp")});
+    wizard.AddFileButtonClick();
+    Check(wizard.ColumnCheckListBox, 0);
+    wizard.NextButtonClick();
+    ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+    EXPECT_EQ(wizard.MaxDistanceEdit->text(), c.radius);
+    wizard.GridTypeBox->setCurrentIndex(1);
+    EXPECT_EQ(wizard.RangeEdit->text(), c.range);
+
+    wizard.RangeEdit->setText("250");
+    wizard.NextButtonClick();
+    EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
+    EXPECT_TRUE(host.prompts.LastMessage().contains("give it with its unit")) << host.prompts.LastMessage().toStdString();
+    wizard.RangeEdit->setText("2000 ft");
+    wizard.NextButtonClick();
+    ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+    EXPECT_NEAR(fresh.GetFile(1).GetColumn(1).FRange, 609.6, 1e-9);
+  }
+  ASSERT_TRUE(MainOptions().SetDistUnits("ft"));
 }
 
 // A fit left as Fit Model entered it grids with its numbers as fitted, not as the edits round
@@ -819,10 +868,73 @@ TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
             "Use the 'Add New Layers' or 'Import' option to add layers");
 }
 
+// Under a decimal comma every number field of the wizard takes "40,5" (a length with its unit)
+// and the C form too, shows its numbers with the comma, never rewrites what is typed, says why
+// it refuses a text where the user looks, and keeps the C form in the column it stores.
+TEST_F(CreateGridWizardTest, EveryNumberFieldTakesTheLocalesDecimalMark) {
+  test::UserLocale french(QLocale(QLocale::French, QLocale::France));
+  TCreateGridWizard wizard;
+  Open(wizard);
+  const QString notALength =
+      "\"40,5 x\" is not a length: write a number above 0 and its unit, such as 2,5 m or 16 ft.";
+  for (const char* text : {"40,5 m", "40.5 m", "40,5 x"}) {
+    SCOPED_TRACE(text);
+    wizard.CellSizeEdit->setText(text);
+    const bool length = QString(text).endsWith(" m");
+    EXPECT_EQ(TCreateGridWizard::IsValidEdit(wizard.CellSizeEdit), length);
+    EXPECT_EQ(wizard.NextButton->isEnabled(), length);
+    EXPECT_EQ(wizard.GridSizeLabel->text(), length ? QString() : notALength);
+    EXPECT_EQ(wizard.CellSizeEdit->toolTip(), length ? QString() : notALength);
+    if (length) EXPECT_DOUBLE_EQ(set.CellSize(), 40.5);
+  }
+
+  ToParameterPage(wizard);
+  EXPECT_EQ(wizard.PowerEdit->text(), "2,0");
+  wizard.PowerEdit->setText("2,5");
+  EXPECT_EQ(wizard.PowerEdit->text(), "2,5") << "the field keeps what was typed";
+  wizard.MaxDistanceCheckBox->click();
+  wizard.MaxDistanceEdit->setText("40,5 m");
+  wizard.NuggetEdit->setText("40,5");
+  wizard.RangeEdit->setText("40,5 m");
+  wizard.DefValueComboBox->setCurrentText("40,5");
+  wizard.SillEdit->setText("4x");
+  EXPECT_EQ(wizard.FieldProblemLabel->text(), "Sill: \"4x\" is not a number: write one as 2,5 or 2.5.");
+  EXPECT_EQ(wizard.SillEdit->toolTip(), "\"4x\" is not a number: write one as 2,5 or 2.5.");
+  EXPECT_FALSE(wizard.NextButton->isEnabled());
+  wizard.SillEdit->setText("1.5");
+  EXPECT_EQ(wizard.FieldProblemLabel->text(), "");
+  for (QLineEdit* edit : {wizard.PowerEdit, wizard.MaxDistanceEdit, wizard.NuggetEdit, wizard.SillEdit, wizard.RangeEdit})
+    EXPECT_TRUE(TCreateGridWizard::IsValidEdit(edit)) << edit->text().toStdString();
+  ASSERT_TRUE(wizard.NextButton->isEnabled());
+  wizard.NextButtonClick();
+  ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  const TColumnInfo& stored = set.GetFile(1).GetColumn(1);
+  EXPECT_EQ(stored.FPower, 2.5);
+  EXPECT_DOUBLE_EQ(stored.FMaxDistance, 40.5);
+  EXPECT_EQ(stored.FNugget, 40.5);
+  EXPECT_EQ(stored.FSill, 1.5);
+  EXPECT_EQ(stored.FRange, 40.5);
+  EXPECT_EQ(stored.FDefValue, "40.5") << "the map-set file keeps the C form";
+
+  // The grid parameters of an empty map set likewise.
+  TGridDialogForm dialog;
+  dialog.show();
+  dialog.txtLatitude->setText("45,5");
+  dialog.txtLongitude->setText("-93,25");
+  dialog.txtCellSize->setText("40,5 m");
+  dialog.txtRows->setText("7");
+  dialog.txtCols->setText("9");
+  dialog.BtnOKClick();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
+  EXPECT_DOUBLE_EQ(dialog.Cells().South, 45.5);
+  EXPECT_DOUBLE_EQ(dialog.Cells().West, -93.25);
+  EXPECT_DOUBLE_EQ(dialog.CellSize(), 40.5);
+}
+
 TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
-  // A number that cannot be read closes the dialog with Cancel; a grid the map-set file could
-  // not hold again is refused and the dialog stays open to be mended.
-  enum Outcome { kAccepted, kCancelled, kRefused };
+  // A field that cannot be read, or a grid the map-set file could not hold again, is refused
+  // naming the field or the fault, and the dialog stays open to be mended.
+  enum Outcome { kAccepted, kRefused };
   struct Case {
     const char* lat;
     const char* cell;
@@ -832,10 +944,15 @@ TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
     const char* message;
   } const cases[] = {
       {"45.5", "30 ft", "7", kAccepted, 9.144, ""},
-      {"north", "10 m", "7", kCancelled, 0, "Error creating Grid"},
-      {"45.5", "10 m", "seven", kCancelled, 0, "Error creating Grid"},
-      {"45.5", "abc", "7", kRefused, 0, "These grid parameters make no map set: the cell size 0 is not above 0."},
-      {"45.5", "-3 m", "7", kRefused, 0, "These grid parameters make no map set: the cell size 0 is not above 0."},
+      {"north", "10 m", "7", kRefused, 0,
+       "Error creating Grid\nLatitude: \"north\" is not a number: write one as 2.5."},
+      {"45.5", "10 m", "seven", kRefused, 0, "Error creating Grid\nRows: \"seven\" is not a whole number."},
+      {"45.5", "abc", "7", kRefused, 0,
+       "Error creating Grid\nCell Size: \"abc\" is not a length: write a number above 0 and its unit, such as "
+       "2.5 m or 16 ft."},
+      {"45.5", "-3 m", "7", kRefused, 0,
+       "Error creating Grid\nCell Size: \"-3 m\" is not a length: write a number above 0 and its unit, such as "
+       "2.5 m or 16 ft."},
       {"90", "10 m", "7", kRefused, 0,
        "These grid parameters make no map set: the origin's latitude 90 is not between -90 and 90."},
       {"45.5", "10 m", "0", kRefused, 0,

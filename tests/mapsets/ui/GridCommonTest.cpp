@@ -7,6 +7,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 #include <fstream>
@@ -122,6 +124,32 @@ TEST_F(GridCommonTest, MessageBoxesShowTheIconAndAnswerTheButtonPressed) {
   EXPECT_EQ(error->icon(), QMessageBox::Critical);
   EXPECT_EQ(error->standardButtons(), QMessageBox::Ok);
   EXPECT_EQ(error->windowModality(), Qt::ApplicationModal);
+}
+
+// A text box shows its whole title, which names what it asks about (the layer of "Rename
+// Layer - ..."): the window manager cuts a title longer than its window.
+TEST_F(GridCommonTest, ATextBoxIsWideEnoughForItsTitle) {
+  TGridCommon common;
+  for (const QString caption : {QStringLiteral("Rename Layer - Organic Matter of the north-west field"),
+                                QStringLiteral("Rename Layer - ") + QString(400, QLatin1Char('W'))}) {
+    int width = 0, wanted = 0, screen = 0;
+    test::WhenShown<QInputDialog>([&](QInputDialog& box) {
+      EXPECT_EQ(box.windowTitle(), caption);
+      EXPECT_EQ(box.labelText(), "Enter new Layer name");
+      QFont bold = box.font();
+      bold.setBold(true);
+      wanted = QFontMetrics(bold).horizontalAdvance(caption) + 100;  // the frame's icon and buttons
+      width = box.frameGeometry().width();
+      screen = box.screen()->availableGeometry().width();
+      box.setTextValue("Organic Carbon");
+      box.accept();
+    });
+    EXPECT_EQ(common.InputText(caption, "Enter new Layer name", "Organic Matter"), "Organic Carbon");
+    EXPECT_GE(width, std::min(wanted, screen * 9 / 10)) << caption.size();
+    EXPECT_LE(width, screen);
+  }
+  test::WhenShown<QInputDialog>([](QInputDialog& box) { box.reject(); });
+  EXPECT_EQ(common.InputText("Rename Layer - Yield", "Enter new Layer name", "Yield"), std::nullopt);
 }
 
 TEST_F(GridCommonTest, CustomColoursComeFromTheStoreAndGoBack) {

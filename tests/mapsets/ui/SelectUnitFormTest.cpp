@@ -96,21 +96,26 @@ TEST_F(SelectUnitFormTest, SearchSelectsTheOnlyMatchOrTheExactOne) {
   EXPECT_EQ(form.SIText->text(), "");
 }
 
+// The place kept is the inside's (FormSettings.h): the next session shows the form there.
 TEST_F(SelectUnitFormTest, KeepsItsPositionBetweenSessions) {
+  QPoint inside;
   {
     TSelectUnitForm form;
     form.show();
     form.move(40, 30);
+    inside = form.geometry().topLeft();
     form.accept();
   }
-  EXPECT_EQ(Registry().ReadString("SelectUnitForm", "Left", ""), "40");
-  EXPECT_EQ(Registry().ReadString("SelectUnitForm", "Top", ""), "30");
+  EXPECT_EQ(Registry().ReadString("SelectUnitForm", "Left", ""), QString::number(inside.x()));
+  EXPECT_EQ(Registry().ReadString("SelectUnitForm", "Top", ""), QString::number(inside.y()));
   TSelectUnitForm again;
-  EXPECT_EQ(again.pos(), QPoint(40, 30));
+  again.show();
+  EXPECT_EQ(again.geometry().topLeft(), inside);
 
   Registry().WriteString("SelectUnitForm", "Left", "-5000");  // on no screen
   TSelectUnitForm elsewhere;
-  EXPECT_NE(elsewhere.pos(), QPoint(-5000, 30));
+  elsewhere.show();
+  EXPECT_NE(elsewhere.geometry().left(), -5000);
 }
 
 }  // namespace

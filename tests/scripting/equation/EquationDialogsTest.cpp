@@ -17,6 +17,7 @@
 #include "scripting/commands/FormCompute.h"
 #include "scripting/ui/FormScripting.h"
 #include "tests/mapsets/ui/UiTestApp.h"
+#include "tests/support/QtFiles.h"
 
 namespace quorvan {
 namespace {
@@ -91,6 +92,21 @@ TEST_F(EquationDialogsTest, EditorTakesACommaBetweenArguments) {
   editor.OkButtonClick();
   EXPECT_EQ(editor.result(), QDialog::Accepted) << (host.prompts.messages.isEmpty() ? "" : LastMessage().text.toStdString());
   EXPECT_EQ(Row(1).Equation, "COMPUTE(Layer1,Elev,MAXIMUM,Higher)");
+}
+
+// Under a decimal comma a number takes the user's mark where a comma cannot separate
+// arguments; the step and its sentence keep the C form.
+TEST_F(EquationDialogsTest, EditorTakesTheLocalesDecimalComma) {
+  test::UserLocale german(QLocale(QLocale::German, QLocale::Germany));
+  form.SetNewEntry(true);
+  TEquationForm editor(&form);
+  editor.show();
+  editor.EquationEdit->setPlainText("Elev * 0,5 + (Layer1 - 2,5)");
+  editor.NameEdit->setText("Half");
+  editor.OkButtonClick();
+  ASSERT_EQ(editor.result(), QDialog::Accepted) << (host.prompts.messages.isEmpty() ? "" : LastMessage().text.toStdString());
+  EXPECT_EQ(Row(1).Equation, "COMPUTE(Elev,0.5,TIMES,Layer1,2.5,MINUS,PLUS,Half)");
+  EXPECT_EQ(Row(1).Sentence, "CALCULATE Elev * 0.5 + (Layer1 - 2.5) FOR Half");
 }
 
 TEST_F(EquationDialogsTest, EditorRefusesAMalformedEquationAndStoresNothing) {

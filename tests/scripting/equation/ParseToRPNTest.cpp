@@ -209,6 +209,38 @@ TEST(ConvertToRPN, ClassicSignature) {
   EXPECT_EQ(postfix, "2,3,TIMES");
 }
 
+// A decimal comma is a point wherever a comma could not separate arguments; where it could,
+// it does, as in every locale; the text keeps its length, so errors keep their place.
+TEST(InfixWithCDecimalMarks, ReadsDecimalCommasOnlyWhereNoArgumentCanEnd) {
+  const struct {
+    const char* typed;
+    const char* written;  // under a decimal comma
+    const char* postfix;  // of Written
+  } cases[] = {
+      {"Elev * 0,5", "Elev * 0.5", "Elev,0.5,TIMES"},
+      {"(Elev + 1,5) * -2,25", "(Elev + 1.5) * -2.25", "Elev,1.5,PLUS,-2.25,TIMES"},
+      {"Sqrt(2,5) ^ 1,5e1", "Sqrt(2.5) ^ 1.5e1", "2.5,Sqrt,15,RAISEDTO"},
+      // In a call of two the comma separates, also between digits.
+      {"Max(1,5)", "Max(1,5)", "1,5,MAXIMUM"},
+      {"Max(Elev, 0,5)", "Max(Elev, 0,5)", ""},
+      {"Max(Sqrt(2,5), (a * 0,5))", "Max(Sqrt(2.5), (a * 0.5))", "2.5,Sqrt,a,0.5,TIMES,MAXIMUM"},
+      {"Atan2 (a,2)", "Atan2 (a,2)", "a,2,Atan2"},
+      // Names stay: a name's digits, and whatever double quotes hold.
+      {"Layer1,5", "Layer1,5", ""},
+      {"\"Soil Type\" * 2,5", "\"Soil Type\" * 2.5", "Soil Type,2.5,TIMES"},
+      {"0, 5", "0, 5", ""},
+  };
+  const TRPNConverter converter(kLayers);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString written = InfixWithCDecimalMarks(QString::fromUtf8(c.typed), ",");
+    EXPECT_EQ(written, QString::fromUtf8(c.written));
+    const TRPNResult r = converter.Convert(written);
+    EXPECT_EQ(r.Postfix, QString::fromUtf8(c.postfix)) << r.Code;
+    EXPECT_EQ(InfixWithCDecimalMarks(QString::fromUtf8(c.typed), "."), QString::fromUtf8(c.typed)) << "a point: as typed";
+  }
+}
+
 TEST(EquationName, QuotesOnlyWhatWouldNotReadBack) {
   const TRPNConverter names(kLayers);
   for (const QString& layer : kLayers) {
