@@ -1,6 +1,7 @@
 #pragma once
-// The program's main window: the MDI frame that owns the one open map set and the program
-// options, and carries every menu and tool-bar command. Chart and graph windows are its MDI
+// The program's main window: the MDI frame that holds the program options and the one open
+// map set, whose life cycle its document controller runs (DocumentController.h: the window
+// asks what the controller's steps ask), and carries every menu and tool-bar command. Chart and graph windows are its MDI
 // children; the windows and dialogs other folders build are reached through the factories it
 // is given (WindowFactories.h). It is the map-set code's IMapSetWindows and the host's window
 // list while it lives.
