@@ -116,11 +116,13 @@ QString MathUnits(int code, const QString& units) {
   }
 }
 
-double AngleFactor(int code, const QString& units) {
+double AngleFactor(int code, const TVariable& argument) {
   if (code != fnCos && code != fnCoTan && code != fnSin && code != fnTan) return 1;
   // A number without units is taken as degrees.
-  if (units.isEmpty()) return RadiansPerDegree;
-  return UnitsFactor(units + " ? radian").value_or(RadiansPerDegree);
+  if (argument.FUnits.trimmed().isEmpty()) return RadiansPerDegree;
+  const TOperandConversion radians = AngleInRadians(argument.FName, argument.FUnits);
+  if (!radians.refusal.isEmpty()) FailEvaluation(radians.refusal);
+  return radians.factor;
 }
 
 double ScalarNumber(const TVariable& v) {
@@ -199,7 +201,7 @@ int LookupFunctionCode(const QString& name) {
 }
 
 void ApplyMathFunction(int code, const TVariable& argument, TVariable& result) {
-  const double angleFactor = AngleFactor(code, argument.FUnits);
+  const double angleFactor = AngleFactor(code, argument);
   result.FUnits = MathUnits(code, argument.FUnits);
   if (!argument.IsGrid()) {
     result.FValue = MathValue(code, ScalarNumber(argument), angleFactor, false);

@@ -69,8 +69,10 @@ class TComputeUnits {
       if (stack_.empty()) return Fail();
       TItem& top = stack_.back();
       TOperandConversion conversion;
-      if ((code == ComputeTAN || code == ComputeSIN || code == ComputeCOS) && !top.units.isEmpty())  // take radians
-        conversion.factor = UnitsFactor("(" + top.units + ") ? radian").value_or(1);
+      if ((code == ComputeTAN || code == ComputeSIN || code == ComputeCOS) && !top.units.isEmpty()) {  // take radians
+        conversion = AngleInRadians(top.name, top.units);
+        if (!conversion.refusal.isEmpty()) throw EOperationFailure(conversion.refusal);
+      }
       top.units = code == ComputeSQR ? Power(top.units, QStringLiteral("2"))
                   : code == ComputeSQRT ? Power(top.units, QStringLiteral("0.5"))
                   : code == ComputeARCTAN || code == ComputeARCSIN || code == ComputeARCCOS ? QStringLiteral("rad")

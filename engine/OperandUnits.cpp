@@ -51,6 +51,10 @@ TOperandConversion UnitsConversion(const QString& firstName, const QString& firs
   return conversion;
 }
 
+TOperandConversion AngleInRadians(const QString& name, const QString& units) {
+  return UnitsConversion(QString(), QStringLiteral("rad"), name, units, TUnitsUse::Ratio, QStringLiteral("taken as"));
+}
+
 TVariable TMapsInUnits::Converted(const TVariable& map, const QString& combination) {
   const TOperandConversion conversion =
       UnitsConversion(name_, units_, map.FName, map.FUnits, TUnitsUse::Order, combination);

@@ -38,6 +38,11 @@ struct TOperandConversion {
 TOperandConversion UnitsConversion(const QString& firstName, const QString& firstUnits, const QString& secondName,
                                    const QString& secondUnits, TUnitsUse use, const QString& combination);
 
+// A sine's, cosine's or tangent's argument Name in Units as radians: an angle converts, a
+// value of any other quantity (%, m) is refused as a combination is. Units must not be empty:
+// a bare number is taken as each caller's own convention has it.
+TOperandConversion AngleInRadians(const QString& name, const QString& units);
+
 // The maps one operation lays over or averages, each brought into the units of the first of
 // them that has units: a first map without units does not let a yield meet an elevation.
 class TMapsInUnits {

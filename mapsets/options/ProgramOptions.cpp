@@ -401,8 +401,16 @@ void TProgramOptions::SaveToRegistry() const {
   WriteRegString(kDefaultsKey, QStringLiteral("AreaUnits"), FAreaUnits);
 }
 
+std::optional<double> TProgramOptions::DistUnitsFactor(const QString& name) {
+  return QuantityInUnits(QStringLiteral("m"), name);
+}
+
+std::optional<double> TProgramOptions::AreaUnitsFactor(const QString& name) {
+  return QuantityInUnits(QStringLiteral("m^2"), name);
+}
+
 bool TProgramOptions::SetDistUnits(const QString& name) {
-  const std::optional<double> factor = UnitsFactor(QStringLiteral("1 meter ? ") + name);
+  const std::optional<double> factor = DistUnitsFactor(name);
   if (!factor) return false;
   FDistUnits = name;
   FDistFactor = *factor;
@@ -410,7 +418,7 @@ bool TProgramOptions::SetDistUnits(const QString& name) {
 }
 
 bool TProgramOptions::SetAreaUnits(const QString& name) {
-  const std::optional<double> factor = UnitsFactor(QStringLiteral("1 meter^2 ? ") + name);
+  const std::optional<double> factor = AreaUnitsFactor(name);
   if (!factor) return false;
   FAreaUnits = name;
   FAreaFactor = *factor;

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 #include "mapsets/options/Color.h"
 #include "mapsets/options/FontText.h"
@@ -207,8 +208,12 @@ class TProgramOptions final : public TOptionsBase {
   const TReportOptions& Report() const { return FReport; }
   const TAnalysisOptions& Analysis() const { return FAnalysis; }
 
-  // Asks the units kit for "1 meter ? " + Name ("1 meter^2 ? " + Name). When the answer does
-  // not parse, the units and their factor both stay as they were, and the answer is false.
+  // How many Name make a metre (a square metre), when Name is a plain length (area): bu/ac
+  // is no distance unit, though its dimension is a length. Nothing otherwise.
+  static std::optional<double> DistUnitsFactor(const QString& name);
+  static std::optional<double> AreaUnitsFactor(const QString& name);
+  // Name and its factor, when it has one; else the units and their factor both stay as they
+  // were, and the answer is false.
   bool SetDistUnits(const QString& name);
   bool SetAreaUnits(const QString& name);
   const QString& DistUnits() const { return FDistUnits; }

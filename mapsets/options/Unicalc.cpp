@@ -103,21 +103,49 @@ std::optional<double> UnitsFactor(const QString& query) {
   return result.Value;
 }
 
-std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to) {
-  return UnitsCalculator().ConvertValues(from, to);
+std::optional<double> QuantityInUnits(const QString& quantity, const QString& units, QString* why) {
+  const QString text = quantity.trimmed();
+  const UnitsKit& kit = UnitsCalculator();
+  const auto refuse = [why](const QString& reason) -> std::optional<double> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // The kit takes a missing unit as it is; here it is the very thing asked for.
+  if (units.trimmed().isEmpty()) return refuse(QStringLiteral("no units are given for \"%1\"").arg(text));
+  if (text.isEmpty()) return refuse(QStringLiteral("nothing is given where %1 is wanted").arg(kit.Measures(units)));
+  const UnitsKit::CombinedUnits combined = kit.Combine(units, text, UnitsKit::Combination::Sum);
+  if (combined.refused) {
+    if (combined.secondMeasures.isEmpty() || combined.firstMeasures.isEmpty() ||
+        combined.secondMeasures == combined.firstMeasures)
+      return refuse(combined.why);
+    return refuse(QStringLiteral("\"%1\" is %2, not %3").arg(text, combined.secondMeasures, combined.firstMeasures));
+  }
+  return combined.conversion.factor;
 }
 
-std::optional<double> LengthInMetres(const QString& text) {
-  const std::optional<double> metres = UnitsFactor(text + QStringLiteral(" ? meters"));
+std::optional<double> LengthInMetres(const QString& text, QString* measures) {
+  const QString trimmed = text.trimmed();
+  // The kit scales no unit by 0 or less, so it would call "0 m" no unit at all.
+  double number = 0;
+  if (QString units; ParseNumberAndUnits(trimmed, number, units) && !units.isEmpty() && !(number > 0))
+    return std::nullopt;
+  const std::optional<double> metres = QuantityInUnits(trimmed, QStringLiteral("m"));
   if (metres && *metres > 0 && std::isfinite(*metres)) return metres;
+  if (!metres && measures && !trimmed.isEmpty()) {
+    const UnitsKit& kit = UnitsCalculator();
+    if (const QString what = kit.Measures(trimmed); what != kit.Measures(QStringLiteral("m"))) *measures = what;
+  }
   return std::nullopt;
 }
 
-std::optional<double> TypedLengthInMetres(const QString& text) { return LengthInMetres(LeadingNumberInC(text)); }
+std::optional<double> TypedLengthInMetres(const QString& text, QString* measures) {
+  return LengthInMetres(LeadingNumberInC(text), measures);
+}
 
-QString NotALengthMessage(const QString& text) {
-  return QStringLiteral("\"%1\" is not a length: write a number above 0 and its unit, such as %2 m or 16 ft.")
-      .arg(text.trimmed(), LocaleGeneral(2.5, 6));
+QString NotALengthMessage(const QString& text, const QString& measures) {
+  const QString what = measures.isEmpty() ? QString() : QStringLiteral(" %1,").arg(measures);
+  return QStringLiteral("\"%1\" is%2 not a length: write a number above 0 and its unit, such as %3 m or 16 ft.")
+      .arg(text.trimmed(), what, LocaleGeneral(2.5, 6));
 }
 
 bool IsValidUnitsExpression(const QString& text) {

@@ -2,9 +2,10 @@
 // The program's binding to the units kit: one query at a time, answered into a
 // TUnicalcResult, plus the unit checks and the catalogue lists the dialogs use.
 //
-// A conversion factor, as every caller takes it: evaluate "<from> ? <to>"; when Parsed,
-// Value is the factor by which a number in <from> is multiplied to express it in <to>;
-// otherwise the two are not convertible.
+// A query "<from> ? <to>" answers, when Parsed, with the factor by which a number in <from>
+// is multiplied to express it in <to>. That is the calculator's answer, by dimension alone
+// ("bu/ac ? m" has one): a value the program converts goes through QuantityInUnits or
+// UnitsKit::Combine, which hold to one quantity.
 
 #include <QList>
 #include <QString>
@@ -37,23 +38,28 @@ void UnicalcErrorCallback(const QString& text);
 // the first blank (or the whole text) is not a number.
 bool ParseNumberAndUnits(const QString& text, double& value, QString& unitText);
 
-// The factor of a conversion query, or nothing when the answer did not parse.
+// The factor of a conversion query, or nothing when the answer did not parse. By dimension
+// alone, as the calculator answers: no conversion of values goes through it.
 std::optional<double> UnitsFactor(const QString& query);
 
-// How values in units From become values in units To (offsets included), for converting a
-// layer's values; nothing when the two do not convert.
-std::optional<UnitsKit::ValueConversion> UnitsValueConversion(const QString& from, const QString& to);
+// The value of Quantity ("ft", or with a number, "30 ft") in Units ("m"), where the two measure
+// one quantity by the units kit's rule (UnitsKit::Combine) and a factor turns one into the
+// other: a length is a plain length, never the bu/ac whose dimension reduces to one. Nothing
+// otherwise, Why (when asked) saying what Quantity is instead ("\"10 bu/ac\" is a volume per
+// area, not a length").
+std::optional<double> QuantityInUnits(const QString& quantity, const QString& units, QString* why = nullptr);
 
-// The metres of a length text with units ("30 ft"); nothing unless the kit gives a positive,
-// finite value.
-std::optional<double> LengthInMetres(const QString& text);
+// The metres of a length text with units ("30 ft"), a plain length only; nothing unless it is
+// one above 0. Measures (when asked) says what a refused text of another quantity measures
+// instead ("a volume per area" for "10 bu/ac"); it stays empty for a text that is no quantity.
+std::optional<double> LengthInMetres(const QString& text, QString* measures = nullptr);
 
 // A length as a user types it into a window: its number in the user's locale or in C
 // ("40,5 m" under fr_FR, LocaleNumbers.h), then its units. Command lines and steps take C text
 // (LengthInMetres) whatever the locale.
-std::optional<double> TypedLengthInMetres(const QString& text);
-// What a length field says when it refuses Text.
-QString NotALengthMessage(const QString& text);
+std::optional<double> TypedLengthInMetres(const QString& text, QString* measures = nullptr);
+// What a length field says when it refuses Text, Measures as LengthInMetres gives them.
+QString NotALengthMessage(const QString& text, const QString& measures = QString());
 
 // True when the kit reads Text as a units expression (not as a quantity with a number).
 bool IsValidUnitsExpression(const QString& text);

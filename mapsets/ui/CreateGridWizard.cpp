@@ -94,9 +94,9 @@ void ShowLength(QLineEdit* edit, double metres, int digits) {
   edit->setProperty("ShownMetres", metres);
 }
 
-std::optional<double> TypedLength(const QLineEdit* edit) {
+std::optional<double> TypedLength(const QLineEdit* edit, QString* measures = nullptr) {
   if (edit->text() == edit->property("ShownLength").toString()) return edit->property("ShownMetres").toDouble();
-  return TypedLengthInMetres(edit->text());
+  return TypedLengthInMetres(edit->text(), measures);
 }
 
 // Lengths keep more digits than the other numbers: a fitted range of 1234 m is not 1.23e3.
@@ -606,9 +606,10 @@ void TCreateGridWizard::BrowseBoundaryButtonClick() {
 void TCreateGridWizard::CellSizeEditChange() {
   if (!FGridSet) return;
   // A cell edge that is no length above 0 makes no grid: it is marked like text that is no length.
-  std::optional<double> metres = TypedLengthInMetres(CellSizeEdit->text());
+  QString measures;
+  std::optional<double> metres = TypedLengthInMetres(CellSizeEdit->text(), &measures);
   if (metres && !(*metres > 0 && std::isfinite(*metres))) metres.reset();
-  MarkValid(CellSizeEdit, metres.has_value(), NotALengthMessage(CellSizeEdit->text()));
+  MarkValid(CellSizeEdit, metres.has_value(), NotALengthMessage(CellSizeEdit->text(), measures));
   if (metres) {
     if (!FShowingCellSize) FGridSet->SetCellSize(*metres);
     if (!FGridSet->FBoundaryFile.isEmpty()) {
@@ -618,7 +619,7 @@ void TCreateGridWizard::CellSizeEditChange() {
       GridSizeLabel->clear();
     }
   } else {
-    GridSizeLabel->setText(NotALengthMessage(CellSizeEdit->text()));
+    GridSizeLabel->setText(NotALengthMessage(CellSizeEdit->text(), measures));
   }
   UpdateButtons();
 }
@@ -953,7 +954,8 @@ void TCreateGridWizard::UnitsEditChange() {
 }
 
 void TCreateGridWizard::MaxDistanceEditChange() {
-  const std::optional<double> metres = TypedLengthInMetres(MaxDistanceEdit->text());
+  QString measures, rangeMeasures;
+  const std::optional<double> metres = TypedLengthInMetres(MaxDistanceEdit->text(), &measures);
   if (metres) FMaxDistance = *metres;
   // Each field of the column that refuses its text says why, the first one also below them.
   QString first;
@@ -961,8 +963,9 @@ void TCreateGridWizard::MaxDistanceEditChange() {
     MarkValid(edit, valid, problem);
     if (!valid && first.isEmpty()) first = name + QStringLiteral(": ") + problem;
   };
-  refuse(MaxDistanceEdit, MaxDistanceCheckBox->text(), metres.has_value(), NotALengthMessage(MaxDistanceEdit->text()));
-  refuse(RangeEdit, RangeLabel->text(), TypedLength(RangeEdit).has_value(), NotALengthMessage(RangeEdit->text()));
+  refuse(MaxDistanceEdit, MaxDistanceCheckBox->text(), metres.has_value(), NotALengthMessage(MaxDistanceEdit->text(), measures));
+  const bool rangeRead = TypedLength(RangeEdit, &rangeMeasures).has_value();
+  refuse(RangeEdit, RangeLabel->text(), rangeRead, NotALengthMessage(RangeEdit->text(), rangeMeasures));
   const std::pair<QLineEdit*, QLabel*> numbers[] = {{PowerEdit, PowerLabel}, {NuggetEdit, NuggetLabel}, {SillEdit, SillLabel}};
   for (const auto& [edit, label] : numbers) {
     double v = 0;

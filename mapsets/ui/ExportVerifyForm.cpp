@@ -37,9 +37,10 @@ void Warn(const QString& text) {
   host::Prompts().Message(text, QStringLiteral("Warning"), host::MessageIcon::Warning, host::Buttons::Ok);
 }
 
-// The factor from one of the layer's units to Target; nothing when the kit cannot convert.
-std::optional<double> FactorTo(const QString& units, const QString& target) {
-  return UnitsFactor(QStringLiteral("1 (") + units + QStringLiteral(") ? ") + target);
+// The factor from one of the layer's units to Target, within one quantity: a depth in mm is
+// no rate in gallons/acre, though both are lengths to the kit. Nothing, with Why, otherwise.
+std::optional<double> FactorTo(const QString& units, const QString& target, QString* why = nullptr) {
+  return QuantityInUnits(units, target, why);
 }
 
 // The rate units that the layer's units name exactly, judged by their first letter.
@@ -165,8 +166,9 @@ void TExportVerifyForm::SetDefaultRate(double value) { DefRateEdit->setText(Form
 // The rate edits stay in the layer's units whatever is chosen here: only the factor changes.
 void TExportVerifyForm::UnitsComboChange() {
   const QString chosen = UnitsCombo->currentText();
+  QString why;
   const std::optional<double> factor =
-      CurUnits->text().isEmpty() ? std::optional<double>(1.0) : FactorTo(CurUnits->text(), chosen);
+      CurUnits->text().isEmpty() ? std::optional<double>(1.0) : FactorTo(CurUnits->text(), chosen, &why);
   const QString conversion = QStringLiteral("\n'") + FLayerUnits + QStringLiteral("' to '") + chosen + QLatin1Char('\'');
   if (factor) {
     const QString question = QStringLiteral("Are you sure you want to convert from ") + conversion +
@@ -179,7 +181,7 @@ void TExportVerifyForm::UnitsComboChange() {
       return;
     }
   } else {
-    Warn(QStringLiteral("Cannot convert from ") + conversion);
+    Warn(QStringLiteral("Cannot convert from ") + conversion + QLatin1Char('\n') + why);
   }
   UnitsCombo->setCurrentIndex(FUnitsIndex);
 }

@@ -63,8 +63,9 @@ void TGridDialogForm::BtnOKClick() {
     return refuse(txtLatitude, QStringLiteral("Latitude"), NotANumberMessage(txtLatitude->text()));
   if (!ReadLocaleNumber(txtLongitude->text(), lon))
     return refuse(txtLongitude, QStringLiteral("Longitude"), NotANumberMessage(txtLongitude->text()));
-  const std::optional<double> metres = TypedLengthInMetres(txtCellSize->text());
-  if (!metres) return refuse(txtCellSize, QStringLiteral("Cell Size"), NotALengthMessage(txtCellSize->text()));
+  QString measures;
+  const std::optional<double> metres = TypedLengthInMetres(txtCellSize->text(), &measures);
+  if (!metres) return refuse(txtCellSize, QStringLiteral("Cell Size"), NotALengthMessage(txtCellSize->text(), measures));
   const QString whole = QStringLiteral("is not a whole number");
   if (!ParseInt(txtRows->text().toStdString(), rows))
     return refuse(txtRows, QStringLiteral("Rows"), QStringLiteral("\"%1\" %2.").arg(txtRows->text().trimmed(), whole));

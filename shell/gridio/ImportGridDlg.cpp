@@ -622,8 +622,14 @@ void TImportGridDlg::OKBtnClick() {
   };
   double cellSize = 0, lat = 0, lon = 0;
   if (FNewGridSet) {
-    const std::optional<double> metres = TypedLengthInMetres(mapCellSize->text());
-    if (!metres) return refuse(QStringLiteral("Please enter a cell size for the new map set."), mapCellSize);
+    QString measures;
+    const std::optional<double> metres = TypedLengthInMetres(mapCellSize->text(), &measures);
+    if (!metres)
+      return refuse(QStringLiteral("Please enter a cell size for the new map set.") +
+                        (mapCellSize->text().trimmed().isEmpty()
+                             ? QString()
+                             : QLatin1Char('\n') + NotALengthMessage(mapCellSize->text(), measures)),
+                    mapCellSize);
     cellSize = *metres;
     if (!Resampled() &&
         (!ReadLocaleNumber(mapLat->text(), lat) || !ReadLocaleNumber(mapLon->text(), lon)))

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/OperandUnits.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
-#include "mapsets/options/Unicalc.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -16,11 +16,17 @@ QString Shortest(double value) { return QString::fromStdString(FormatShortest(va
 
 }  // namespace
 
-std::optional<TUnitsConversion> LayerUnitsConversion(const QString& from, const QString& to) {
+std::optional<TUnitsConversion> LayerUnitsConversion(const QString& layer, const QString& from, const QString& to,
+                                                     QString* refusal) {
   if (from.trimmed().isEmpty() || to.trimmed().isEmpty()) return TUnitsConversion{};
-  const std::optional<UnitsKit::ValueConversion> kit = UnitsValueConversion(from, to);
-  if (!kit) return std::nullopt;
-  return TUnitsConversion{kit->factor, kit->offset};
+  // Values are converted, not summed: offsets are welcome (degC into degF).
+  const TOperandConversion conversion =
+      UnitsConversion(QString(), to, layer, from, TUnitsUse::Order, QStringLiteral("converted into"));
+  if (!conversion.refusal.isEmpty()) {
+    if (refusal) *refusal = conversion.refusal;
+    return std::nullopt;
+  }
+  return TUnitsConversion{conversion.factor, conversion.offset};
 }
 
 QString ConversionQuestion(const QString& from, const QString& to, const TUnitsConversion& conversion) {

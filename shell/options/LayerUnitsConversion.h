@@ -15,10 +15,13 @@ struct TUnitsConversion {
   double Offset = 0;
 };
 
-// The conversion from units From to units To as the units kit gives it, offsets included
-// (degC to degF: 1.8 and 32); factor 1 when either text is empty (the layer only takes the
-// new units text); nothing when the two do not convert.
-std::optional<TUnitsConversion> LayerUnitsConversion(const QString& from, const QString& to);
+// The conversion of Layer's values from units From to units To, offsets included (degC to
+// degF: 1.8 and 32), where the two measure one quantity by the rule every combination of values
+// follows (UnitsConversion): a yield in bu/ac never becomes metres, though its dimension is a
+// length. Factor 1 when either text is empty (the layer only takes the new units text).
+// Nothing otherwise, Refusal (when asked) naming the layer, both units and what each measures.
+std::optional<TUnitsConversion> LayerUnitsConversion(const QString& layer, const QString& from, const QString& to,
+                                                     QString* refusal = nullptr);
 
 // "Are you sure you want to convert from \n'ft' to 'm' using factor of 0.3048 ?" (with
 // " and offset of 32" after the factor when there is one).

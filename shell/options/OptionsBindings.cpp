@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "mapsets/options/FontText.h"
-#include "mapsets/options/Unicalc.h"
 #include "platform/text/LocaleNumbers.h"
 #include "platform/text/NumberText.h"
 
@@ -94,9 +93,12 @@ TOptionField Units(bool area) {
           }};
 }
 
-TValueCheck UnitsRefusal(const char* target, const char* message) {
-  return [target, message](const QVariant& v) {
-    return UnitsFactor(v.toString() + QLatin1String(target)) ? QString() : QString::fromLatin1(message);
+TValueCheck UnitsRefusal(bool area, const char* message) {
+  return [area, message](const QVariant& v) {
+    const QString name = v.toString();
+    const bool taken = area ? TProgramOptions::AreaUnitsFactor(name).has_value()
+                            : TProgramOptions::DistUnitsFactor(name).has_value();
+    return taken ? QString() : QString::fromLatin1(message);
   };
 }
 
@@ -180,9 +182,9 @@ std::vector<TOptionBinding> MakeBindings() {
       {"DispSplashScreenCheckBox", "GeneralTab", 0, Field(&TGeneralOptions::DispSplashScreen)},
       {"GroupBox1", "GeneralTab", kStartUpHelp},
       {"DistanceUnitsComboBox", "GeneralTab", 0, Units(false), nullptr,
-       UnitsRefusal(" ? meters", "Invalid default distance unit")},
+       UnitsRefusal(false, "Invalid default distance unit")},
       {"AreaUnitsComboBox", "GeneralTab", 0, Units(true), nullptr,
-       UnitsRefusal(" ? meters^2", "Invalid default area unit")},
+       UnitsRefusal(true, "Invalid default area unit")},
 
       // Map
       {"ApplyToChartsButton", "MapTab", kApplyToMapsHelp},

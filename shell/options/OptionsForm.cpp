@@ -973,9 +973,10 @@ void TOptionsForm::ConvertButtonClick() {
   if (FMode != TMode::Chart || !FLayer) return;
   const QString from = CurrentUnitsText->text();
   const QString to = UnitsEdit->text();
-  const std::optional<TUnitsConversion> conversion = LayerUnitsConversion(from, to);
+  QString refusal;
+  const std::optional<TUnitsConversion> conversion = LayerUnitsConversion(FLayer->Name(), from, to, &refusal);
   if (!conversion) {
-    ShowErrorBox(QStringLiteral("Invalid units"), ProgramTitle);
+    ShowErrorBox(QStringLiteral("Invalid units\n") + refusal, ProgramTitle);
     return;
   }
   if (host::Prompts().Message(ConversionQuestion(from, to, *conversion), QStringLiteral("Confirm"),

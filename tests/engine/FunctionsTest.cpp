@@ -124,6 +124,31 @@ TEST_F(EngineTest, MathFunctionsOutsideTheirDomainFail) {
   }
 }
 
+// A sine, cosine or tangent takes an angle: 30 % is no 0.3 radians, 2 m no 2 degrees.
+TEST_F(EngineTest, AngleFunctionsTakeOnlyAngles) {
+  const struct {
+    const char* equation;
+    const char* message;
+  } cases[] = {
+      {"Sin(30 %)", "a value in % (a pure number) cannot be taken as a value in rad (an angle): they measure different quantities"},
+      {"CoTan(50 percent)", "they measure different quantities"},
+      {"Cos(2 m)", "a value in m (a length) cannot be taken as a value in rad (an angle): they are of different dimensions"},
+      {"Tan('Depth')", "Depth in m (a length) cannot be taken as a value in rad (an angle)"},
+      {"Sin(10 bu/ac)", "they are of different dimensions"},
+      {"Sin(30 furlongz)", "'furlongz' is not a unit the units calculator reads"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Eval(c.equation);
+      ADD_FAILURE() << c.equation << " did not fail";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.equation << ": " << e.what();
+    }
+  }
+  EXPECT_NEAR(std::get<double>(Eval("Sin(0.5 rad)").value.FValue), std::sin(0.5), 1e-12);
+  EXPECT_NEAR(std::get<double>(Eval("Sin(5400 arcminute)").value.FValue), 1, 1e-12) << "a right angle";
+}
+
 TEST_F(EngineTest, MathFunctionsOnLayersSkipNullCells) {
   EvalResult r = Eval("Sqrt('Depth')");
   ASSERT_TRUE(r.ok);

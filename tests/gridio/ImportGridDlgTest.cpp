@@ -534,8 +534,15 @@ TEST_F(ImportGridDlgTest, ANewSetNeedsACellSizeAndAUsableName) {
     const char* message;
   } cases[] = {
       {"", "NewMap", "Please enter a cell size for the new map set."},
-      {"abc", "NewMap", "Please enter a cell size for the new map set."},
-      {"-3 m", "NewMap", "Please enter a cell size for the new map set."},
+      {"abc", "NewMap",
+       "Please enter a cell size for the new map set.\n\"abc\" is not a length: write a number above 0 and its unit, "
+       "such as 2.5 m or 16 ft."},
+      {"-3 m", "NewMap",
+       "Please enter a cell size for the new map set.\n\"-3 m\" is not a length: write a number above 0 and its unit, "
+       "such as 2.5 m or 16 ft."},
+      {"10 bu/ac", "NewMap",
+       "Please enter a cell size for the new map set.\n\"10 bu/ac\" is a volume per area, not a length: write a "
+       "number above 0 and its unit, such as 2.5 m or 16 ft."},
       {"10 m", "Yield, 2005",
        "A layer name cannot hold any of the characters ' , ( ) ~: they would change the equations that name the layer."},
       {"10 m", " ", "Please enter a name for the layer."},

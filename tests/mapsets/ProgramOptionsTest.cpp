@@ -75,6 +75,37 @@ TEST_F(ProgramOptionsTest, UnitsStartAsTheLocaleMeasuresUntilSomeAreSaved) {
   }
 }
 
+// Display units are plain lengths and areas: every distance and area shown (cell sizes,
+// report areas, variogram lags) is multiplied by their factor.
+TEST_F(ProgramOptionsTest, DisplayUnitsArePlainLengthsAndAreas) {
+  const struct {
+    const char* name;
+    bool area;
+    double factor;  // per metre or square metre; 0 when refused
+  } cases[] = {
+      {"km", false, 0.001},         {"ft", false, 1 / 0.3048},  {"ha", true, 1e-4},
+      {"acres", true, 1 / 4046.8564224},
+      // One dimension, another quantity: a yield or a rate of water is no distance, a volume
+      // per length no area.
+      {"bu/ac", false, 0},          {"L/ha", false, 0},          {"L/m", true, 0},
+      {"ft", true, 0},              {"", false, 0},              {"", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.area ? " as area" : " as distance"));
+    TProgramOptions options;
+    ASSERT_TRUE(options.SetDistUnits("m") && options.SetAreaUnits("m^2"));
+    EXPECT_EQ(c.area ? options.SetAreaUnits(c.name) : options.SetDistUnits(c.name), c.factor != 0);
+    EXPECT_EQ(c.area ? options.AreaUnits() : options.DistUnits(), c.factor != 0 ? c.name : c.area ? "m^2" : "m");
+    EXPECT_NEAR(c.area ? options.AreaFactor() : options.DistFactor(), c.factor != 0 ? c.factor : 1, 1e-12);
+  }
+  // Units stored by an earlier build that took them are not taken back.
+  Registry().WriteString("Options\\Defaults", "DistUnits", "bu/ac");
+  TProgramOptions loaded;
+  loaded.LoadFromRegistry();
+  EXPECT_EQ(loaded.DistUnits(), "ft");
+  EXPECT_NEAR(loaded.DistFactor(), 1 / 0.3048, 1e-12);
+}
+
 TEST_F(ProgramOptionsTest, AnEmptyStoreGivesEveryDefault) {
   const TProgramOptions options;
   EXPECT_EQ(options.General().QuickStartWith, 3);

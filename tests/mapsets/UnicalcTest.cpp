@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -136,6 +137,71 @@ TEST(Unicalc, CatalogueLists) {
   found.clear();
   ListUnitsByName(found, "", false);
   EXPECT_TRUE(found.isEmpty());
+}
+
+// A length is a plain length and an area a plain area: a yield in bu/ac has the dimension of a
+// length, a volume per length that of an area, and neither is one.
+TEST(Unicalc, LengthsAndAreasAreOnlyPlainLengthsAndAreas) {
+  struct Case {
+    const char* text;
+    const char* units;
+    double value;          // when taken
+    const char* why;       // when refused
+    const char* measures;  // of a length refused, what it is instead
+  };
+  const Case cases[] = {
+      {"30 ft", "m", 30 * 0.3048, nullptr, ""},
+      {"1.5 km", "m", 1500, nullptr, ""},
+      {"30ft", "m", 30 * 0.3048, nullptr, ""},
+      {"1e1 m", "m", 10, nullptr, ""},
+      {"m", "m", 1, nullptr, ""},
+      {"meters", "m", 1, nullptr, ""},
+      {"10 bu/ac", "m", 0, "\"10 bu/ac\" is a volume per area, not a length", "a volume per area"},
+      {"200 L/ha", "m", 0, "\"200 L/ha\" is a volume per area, not a length", "a volume per area"},
+      {"3 ha/km", "m", 0, "\"3 ha/km\" is an area per length, not a length", "an area per length"},
+      {"30", "m", 0, "\"30\" is a pure number, not a length", "a pure number"},
+      {"30 s", "m", 0, "\"30 s\" is a time, not a length", "a time"},
+      {"30 furlongz", "m", 0, "is not a unit the units calculator reads", ""},
+      {" ", "m", 0, "nothing is given where a length is wanted", ""},
+      {"ha", "m^2", 1e4, nullptr, ""},
+      {"acres", "m^2", 4046.8564224, nullptr, ""},
+      {"ft", "m^2", 0, "\"ft\" is a length, not an area", ""},
+      {"L/m", "m^2", 0, "\"L/m\" is a volume per length, not an area", ""},
+      {"m", "ft", 1 / 0.3048, nullptr, ""},
+      {"m", "bu/ac", 0, "\"m\" is a length, not a volume per area", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + c.units);
+    QString why;
+    const std::optional<double> value = QuantityInUnits(c.text, c.units, &why);
+    if (!c.why) {
+      ASSERT_TRUE(value.has_value()) << why.toStdString();
+      EXPECT_NEAR(*value, c.value, 1e-12 * c.value);
+      continue;
+    }
+    EXPECT_FALSE(value.has_value());
+    EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
+    if (QString(c.units) == "m") {
+      QString measures;
+      EXPECT_FALSE(LengthInMetres(c.text, &measures).has_value());
+      EXPECT_EQ(measures, c.measures);
+    }
+  }
+  // Lengths above 0 only; a length of another size is still a length.
+  EXPECT_EQ(LengthInMetres("30 ft"), 30 * 0.3048);
+  for (const char* text : {"0 m", "-5 ft"}) {
+    QString measures;
+    EXPECT_FALSE(LengthInMetres(text, &measures).has_value()) << text;
+    EXPECT_EQ(measures, "") << text;
+  }
+  // A field says what a refused text is instead, as typed in the user's locale.
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  QString measures;
+  EXPECT_FALSE(TypedLengthInMetres("40,5 bu/ac", &measures).has_value());
+  EXPECT_EQ(NotALengthMessage("40,5 bu/ac", measures),
+            "\"40,5 bu/ac\" is a volume per area, not a length: write a number above 0 and its unit, such as 2,5 m or 16 ft.");
+  EXPECT_EQ(TypedLengthInMetres("40,5 ft"), 40.5 * 0.3048);
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST(Unicalc, StartReadsTheUsersUnitsAndNamesFaultyLinesByFileAndLine) {

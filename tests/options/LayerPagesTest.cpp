@@ -77,20 +77,40 @@ TEST_F(LayerPagesTest, TheDataPageShowsTheNorthRowFirst) {
   EXPECT_EQ(labels.data(labels.index(2, 0)).toString(), "Sand");
 }
 
-TEST_F(LayerPagesTest, ConversionsApplyTheWholeConverter) {
+// A layer converts only into units of the quantity it measures, whatever its dimension.
+TEST_F(LayerPagesTest, ConversionsStayWithinOneQuantity) {
+  const double litresPerHectareInBushelsPerAcre = (0.001 / 1e4) / (0.03523907016688 / 4046.8564224);
   const struct {
     const char *from, *to;
-    bool converts;
-    double factor, offset;
-  } cases[] = {{"ft", "m", true, 0.3048, 0},    {"degC", "degF", true, 1.8, 32}, {"bu/ac", "bu/ha", true, 1 / 0.40468564224, 0},
-               {"", "m", true, 1, 0},           {"ft", "", true, 1, 0},          {"ft", "kg", false, 0, 0},
-               {"ft", "bananas", false, 0, 0}};
+    double factor, offset;  // when converted
+    const char* refusal;    // when refused
+  } cases[] = {
+      {"ft", "m", 0.3048, 0, nullptr},
+      {"degC", "degF", 1.8, 32, nullptr},
+      {"degF", "degC", 1 / 1.8, -32 / 1.8, nullptr},
+      {"bu/ac", "bu/ha", 1 / 0.40468564224, 0, nullptr},
+      {"L/ha", "bu/ac", litresPerHectareInBushelsPerAcre, 0, nullptr},
+      {"", "m", 1, 0, nullptr},
+      {"ft", "", 1, 0, nullptr},
+      {"bu/ac", "m", 0, 0, "Yield in bu/ac (a volume per area) cannot be converted into a value in m (a length): they measure different quantities"},
+      {"m", "bu/ac", 0, 0, "Yield in m (a length) cannot be converted into a value in bu/ac (a volume per area): they measure different quantities"},
+      {"L/ha", "mm", 0, 0, "Yield in L/ha (a volume per area) cannot be converted into a value in mm (a length): they measure different quantities"},
+      {"%", "degrees", 0, 0, "Yield in % (a pure number) cannot be converted into a value in degrees (an angle): they measure different quantities"},
+      {"degrees", "%", 0, 0, "Yield in degrees (an angle) cannot be converted into a value in % (a pure number): they measure different quantities"},
+      {"ft", "kg", 0, 0, "Yield in ft (a length) cannot be converted into a value in kg (a mass): they are of different dimensions"},
+      {"ft", "bananas", 0, 0, "'bananas' is not a unit the units calculator reads"},
+  };
   for (const auto& c : cases) {
-    const std::optional<TUnitsConversion> conversion = LayerUnitsConversion(c.from, c.to);
-    ASSERT_EQ(conversion.has_value(), c.converts) << c.from << " to " << c.to;
-    if (!conversion) continue;
-    EXPECT_NEAR(conversion->Factor, c.factor, 1e-9 * c.factor) << c.from << " to " << c.to;
-    EXPECT_NEAR(conversion->Offset, c.offset, 1e-9) << c.from << " to " << c.to;
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    QString refusal;
+    const std::optional<TUnitsConversion> conversion = LayerUnitsConversion("Yield", c.from, c.to, &refusal);
+    ASSERT_EQ(conversion.has_value(), c.refusal == nullptr) << refusal.toStdString();
+    if (!conversion) {
+      EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
+      continue;
+    }
+    EXPECT_NEAR(conversion->Factor, c.factor, 1e-9 * c.factor);
+    EXPECT_NEAR(conversion->Offset, c.offset, 1e-9);
   }
   EXPECT_EQ(ConversionQuestion("ft", "m", {0.3048, 0}),
             "Are you sure you want to convert from \n'ft' to 'm' using factor of 0.3048 ?");
@@ -137,8 +157,17 @@ TEST_F(LayerPagesTest, TheUnitsPageConvertsTheWindowsLayer) {
   form.ShowForChart(*window);
   form.UnitsEdit->setText("kg");
   form.ConvertButtonClick();
-  EXPECT_EQ(host.prompts.LastMessage(), "Invalid units");
+  EXPECT_EQ(host.prompts.LastMessage(), "Invalid units\nDepth in ft (a length) cannot be converted into a value in kg (a "
+                                        "mass): they are of different dimensions");
   EXPECT_EQ(layer.Units(), "ft");
+  // A depth has the dimension of a volume per area, and is none: nothing is asked or changed.
+  form.UnitsEdit->setText("L/ha");
+  form.ConvertButtonClick();
+  EXPECT_EQ(host.prompts.LastMessage(), "Invalid units\nDepth in ft (a length) cannot be converted into a value in L/ha "
+                                        "(a volume per area): they measure different quantities");
+  EXPECT_EQ(layer.Cells()[1][1], 11);
+  EXPECT_EQ(layer.Units(), "ft");
+  EXPECT_FALSE(set.Modified());
 
   form.UnitsEdit->setText("m");
   host.prompts.answers.push_back(host::Answer::No);

@@ -241,7 +241,11 @@ TEST_F(OptionsFormTest, DefaultsAreCheckedBeforeAnythingIsApplied) {
   } refused[] = {{"furlongs per fortnight", "acres", "Invalid default distance unit"},
                  {"ft", "nonsense", "Invalid default area unit"},
                  {"", "acres", "Invalid default distance unit"},
-                 {"ft", "ft", "Invalid default area unit"}};
+                 {"ft", "ft", "Invalid default area unit"},
+                 // Units of one dimension but another quantity: a yield is no distance, a volume
+                 // per length no area.
+                 {"bu/ac", "acres", "Invalid default distance unit"},
+                 {"ft", "L/m", "Invalid default area unit"}};
   for (const auto& r : refused) {
     form.DistanceUnitsComboBox->setCurrentText(r.distance);
     form.AreaUnitsComboBox->setCurrentText(r.area);

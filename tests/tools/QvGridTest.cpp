@@ -809,6 +809,8 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
        "are gridded all by polygon sampling or none"},
       {{"--points=" + points, "--column=Yield", "--method=spline", out}, "--method=spline is not idw, kriging or polygon"},
       {{"--points=" + points, "--column=Yield", "--cell-size=five", out}, "--cell-size=five is not a length above 0"},
+      // A yield's dimension is a length; it is no cell size.
+      {{"--points=" + points, "--column=Yield", "--cell-size=10bu/ac", out}, "--cell-size=10bu/ac is not a length above 0"},
       {{"--points=" + points, "--column=Yield", "--nearest=4", "--radius=10m", out}, "--nearest and --radius exclude"},
       {{"--points=" + points, "--column=Yield", "--nearest=100", out}, "--nearest=100 is not a whole number from 1 to 99"},
       {{"--points=" + points, "--column=Yield", "--model=linear", out}, "--model=linear is not one of"},

@@ -544,6 +544,9 @@ TEST_F(CategoriesAndUnits, UnitsOfOneQuantityAreConvertedAndOthersRefused) {
       {"COMPUTE(TempC,TempF,PLUS,No)", "TempF in degF (a temperature) cannot be added to TempC in degC (a temperature): the scales of degF and degC have different zeros, so their values cannot be added or subtracted"},
       {"COMPUTE(TempF,TempC,MINUS,No)", "TempC in degC (a temperature) cannot be subtracted from TempF in degF (a temperature): the scales of degC and degF have different zeros"},
       {"COMPUTE(TempC,TempF,ATAN2,No)", "so their values have no ratio"},
+      // A sine takes an angle: 3 % is no 0.03 radians, 101 m no 101 radians.
+      {"COMPUTE(Pct,SIN,No)", "Pct in % (a pure number) cannot be taken as a value in rad (an angle): they measure different quantities"},
+      {"COMPUTE(A,COS,No)", "A in m (a length) cannot be taken as a value in rad (an angle): they are of different dimensions"},
   };
   for (const auto& k : refused) {
     const auto r = Eval(k.step, path);

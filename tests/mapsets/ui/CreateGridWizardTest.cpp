@@ -134,6 +134,31 @@ TEST_F(CreateGridWizardTest, CellLengthIsReadThroughTheUnitsKit) {
   EXPECT_FALSE(wizard.NextButton->isEnabled());
 }
 
+// Cell sizes and search distances are plain lengths; the field says why when one is not.
+TEST_F(CreateGridWizardTest, LengthFieldsTakeOnlyPlainLengths) {
+  TCreateGridWizard wizard;
+  Open(wizard);
+  const struct {
+    const char* text;
+    bool valid;
+    const char* why;
+  } cases[] = {{"30 ft", true, nullptr},
+               {"10 bu/ac", false, "\"10 bu/ac\" is a volume per area, not a length: write"},
+               {"200 L/ha", false, "\"200 L/ha\" is a volume per area, not a length: write"},
+               {"25", false, "\"25\" is a pure number, not a length: write"},
+               {"0 m", false, "\"0 m\" is not a length: write a number above 0"}};
+  for (QLineEdit* edit : {wizard.CellSizeEdit, wizard.MaxDistanceEdit}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(edit->objectName().toStdString() + " " + c.text);
+      edit->setText(c.text);
+      EXPECT_EQ(TCreateGridWizard::IsValidEdit(edit), c.valid);
+      if (c.valid) EXPECT_EQ(edit->toolTip(), "");
+      else EXPECT_TRUE(edit->toolTip().startsWith(c.why)) << edit->toolTip().toStdString();
+    }
+  }
+  EXPECT_NEAR(set.CellSize(), 9.144, 1e-9) << "no refused text reached the map set";
+}
+
 TEST_F(CreateGridWizardTest, FieldBoundaryNeedsAFileAndAtLeastThreeCellsEachWay) {
   TCreateGridWizard wizard;
   Open(wizard);
@@ -953,6 +978,10 @@ TEST_F(CreateGridWizardTest, GridParametersDialogReadsItsFields) {
       {"45.5", "-3 m", "7", kRefused, 0,
        "Error creating Grid\nCell Size: \"-3 m\" is not a length: write a number above 0 and its unit, such as "
        "2.5 m or 16 ft."},
+      // A yield has the dimension of a length, and is none.
+      {"45.5", "10 bu/ac", "7", kRefused, 0,
+       "Error creating Grid\nCell Size: \"10 bu/ac\" is a volume per area, not a length: write a number above 0 and "
+       "its unit, such as 2.5 m or 16 ft."},
       {"90", "10 m", "7", kRefused, 0,
        "These grid parameters make no map set: the origin's latitude 90 is not between -90 and 90."},
       {"45.5", "10 m", "0", kRefused, 0,

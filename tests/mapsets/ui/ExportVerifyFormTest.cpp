@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,8 +157,46 @@ TEST_F(ExportVerifyFormTest, ChangingUnitsAsksBeforeItTakesTheFactor) {
 
   form.UnitsCombo->setCurrentIndex(3);  // gallons/acre: a volume, not a mass
   form.UnitsComboChange();
-  EXPECT_EQ(host.prompts.LastMessage(), "Cannot convert from \n'lb/ac' to 'gallons/acre'");
+  EXPECT_EQ(host.prompts.LastMessage(),
+            "Cannot convert from \n'lb/ac' to 'gallons/acre'\n\"lb/ac\" is a mass per area, not a volume per area");
   EXPECT_EQ(form.GetUnitsIndex(), 7);
+}
+
+// Rates convert within their quantity only: a depth of water in mm has the dimension of
+// gallons/acre, and is no rate.
+TEST_F(ExportVerifyFormTest, RatesConvertOnlyFromTheirOwnQuantity) {
+  const double litre = 0.001, gallon = 231 * std::pow(0.0254, 3), bushel = 0.03523907016688;
+  const double acre = 4046.8564224, hectare = 1e4;
+  const struct {
+    const char* layerUnits;
+    int index;         // of the rate units chosen
+    double factor;     // 0 when refused
+    const char* why;   // of a refusal
+  } cases[] = {
+      {"bu/ac", 3, bushel / gallon, nullptr},
+      {"L/ha", 3, (litre / hectare) / (gallon / acre), nullptr},
+      {"kg/ha", 2, (1 / hectare) / (0.45359237 / acre), nullptr},
+      {"mm", 3, 0, "\"mm\" is a length, not a volume per area"},
+      {"in", 4, 0, "\"in\" is a length, not a volume per area"},
+      {"bu/ac", 2, 0, "\"bu/ac\" is a volume per area, not a mass per area"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.layerUnits) + " as index " + std::to_string(c.index));
+    TExportVerifyForm form(nullptr, Layer(c.layerUnits));
+    form.UnitsCombo->setCurrentIndex(c.index);
+    host.prompts.answers.push_back(host::Answer::Yes);
+    form.UnitsComboChange();
+    if (c.why) {
+      EXPECT_TRUE(host.prompts.LastMessage().startsWith("Cannot convert from ")) << host.prompts.LastMessage().toStdString();
+      EXPECT_TRUE(host.prompts.LastMessage().endsWith(c.why)) << host.prompts.LastMessage().toStdString();
+      EXPECT_EQ(form.Conversion(), 1.0);
+      EXPECT_EQ(form.GetUnitsIndex(), -1) << "back to the units last accepted";
+      host.prompts.answers.clear();
+      continue;
+    }
+    EXPECT_EQ(form.GetUnitsIndex(), c.index);
+    EXPECT_NEAR(form.Conversion(), c.factor, 1e-12 * c.factor);
+  }
 }
 
 TEST_F(ExportVerifyFormTest, SeedsAreCountedInThousands) {
