@@ -446,8 +446,8 @@ void Evaluate(const TEvaluationContext& context, const QString& equation, const 
 }
 
 QString StepFilePath(const TGridSet& set, const QString& typed) {
-  if (typed.isEmpty() || set.FIsNew || set.FFileName.isEmpty() || !QFileInfo(typed).isRelative()) return typed;
-  return QFileInfo(set.FFileName).absoluteDir().filePath(typed);
+  if (typed.isEmpty() || set.IsNew() || set.FileName().isEmpty() || !QFileInfo(typed).isRelative()) return typed;
+  return QFileInfo(set.FileName()).absoluteDir().filePath(typed);
 }
 
 }  // namespace quorvan

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/OperationArguments.h"
 #include "engine/OperationControl.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/Unicalc.h"
@@ -87,21 +88,46 @@ QString StatisticUnits(TStatisticKind kind, const QString& units) {
   return QString();
 }
 
-TStatisticKind ScanStatisticKind(int code) {
-  switch (code) {
-    case 2: case 11: return TStatisticKind::Share;  // COFFVAR, PROPORTION
-    case 9: return TStatisticKind::Count;           // DIVERSITY
-    default: return TStatisticKind::Measure;
-  }
+namespace {
+
+// The statistics not in their values' own measure, by their keywords in the control's list:
+// the code a keyword stands for is the list's, never written again here.
+struct TStatisticRule {
+  const char* keyword;
+  TStatisticKind kind;
+};
+
+constexpr TStatisticRule kScanRules[] = {  // StatisticKeywords: SCAN and COMPOSITE
+    {"COFFVAR", TStatisticKind::Share},
+    {"PROPORTION", TStatisticKind::Share},
+    {"DIVERSITY", TStatisticKind::Count}};
+constexpr TStatisticRule kAnalyzeRules[] = {  // AnalyzeKeywords: ANALYZE
+    {"VARIANCE", TStatisticKind::Square},
+    {"SKEW", TStatisticKind::Ratio},
+    {"KURTOSIS", TStatisticKind::Ratio},
+    {"COEFFVAR", TStatisticKind::Ratio},
+    {"VARIETY", TStatisticKind::Count}};
+
+template <std::size_t N>
+TStatisticKind KindOf(int code, const TStatisticRule (&rules)[N], const std::vector<TKeyword>& keywords) {
+  for (const TStatisticRule& rule : rules)
+    if (FindKeyword(keywords, QLatin1String(rule.keyword)) == code) return rule.kind;
+  return TStatisticKind::Measure;
 }
 
-TStatisticKind AnalyzeStatisticKind(int code) {
-  switch (code) {
-    case 1: return TStatisticKind::Square;                          // VARIANCE
-    case 3: case 4: case 8: return TStatisticKind::Ratio;           // SKEW, KURTOSIS, COEFFVAR
-    case 14: return TStatisticKind::Count;                          // VARIETY
-    default: return TStatisticKind::Measure;
-  }
+}  // namespace
+
+TStatisticKind ScanStatisticKind(int code) { return KindOf(code, kScanRules, StatisticKeywords); }
+
+TStatisticKind AnalyzeStatisticKind(int code) { return KindOf(code, kAnalyzeRules, AnalyzeKeywords); }
+
+std::vector<QString> StatisticRulesNotInTheirLists() {
+  std::vector<QString> missing;
+  for (const TStatisticRule& rule : kScanRules)
+    if (!FindKeyword(StatisticKeywords, QLatin1String(rule.keyword))) missing.push_back(QLatin1String(rule.keyword));
+  for (const TStatisticRule& rule : kAnalyzeRules)
+    if (!FindKeyword(AnalyzeKeywords, QLatin1String(rule.keyword))) missing.push_back(QLatin1String(rule.keyword));
+  return missing;
 }
 
 }  // namespace quorvan

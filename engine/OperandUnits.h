@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "mapsets/model/Variable.h"
 #include "platform/units/UnitsKit.h"
@@ -67,8 +68,11 @@ inline const QString CountUnits = QStringLiteral("count");
 enum class TStatisticKind { Measure, Square, Share, Ratio, Count };
 QString StatisticUnits(TStatisticKind kind, const QString& units);
 // The kind of a statistic of SCAN and COMPOSITE (StatisticKeywords) and of ANALYZE
-// (AnalyzeKeywords), by its keyword's code.
+// (AnalyzeKeywords), by its keyword's code in that list.
 TStatisticKind ScanStatisticKind(int code);
 TStatisticKind AnalyzeStatisticKind(int code);
+// The keywords the rules above name that their list does not hold (a keyword renamed there):
+// none, or a statistic would silently take its values' units.
+std::vector<QString> StatisticRulesNotInTheirLists();
 
 }  // namespace quorvan

@@ -74,7 +74,6 @@ inline TArgumentRule NullValueArg(int position, TMember member, std::optional<do
 inline TArgumentRule RoundedNullValueArg(int position, TMember member, std::optional<double> defaultValue = {}) {
   return {position, TArgKind::RoundedNullValue, member, nullptr, {}, defaultValue};
 }
-inline TArgumentRule InputFileArg(int position, TMember member) { return {position, TArgKind::InputFile, member}; }
 inline TArgumentRule ReportFileArg(int position, TMember member) {
   return {position, TArgKind::ReportFile, member};
 }

@@ -17,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::FakeHost host;
   test::FakeMapSetWindows windows;
   TGridSet set;
-  set.FFileName = QString::fromStdString(path);
   try {
-    LoadMapSet(set);
+    LoadMapSet(set, QString::fromStdString(path));
   } catch (const std::exception&) {
     // Refused with a message: what a hostile file should get.
   }

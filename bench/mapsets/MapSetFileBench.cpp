@@ -21,9 +21,9 @@ const QString& SavedFile() {
   static const QString path = [] {
     TGridSet set;
     FillSet(set);
-    set.FFileName = dir.filePath("Big.ogs");
-    SaveMapSet(set);
-    return set.FFileName;
+    const QString file = dir.filePath("Big.ogs");
+    SaveMapSet(set, file);
+    return file;
   }();
   return path;
 }
@@ -32,10 +32,9 @@ void BM_SaveMapSet(benchmark::State& state) {
   QTemporaryDir dir;
   TGridSet set;
   FillSet(set);
-  set.FFileName = dir.filePath("Saved.ogs");
-  for (auto _ : state) benchmark::DoNotOptimize(SaveMapSet(set));
+  for (auto _ : state) benchmark::DoNotOptimize(SaveMapSet(set, dir.filePath("Saved.ogs")));
   state.SetItemsProcessed(state.iterations() * kSide * kSide * kLayers);
-  state.SetBytesProcessed(state.iterations() * QFile(set.FFileName).size());
+  state.SetBytesProcessed(state.iterations() * QFile(dir.filePath("Saved.ogs")).size());
 }
 BENCHMARK(BM_SaveMapSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -43,8 +42,7 @@ void BM_LoadMapSet(benchmark::State& state) {
   const QString& path = SavedFile();
   for (auto _ : state) {
     TGridSet set;
-    set.FFileName = path;
-    LoadMapSet(set);
+    LoadMapSet(set, path);
     benchmark::DoNotOptimize(set.GetLayer(kLayers).Cells()[kSide][kSide]);
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide * kLayers);

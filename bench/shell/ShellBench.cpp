@@ -63,9 +63,9 @@ const QString& BigFile() {
   static const QString path = [] {
     TGridSet set;
     test::FillBigMapSet(set, kSide, kLayers);
-    set.FFileName = dir.filePath("Five.ogs");
-    SaveMapSet(set);
-    return set.FFileName;
+    const QString file = dir.filePath("Five.ogs");
+    SaveMapSet(set, file);
+    return file;
   }();
   return path;
 }

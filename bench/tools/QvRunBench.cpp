@@ -11,6 +11,15 @@
 // Quiet 8-core machine, December 2026, five runs: the process 0.59-0.65 s, an overhead of -3 to
 // +9 ms a step against its parts measured here (aim 20 ms; 43-76 ms while GDAL and its hundred
 // libraries were loaded at every start). The process starts in 0.03 s (qv-run --help).
+//
+// BM_QvRunPeakMemory: qv-run's peak resident memory (peak_MiB) against the number of steps of
+// a script whose every step writes over one layer of the same set, Args the step count. The
+// tools keep no undo, so the peak is what one step needs whatever their number: 119, 131, 127
+// and 130 MiB for 1, 15, 30 and 60 steps (December 2026); while a run's one undo step kept
+// every layer written over, it grew by the layer's 30.5 MiB a step: 117, 548, 1,005 and
+// 1,925 MiB. QV_RUN_PROGRAM (with QUORVAN_CLASS_REGISTRY) runs another
+// build's qv-run instead.
+//   build/bench/tools_bench --benchmark_filter=PeakMemory
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,12 +27,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "engine/GridMath.h"
 #include "engine/InputFileCache.h"
@@ -32,6 +45,7 @@
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetWindows.h"
 #include "scripting/core/ParseEquation.h"
+#include "scripting/core/ScrFile.h"
 #include "scripting/core/ScriptLayers.h"
 #include "tests/support/RunProcess.h"
 
@@ -63,7 +77,6 @@ const QString& LargeSet() {
     THeadlessMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FFileName = QDir(folder->path()).filePath(QStringLiteral("Large.ogs"));
     set.SetGeometry(41.48, -96.21, kSide, kSide, 1);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(QStringLiteral("Elevation"));
@@ -75,8 +88,9 @@ const QString& LargeSet() {
           edit.Cells()[c][r] =
               std::round(100 * (352 + 0.002 * c - 0.001 * r + 0.6 * std::sin(c / 40.0) * std::cos(r / 50.0))) / 100;
     }
-    SaveMapSet(set);
-    return set.FFileName;
+    const QString large = QDir(folder->path()).filePath(QStringLiteral("Large.ogs"));
+    SaveMapSet(set, large);
+    return large;
   }();
   return file;
 }
@@ -141,13 +155,12 @@ void BM_QvRunSampleScript(benchmark::State& state) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = work;
   QFile::remove(work);
   QFile::copy(source, work);
   TPartTime load, operations, store, save;
   {
     const TPartClock clock;
-    LoadMapSet(set);
+    LoadMapSet(set, work);
     clock.AddTo(load);
   }
   TInputFileCache inputs;
@@ -176,7 +189,7 @@ void BM_QvRunSampleScript(benchmark::State& state) {
   DeleteLayersNamed(set, QStringLiteral("Smooth"));
   {
     const TPartClock clock;
-    SaveMapSet(set);
+    SaveMapSet(set, work);
     clock.AddTo(save);
   }
 
@@ -194,6 +207,48 @@ void BM_QvRunSampleScript(benchmark::State& state) {
       (process.cpu - load.cpu - operations.cpu - store.cpu - save.cpu) / steps * 1000;
 }
 BENCHMARK(BM_QvRunSampleScript)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// Runs Argv as a process and waits for it; its peak resident memory in MiB, or nothing when it
+// did not end with status 0.
+std::optional<double> PeakMiBOf(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, args.front(), nullptr, nullptr, args.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_QvRunPeakMemory(benchmark::State& state) {
+  if (!std::getenv("QUORVAN_CLASS_REGISTRY")) setenv("QUORVAN_CLASS_REGISTRY", QV_BUILD_CLASS_REGISTRY, 1);
+  const QString source = LargeSet();
+  const QDir folder = QFileInfo(source).dir();
+  const QString work = folder.filePath(QStringLiteral("Peak.ogs")), scriptFile = folder.filePath(QStringLiteral("Peak.scr"));
+  TScript script;
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    script.PlaceNewStep({QStringLiteral("COMPUTE"), QStringLiteral("COMPUTE Elevation TIMES 2"), QStringLiteral("None"), false,
+                         QStringLiteral("COMPUTE(Elevation,,2,Times,Doubled)")});
+  WriteScriptFile(scriptFile, script);
+  double peak = 0;
+  for (auto _ : state) {
+    QFile::remove(work);
+    QFile::copy(source, work);
+    // QV_RUN_PROGRAM: another build's qv-run, to compare with.
+    const char* other = std::getenv("QV_RUN_PROGRAM");
+    const std::optional<double> mib = PeakMiBOf({other ? other : QV_RUN, work.toStdString(), scriptFile.toStdString()});
+    if (!mib) {
+      state.SkipWithError("qv-run failed");
+      return;
+    }
+    peak = std::max(peak, *mib);
+  }
+  state.counters["steps"] = double(state.range(0));
+  state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_QvRunPeakMemory)->Arg(1)->Arg(15)->Arg(30)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace quorvan

@@ -1,6 +1,7 @@
 #pragma once
-// "Available operators for Compute": the one table the Compute control runs, the engine reads
-// a COMPUTE call's words from and the script window splits a long program by. An operator's
+// "Available operators for Compute": the one table the Compute control runs and lists on its
+// property page, the engine reads a COMPUTE call's words from, the script window splits a long
+// program by and the equation editor takes its functions' arguments from. An operator's
 // code is its position in the table and travels through the control's Operation property.
 
 #include <array>
@@ -24,31 +25,32 @@ struct ComputeOperatorInfo {
   std::string_view word;  // upper case, as the keyword arrives
   ComputeOperator code;
   ComputeArity arity;
+  std::string_view pageName;  // as the control's property page lists it
 };
 
 inline constexpr std::array<ComputeOperatorInfo, 22> kComputeOperators{{
-    {"PLUS", ComputePLUS, ComputeArity::Binary},
-    {"MINUS", ComputeMINUS, ComputeArity::Binary},
-    {"TIMES", ComputeTIMES, ComputeArity::Binary},
-    {"DIVIDEDBY", ComputeDIVIDEDBY, ComputeArity::Binary},
-    {"RAISEDTO", ComputeRAISEDTO, ComputeArity::Binary},
-    {"SQR", ComputeSQR, ComputeArity::Unary},
-    {"SQRT", ComputeSQRT, ComputeArity::Unary},
-    {"MAXIMUM", ComputeMAXIMUM, ComputeArity::Extreme},
-    {"MINIMUM", ComputeMINIMUM, ComputeArity::Extreme},
-    {"EXP", ComputeEXP, ComputeArity::Unary},
-    {"LN", ComputeLN, ComputeArity::Unary},
-    {"LOG10", ComputeLOG10, ComputeArity::Unary},
-    {"ALOG10", ComputeALOG10, ComputeArity::Unary},
-    {"TAN", ComputeTAN, ComputeArity::Unary},
-    {"SIN", ComputeSIN, ComputeArity::Unary},
-    {"COS", ComputeCOS, ComputeArity::Unary},
-    {"ARCTAN", ComputeARCTAN, ComputeArity::Unary},
-    {"ARCSIN", ComputeARCSIN, ComputeArity::Unary},
-    {"ARCCOS", ComputeARCCOS, ComputeArity::Unary},
-    {"ATAN2", ComputeATAN2, ComputeArity::Binary},
-    {"AND", ComputeAND, ComputeArity::Binary},
-    {"OR", ComputeOR, ComputeArity::Binary},
+    {"PLUS", ComputePLUS, ComputeArity::Binary, "+"},
+    {"MINUS", ComputeMINUS, ComputeArity::Binary, "-"},
+    {"TIMES", ComputeTIMES, ComputeArity::Binary, "*"},
+    {"DIVIDEDBY", ComputeDIVIDEDBY, ComputeArity::Binary, "/"},
+    {"RAISEDTO", ComputeRAISEDTO, ComputeArity::Binary, "^"},
+    {"SQR", ComputeSQR, ComputeArity::Unary, "square"},
+    {"SQRT", ComputeSQRT, ComputeArity::Unary, "square-root"},
+    {"MAXIMUM", ComputeMAXIMUM, ComputeArity::Extreme, "maximum"},
+    {"MINIMUM", ComputeMINIMUM, ComputeArity::Extreme, "minimum"},
+    {"EXP", ComputeEXP, ComputeArity::Unary, "exp"},
+    {"LN", ComputeLN, ComputeArity::Unary, "ln"},
+    {"LOG10", ComputeLOG10, ComputeArity::Unary, "log10"},
+    {"ALOG10", ComputeALOG10, ComputeArity::Unary, "10^"},
+    {"TAN", ComputeTAN, ComputeArity::Unary, "tan"},
+    {"SIN", ComputeSIN, ComputeArity::Unary, "sin"},
+    {"COS", ComputeCOS, ComputeArity::Unary, "cos"},
+    {"ARCTAN", ComputeARCTAN, ComputeArity::Unary, "atan"},
+    {"ARCSIN", ComputeARCSIN, ComputeArity::Unary, "asin"},
+    {"ARCCOS", ComputeARCCOS, ComputeArity::Unary, "acos"},
+    {"ATAN2", ComputeATAN2, ComputeArity::Binary, "atan2"},
+    {"AND", ComputeAND, ComputeArity::Binary, "AND"},
+    {"OR", ComputeOR, ComputeArity::Binary, "OR"},
 }};
 
 constexpr bool ComputeCodesArePositions() {

@@ -1,6 +1,9 @@
 #include "controls/compute/ComputeXCtrl.h"
 
+#include <string>
 #include <utility>
+
+#include "controls/common/ComputeOperators.h"
 
 namespace quorvan {
 
@@ -22,11 +25,8 @@ const DispatchTable<CComputeXCtrl>& CComputeXCtrl::Table() {
 std::vector<PageField> CComputeXCtrl::PageFields() {
   using Kind = PageField::Kind;
   PageField operators{Kind::DropList, "Operation", "Operation", {}, {}, {}, {}, {}};
-  const char* names[] = {"+",   "-",   "*",   "/",    "^",   "square", "square-root", "maximum",
-                         "minimum", "exp", "ln", "log10", "10^", "tan", "sin", "cos",
-                         "atan", "asin", "acos", "atan2", "AND", "OR"};
-  for (int code = 0; code < static_cast<int>(std::size(names)); ++code)
-    operators.choices.emplace_back(names[code], code);
+  for (const ComputeOperatorInfo& op : kComputeOperators)
+    operators.choices.emplace_back(std::string(op.pageName), static_cast<int>(op.code));
   return {
       PageField{Kind::Edit, "Rows", "Rows", 1, 32767, {}, {}, {}},
       PageField{Kind::Edit, "Columns", "Columns", 1, 32767, {}, {}, {}},

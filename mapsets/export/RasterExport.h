@@ -14,8 +14,18 @@ struct TRasterFormat {
   const char* Description;  // "Export <layer> as <description>"
 };
 
-// Formats 1 Surfer ASCII grid, 2 ESRI ASCII grid, 3 MapInfo grid, 4 points, 5 bare values,
-// 6 GeoTIFF, 7 Cloud-Optimized GeoTIFF; nothing for any other number (0 is none).
+// The formats' numbers.
+enum TRasterFormatNumber : int {
+  kSurferRaster = 1,     // Surfer ASCII grid
+  kEsriRaster = 2,       // ESRI ASCII grid
+  kMapInfoGridRaster = 3,
+  kPointsRaster = 4,
+  kBareRaster = 5,       // bare values
+  kGeoTiffRaster = 6,
+  kCogRaster = 7,        // Cloud-Optimized GeoTIFF
+};
+
+// The format of a number; nothing for any other number (0 is none).
 std::optional<TRasterFormat> RasterFormat(int number);
 
 // What a user is told when a MapInfo grid (.mig) is to be read or written: the format has no

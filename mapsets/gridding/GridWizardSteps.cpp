@@ -138,10 +138,10 @@ void ClearForEmptyGridSet(TGridSet& set) {
   set.FPoints.clear();
 }
 
-QString EmptyGridSetMessage(const TGridSet& set) {
+QString EmptyGridSetMessage(const TGridSet& set, const QString& name) {
   return QStringLiteral("Map Set \"%1\" has been configured to a %2 X %3 grid with a cell size "
                         "of %4.\nUse the 'Add New Layers' or 'Import' option to add layers")
-      .arg(set.FFileName)
+      .arg(name.isEmpty() ? UntitledMapSetName : name)
       .arg(set.Columns())
       .arg(set.Rows())
       .arg(DistanceText(set.CellSize(), 4));

@@ -82,7 +82,8 @@ QString CellPointsText(const TColumnInfo& column);
 // The wizard's empty map set: no layers and no points (those loaded on the way were made for
 // another grid); the caller has set the geometry (SetGeometry), unless a boundary file gave it.
 void ClearForEmptyGridSet(TGridSet& set);
-// What the user is told about it: its name, grid and cell size.
-QString EmptyGridSetMessage(const TGridSet& set);
+// What the user is told about it: its name (Name; UntitledMapSetName when empty), grid and cell
+// size.
+QString EmptyGridSetMessage(const TGridSet& set, const QString& name);
 
 }  // namespace quorvan

@@ -220,6 +220,8 @@ bool TGridSet::LoadPoints() {
 }
 
 bool TGridSet::CreateMaps() {
+  // The layers are being made: filling them is part of their adding, no step of its own.
+  const TUndoPause making(*FHistory);
   if (LayerCount() == 0) Refuse(QStringLiteral("There are no layers to create: no data have been loaded."));
   if (Columns() < 1 || Rows() < 1) Refuse(QStringLiteral("The map set has no cells to fill."));
   if (!FBoundaryFile.isEmpty() && FBoundary.empty())
@@ -248,7 +250,7 @@ bool TGridSet::CreateMaps() {
       if (column.FGridType == 1) {
         GridKriging(layer);
         // The model a fit gave is kept with the layer, as its equation is with a result.
-        if (!column.FFittedVariogram.isEmpty()) layer.History() << column.FFittedVariogram;
+        if (!column.FFittedVariogram.isEmpty()) layer.SetHistory(layer.History() + QStringList{column.FFittedVariogram});
       } else
         GridInverseDistance(layer);
     } else {

@@ -23,8 +23,6 @@ class TNeighbourhood {
   // Points and Grid must outlive the neighbourhood.
   TNeighbourhood(const TLonLatGrid& grid, const TGriddingPoints& points, const TColumnInfo& column);
 
-  // The most points a cell takes: the point count when there is no "Number of Points".
-  int MaxPoints() const { return maxPoints_; }
   // No count, radius or square of cells: every cell takes every point.
   bool TakesEveryPoint() const { return !index_; }
 

@@ -1,5 +1,7 @@
 #include "mapsets/io/MapSetDocument.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,7 +44,7 @@ std::string LocalPath(const QString& fileName) { return QFile::encodeName(fileNa
 
 }  // namespace
 
-TMapSetDocument::TMapSetDocument() : FSet(std::make_unique<TGridSet>()) { FSet->FIsNew = true; }
+TMapSetDocument::TMapSetDocument() : FSet(std::make_unique<TGridSet>()) { Name(UntitledMapSetName, true); }
 
 TMapSetDocument::~TMapSetDocument() = default;
 
@@ -50,21 +52,41 @@ const QString& TMapSetDocument::FileName() const { return FSet->FFileName; }
 bool TMapSetDocument::IsNew() const { return FSet->FIsNew; }
 bool TMapSetDocument::Modified() const { return FSet->Modified(); }
 
-bool TMapSetDocument::Read(const QString& fileName) {
+void TMapSetDocument::Name(const QString& fileName, bool isNew) {
+  FSet->FFileName = fileName;
+  FSet->FIsNew = isNew;
+}
+
+TMapSetDocument::TFileIdentity TMapSetDocument::IdentityOf(const QString& fileName) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(fileName).constData(), &status) == 0) return {status.st_dev, status.st_ino, {}};
+  const QFileInfo info(fileName);
+  if (::stat(QFile::encodeName(info.path()).constData(), &status) == 0)
+    return {status.st_dev, status.st_ino, info.fileName()};
+  return {0, 0, info.absoluteFilePath()};  // nowhere: the text is all there is
+}
+
+void TMapSetDocument::Create(const QString& name) {
+  Name(name.isEmpty() ? UntitledMapSetName : name, true);
+  FDiskStamp = {};
+  FSet->ClearHistory();
+}
+
+bool TMapSetDocument::Open(const QString& fileName) {
   const QString oldName = FSet->FFileName;
   const bool wasNew = FSet->FIsNew;
-  FSet->FFileName = fileName;
-  FSet->FIsNew = false;
+  Name(fileName, false);  // the windows the file opens name it
   TReadWindows windows;
+  std::optional<TFileStamp> read;
   try {
-    LoadMapSet(*FSet);
+    read = LoadMapSet(*FSet, fileName);
   } catch (...) {
-    FSet->FFileName = oldName;
-    FSet->FIsNew = wasNew;
+    Name(oldName, wasNew);
     throw;
   }
-  if (windows.GaveUp()) return false;
-  FSet->History().Clear();  // reading is no change to undo
+  if (!read || windows.GaveUp()) return false;
+  FDiskStamp = *read;
+  FSet->ClearHistory();  // reading is no change to undo
   FSet->SetModified(false);
   return true;
 }
@@ -72,30 +94,34 @@ bool TMapSetDocument::Read(const QString& fileName) {
 void TMapSetDocument::Lock(const QString& fileName, std::chrono::milliseconds wait) {
   FLock.reset();
   FLock.emplace(fileName, wait);
-  FLockedName = fileName;
+  FLockedFile = IdentityOf(fileName);
 }
 
 void TMapSetDocument::LockNew(const QString& fileName) {
   FLock.reset();
   FLock.emplace(fileName, TFileLock::TNewFile{});
-  FLockedName = fileName;
+  FLockedFile = IdentityOf(fileName);
 }
 
 void TMapSetDocument::Unlock() { FLock.reset(); }
 
 bool TMapSetDocument::ChangedOnDisk() const {
   const std::string path = LocalPath(FSet->FFileName);
-  const TFileStamp& read = FSet->FDiskStamp;
-  return read.Exists() && read.path == path && FileStampOf(path) != read;
+  return FDiskStamp.Exists() && FDiskStamp.path == path && FileStampOf(path) != FDiskStamp;
 }
 
 TMapSetDocument::TSaveEnd TMapSetDocument::Save() {
   const QString name = FSet->FFileName;
   for (;;) {
-    if (FLock && FLockedName == name) return Write();
+    if (FLock && FLockedFile == IdentityOf(name)) {
+      const TSaveEnd end = Write();
+      // The save put a new file in the old one's place: the lock stands for it now.
+      if (end == TSaveEnd::Saved) FLockedFile = IdentityOf(name);
+      return end;
+    }
     // What the user agrees to replace: the file as it is before the question.
     const TFileStamp seen = FileStampOf(LocalPath(name));
-    if (const std::optional<TChangedOnDisk> answer = AskAboutChangedMapSet(*FSet)) switch (*answer) {
+    if (const std::optional<TChangedOnDisk> answer = AskAboutChangedMapSet(name, FDiskStamp)) switch (*answer) {
         case TChangedOnDisk::Overwrite: break;
         case TChangedOnDisk::Cancel: return TSaveEnd::Cancelled;
         case TChangedOnDisk::SaveAs: return TSaveEnd::SaveAs;
@@ -122,7 +148,9 @@ TMapSetDocument::TSaveEnd TMapSetDocument::Save() {
 }
 
 TMapSetDocument::TSaveEnd TMapSetDocument::Write() {
-  if (!SaveMapSet(*FSet)) return TSaveEnd::Cancelled;
+  const std::optional<TFileStamp> written = SaveMapSet(*FSet, FSet->FFileName);
+  if (!written) return TSaveEnd::Cancelled;
+  FDiskStamp = *written;
   FSet->FIsNew = false;
   return TSaveEnd::Saved;
 }
@@ -130,23 +158,21 @@ TMapSetDocument::TSaveEnd TMapSetDocument::Write() {
 TMapSetDocument::TSaveEnd TMapSetDocument::SaveAs(const QString& fileName) {
   const QString oldName = FSet->FFileName;
   const bool wasNew = FSet->FIsNew;
-  const TFileStamp oldStamp = FSet->FDiskStamp;
-  FSet->FFileName = fileName;
-  FSet->FIsNew = false;
+  const TFileStamp oldStamp = FDiskStamp;
+  const auto restore = [&] {
+    Name(oldName, wasNew);
+    FDiskStamp = oldStamp;
+  };
+  Name(fileName, false);
+  FDiskStamp = {};
   TSaveEnd end = TSaveEnd::Cancelled;
   try {
     end = Save();
   } catch (...) {
-    FSet->FFileName = oldName;
-    FSet->FIsNew = wasNew;
-    FSet->FDiskStamp = oldStamp;
+    restore();
     throw;
   }
-  if (end != TSaveEnd::Saved) {
-    FSet->FFileName = oldName;
-    FSet->FIsNew = wasNew;
-    FSet->FDiskStamp = oldStamp;
-  }
+  if (end != TSaveEnd::Saved) restore();
   return end;
 }
 

@@ -2,7 +2,8 @@
 // A map set as a program has it open: the set, the file it was read from and is saved to, the
 // lock of a read-modify-save, whether the file on disk is still the one read here, the save,
 // and whether the set differs from its file. The main window and the command-line tools open,
-// lock and save a map set only through it.
+// lock and save a map set only through it, and only it names the set (Create, Open, SaveAs):
+// the set's FileName and IsNew are its to write.
 //
 // Two ways of saving share one lock (TMapSetLock), and neither loses another program's save:
 // - a tool locks before it reads (Lock) and saves under that lock (Save): a second tool on the
@@ -11,6 +12,8 @@
 //   changed since (never holding the lock while the question is open), then waits for the lock
 //   under the host's progress window, whose Cancel stops the save, and asks again when another
 //   save landed in the meantime.
+// The lock serves a save when it is on the file the set is saved to, however either name is
+// spelt (relative or absolute, through a link): files are told apart by device and inode.
 
 #include <QString>
 #include <chrono>
@@ -25,7 +28,7 @@ class TGridSet;
 
 class TMapSetDocument {
  public:
-  // A set of no file yet (FIsNew): Save needs a file name first.
+  // A new set, "(Untitled)", of no file yet: Save needs a file name first.
   TMapSetDocument();
   ~TMapSetDocument();
   TMapSetDocument(const TMapSetDocument&) = delete;
@@ -36,16 +39,21 @@ class TMapSetDocument {
   bool IsNew() const;
   bool Modified() const;
 
+  // The set as it stands becomes a new one named Name ("(Untitled)" when empty; the wizard's
+  // name for it), of no file yet, and what made it (gridding, an import) is no change to undo:
+  // a new set has nothing to undo. Its lock, if any, stays.
+  void Create(const QString& name = {});
+
   // Reads FileName into the set; its windows open through MapSetWindows(). False when the
   // reader gave up on the file (a wrong version, said to the user, or Cancel): the set is then
   // to be closed. A file that cannot be read throws (EMapSetFileError, EInOutError) and leaves
   // the set as it was. A read set has nothing to undo and is not modified.
-  bool Read(const QString& fileName);
+  bool Open(const QString& fileName);
 
   // Takes the lock of FileName (the file about to be read, or written anew) for a
   // read-modify-save, waiting up to Wait; throws EInOutError naming the file when it is not
   // had. Held until Unlock or the document's end; a save serves under it while the set's file
-  // is FileName.
+  // is that file.
   void Lock(const QString& fileName, std::chrono::milliseconds wait = MapSetLockWait);
   // The lock of a set to be made at FileName, held as Lock's: the file is made at once, empty
   // (TMapSetLock's new set), so that of two programs making it only one goes on; throws
@@ -69,15 +77,28 @@ class TMapSetDocument {
   // the program saves (see above). Throws EInOutError naming the file when it cannot be
   // written or locked; the file on disk is then as it was.
   TSaveEnd Save();
-  // Save under FileName; unless saved, the set keeps its old name and newness.
+  // Save under FileName; unless saved, the set keeps its old name, newness and stamp.
   TSaveEnd SaveAs(const QString& fileName);
+
+  // Which file a path names: its device and inode (through links); where no file is yet, its
+  // folder's with its last name.
+  struct TFileIdentity {
+    unsigned long long device = 0, inode = 0;
+    QString leaf;  // empty for a file that is there
+    bool operator==(const TFileIdentity&) const = default;
+  };
+  static TFileIdentity IdentityOf(const QString& fileName);
 
  private:
   TSaveEnd Write();
+  void Name(const QString& fileName, bool isNew);
 
   std::unique_ptr<TGridSet> FSet;
+  // The set's file as it was on disk when last read or saved here, so a save can tell whether
+  // another program has replaced it since; none for a set not read from a file.
+  TFileStamp FDiskStamp;
   std::optional<TMapSetLock> FLock;
-  QString FLockedName;
+  TFileIdentity FLockedFile;
 };
 
 }  // namespace quorvan

@@ -13,6 +13,7 @@
 
 #include "mapsets/io/InOutError.h"
 #include "mapsets/model/GridSet.h"
+#include "platform/files/FileLock.h"
 
 namespace quorvan {
 
@@ -24,20 +25,21 @@ class EMapSetFileError : public std::runtime_error {
   explicit EMapSetFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Reads the file named by Set.FFileName into Set, whose own layers give way to the file's,
-// then reopens the file's windows through MapSetWindows(). A file older than version 1.09
-// shows "Map Set File is wrong version" and a cancelled read returns quietly; both then
-// close the set through MapSetWindows().CloseMapSet(true), after which the caller must not
-// touch it. Any other failure throws (EMapSetFileError, or the boundary file's own error)
-// and leaves Set as it was. A read set is not modified; FIsNew stays as the caller set it.
-void LoadMapSet(TGridSet& set);
+// Reads the file FileName into Set, whose own layers give way to the file's, then reopens the
+// file's windows through MapSetWindows(), and returns the stamp of the file read. A file older
+// than version 1.09 shows "Map Set File is wrong version" and a cancelled read returns nothing;
+// both then close the set through MapSetWindows().CloseMapSet(true), after which the caller
+// must not touch it. Any other failure throws (EMapSetFileError, or the boundary file's own
+// error) and leaves Set as it was. A read set is not modified. Set's own name is not read
+// (TMapSetDocument names it).
+std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName);
 
-// Writes Set to Set.FFileName through a temporary file in the same folder, so the file is
-// replaced only by a complete one. Chart windows first hand their theme and chart options to
-// the layers they show. True when written (Set is then not modified); false when the user
-// cancelled (the file on disk is as it was). A file that cannot be written throws
-// EInOutError naming it, and the file on disk is as it was.
-bool SaveMapSet(TGridSet& set);
+// Writes Set to FileName through a temporary file in the same folder, so the file is replaced
+// only by a complete one, and returns the stamp of the file written. Chart windows first hand
+// their theme and chart options to the layers they show. Set is then not modified; nothing is
+// returned when the user cancelled (the file on disk is as it was). A file that cannot be
+// written throws EInOutError naming it, and the file on disk is as it was.
+std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName);
 
 // How long a read-modify-save of a map set waits for another program's to end.
 inline constexpr std::chrono::milliseconds MapSetLockWait{10000};
@@ -75,9 +77,10 @@ class TMapSetLock {
 
 // What to do with a set whose file another program changed since it was read here.
 enum class TChangedOnDisk { Overwrite, Reload, SaveAs, Cancel };
-// None when Set's file on disk is the one it was read from or last saved to (or Set was not
-// read from this file); else asks the user through the host's prompts whether to reload the
-// file (dropping the changes made here), overwrite it, or save the set under another name.
-std::optional<TChangedOnDisk> AskAboutChangedMapSet(const TGridSet& set);
+// None when the file FileName on disk is the one Read (its stamp when it was read or last
+// saved here; none for a set not read from this file); else asks the user through the host's
+// prompts whether to reload the file (dropping the changes made here), overwrite it, or save
+// the set under another name.
+std::optional<TChangedOnDisk> AskAboutChangedMapSet(const QString& fileName, const TFileStamp& read);
 
 }  // namespace quorvan

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ProgramOptions.h"
 
 namespace quorvan::mapsetfile {
@@ -78,8 +79,9 @@ inline constexpr char kByValueMarker[] = "by-value";
 inline constexpr double kLastShortSectionVersion = 1.15;
 inline constexpr double kOldestVersion = 1.09;
 
-// The section a layer with a theme but no open window is written as: minimised, at 0, 0.
-inline constexpr int kLayerSectionWidth = 822;
-inline constexpr int kLayerSectionHeight = 405;
+// The section a layer with a theme but no open window is written as: minimised, at 0, 0, of a
+// layer window's size.
+inline constexpr int kLayerSectionWidth = LayerWindowWidth;
+inline constexpr int kLayerSectionHeight = LayerWindowHeight;
 
 }  // namespace quorvan::mapsetfile

@@ -617,7 +617,9 @@ LayerCoding ReadLayerBlock(OgsReader& in, TGrid& layer) {
   QStringList names;
   for (int k = 0; k < labels; ++k) names << in.ReadLine("a layer's label");
   layer.SetLabels(std::move(names), std::move(values));
-  for (int k = 0; k < history; ++k) layer.History() << in.ReadLine("a layer's history line");
+  QStringList lines;
+  for (int k = 0; k < history; ++k) lines << in.ReadLine("a layer's history line");
+  layer.SetHistory(lines);
   in.SkipLine();
   return LayerCoding{numeric == 0 && !categorical, {}};
 }
@@ -799,9 +801,9 @@ void ApplySection(TGridSet& set, Section& section, const std::vector<LayerCoding
     const int targetIndex = surface->overlay != 0 ? surface->overlay : surface->layer;
     TGrid& target = set.GetLayer(targetIndex);
     if (!target.Numeric()) NameCategoriesFromTheme(target, s.Theme, codings[std::size_t(targetIndex - 1)]);
-    target.Theme().Assign(s.Theme);
-    target.ChartOptions().Assign(&s.ChartOptions);
-    target.ChartOptions().FWindowOpen = surface->windowOpen;
+    target.SetTheme(s.Theme);
+    target.SetChartOptions(s.ChartOptions);
+    target.SetWindowOpen(surface->windowOpen);
     if (!surface->windowOpen) return;
     MapSetWindows().OpenChartWindow(set, s, false, s.Placement);
   } else if (auto* graph = std::get_if<GraphSection>(&section)) {
@@ -816,27 +818,27 @@ void ApplySection(TGridSet& set, Section& section, const std::vector<LayerCoding
 
 }  // namespace
 
-void LoadMapSet(TGridSet& set) {
-  const QString shortName = QFileInfo(set.FFileName).fileName();
+std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName) {
+  const QString shortName = QFileInfo(fileName).fileName();
   host::IProgress& progress = host::Progress();
   progress.Start(QStringLiteral("Loading Map Set..."), shortName);
   host::ProgressCloser closer(progress);
 
   // Only a regular file: a FIFO would block the program and a device fill its memory.
   std::string why;
-  const int fd = OpenRegularFile(QFile::encodeName(set.FFileName).toStdString(), 0, &why);
+  const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), 0, &why);
   if (fd < 0)
     throw EMapSetFileError(QStringLiteral("The map set file \"%1\" cannot be opened: %2")
-                               .arg(set.FFileName, QString::fromStdString(why)));
+                               .arg(fileName, QString::fromStdString(why)));
   QFile file;
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-  const TFileStamp stamp = FileStampOf(QFile::encodeName(set.FFileName).toStdString());
+  const TFileStamp stamp = FileStampOf(QFile::encodeName(fileName).toStdString());
   // What a new set's file is until its first save (TMapSetLock's new set), or what a program
   // killed before that save leaves: no set, and no old version either.
   if (file.size() == 0)
     throw EMapSetFileError(QStringLiteral("The map set file \"%1\" is empty: the program making it has not saved it "
                                           "yet, or stopped before it did")
-                               .arg(set.FFileName));
+                               .arg(fileName));
   OgsReader in(file, shortName);
   StagedMapSet m;
   m.version = ReadVersion(in);
@@ -845,7 +847,7 @@ void LoadMapSet(TGridSet& set) {
     progress.Close();
     ShowErrorBox(QStringLiteral("Map Set File is wrong version"), ProgramTitle);
     MapSetWindows().CloseMapSet(true);
-    return;
+    return std::nullopt;
   }
   ReadGeometry(in, m);
   m.boundaryFile = in.ReadLine("the boundary file");
@@ -861,7 +863,7 @@ void LoadMapSet(TGridSet& set) {
   for (auto& layer : m.layers) m.codings.push_back(ReadLayerBlock(in, *layer));
   if (!ReadCells(in, m, file, progress)) {
     MapSetWindows().CloseMapSet(true);
-    return;
+    return std::nullopt;
   }
   for (std::size_t i = 0; i < m.layers.size(); ++i) LabelLegacyLayerByValue(*m.layers[i], m.codings[i]);
   ReadSections(in, m);
@@ -870,7 +872,6 @@ void LoadMapSet(TGridSet& set) {
 
   Commit(m, set);
   set.SetModified(false);
-  set.FDiskStamp = stamp;
 
   progress.Start(QStringLiteral("Creating Maps/Graphs..."), shortName);
   const int count = int(m.sections.size());
@@ -879,11 +880,12 @@ void LoadMapSet(TGridSet& set) {
     progress.ProcessEvents();
     if (progress.Cancelled()) {
       MapSetWindows().CloseMapSet(true);
-      return;
+      return std::nullopt;
     }
     ApplySection(set, m.sections[std::size_t(k)], m.codings);
   }
   set.SetModified(false);
+  return stamp;
 }
 
 }  // namespace quorvan

@@ -295,7 +295,7 @@ void FormatCellRows(CellText& text, std::vector<double>& gathered, const std::ve
 }
 
 // False when the user cancelled.
-bool WriteCells(TSavedFile& file, const TGridSet& set, host::IProgress& progress) {
+bool WriteCells(TSavedFile& file, const QString& fileName, const TGridSet& set, host::IProgress& progress) {
   std::vector<CellLayer> layers;
   for (int i = 1; i <= set.LayerCount(); ++i) layers.push_back({&set.GetLayer(i).Cells(), set.GetLayer(i).FloatCells()});
   const int rows = set.Rows(), columns = set.Columns();
@@ -305,7 +305,7 @@ bool WriteCells(TSavedFile& file, const TGridSet& set, host::IProgress& progress
     for (int c = 0; c < columns; ++c) row += "\r\n";
     for (int r = 1; r <= rows; ++r) {
       if (progress.Cancelled()) return false;
-      Write(file, set.FFileName, row);
+      Write(file, fileName, row);
     }
     return true;
   }
@@ -318,7 +318,7 @@ bool WriteCells(TSavedFile& file, const TGridSet& set, host::IProgress& progress
   auto writeRound = [&](const std::vector<CellText>& round, int first) {
     const int last = std::min(rows, first + roundRows - 1);
     for (int b = 0; first + b * kCellBlockRows <= last; ++b)
-      Write(file, set.FFileName, std::string_view(round[std::size_t(b)].data.get(), round[std::size_t(b)].size));
+      Write(file, fileName, std::string_view(round[std::size_t(b)].data.get(), round[std::size_t(b)].size));
   };
   int written = 0;  // the first row of the round formatted last; 0: none yet
   for (int first = 1; first <= rows; first += roundRows) {
@@ -353,8 +353,7 @@ void TakeBackWindowSettings(TGridSet& set, const std::vector<TMapSetWindow>& win
     for (int i = 1; i <= set.LayerCount(); ++i) {
       TGrid& layer = set.GetLayer(i);
       if (layer.Name() != chart->Title) continue;
-      layer.Theme().Assign(chart->Theme);
-      layer.ChartOptions().Assign(&chart->ChartOptions);
+      layer.TakeWindowView(chart->Theme, chart->ChartOptions);
     }
     MapSetWindows().MarkSaved(w->Handle);
   }
@@ -362,7 +361,7 @@ void TakeBackWindowSettings(TGridSet& set, const std::vector<TMapSetWindow>& win
 
 }  // namespace
 
-bool SaveMapSet(TGridSet& set) {
+std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName) {
   const std::vector<TMapSetWindow> windows = MapSetWindows().ListWindows();
   TakeBackWindowSettings(set, windows);
 
@@ -384,37 +383,36 @@ bool SaveMapSet(TGridSet& set) {
     throw EInOutError(QStringLiteral("The map set cannot be saved: %1.").arg(problem).toStdString());
 
   host::IProgress& progress = host::Progress();
-  progress.Start(QStringLiteral("Saving Map Set..."), QFileInfo(set.FFileName).fileName());
+  progress.Start(QStringLiteral("Saving Map Set..."), QFileInfo(fileName).fileName());
   host::ProgressCloser closer(progress);
 
   // Forced to the disk before and after the rename: a crash or a power cut leaves the old
   // set or the new one.
-  TSavedFile file(QFile::encodeName(set.FFileName).toStdString(), TSaveSync::FileAndFolder);
+  TSavedFile file(QFile::encodeName(fileName).toStdString(), TSaveSync::FileAndFolder);
   if (!file.Ok())
     throw EInOutError(QStringLiteral("Cannot create the map set file \"%1\": %2")
-                          .arg(set.FFileName, QString::fromStdString(file.Failure()))
+                          .arg(fileName, QString::fromStdString(file.Failure()))
                           .toStdString());
 
   LineWriter head;
   WriteHeaderAndLayers(head, set);
-  Write(file, set.FFileName, head.text);
+  Write(file, fileName, head.text);
 
-  if (!WriteCells(file, set, progress)) {
+  if (!WriteCells(file, fileName, set, progress)) {
     file.Cancel();
-    return false;
+    return std::nullopt;
   }
 
   int count = 0;
   const std::string sections = WindowSections(set, windows, count);
-  Write(file, set.FFileName, "\r\n" + FormatInt(count) + "\r\n");
-  Write(file, set.FFileName, sections);
+  Write(file, fileName, "\r\n" + FormatInt(count) + "\r\n");
+  Write(file, fileName, sections);
   if (!file.Commit())
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
-                          .arg(set.FFileName, QString::fromStdString(file.Failure()))
+                          .arg(fileName, QString::fromStdString(file.Failure()))
                           .toStdString());
   set.SetModified(false);
-  set.FDiskStamp = FileStampOf(file.Destination());
-  return true;
+  return FileStampOf(file.Destination());
 }
 
 TMapSetLock::TMapSetLock(const QString& fileName, std::chrono::milliseconds wait)
@@ -441,16 +439,15 @@ void TMapSetLock::ThrowUnlessLocked(const QString& fileName) const {
   throw EInOutError(QStringLiteral("The map set file \"%1\" cannot be locked for saving: %2.").arg(fileName, why).toStdString());
 }
 
-std::optional<TChangedOnDisk> AskAboutChangedMapSet(const TGridSet& set) {
-  const std::string path = QFile::encodeName(set.FFileName).toStdString();
-  if (!set.FDiskStamp.Exists() || set.FDiskStamp.path != path || FileStampOf(path) == set.FDiskStamp)
-    return std::nullopt;
+std::optional<TChangedOnDisk> AskAboutChangedMapSet(const QString& fileName, const TFileStamp& read) {
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  if (!read.Exists() || read.path != path || FileStampOf(path) == read) return std::nullopt;
   static const QStringList choices{QStringLiteral("Reload"), QStringLiteral("Overwrite"), QStringLiteral("Save As")};
   const int chosen = host::Prompts().Choose(
       QStringLiteral("The map set file \"%1\" has been changed by another program since it was read here.\n\n"
                      "Reload it (the changes made here are lost), overwrite it with this map set (the other "
                      "program's changes are lost), or save this map set as another file?")
-          .arg(set.FFileName),
+          .arg(fileName),
       ProgramTitle, host::MessageIcon::Warning, choices);
   switch (chosen) {
     case 0: return TChangedOnDisk::Reload;

@@ -2,12 +2,71 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <optional>
 
 #include "mapsets/model/CellValues.h"
 #include "mapsets/model/GridSet.h"
+#include "mapsets/model/LayerUndoSteps.h"
 #include "mapsets/model/ListIndex.h"
+#include "mapsets/model/UndoHistory.h"
 
 namespace quorvan {
+
+// The layer as an edit found it, apart from the cells until they are first written: what its
+// undo step puts back, and takes the layer's place in, when undone or redone.
+struct TLayerState {
+  QString Name, Units, SourceFileName, Subtitle;
+  bool Numeric = true;
+  bool FloatCells = false;
+  QStringList Labels, History, AltLabels;
+  std::vector<double> LabelValues;
+  int SourceFile = 0, SourceColumn = 0;
+  TGridTheme Theme;
+  TChartOptions ChartOptions;
+  std::optional<TMatrixDouble> Cells;
+};
+
+struct TGrid::TOpenEdit {
+  QString What;
+  bool InSet = false;
+  std::unique_ptr<TLayerState> Before;  // when the set's history records the edit
+  std::atomic<bool> Changed{false};
+  std::atomic<bool> DataChanged{false};  // what the views hear of: cells, units, kind, labels
+  std::atomic<bool> CellsWritten{false};
+  std::atomic<bool> CellsKept{false};
+  std::mutex Keeping;
+};
+
+// An edit undone or redone: the layer and the state kept change places.
+class TGrid::TEditStep final : public TUndoStep {
+ public:
+  TEditStep(TGridSet& set, TLayerId id, std::unique_ptr<TLayerState> other, QString text)
+      : FSet(set), FId(id), FOther(std::move(other)), FText(std::move(text)) {}
+  QString Text() const override { return FText; }
+  void Undo() override { Swap(); }
+  void Redo() override { Swap(); }
+  std::size_t Bytes() const override {
+    const std::optional<TMatrixDouble>& cells = FOther->Cells;
+    return sizeof(TLayerState) + (cells ? std::size_t(cells->Length()) * std::size_t(cells->ColumnLength()) * sizeof(double) : 0);
+  }
+
+ private:
+  void Swap() {
+    TGrid* layer = FSet.FindLayer(FId);
+    if (!layer) return;
+    const QString oldName = layer->FName;
+    layer->SwapState(*FOther);
+    FSet.MarkModified();  // while replaying, the history's position says what is modified
+    FSet.LayerDataChanged(*layer);
+    if (layer->FName != oldName) FSet.LayerRenamed(*layer, oldName);
+  }
+
+  TGridSet& FSet;
+  TLayerId FId;
+  std::unique_ptr<TLayerState> FOther;
+  QString FText;
+};
 
 TGrid::TGrid(TGridSet& gridSet)
     : FGridSet(&gridSet), FCells(gridSet.Columns() + 1, gridSet.Rows() + 1) {}
@@ -16,35 +75,148 @@ TGrid::~TGrid() = default;
 
 void TGrid::Assign(const TGrid& source) {
   if (&source == this) return;
-  FSourceFile = source.FSourceFile;
-  FSourceColumn = source.FSourceColumn;
-  FUnits = source.FUnits;
-  FHistory = source.FHistory;
+  const QString oldName = FName;
+  {
+    const TEdit edit(*this);
+    FSourceFile = source.FSourceFile;
+    FSourceColumn = source.FSourceColumn;
+    FUnits = source.FUnits;
+    FHistory = source.FHistory;
+    CopyMatrixDouble(edit.Cells(), source.FCells);
+    FFloatCells = source.FFloatCells;
+    FSourceFileName = source.FSourceFileName;
+    FName = source.FName;
+    FLabels = source.FLabels;
+    FLabelValues = source.FLabelValues;
+    FNumeric = source.FNumeric;
+    FOpenEdit->Changed = true;
+    FOpenEdit->DataChanged = true;
+  }
+  // The copied cells give the same figures; the median is found from them when asked for.
   FStatistics = source.FStatistics;
-  FStatisticsDue = source.FStatisticsDue;  // the copied cells give the same figures
+  FStatisticsDue = source.FStatisticsDue;
   FMedian = source.FMedian;
-  FMedianValid = source.FMedianValid;  // else found from the copied cells when asked for
-  CopyMatrixDouble(FCells, source.FCells);
-  FFloatCells = source.FFloatCells;
-  FSortedValues.clear();
-  FSortedValid = false;
-  FSourceFileName = source.FSourceFileName;
-  FName = source.FName;
-  FLabels = source.FLabels;
-  FLabelValues = source.FLabelValues;
-  FNumeric = source.FNumeric;
-  Changed();
+  FMedianValid = source.FMedianValid;
+  if (FName != oldName && InSet()) FGridSet->LayerRenamed(*this, oldName);
 }
 
-TGrid::TEdit::TEdit(TGrid& layer) : FLayer(layer) {
-  ++FLayer.FEditDepth;
+bool TGrid::InSet() const { return FId != TLayerId::None && FGridSet->FindLayer(FId) == this; }
+
+TGrid::TEdit::TEdit(TGrid& layer, const QString& what) : FLayer(layer) {
+  if (FLayer.FEditDepth++ == 0) {
+    auto open = std::make_unique<TOpenEdit>();
+    open->What = what;
+    open->InSet = layer.InSet();
+    if (open->InSet && layer.FGridSet->FHistory->Recording()) {
+      auto before = std::make_unique<TLayerState>();
+      TLayerState& b = *before;
+      b.Name = layer.FName;
+      b.Units = layer.FUnits;
+      b.SourceFileName = layer.FSourceFileName;
+      b.Subtitle = layer.FSubtitle;
+      b.Numeric = layer.FNumeric;
+      b.FloatCells = layer.FFloatCells;
+      b.Labels = layer.FLabels;
+      b.History = layer.FHistory;
+      b.AltLabels = layer.FAltLabels;
+      b.LabelValues = layer.FLabelValues;
+      b.SourceFile = layer.FSourceFile;
+      b.SourceColumn = layer.FSourceColumn;
+      b.Theme.Assign(layer.FTheme);
+      b.ChartOptions = layer.FChartOptions;
+      open->Before = std::move(before);
+    }
+    layer.FOpenEdit = std::move(open);
+  }
   FLayer.FStampStale.store(true, std::memory_order_relaxed);
 }
 
 TGrid::TEdit::~TEdit() {
-  if (FCellsWritten.load(std::memory_order_relaxed)) FLayer.CellsChanged();
-  --FLayer.FEditDepth;
-  FLayer.Changed();
+  if (--FLayer.FEditDepth > 0) return;
+  const std::unique_ptr<TOpenEdit> open = std::move(FLayer.FOpenEdit);
+  if (open->CellsWritten) FLayer.CellsChanged();
+  if (!open->Changed) return;
+  if (open->InSet) {
+    TGridSet& set = *FLayer.FGridSet;
+    if (open->Before) {
+      const QString text = open->What.isEmpty() ? QStringLiteral("Change %1").arg(open->Before->Name) : open->What;
+      set.FHistory->Push(std::make_unique<TEditStep>(set, FLayer.FId, std::move(open->Before), text));
+      set.MarkRecordedChange();
+    } else {
+      set.MarkModified();  // a change no step holds: undo cannot reach the saved set past it
+    }
+  }
+  if (open->DataChanged) FLayer.Changed();
+}
+
+TMatrixDouble& TGrid::TEdit::Cells() const {
+  FLayer.KeepCellsForUndo(false);
+  return FLayer.FCells;
+}
+
+void TGrid::TEdit::ReplaceCells(TMatrixDouble&& cells) const {
+  FLayer.KeepCellsForUndo(true);
+  FLayer.FCells = std::move(cells);
+  FLayer.FFloatCells = false;
+}
+
+void TGrid::KeepCellsForUndo(bool take) {
+  TOpenEdit& open = *FOpenEdit;
+  open.Changed.store(true, std::memory_order_relaxed);
+  open.DataChanged.store(true, std::memory_order_relaxed);
+  open.CellsWritten.store(true, std::memory_order_relaxed);
+  if (!open.Before || open.CellsKept.load(std::memory_order_acquire)) return;
+  // Workers may ask for the cells together: one of them keeps them, before any writes.
+  const std::lock_guard<std::mutex> lock(open.Keeping);
+  if (open.CellsKept.load(std::memory_order_relaxed)) return;
+  TMatrixDouble kept;
+  if (take)
+    kept = std::move(FCells);
+  else
+    CopyMatrixDouble(kept, FCells);
+  open.Before->Cells = std::move(kept);
+  open.CellsKept.store(true, std::memory_order_release);
+}
+
+void TGrid::SwapState(TLayerState& other) {
+  std::swap(FName, other.Name);
+  std::swap(FUnits, other.Units);
+  std::swap(FSourceFileName, other.SourceFileName);
+  std::swap(FSubtitle, other.Subtitle);
+  std::swap(FNumeric, other.Numeric);
+  std::swap(FFloatCells, other.FloatCells);
+  std::swap(FLabels, other.Labels);
+  std::swap(FHistory, other.History);
+  std::swap(FAltLabels, other.AltLabels);
+  std::swap(FLabelValues, other.LabelValues);
+  std::swap(FSourceFile, other.SourceFile);
+  std::swap(FSourceColumn, other.SourceColumn);
+  std::swap(FTheme, other.Theme);
+  // Which windows show the layer is no part of the change.
+  const bool open = FChartOptions.FWindowOpen;
+  std::swap(FChartOptions, other.ChartOptions);
+  other.ChartOptions.FWindowOpen = FChartOptions.FWindowOpen;
+  FChartOptions.FWindowOpen = open;
+  if (other.Cells) {
+    std::swap(FCells, *other.Cells);
+    CellsChanged();
+  }
+  FStampStale.store(true, std::memory_order_relaxed);
+}
+
+template <class F>
+void TGrid::Change(const QString& what, bool data, F&& change) {
+  const auto apply = [&] {
+    change();
+    FOpenEdit->Changed = true;
+    if (data) FOpenEdit->DataChanged = true;
+  };
+  if (FEditDepth > 0) {
+    apply();
+    return;
+  }
+  const TEdit edit(*this, what);
+  apply();
 }
 
 std::uint64_t TGrid::DataStamp() const {
@@ -147,38 +319,74 @@ int TGrid::PointValueIndex() const {
 }
 
 void TGrid::SetName(const QString& name) {
+  if (name == FName) return;
   const QString oldName = FName;
-  FName = name;
-  if (name != oldName) {
-    FGridSet->MarkRecordedChange();
-    FGridSet->LayerRenamed(*this, oldName);
-  }
+  Change(QStringLiteral("Rename Layer %1").arg(oldName), false, [&] { FName = name; });
+  if (InSet()) FGridSet->LayerRenamed(*this, oldName);
 }
 
 void TGrid::SetCells(TMatrixDouble&& cells) {
-  FCells = std::move(cells);
-  FFloatCells = false;
-  CellsChanged();
-  Changed();
+  const TEdit edit(*this);
+  edit.ReplaceCells(std::move(cells));
 }
 
 void TGrid::SetNumeric(bool v) {
   if (v == FNumeric) return;
-  FNumeric = v;
-  Changed();
+  Change(QStringLiteral("Change Data Type of %1").arg(FName), true, [&] { FNumeric = v; });
 }
 
 void TGrid::SetLabels(QStringList labels, std::vector<double> values) {
   if (labels == FLabels && values == FLabelValues) return;
-  FLabels = std::move(labels);
-  FLabelValues = std::move(values);
-  Changed();
+  Change(QStringLiteral("Change Labels of %1").arg(FName), true, [&] {
+    FLabels = std::move(labels);
+    FLabelValues = std::move(values);
+  });
 }
 
 void TGrid::SetUnits(const QString& v) {
   if (v == FUnits) return;
-  FUnits = v;
-  Changed();
+  Change(QStringLiteral("Change Units of %1").arg(FName), true, [&] { FUnits = v; });
+}
+
+void TGrid::SetSourceFile(int v) {
+  if (v != FSourceFile) Change(QString(), false, [&] { FSourceFile = v; });
+}
+
+void TGrid::SetSourceColumn(int v) {
+  if (v != FSourceColumn) Change(QString(), false, [&] { FSourceColumn = v; });
+}
+
+void TGrid::SetSourceFileName(const QString& v) {
+  if (v != FSourceFileName) Change(QString(), false, [&] { FSourceFileName = v; });
+}
+
+void TGrid::SetFloatCells(bool v) {
+  if (v != FFloatCells) Change(QString(), false, [&] { FFloatCells = v; });
+}
+
+void TGrid::SetHistory(const QStringList& lines) {
+  if (lines != FHistory) Change(QString(), false, [&] { FHistory = lines; });
+}
+
+void TGrid::SetSubtitle(const QString& v) {
+  if (v != FSubtitle) Change(QString(), false, [&] { FSubtitle = v; });
+}
+
+void TGrid::SetAltLabels(const QStringList& labels) {
+  if (labels != FAltLabels) Change(QString(), false, [&] { FAltLabels = labels; });
+}
+
+void TGrid::SetTheme(const TGridTheme& theme) {
+  Change(QStringLiteral("Change Shading of %1").arg(FName), false, [&] { FTheme.Assign(theme); });
+}
+
+void TGrid::SetChartOptions(const TChartOptions& options) {
+  Change(QStringLiteral("Change View of %1").arg(FName), false, [&] { FChartOptions.Assign(&options); });
+}
+
+void TGrid::TakeWindowView(const TGridTheme& theme, const TChartOptions& options) {
+  FTheme.Assign(theme);
+  FChartOptions.Assign(&options);
 }
 
 void TGrid::Changed() {

@@ -3,14 +3,16 @@
 // median, the source it was gridded from, and its shading theme.
 //
 // The layer tells its set's views of every change of its cells, units, kind or labels
-// (LayerDataChanged, MapSetEvents.h) and its statistics follow its cells, so no caller has to
-// remember either: cells are written through an edit scope (Edit), the rest through
-// setters, each of which sends the signal itself or, while an edit is open, with it.
+// (LayerDataChanged, MapSetEvents.h), its statistics follow its cells, and every change of a
+// layer in a set marks the set modified and records one undo step, so no caller has to
+// remember any of it: cells are written through an edit scope (Edit), the rest through
+// setters, each of which is an edit of its own or, while an edit is open, part of it.
 
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mapsets/model/CellMatrix.h"
@@ -22,6 +24,7 @@
 namespace quorvan {
 
 class TGridSet;
+struct TLayerState;
 
 class TGrid {
  public:
@@ -34,35 +37,36 @@ class TGrid {
   ~TGrid();
 
   // Copies source file and column, units, history, statistics with count and median, cells
-  // (deep), source file name, name, labels with their values and kind. Theme, chart options,
-  // subtitle, alternate labels, the sorted-value cache, the owning set and the id stay this
-  // layer's own. Sends LayerDataChanged for a layer in a set.
+  // (deep), source file name, name, labels with their values and kind, as one edit. Theme,
+  // chart options, subtitle, alternate labels, the sorted-value cache, the owning set and the
+  // id stay this layer's own.
   void Assign(const TGrid& source);
 
-  // A change of the layer in place, from Edit: the cells written through Cells(), and any
-  // setters called while it is open. When the outermost edit of the layer ends, the views of a
-  // layer in a set hear one LayerDataChanged for all of it (a step that rewrites cells, units
-  // and labels sends one signal), and once Cells() was asked for, the statistics, median and
-  // sorted values are found anew when next asked for. Parallel workers write through the
-  // reference Cells() gives: open the edit on the calling thread around the parallel work,
-  // never per worker.
+  // A change of the layer in place, from Edit: the cells written through Cells() (or replaced
+  // by ReplaceCells), and any setters called while it is open. When the outermost edit of a
+  // layer in a set ends having changed something, the set is marked modified, the change is
+  // one undo step (named What, else "Change <name>"; the cells are kept for it only once
+  // Cells() is asked for), and the views hear one LayerDataChanged for all of it (a step that
+  // rewrites cells, units and labels sends one signal); once Cells() was asked for, the
+  // statistics, median and sorted values are found anew when next asked for. Parallel workers
+  // write through the reference Cells() gives: open the edit on the calling thread around the
+  // parallel work, never per worker.
   class TEdit {
    public:
-    explicit TEdit(TGrid& layer);
+    explicit TEdit(TGrid& layer, const QString& what = {});
     TEdit(const TEdit&) = delete;
     TEdit& operator=(const TEdit&) = delete;
     ~TEdit();
     // [column][row] from 1.
-    TMatrixDouble& Cells() const {
-      FCellsWritten.store(true, std::memory_order_relaxed);
-      return FLayer.FCells;
-    }
+    TMatrixDouble& Cells() const;
+    // The matrix replaced by Cells (an empty one releases the cells), FloatCells cleared: the
+    // old matrix itself is what undo keeps, no copy of it.
+    void ReplaceCells(TMatrixDouble&& cells) const;
 
    private:
     TGrid& FLayer;
-    mutable std::atomic<bool> FCellsWritten{false};
   };
-  [[nodiscard]] TEdit Edit() { return TEdit(*this); }
+  [[nodiscard]] TEdit Edit(const QString& what = {}) { return TEdit(*this, what); }
 
   // The non-null cell values in ascending order, built on first use and kept until the cells
   // change. SortedValue(i) is the i-th smallest, 1 <= i <= ValueCount (std::out_of_range
@@ -81,7 +85,8 @@ class TGrid {
   // The index under which each point of the source file holds this layer's value.
   int PointValueIndex() const;
 
-  // SetNumeric, SetLabels and SetUnits send LayerDataChanged when the value changes.
+  // Every setter changes nothing when given the value the layer has. SetNumeric, SetLabels and
+  // SetUnits send LayerDataChanged.
   bool Numeric() const { return FNumeric; }
   void SetNumeric(bool v);
   // Category labels and the values they name (empty: label i names the value i); see
@@ -90,7 +95,7 @@ class TGrid {
   const std::vector<double>& LabelValues() const { return FLabelValues; }
   void SetLabels(QStringList labels, std::vector<double> values = {});
   const QString& Name() const { return FName; }
-  // Also marks the owning set modified and, for a layer in it, sends LayerRenamed.
+  // For a layer in a set: its own undo step, and LayerRenamed.
   void SetName(const QString& name);
   const QString& Units() const { return FUnits; }
   void SetUnits(const QString& v);
@@ -111,14 +116,13 @@ class TGrid {
   // Source data file (index from 1 in the set's files; 0 none; -1 after reading a map-set
   // file), its column, and its path (empty for computed layers).
   int SourceFile() const { return FSourceFile; }
-  void SetSourceFile(int v) { FSourceFile = v; }
+  void SetSourceFile(int v);
   int SourceColumn() const { return FSourceColumn; }
-  void SetSourceColumn(int v) { FSourceColumn = v; }
+  void SetSourceColumn(int v);
   const QString& SourceFileName() const { return FSourceFileName; }
-  void SetSourceFileName(const QString& v) { FSourceFileName = v; }
+  void SetSourceFileName(const QString& v);
 
   TGridSet& GridSet() const { return *FGridSet; }
-  void SetGridSet(TGridSet& v) { FGridSet = &v; }
 
   // [column][row] from 1, for reading; written through Edit or SetCells.
   const TMatrixDouble& Cells() const { return FCells; }
@@ -126,9 +130,8 @@ class TGrid {
   // each such value the float's shortest text ("83.69", not "83.69000244140625"), which reads
   // back to the same float. A cell that is no longer a float keeps its double's text.
   bool FloatCells() const { return FFloatCells; }
-  void SetFloatCells(bool v) { FFloatCells = v; }
-  // Replaces the matrix (an empty one releases the cells) and clears FloatCells; the
-  // statistics follow the new cells. Sends LayerDataChanged: the old matrix is gone.
+  void SetFloatCells(bool v);
+  // TEdit::ReplaceCells as an edit of its own.
   void SetCells(TMatrixDouble&& cells);
   // A number, unique in the process and never 0, for the cells as they are now: a copy made
   // under it (an operation's input file) is still a copy of them while the layer returns the
@@ -137,18 +140,25 @@ class TGrid {
   std::uint64_t DataStamp() const;
 
   // Equation lines that produced the layer.
-  QStringList& History() { return FHistory; }
   const QStringList& History() const { return FHistory; }
-  TGridTheme& Theme() { return FTheme; }
+  void SetHistory(const QStringList& lines);
+  // The shading and the view state of the layer's chart window, as the map-set file keeps
+  // them. Their setters are edits; the window's
+  // open flag is bookkeeping of which windows show the layer, neither recorded nor marked.
   const TGridTheme& Theme() const { return FTheme; }
-  // View state of the layer's chart window.
-  TChartOptions& ChartOptions() { return FChartOptions; }
+  void SetTheme(const TGridTheme& theme);
   const TChartOptions& ChartOptions() const { return FChartOptions; }
+  void SetChartOptions(const TChartOptions& options);
+  void SetWindowOpen(bool open) { FChartOptions.FWindowOpen = open; }
+  // A chart window works on its own copy of the theme and options and hands them back when it
+  // is saved or closed with its changes kept: the set was marked as the window changed them,
+  // and undo does not reach into a window, so this is no step of its own.
+  void TakeWindowView(const TGridTheme& theme, const TChartOptions& options);
   const QString& Subtitle() const { return FSubtitle; }
-  void SetSubtitle(const QString& v) { FSubtitle = v; }
+  void SetSubtitle(const QString& v);
   // Class names kept aside for display.
-  QStringList& AltLabels() { return FAltLabels; }
   const QStringList& AltLabels() const { return FAltLabels; }
+  void SetAltLabels(const QStringList& labels);
 
   // Writes the MapInfo table FileName: one region per level of Theme, bounded by the traced
   // class boundaries and filled with the class's colour (see Contours.h). Refuses a theme
@@ -160,6 +170,19 @@ class TGrid {
 
  private:
   friend class TGridSet;
+  // What an open edit keeps for its undo step (Grid.cpp).
+  struct TOpenEdit;
+  class TEditStep;
+  void SetGridSet(TGridSet& v) { FGridSet = &v; }
+  // Whether the set holds this layer (a layer made for it is not in it until added).
+  bool InSet() const;
+  // Runs Change, which changes something, as an edit named What (an edit of its own unless one
+  // is open); Data: the views hear of it (cells, units, kind, labels).
+  template <class F>
+  void Change(const QString& what, bool data, F&& change);
+  void SwapState(TLayerState& other);
+  // The cells kept for the open edit's undo step before they are first written.
+  void KeepCellsForUndo(bool take);
   void BuildSortedValues() const;
   void ComputeStatistics() const;
   // The statistics, median and sorted values are found anew from the cells when asked for.
@@ -176,6 +199,7 @@ class TGrid {
   mutable TUnivariateStatistics FStatistics;
   mutable bool FStatisticsDue = true;  // the cells changed, Statistics was not asked for since
   int FEditDepth = 0;                    // edits open on the layer
+  std::unique_ptr<TOpenEdit> FOpenEdit;  // the outermost one's record, while one is open
   int FSourceFile = 0;
   int FSourceColumn = 0;
   QString FSourceFileName;

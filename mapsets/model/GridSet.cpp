@@ -13,8 +13,7 @@
 namespace quorvan {
 
 TGridSet::TGridSet()
-    : FFileName(QStringLiteral("(Untitled)")),
-      FEvents(std::make_unique<TMapSetEvents>()),
+    : FEvents(std::make_unique<TMapSetEvents>()),
       FHistory(std::make_unique<TUndoHistory>()) {
   FHistory->SetOnCleanChanged([this](bool) { UpdateModified(); });
 }
@@ -144,7 +143,7 @@ TGrid& TGridSet::AddLayer(std::unique_ptr<TGrid> layer) {
 
 void TGridSet::DeleteLayer(int i) {
   std::unique_ptr<TGrid> layer = TakeLayer(i);
-  if (!FHistory->Replaying()) FHistory->Push(RemoveLayerStep(*this, i, std::move(layer)));
+  if (FHistory->Recording()) FHistory->Push(RemoveLayerStep(*this, i, std::move(layer)));
 }
 
 std::unique_ptr<TGrid> TGridSet::TakeLayer(int i) {
@@ -167,14 +166,6 @@ TGrid& TGridSet::PutLayer(int i, std::unique_ptr<TGrid> layer) {
   MarkRecordedChange();
   emit FEvents->LayerAdded(put.Id());
   return put;
-}
-
-void TGridSet::RecordLayerChange(TLayerId id, const QString& what) {
-  const TGrid* layer = FindLayer(id);
-  if (!layer || FHistory->Replaying()) return;
-  auto before = std::make_unique<TGrid>(*this);
-  before->Assign(*layer);
-  FHistory->Push(LayerContentStep(*this, id, std::move(before), what));
 }
 
 void TGridSet::SetModified(bool modified) {
@@ -207,9 +198,7 @@ void TGridSet::DeleteAllLayers() {
 }
 
 void TGridSet::LayerRenamed(const TGrid& layer, const QString& oldName) {
-  if (FindLayer(layer.Id()) != &layer) return;
-  emit FEvents->LayerRenamed(layer.Id(), oldName);
-  FHistory->Push(RenameLayerStep(*this, layer.Id(), oldName, layer.Name()));
+  if (FindLayer(layer.Id()) == &layer) emit FEvents->LayerRenamed(layer.Id(), oldName);
 }
 
 void TGridSet::LayerDataChanged(const TGrid& layer) {

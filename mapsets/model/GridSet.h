@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,16 +16,18 @@
 #include "mapsets/model/Grid.h"
 #include "mapsets/model/LayerId.h"
 #include "mapsets/model/Regions.h"
+#include "mapsets/model/UndoHistory.h"
 #include "mapsets/model/VectorFileKind.h"
 #include "mapsets/model/XYZRecord.h"
-#include "platform/files/FileLock.h"
 #include "platform/geo/LonLatGrid.h"
 
 namespace quorvan {
 
 struct TExportRecord;
 class TMapSetEvents;
-class TUndoHistory;
+
+// The name of a set nobody has named yet.
+inline const QString UntitledMapSetName = QStringLiteral("(Untitled)");
 
 // A map set holds at most this many layers and this many source data files; adding more is
 // refused with std::length_error.
@@ -92,14 +95,25 @@ class TGridSet {
   TGrid& PutLayer(int i, std::unique_ptr<TGrid> layer);
 
   // What the set's changes can be undone from (Edit > Undo): layers added (a clone, a stored
-  // result, an import), removed and renamed, and layer contents announced by RecordLayerChange.
-  TUndoHistory& History() const { return *FHistory; }
-  // Before the cells, units or kind of layer Id change: the layer as it is now is kept, so
-  // that the change (named What) can be undone.
-  void RecordLayerChange(TLayerId id, const QString& what);
+  // result, an import) and removed, and every edit of a layer (TGrid::Edit and the layer's
+  // setters). Steps are recorded by the set and its layers only; callers undo and redo here,
+  // and group a change of many steps into one (UndoGroup).
+  const TUndoHistory& History() const { return *FHistory; }
+  bool Undo() { return FHistory->Undo(); }
+  bool Redo() { return FHistory->Redo(); }
+  [[nodiscard]] TUndoGroup UndoGroup(const QString& text) { return TUndoGroup(*FHistory, text); }
+  // Called after every change of the history (Edit > Undo's caption follows it).
+  void SetOnHistoryChanged(std::function<void()> onChanged) { FHistory->SetOnChanged(std::move(onChanged)); }
+  // A set whose changes nobody can undo (a command-line tool's) records none: no step holds
+  // a layer's cells.
+  void SetUndoEnabled(bool enabled) { FHistory->SetEnabled(enabled); }
+  // The memory the steps may hold (DefaultUndoBudget unless set).
+  void SetUndoBudget(std::size_t bytes) { FHistory->SetBudget(bytes); }
+  // Nothing done so far can be undone (the set was read or made: TMapSetDocument).
+  void ClearHistory() { FHistory->Clear(); }
 
   // Whether the set differs from its file (a new set: from nothing). Views that change what
-  // the file stores (a window's place, a layer's units) mark it (MarkModified); a change the
+  // the file stores outside the layers (a window's place) mark it (MarkModified); a change the
   // history records marks it with MarkRecordedChange, so that undoing back to where the set
   // was read or saved (the history's clean point) leaves it unmodified, unless changes the
   // history does not hold were made since. A read or a save clears it (SetModified(false),
@@ -113,6 +127,12 @@ class TGridSet {
   // The signals of every change of the set's layers and geometry. The set owns the object;
   // it goes with the set.
   TMapSetEvents& Events() const { return *FEvents; }
+
+  // The file the set is read from and saved to, UntitledMapSetName or the name the wizard gave
+  // a set never saved; and whether it was never saved (Save then acts as Save As). Both are the
+  // document's (TMapSetDocument): it names the set as it creates, opens and saves it.
+  const QString& FileName() const { return FFileName; }
+  bool IsNew() const { return FIsNew; }
 
   // --- Geometry ---
   // Read through these. Every change passes through one routine, which sends GeometryChanged;
@@ -234,17 +254,12 @@ class TGridSet {
   bool ExportToMapFile(const QString& fileName, TVectorFileKind kind, const QStringList& layerNames,
                        const QString& title, const TExportRecord* settings, bool asRegions) const;
 
-  QString FFileName;      // "(Untitled)" for a new set
   QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
   // The coordinate system the user gave the boundary file ("EPSG:32632", WKT or PROJ text),
   // which says none of its own; empty for the file's own.
   QString FBoundarySystem;
   TRegionList FBoundary;
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
-  bool FIsNew = false;  // never saved: Save acts as Save As
-  // FFileName as it was on disk when last read or saved here, so a save can tell whether
-  // another program has replaced it since; none for a set not read from a file.
-  TFileStamp FDiskStamp;
   // Working state of gridding (released at the end of a run).
   TRegionList FPolygons;
   QString FPolygonFile;
@@ -255,6 +270,9 @@ class TGridSet {
 
  private:
   friend class TGrid;
+  friend class TMapSetDocument;
+  QString FFileName = UntitledMapSetName;
+  bool FIsNew = true;
   bool FModified = false;
   bool FUnrecorded = false;  // changes since the clean point that the history does not hold
   void UpdateModified(bool changing = false);
@@ -264,7 +282,7 @@ class TGridSet {
   static TGridGeometry WithCellSizesInDegrees(TGridGeometry g);
   // Frees every layer, last first, each with its LayerRemoved.
   void DeleteAllLayers();
-  // From TGrid: its name or cells changed.
+  // From TGrid: its name or cells changed (the step is the layer's edit).
   void LayerRenamed(const TGrid& layer, const QString& oldName);
   void LayerDataChanged(const TGrid& layer);
 

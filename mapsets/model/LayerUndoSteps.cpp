@@ -42,52 +42,6 @@ class TLayerPresenceStep final : public TUndoStep {
   bool FAdded;
 };
 
-class TRenameLayerStep final : public TUndoStep {
- public:
-  TRenameLayerStep(TGridSet& set, TLayerId id, QString oldName, QString newName)
-      : FSet(set), FId(id), FOld(std::move(oldName)), FNew(std::move(newName)) {}
-  QString Text() const override { return QStringLiteral("Rename Layer %1").arg(FOld); }
-  void Undo() override {
-    if (TGrid* layer = FSet.FindLayer(FId)) layer->SetName(FOld);
-  }
-  void Redo() override {
-    if (TGrid* layer = FSet.FindLayer(FId)) layer->SetName(FNew);
-  }
-
- private:
-  TGridSet& FSet;
-  TLayerId FId;
-  QString FOld, FNew;
-};
-
-class TLayerContentStep final : public TUndoStep {
- public:
-  TLayerContentStep(TGridSet& set, TLayerId id, std::unique_ptr<TGrid> other, QString text)
-      : FSet(set), FId(id), FOther(std::move(other)), FText(std::move(text)) {}
-  QString Text() const override { return FText; }
-  void Undo() override { Swap(); }
-  void Redo() override { Swap(); }
-  std::size_t Bytes() const override { return LayerBytes(*FOther); }
-
- private:
-  void Swap() {
-    TGrid* layer = FSet.FindLayer(FId);
-    if (!layer) return;
-    auto now = std::make_unique<TGrid>(FSet);
-    now->Assign(*layer);
-    const QString oldName = layer->Name();
-    layer->Assign(*FOther);  // sends LayerDataChanged
-    FOther = std::move(now);
-    FSet.MarkModified();
-    if (layer->Name() != oldName) emit FSet.Events().LayerRenamed(FId, oldName);
-  }
-
-  TGridSet& FSet;
-  TLayerId FId;
-  std::unique_ptr<TGrid> FOther;
-  QString FText;
-};
-
 }  // namespace
 
 std::unique_ptr<TUndoStep> AddLayerStep(TGridSet& set, TLayerId id) {
@@ -100,15 +54,6 @@ std::unique_ptr<TUndoStep> RemoveLayerStep(TGridSet& set, int index, std::unique
   const TLayerId id = layer->Id();
   const QString text = QStringLiteral("Remove Layer %1").arg(layer->Name());
   return std::make_unique<TLayerPresenceStep>(set, id, index, std::move(layer), text, false);
-}
-
-std::unique_ptr<TUndoStep> RenameLayerStep(TGridSet& set, TLayerId id, const QString& oldName, const QString& newName) {
-  return std::make_unique<TRenameLayerStep>(set, id, oldName, newName);
-}
-
-std::unique_ptr<TUndoStep> LayerContentStep(TGridSet& set, TLayerId id, std::unique_ptr<TGrid> before,
-                                            const QString& text) {
-  return std::make_unique<TLayerContentStep>(set, id, std::move(before), text);
 }
 
 }  // namespace quorvan

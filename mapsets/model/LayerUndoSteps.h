@@ -1,7 +1,8 @@
 #pragma once
-// The undo steps of a map set's layers (UndoHistory.h), which the set records as its layers
-// change. Steps find their layer by id; a removed layer (and a layer whose adding was undone)
-// is held, cells and all, by its step until the step goes.
+// The undo steps of a map set's layers coming and going (UndoHistory.h), which the set records;
+// a layer's own edits are steps of the layer (Grid.cpp). Steps find their layer by id; a
+// removed layer (and a layer whose adding was undone) is held, cells and all, by its step
+// until the step goes.
 
 #include <QString>
 #include <memory>
@@ -20,10 +21,5 @@ std::size_t LayerBytes(const TGrid& layer);
 std::unique_ptr<TUndoStep> AddLayerStep(TGridSet& set, TLayerId id);
 // Layer, taken out of position Index (from 1), is held by the step.
 std::unique_ptr<TUndoStep> RemoveLayerStep(TGridSet& set, int index, std::unique_ptr<TGrid> layer);
-std::unique_ptr<TUndoStep> RenameLayerStep(TGridSet& set, TLayerId id, const QString& oldName, const QString& newName);
-// Before is a copy of the layer before its content changed; undo and redo swap it with the
-// layer's content.
-std::unique_ptr<TUndoStep> LayerContentStep(TGridSet& set, TLayerId id, std::unique_ptr<TGrid> before,
-                                            const QString& text);
 
 }  // namespace quorvan

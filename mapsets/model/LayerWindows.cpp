@@ -111,19 +111,20 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
     existing = set.FindLayer(target);
     if (!existing) throw std::out_of_range("the layer to store the result in is no longer in the map set");
   }
-  // Storing the result undoes as one step; a layer written over is kept for it.
-  TUndoGroup undo(set.History(), QStringLiteral("Store Result %1").arg(name));
-  if (existing) set.RecordLayerChange(target, QString());
-  TGrid& layer = existing ? *existing : set.AddLayer(std::make_unique<TGrid>(set));
-
-  layer.History() = equation;
-  layer.AltLabels() = value.FAltLabels;
-  layer.SetSubtitle(value.FSubtitle);
-  layer.SetSourceFileName(QString());
-  layer.SetName(name);
+  // Storing the result undoes as one step: the adding of a new layer, made whole before it is
+  // added, or the edit of the layer written over, whose old matrix its step keeps.
+  const QString what = QStringLiteral("Store Result %1").arg(name);
+  const TUndoGroup undo = set.UndoGroup(what);
+  std::unique_ptr<TGrid> made = existing ? nullptr : std::make_unique<TGrid>(set);
+  TGrid& layer = existing ? *existing : *made;
   {
     // The layer's views hear of the new cells, units, kind and labels once.
-    const TGrid::TEdit edit = layer.Edit();
+    const TGrid::TEdit edit = layer.Edit(what);
+    layer.SetHistory(equation);
+    layer.SetAltLabels(value.FAltLabels);
+    layer.SetSubtitle(value.FSubtitle);
+    layer.SetSourceFileName(QString());
+    layer.SetName(name);
     layer.SetUnits(value.FUnits);
     layer.SetNumeric(value.FNumeric);
     layer.SetLabels(value.FLabels, value.FLabelValues);
@@ -136,7 +137,7 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
         if (IsNullCellValue(v)) v = NullCellValue;
     });
     if (takeCells)
-      edit.Cells() = std::move(value.MutableCells());
+      edit.ReplaceCells(std::move(value.MutableCells()));
     else
       CopyCellsInto(edit.Cells(), value.Cells());
     layer.SetFloatCells(floatCells);
@@ -153,6 +154,7 @@ TLayerId StoreResult(TGridSet& set, TVariable& value, bool takeCells, const QStr
       }
     }
   }
+  if (made) set.AddLayer(std::move(made));
 
   if (display.compare(QLatin1String("None"), Qt::CaseInsensitive) != 0)
     ShowStoredLayer(set, layer, name, display);
@@ -189,7 +191,7 @@ void OpenLayerWindow(TGridSet& set, TLayerId id) {
 
 void OpenAllLayerWindows(TGridSet& set) {
   host::IProgress& progress = host::Progress();
-  progress.Start(QStringLiteral("Creating Layers..."), QFileInfo(set.FFileName).fileName());
+  progress.Start(QStringLiteral("Creating Layers..."), QFileInfo(set.FileName()).fileName());
   host::ProgressCloser closer(progress);
   const int count = set.LayerCount();
   for (int i = 1; i <= count; ++i) {

@@ -1,6 +1,5 @@
 #include "mapsets/model/MapSetWindows.h"
 
-#include "mapsets/io/MapSetFileFormat.h"
 #include "mapsets/model/GridSet.h"
 
 namespace quorvan {
@@ -36,7 +35,7 @@ void ShowLayer(TGridSet& set, TChartWindowState& chart) {
   if (chart.Title == AutomaticText)
     chart.Title = overlay ? overlay->Name() + QStringLiteral(" over ") + layer->Name() : layer->Name();
   for (int i = 1; i <= set.LayerCount(); ++i)
-    if (set.GetLayer(i).Name() == chart.Title) set.GetLayer(i).ChartOptions().FWindowOpen = true;
+    if (set.GetLayer(i).Name() == chart.Title) set.GetLayer(i).SetWindowOpen(true);
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ void TKeptMapSetWindows::Keep(TGridSet& set, std::variant<TChartWindowState, TGr
                               const std::optional<TWindowPlacement>& placement) {
   const int step = kCascadeStep * int(FWindows.size() % 10);
   const TWindowPlacement place = placement.value_or(
-      TWindowPlacement{step, step, mapsetfile::kLayerSectionWidth, mapsetfile::kLayerSectionHeight, 0});
+      TWindowPlacement{step, step, LayerWindowWidth, LayerWindowHeight, 0});
   std::visit([&](auto& s) { s.Placement = place; }, state);
   if (TChartWindowState* chart = std::get_if<TChartWindowState>(&state)) ShowLayer(set, *chart);
   FWindows.push_back({&set, std::make_unique<int>(0), std::move(state)});

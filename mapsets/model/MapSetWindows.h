@@ -34,6 +34,11 @@ struct TWindowPlacement {
   bool operator==(const TWindowPlacement&) const = default;
 };
 
+// The size of a layer's window where nothing gives another: the map-set file's size of the
+// window of a layer that has a theme but no open window.
+inline constexpr int LayerWindowWidth = 822;
+inline constexpr int LayerWindowHeight = 405;
+
 // The text that stands for an automatic chart title, graph header or footer.
 inline const QString AutomaticText = QStringLiteral("<<<<>>>>");
 

@@ -35,11 +35,14 @@ TUndoHistory::~TUndoHistory() {
 }
 
 void TUndoHistory::Push(std::unique_ptr<TUndoStep> step) {
-  if (FReplaying || !step) return;
+  if (!Recording() || !step) return;
   if (!FGroups.empty()) {
+    if (FOverflowing) return;  // the group let go of what it held: a part of it would undo nothing whole
     FGroups.back()->FSteps.push_back(std::move(step));
+    KeepOpenGroupsInBudget();
     return;
   }
+  FOverflowed = false;
   if (FClean > int(FUndo.size())) FClean = -1;  // the clean point was among the steps undone
   FRedo.clear();
   FUndo.push_back(std::move(step));
@@ -49,6 +52,7 @@ void TUndoHistory::Push(std::unique_ptr<TUndoStep> step) {
 
 void TUndoHistory::BeginGroup(const QString& text) {
   if (FReplaying) return;
+  if (FGroups.empty()) FOverflowed = false;
   FGroups.push_back(std::make_unique<TUndoGroupStep>(text));
 }
 
@@ -56,7 +60,51 @@ void TUndoHistory::EndGroup() {
   if (FReplaying || FGroups.empty()) return;
   std::unique_ptr<TUndoGroupStep> group = std::move(FGroups.back());
   FGroups.pop_back();
+  if (FOverflowing) {
+    if (!FGroups.empty()) return;
+    // Nothing before the group can be reached again: the state it started from is in no step.
+    FOverflowing = false;
+    FOverflowed = true;
+    FRedo.clear();
+    while (!FUndo.empty()) FUndo.pop_back();
+    FClean = -1;
+    Changed();
+    return;
+  }
   if (!group->FSteps.empty()) Push(std::move(group));
+}
+
+std::size_t TUndoHistory::OpenBytes() const {
+  std::size_t n = 0;
+  for (const auto& group : FGroups) n += group->Bytes();
+  return n;
+}
+
+void TUndoHistory::KeepOpenGroupsInBudget() {
+  const std::size_t open = OpenBytes();
+  if (open + Bytes() <= FBudget) return;
+  // Older steps give way first, the farthest redo before the oldest undo.
+  while (open + Bytes() > FBudget && (!FRedo.empty() || !FUndo.empty())) {
+    if (!FRedo.empty()) {
+      if (FClean == int(FUndo.size() + FRedo.size())) FClean = -1;
+      FRedo.erase(FRedo.begin());
+    } else {
+      FUndo.pop_front();
+      FClean = FClean > 0 ? FClean - 1 : -1;
+    }
+  }
+  if (open > FBudget) {
+    // The group alone outgrows the budget: what it holds goes now, newest first, not at its end.
+    FOverflowing = true;
+    for (auto group = FGroups.rbegin(); group != FGroups.rend(); ++group)
+      while (!(*group)->FSteps.empty()) (*group)->FSteps.pop_back();
+  }
+  Changed();
+}
+
+void TUndoHistory::SetEnabled(bool enabled) {
+  FEnabled = enabled;
+  if (!enabled) Clear();
 }
 
 QString TUndoHistory::UndoText() const { return FUndo.empty() ? QString() : FUndo.back()->Text(); }

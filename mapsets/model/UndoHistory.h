@@ -3,8 +3,12 @@
 // A step is recorded after its change is made. The history is bounded by memory: beyond its
 // byte budget (what the steps hold, cells mostly) the oldest steps are dropped, the newest
 // always kept; beyond MaxUndoSteps too. Steps recorded between BeginGroup and EndGroup (or in
-// a TUndoGroup's life) undo and redo as one. While a step undoes or redoes, Replaying() is
-// true and the changes it makes are not recorded. The history keeps one clean point, the
+// a TUndoGroup's life) undo and redo as one, and keep to the budget too: the older steps give
+// way to an open group first, and a group that alone outgrows the budget lets go of what it
+// holds at once and records nothing more; as it ends, the history is emptied (nothing before
+// it can be reached again) and Overflowed() says so. While a step undoes or redoes,
+// Replaying() is true and the changes it makes are not recorded; nor are they while the
+// history is paused (TUndoPause) or switched off (SetEnabled). The history keeps one clean point, the
 // position of the last save (SetClean): undoing or redoing back to it makes it clean again;
 // recording a step where the clean point could only be redone to, or trimming away the steps
 // that lead back to it, makes it unreachable.
@@ -80,6 +84,14 @@ class TUndoHistory {
   void Clear();
 
   bool Replaying() const { return FReplaying; }
+  // Whether a change made now is recorded: not while replaying, paused or switched off.
+  bool Recording() const { return FEnabled && !FReplaying && FPaused == 0; }
+  // A history switched off records nothing and holds nothing (a program where nobody can
+  // undo); switching it off drops every step.
+  void SetEnabled(bool enabled);
+  // The newest change was a group that outgrew the budget: it, and all before it, cannot be
+  // undone. Cleared by the next step or group.
+  bool Overflowed() const { return FOverflowed; }
   int UndoCount() const { return int(FUndo.size()); }
   int RedoCount() const { return int(FRedo.size()); }
   std::size_t Bytes() const;
@@ -87,14 +99,23 @@ class TUndoHistory {
   void SetBudget(std::size_t bytes);
 
  private:
+  friend class TUndoPause;
   void Trim(const TUndoStep* keep);
   void Changed();
+  // What the open groups hold.
+  std::size_t OpenBytes() const;
+  // The open groups kept to the budget after a step joined them.
+  void KeepOpenGroupsInBudget();
 
   std::size_t FBudget;
   std::deque<std::unique_ptr<TUndoStep>> FUndo;
   std::vector<std::unique_ptr<TUndoStep>> FRedo;  // the next to redo last
   std::vector<std::unique_ptr<TUndoGroupStep>> FGroups;
   bool FReplaying = false;
+  bool FEnabled = true;
+  int FPaused = 0;
+  bool FOverflowing = false;  // the open groups outgrew the budget
+  bool FOverflowed = false;
   int FClean = 0;  // the undo count at the clean point; -1 when it cannot be reached
   bool FWasClean = true;
   std::function<void()> FOnChanged;
@@ -108,6 +129,19 @@ class TUndoGroup {
   ~TUndoGroup() { FHistory.EndGroup(); }
   TUndoGroup(const TUndoGroup&) = delete;
   TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+ private:
+  TUndoHistory& FHistory;
+};
+
+// The changes made in its life are not recorded: they are part of making what a recorded step
+// holds already (the layers of a new set, filled as they are made).
+class TUndoPause {
+ public:
+  explicit TUndoPause(TUndoHistory& history) : FHistory(history) { ++FHistory.FPaused; }
+  ~TUndoPause() { --FHistory.FPaused; }
+  TUndoPause(const TUndoPause&) = delete;
+  TUndoPause& operator=(const TUndoPause&) = delete;
 
  private:
   TUndoHistory& FHistory;

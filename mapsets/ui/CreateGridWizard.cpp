@@ -48,7 +48,6 @@
 namespace quorvan {
 namespace {
 
-constexpr double MetersPerDegree = 111120;
 const QString kDataPath = QStringLiteral("DataPath");
 
 // A field that refuses its text is red and says why in its tool tip; the page says it too.
@@ -372,7 +371,6 @@ TCreateGridWizard::~TCreateGridWizard() = default;
 void TCreateGridWizard::KeepOriginalSet() {
   const TGridSet& set = *FGridSet;
   auto original = std::make_unique<TOriginalSet>();
-  original->fileName = set.FFileName;
   original->boundaryFile = set.FBoundaryFile;
   original->boundarySystem = set.FBoundarySystem;
   original->boundary = set.FBoundary;
@@ -388,13 +386,12 @@ void TCreateGridWizard::KeepOriginalSet() {
   FRemovedFiles.clear();
 }
 
-// A cancelled wizard leaves the set as it found it: name, geometry, boundary, files, layers
+// A cancelled wizard leaves the set as it found it: geometry, boundary, files, layers
 // and points; files added on the way go, files removed come back.
 void TCreateGridWizard::RestoreOriginalSet() {
   if (!FOriginal || !FGridSet) return;
   TGridSet& set = *FGridSet;
   TOriginalSet& o = *FOriginal;
-  set.FFileName = o.fileName;
   set.FBoundaryFile = o.boundaryFile;
   set.FBoundarySystem = o.boundarySystem;
   set.FBoundary = o.boundary;
@@ -486,7 +483,6 @@ void TCreateGridWizard::NextButtonClick() {
     CellSizeEdit->setFocus();
     return;
   }
-  if (!MapSetNameEdit->text().isEmpty()) FGridSet->FFileName = MapSetNameEdit->text();
   FPageRefused = !LeavePage();
   if (!FPageRefused) {
     if (CurrentPage() == ParameterPage) {
@@ -635,6 +631,8 @@ void TCreateGridWizard::CellSizeEditChange() {
   }
   UpdateButtons();
 }
+
+QString TCreateGridWizard::MapSetName() const { return MapSetNameEdit->text().trimmed(); }
 
 QString TCreateGridWizard::ShortName(const QString& fileName, const QWidget* list) const {
   return ElidedPath(fileName, list);
@@ -1026,7 +1024,7 @@ void TCreateGridWizard::BtnEmptyGridClick() {
     ClearForEmptyGridSet(*FGridSet);
     FEmptyGridSet = true;
     accept();
-    host::Prompts().ShowInfo(EmptyGridSetMessage(*FGridSet), windowTitle());
+    host::Prompts().ShowInfo(EmptyGridSetMessage(*FGridSet, MapSetName()), windowTitle());
   } catch (const std::exception&) {
     ShowErrorBox(QStringLiteral("Error Creating Grid"), windowTitle());
   }

@@ -63,6 +63,8 @@ class TCreateGridWizard : public QDialog {
   TGridSet* GridSet() const { return FGridSet; }
   // True when the wizard ended by configuring an empty map set (the result is then OK).
   bool EmptyGridSet() const { return FEmptyGridSet; }
+  // The name given on the first page, empty when none: the new set's (TMapSetDocument::Create).
+  QString MapSetName() const;
   // Adds the point files (shapefile, MapInfo table, delimited text, whose columns are asked
   // for) to the set's source files as the data page's Add does; others are passed over.
   void AddDataFiles(const QStringList& files);
@@ -206,7 +208,7 @@ class TCreateGridWizard : public QDialog {
 
   // What the wizard changes in its set, as it was when bound; a cancelled wizard puts it back.
   struct TOriginalSet {
-    QString fileName, boundaryFile, boundarySystem;
+    QString boundaryFile, boundarySystem;
     TRegionList boundary;
     TGridGeometry geometry;
     std::vector<const TFileInfo*> files;

@@ -71,17 +71,12 @@ void Chart2D::CallAction(int code, const QPoint& point) {
       ShowDataRange(x0, y0, x1, y1);
       break;
     }
-    case ZoomStart:
-      StartZoomBox(point);
-      break;
-    case ZoomUpdate:
-      MoveZoomBox(point);
-      break;
+    case ZoomStart: ZoomBox(TZoomBoxStep::Start, point); break;
+    case ZoomUpdate: ZoomBox(TZoomBoxStep::Move, point); break;
     case ZoomEnd: {
-      const std::optional<QRect> ended = EndZoomBox(point);
+      const std::optional<QRect> ended = ZoomBox(TZoomBoxStep::End, point);
       if (!ended) break;
       const QRect box = *ended;
-      if (box.width() < 3 || box.height() < 3) break;
       const Chart2DLayout l = LayoutChart2D(model_, QRectF(rect()), this);
       const QPointF a = l.ToData(box.topLeft()), b = l.ToData(box.bottomRight());
       ShowDataRange(a.x(), b.y(), b.x(), a.y());

@@ -112,18 +112,14 @@ void Chart3D::CallAction(int code, const QPoint& point) {
       emit viewportModify(model_.scaleFactor, model_.horizontalShift, model_.verticalShift);
       break;
     }
-    case ZoomStart:
-      StartZoomBox(point);
-      break;
-    case ZoomUpdate:
-      MoveZoomBox(point);
-      break;
+    case ZoomStart: ZoomBox(TZoomBoxStep::Start, point); break;
+    case ZoomUpdate: ZoomBox(TZoomBoxStep::Move, point); break;
     case ZoomEnd: {
-      const std::optional<QRect> ended = EndZoomBox(point);
+      const std::optional<QRect> ended = ZoomBox(TZoomBoxStep::End, point);
       if (!ended) break;
       const QRectF box(*ended);
       const QRectF plot = PlotRect();
-      if (box.width() < 3 || box.height() < 3 || plot.width() < 1 || plot.height() < 1) break;
+      if (plot.width() < 1 || plot.height() < 1) break;
       // The box's centre goes to the plot's centre and the box fills the plot.
       const double f = std::min(plot.width() / box.width(), plot.height() / box.height());
       Chart3DModel& m = Model();

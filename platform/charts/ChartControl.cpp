@@ -28,23 +28,26 @@ bool ChartControl::SavePicture(const QString& fileName, PictureFormat format, in
       fileName, format, size, quality, [this](QPainter& p, const QRectF& bounds) { Render(p, bounds); }, error);
 }
 
-void ChartControl::StartZoomBox(const QPoint& point) {
-  zooming_ = true;
-  zoomStart_ = zoomEnd_ = point;
+std::optional<QRect> ChartControl::ZoomBox(TZoomBoxStep step, const QPoint& point) {
+  switch (step) {
+    case TZoomBoxStep::Start:
+      zooming_ = true;
+      zoomStart_ = zoomEnd_ = point;
+      break;
+    case TZoomBoxStep::Move:
+      if (zooming_) zoomEnd_ = point;
+      break;
+    case TZoomBoxStep::End: {
+      if (!zooming_) return std::nullopt;
+      zooming_ = false;
+      update();
+      const QRect box = QRect(zoomStart_, point).normalized();
+      if (box.width() < 3 || box.height() < 3) return std::nullopt;
+      return box;
+    }
+  }
   update();
-}
-
-void ChartControl::MoveZoomBox(const QPoint& point) {
-  if (!zooming_) return;
-  zoomEnd_ = point;
-  update();
-}
-
-std::optional<QRect> ChartControl::EndZoomBox(const QPoint& point) {
-  if (!zooming_) return std::nullopt;
-  zooming_ = false;
-  update();
-  return QRect(zoomStart_, point).normalized();
+  return std::nullopt;
 }
 
 void ChartControl::paintEvent(QPaintEvent*) {

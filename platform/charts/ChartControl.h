@@ -45,11 +45,11 @@ class ChartControl : public QWidget {
   // Draws the chart into the kept drawing; Resized tells that only the size changed.
   virtual void DrawChart(QPainter& painter, const QRectF& bounds, bool resized) = 0;
 
-  // The zoom box the user drags, drawn over the chart.
-  void StartZoomBox(const QPoint& point);
-  void MoveZoomBox(const QPoint& point);
-  // The box (normalised), or nothing when no box was begun.
-  std::optional<QRect> EndZoomBox(const QPoint& point);
+  // The zoom box the user drags, drawn over the chart: begun, moved to the point, or ended
+  // there. Ended, the box (normalised) to zoom to, unless none was begun or it is less than
+  // 3 pixels either way.
+  enum class TZoomBoxStep { Start, Move, End };
+  std::optional<QRect> ZoomBox(TZoomBoxStep step, const QPoint& point);
 
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <pthread.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -29,59 +32,50 @@ int LockWholeFile(int fd) {
   return ::fcntl(fd, F_SETLK, &whole) == 0 ? 0 : errno;
 }
 
-// The new file made by a lock of this process, for a signal handler: only what is safe to
-// read there (no allocation, no locks).
+// The new file made by a lock of this process, which an interrupt removes.
 struct TMadeFile {
-  char path[4096];
-  dev_t device;
-  ino_t inode;
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
-TMadeFile madeFile;
-std::atomic<bool> madeFileSet{false};
+std::mutex madeFileMutex;  // the record and the file's making, against the interrupt's removal
+std::optional<TMadeFile> madeFile;
 
 // Removes Path when it is still the file Device/Inode: a rename over it has made it another's.
-// Async-signal-safe.
 void RemoveIfStill(const char* path, unsigned long long device, unsigned long long inode) {
   struct stat named {};
   if (::lstat(path, &named) == 0 && named.st_dev == device && named.st_ino == inode) ::unlink(path);
 }
 
-void OnInterrupt(int signal) {
-  if (madeFileSet.load()) RemoveIfStill(madeFile.path, madeFile.device, madeFile.inode);
-  // The handler was reset on entry (SA_RESETHAND): the signal now ends the process as it would have.
-  ::raise(signal);
-}
-
-// The interrupts the handler takes are held back for the life of the object, so that the file
-// it must remove is never made without its record.
-class THoldInterrupts {
- public:
-  THoldInterrupts() {
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
-    ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous_);
-  }
-  ~THoldInterrupts() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  THoldInterrupts(const THoldInterrupts&) = delete;
-  THoldInterrupts& operator=(const THoldInterrupts&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 }  // namespace
 
 void RemoveNewFilesOnInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  // Held back in this thread and so in every thread it starts after this: one thread of their
+  // own takes them, never a thread in the middle of making the file.
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+  ::pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+  std::thread([interrupts] {
+    int signal = 0;
+    if (::sigwait(&interrupts, &signal) != 0) return;
+    {
+      const std::lock_guard<std::mutex> lock(madeFileMutex);
+      if (madeFile) RemoveIfStill(madeFile->path.c_str(), madeFile->device, madeFile->inode);
+    }
+    // Then the signal ends the process as it would have.
+    ::signal(signal, SIG_DFL);
+    sigset_t taken;
+    sigemptyset(&taken);
+    sigaddset(&taken, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+    ::raise(signal);
+  }).detach();
 }
 
 TFileLock::TFileLock(const std::string& path, TNewFile) : path_(path) {
-  const THoldInterrupts held;
+  // The file is never there without its record, as an interrupt would find it.
+  const std::lock_guard<std::mutex> lock(madeFileMutex);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd_ < 0) {
     exists_ = errno == EEXIST;
@@ -93,18 +87,13 @@ TFileLock::TFileLock(const std::string& path, TNewFile) : path_(path) {
   made_ = true;
   device_ = made.st_dev;
   inode_ = made.st_ino;
-  if (path.size() < sizeof madeFile.path && !madeFileSet.load()) {
-    std::memcpy(madeFile.path, path.c_str(), path.size() + 1);
-    madeFile.device = made.st_dev;
-    madeFile.inode = made.st_ino;
-    madeFileSet.store(true);
-  }
+  if (!madeFile) madeFile = TMadeFile{path, made.st_dev, made.st_ino};
   if (const int error = LockWholeFile(fd_); error != 0) {
     // Another program has opened and locked it in the moment since it was made (a writer of
     // that set): this one gives way, and takes back only the empty file it made.
     busy_ = error == EAGAIN || error == EACCES;
     failure_ = busy_ ? "another program is saving it" : std::system_category().message(error);
-    RemoveMadeFile();
+    RemoveMadeFileLocked();
     ::close(fd_);
     fd_ = -1;
   }
@@ -112,8 +101,14 @@ TFileLock::TFileLock(const std::string& path, TNewFile) : path_(path) {
 
 void TFileLock::RemoveMadeFile() {
   if (!made_) return;
+  const std::lock_guard<std::mutex> lock(madeFileMutex);
+  RemoveMadeFileLocked();
+}
+
+void TFileLock::RemoveMadeFileLocked() {
+  if (!made_) return;
   RemoveIfStill(path_.c_str(), device_, inode_);
-  if (madeFileSet.load() && madeFile.inode == inode_ && madeFile.device == device_) madeFileSet.store(false);
+  if (madeFile && madeFile->inode == inode_ && madeFile->device == device_) madeFile.reset();
   made_ = false;
 }
 

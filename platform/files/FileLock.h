@@ -53,6 +53,7 @@ class TFileLock {
  private:
   void Take(const std::string& path, const std::function<bool()>& keepWaiting);
   void RemoveMadeFile();
+  void RemoveMadeFileLocked();
 
   int fd_ = -1;
   bool busy_ = false;
@@ -65,7 +66,9 @@ class TFileLock {
 
 // From now on SIGINT, SIGTERM and SIGHUP first remove the file a lock of a new file has made
 // while it still stands in its place, then end the process as they would have. For the tools,
-// which a user stops by interrupting them.
+// which a user stops by interrupting them. Call it first in main, before any other thread
+// starts: the signals are held back in the threads started after it and taken by a thread of
+// their own, which the making of the file excludes.
 void RemoveNewFilesOnInterrupt();
 
 // A file's identity and last change as a save may compare them: whether the file on disk is

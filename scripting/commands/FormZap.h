@@ -27,7 +27,6 @@ class TFormZap final : public QDialog {
   void btnOKClick();
   void btnHelpClick();
   void CheckBoxZapClick();
-  void CheckBoxWarnClick() {}
   void ListBoxZapClick() { DisplaySentence(); }
 
   // The chosen layer names in list order.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "controls/common/ComputeOperators.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/text/NumberText.h"
 
@@ -18,30 +19,49 @@ bool IsOperatorChar(QChar c) {
 bool IsBlank(QChar c) { return c.isSpace(); }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// A function of the Compute operation by the name the editor offers: its operator in the one
+// table of them (ComputeOperators.h), which says what it takes, and whether it is written as
+// typed (its name is its word) or as the operator's word.
 struct TFunction {
   QLatin1StringView name;
-  int arity;
-  QLatin1StringView written;  // empty: as typed
+  ComputeOperator op;
+  bool asTyped;
+  int arity;  // an extreme takes the two values the editor's Max(a, b) gives it
+  QLatin1StringView written;
 };
 
-// The functions of the Compute operation, by the names the editor offers.
+constexpr TFunction Function(const char* name, ComputeOperator op, bool asTyped) {
+  const ComputeOperatorInfo& info = kComputeOperators[static_cast<std::size_t>(op)];
+  return {QLatin1StringView(name), op, asTyped, info.arity == ComputeArity::Unary ? 1 : 2,
+          asTyped ? QLatin1StringView() : QLatin1StringView(info.word.data(), qsizetype(info.word.size()))};
+}
+
 constexpr TFunction kFunctions[] = {
-    {QLatin1StringView("Sqr"), 1, QLatin1StringView("SQR")},
-    {QLatin1StringView("Sqrt"), 1, {}},
-    {QLatin1StringView("Exp"), 1, {}},
-    {QLatin1StringView("Ln"), 1, {}},
-    {QLatin1StringView("Log10"), 1, {}},
-    {QLatin1StringView("Alog10"), 1, {}},
-    {QLatin1StringView("Tan"), 1, {}},
-    {QLatin1StringView("Sin"), 1, {}},
-    {QLatin1StringView("Cos"), 1, {}},
-    {QLatin1StringView("Arctan"), 1, {}},
-    {QLatin1StringView("Arcsin"), 1, {}},
-    {QLatin1StringView("Arccos"), 1, {}},
-    {QLatin1StringView("Max"), 2, QLatin1StringView("MAXIMUM")},
-    {QLatin1StringView("Min"), 2, QLatin1StringView("MINIMUM")},
-    {QLatin1StringView("Atan2"), 2, {}},
+    Function("Sqr", ComputeSQR, false),      Function("Sqrt", ComputeSQRT, true),
+    Function("Exp", ComputeEXP, true),       Function("Ln", ComputeLN, true),
+    Function("Log10", ComputeLOG10, true),   Function("Alog10", ComputeALOG10, true),
+    Function("Tan", ComputeTAN, true),       Function("Sin", ComputeSIN, true),
+    Function("Cos", ComputeCOS, true),       Function("Arctan", ComputeARCTAN, true),
+    Function("Arcsin", ComputeARCSIN, true), Function("Arccos", ComputeARCCOS, true),
+    Function("Max", ComputeMAXIMUM, false),  Function("Min", ComputeMINIMUM, false),
+    Function("Atan2", ComputeATAN2, true),
 };
+
+// A name written as typed is its operator's word, in any case.
+constexpr bool NamesAreWords() {
+  for (const TFunction& f : kFunctions) {
+    const std::string_view word = kComputeOperators[static_cast<std::size_t>(f.op)].word;
+    if (!f.asTyped) continue;
+    if (f.name.size() != qsizetype(word.size())) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      char c = f.name.data()[i];
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      if (c != word[i]) return false;
+    }
+  }
+  return true;
+}
+static_assert(NamesAreWords());
 
 const TFunction* FindFunction(QStringView word) {
   for (const TFunction& f : kFunctions)

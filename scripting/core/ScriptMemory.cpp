@@ -1,25 +1,42 @@
 #include "scripting/core/ScriptMemory.h"
 
 namespace quorvan {
+namespace {
 
-void TScriptMemory::Keep(const TScript& script, int startRow) {
-  FRows.clear();
-  for (const TScriptRow& row : script.Rows()) FRows += RowStrings(row);
+QStringList Strings(const std::vector<TScriptRow>& rows) {
+  QStringList strings;
+  for (const TScriptRow& row : rows) strings += RowStrings(row);
+  return strings;
+}
+
+std::vector<TScriptRow> RowsOf(const QStringList& strings) {
+  std::vector<TScriptRow> rows;
+  for (int i = 0; i + 5 <= strings.size(); i += 5) rows.push_back(RowFromStrings(strings, i));
+  return rows;
+}
+
+}  // namespace
+
+void TScriptMemory::Keep(const TScript& script, int startRow, const std::vector<TScriptRow>& savedRows) {
+  FRows = Strings(script.Rows());
+  FSavedRows = Strings(savedRows);
   FName = script.Name;
+  FFileName = script.FileName;
   StartRow = startRow;
 }
 
-bool TScriptMemory::Restore(TScript& script) const {
+bool TScriptMemory::Restore(TScript& script, std::vector<TScriptRow>& savedRows) const {
   if (FRows.isEmpty()) return false;
-  std::vector<TScriptRow> rows;
-  for (int i = 0; i + 5 <= FRows.size(); i += 5) rows.push_back(RowFromStrings(FRows, i));
-  script.SetRows(std::move(rows));
+  script.SetRows(RowsOf(FRows));
   script.Name = FName;
+  script.FileName = FFileName;
+  savedRows = RowsOf(FSavedRows);
   return true;
 }
 
 void TScriptMemory::Forget() {
   FRows.clear();
+  FSavedRows.clear();
   StartRow = 1;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // What the program keeps of the script window between its lives: the window is destroyed when
-// it closes and made again on next use, and takes its rows back from here. One memory serves
-// all the windows the program makes (the window factory holds it and hands it to each); the
-// main window empties the rows when it creates or opens a map set (Forget).
+// it closes and made again on next use, and takes its rows back from here, with its file and
+// what of them is not saved yet. One memory serves all the windows the program makes (the
+// window factory holds it and hands it to each); the main window empties the rows when it
+// creates or opens a map set (Forget), once the user has said what becomes of changed ones.
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "scripting/core/Script.h"
 
@@ -13,13 +15,17 @@ namespace quorvan {
 
 class TScriptMemory {
  public:
-  // Keeps Script's rows and name, and the row a paused run goes on at (the window's close).
-  void Keep(const TScript& script, int startRow);
-  // The kept rows and name put into Script; false, with Script unchanged, when none are kept.
-  bool Restore(TScript& script) const;
+  // Keeps Script's rows, name and file, the rows as they were when last read or saved
+  // (SavedRows), and the row a paused run goes on at (the window's close).
+  void Keep(const TScript& script, int startRow, const std::vector<TScriptRow>& savedRows);
+  // The kept rows, name and file put into Script and the saved rows into SavedRows; false,
+  // with both unchanged, when none are kept.
+  bool Restore(TScript& script, std::vector<TScriptRow>& savedRows) const;
   // Empties the kept rows and puts the start row back to 1 (a new map set, an opened map
   // set, the script's New and Close).
   void Forget();
+  // The kept rows differ from the rows as last read or saved: a closed window's changes.
+  bool Changed() const { return FRows != FSavedRows; }
 
   // The rows of the last closed script window, five strings a row (RowStrings).
   const QStringList& Rows() const { return FRows; }
@@ -33,8 +39,8 @@ class TScriptMemory {
   bool Untitled = false;
 
  private:
-  QStringList FRows;
-  QString FName;
+  QStringList FRows, FSavedRows;
+  QString FName, FFileName;
 };
 
 }  // namespace quorvan

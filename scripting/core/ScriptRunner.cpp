@@ -143,7 +143,7 @@ TScriptRunner::TOutcome TScriptRunner::RunStep(const TStep& step, bool inRun) {
   }
   if (!split) return RunOneStep(step, inRun);
   // The chain undoes as the one step it stands for, its temporaries with it.
-  TUndoGroup undo(FGridSet->History(), step.Command);
+  const TUndoGroup undo = FGridSet->UndoGroup(step.Command);
   // The temporaries go whatever happens to the chain; the last part stores the step's own
   // output with the step's equation as its history.
   struct TTemporaries {
@@ -264,7 +264,7 @@ TRunEnd TScriptRunner::ExecuteScript() {
   const bool tutorial = FScript.IsTutorial();
   host::ProgressJob progress(QStringLiteral("Running Script..."), FScript.Name);
   // A run undoes as one step: its results, the layers it wrote over and its clean-up.
-  TUndoGroup undo(FGridSet->History(), QStringLiteral("Run Script"));
+  const TUndoGroup undo = FGridSet->UndoGroup(QStringLiteral("Run Script"));
 
   TRunEnd end = TRunEnd::Completed;
   auto tell = [&](const TStepEvent& event) {

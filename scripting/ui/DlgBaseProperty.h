@@ -53,7 +53,6 @@ class TfrmBaseProperty : public QDialog {
   void btnHelpClick();
 
   TCommandModel& Model() { return *FModel; }
-  TFormScripting* ScriptForm() const { return FScriptForm; }
 
   // The widgets of one slot (null where the slot has none).
   struct TSlotWidgets {

@@ -217,10 +217,12 @@ TFormScripting::TFormScripting(QWidget* parent, std::shared_ptr<TScriptMemory> m
   connect(FModel, &QAbstractItemModel::rowsMoved, this, changed);
   connect(FModel, &QAbstractItemModel::modelReset, this, changed);
 
-  if (TScript kept; FMemory->Restore(kept)) {
+  if (TScript kept; FMemory->Restore(kept, FSavedRows)) {
     FModel->Reset(std::move(kept));
     NameLabel->setText(FScript.Name);
     FRunner->SetStartRow(FMemory->StartRow);
+  } else {
+    FSavedRows = FScript.Rows();
   }
   ForgetHistory();
   ApplyColumnWidths();
@@ -435,9 +437,15 @@ void TFormScripting::ExecuteStep() {
 }
 
 void TFormScripting::ExecuteScript() {
-  FRunner->ExecuteScript();
+  const TRunEnd end = FRunner->ExecuteScript();
   RefreshLayerNames();
   UpdateActions();
+  // A run undoes as one step within the undo memory; one that outgrew it kept nothing.
+  if (FGridSet && end != TRunEnd::Nothing && end != TRunEnd::Refused && FGridSet->History().Overflowed())
+    host::Prompts().ShowInfo(
+        QStringLiteral("This run cannot be undone: the layers it changed take more than the %1 MB kept for "
+                       "undoing, and the changes before it cannot be undone either.")
+            .arg(FGridSet->History().Budget() >> 20));
 }
 
 int TFormScripting::StartRow() const { return FRunner->StartRow(); }
@@ -521,10 +529,12 @@ void TFormScripting::TakeColumnWidths() {
 // Script menu.
 
 void TFormScripting::New() {
+  if (!QuerySaveScript()) return;
   TakeColumnWidths();
   TScript empty;
   empty.ColumnWidths = FScript.ColumnWidths;
   FModel->Reset(std::move(empty));
+  FSavedRows = FScript.Rows();
   ForgetHistory();
   NameLabel->setText(FScript.Name);
   FMemory->Forget();
@@ -536,6 +546,7 @@ void TFormScripting::New() {
 void TFormScripting::Close1Click() { New(); }
 
 void TFormScripting::OpenScriptClick() {
+  if (!QuerySaveScript()) return;
   host::FileDialogRequest request;
   request.title = QStringLiteral("Open");
   request.filter = kScriptFilter;
@@ -544,16 +555,20 @@ void TFormScripting::OpenScriptClick() {
   request.mustExist = true;
   const auto chosen = host::Prompts().OpenFile(request);
   if (!chosen || chosen->files.isEmpty()) return;
-  OpenScript(chosen->files.first());
+  ReadScript(chosen->files.first());
 }
 
-bool TFormScripting::OpenScript(const QString& fileName) {
+bool TFormScripting::OpenScript(const QString& fileName) { return QuerySaveScript() && ReadScript(fileName); }
+
+bool TFormScripting::ReadScript(const QString& fileName) {
   try {
     FModel->Reset(ReadScriptFile(fileName));
   } catch (const std::exception& e) {
     host::Prompts().ShowError(QString::fromStdString(e.what()));
     return false;
   }
+  FSavedRows = FScript.Rows();
+  FMemory->Untitled = false;  // read from its file, it is saved there
   ForgetHistory();
   NameLabel->setText(FScript.Name);
   ApplyColumnWidths();
@@ -572,6 +587,7 @@ bool TFormScripting::SaveTo(const QString& fileName) {
   }
   FScript.FileName = fileName;
   FScript.Name = ScriptNameOfFile(fileName);
+  FSavedRows = FScript.Rows();
   NameLabel->setText(FScript.Name);
   return true;
 }
@@ -588,11 +604,10 @@ void TFormScripting::SaveAs1Click() {
   SaveTo(WithScriptExtension(chosen->files.first()));
 }
 
-void TFormScripting::Save1Click() {
-  if (!FMemory->Untitled && !FScript.FileName.isEmpty()) {
-    SaveTo(FScript.FileName);
-    return;
-  }
+void TFormScripting::Save1Click() { SaveScript(); }
+
+bool TFormScripting::SaveScript() {
+  if (!FMemory->Untitled && !FScript.FileName.isEmpty()) return SaveTo(FScript.FileName);
   host::FileDialogRequest request;
   request.title = QStringLiteral("Save");
   request.filter = kScriptFilter;
@@ -600,8 +615,23 @@ void TFormScripting::Save1Click() {
   request.fileName = FScript.Name + QStringLiteral(".scr");
   request.overwritePrompt = true;
   const auto chosen = host::Prompts().SaveFile(request);
-  if (!chosen || chosen->files.isEmpty()) return;
-  if (SaveTo(WithScriptExtension(chosen->files.first()))) FMemory->Untitled = false;
+  if (!chosen || chosen->files.isEmpty()) return false;
+  if (!SaveTo(WithScriptExtension(chosen->files.first()))) return false;
+  FMemory->Untitled = false;
+  return true;
+}
+
+bool TFormScripting::ScriptChanged() const { return FScript.Rows() != FSavedRows; }
+
+bool TFormScripting::QuerySaveScript() {
+  if (!ScriptChanged()) return true;
+  const QString file = FScript.FileName.isEmpty() ? FScript.Name + QStringLiteral(".scr") : QFileInfo(FScript.FileName).fileName();
+  switch (host::Prompts().Message(QStringLiteral("Save the changes to %1?").arg(file), windowTitle(),
+                                  host::MessageIcon::Question, host::Buttons::YesNoCancel)) {
+    case host::Answer::Yes: return SaveScript();
+    case host::Answer::No: return true;
+    default: return false;
+  }
 }
 
 void TFormScripting::Exit1Click() { close(); }
@@ -638,7 +668,7 @@ void TFormScripting::Paste1Click() {
 
 void TFormScripting::closeEvent(QCloseEvent* event) {
   TakeColumnWidths();
-  FMemory->Keep(FScript, FRunner->StartRow());
+  FMemory->Keep(FScript, FRunner->StartRow(), FSavedRows);
   SaveFormBounds(this);
   event->accept();
   if (OnTerminate) OnTerminate();

@@ -80,7 +80,8 @@ class TFormScripting final : public QMainWindow {
   // Runs the current row.
   void ExecuteStep();
   // Runs the script from the start row (1, or the row after the PAUSE that stopped the last
-  // run); the window hides itself first.
+  // run); the window hides itself first. A run too big for the set's undo memory says so at
+  // its end.
   void ExecuteScript();
   int StartRow() const;
   void SetStartRow(int row);
@@ -106,11 +107,21 @@ class TFormScripting final : public QMainWindow {
   // Menu and pop-up handlers.
   void New();
   void OpenScriptClick();
-  // Reads the ".scr" file in place of the script; a file that does not read is shown and the
-  // script stays. False then.
+  // Reads the ".scr" file in place of the script, once the user has said what becomes of the
+  // script's changes (QuerySaveScript); a file that does not read is shown and the script
+  // stays. False then, or when the user cancelled.
   bool OpenScript(const QString& fileName);
   void Close1Click();
   void Save1Click();
+  // Writes the script to its file, or asks for one first (a script never saved, or Untitled);
+  // false when it was not written (cancelled, or the error shown).
+  bool SaveScript();
+  // The script's rows differ from those last read or saved (undoing back to them: no change).
+  bool ScriptChanged() const;
+  // Before the script goes (the script's New, Open, Close; the program's New, Open, Close,
+  // a dropped file, quitting): a changed script asks "Save the changes to Sample.scr?", and
+  // Yes saves it. False when the user cancelled or the save did not happen: nothing may go.
+  bool QuerySaveScript();
   void SaveAs1Click();
   void Exit1Click();
   void Cut1Click();
@@ -167,6 +178,7 @@ class TFormScripting final : public QMainWindow {
   void ApplyColumnWidths();
   void TakeColumnWidths();
   bool SaveTo(const QString& fileName);
+  bool ReadScript(const QString& fileName);
   bool Refused(const TScriptRow& row);
 
   TScript FScript;
@@ -180,6 +192,7 @@ class TFormScripting final : public QMainWindow {
   TGridSet* FGridSet = nullptr;
   TUndoHistory FHistory;
   std::vector<TScriptRow> FSnapshot;
+  std::vector<TScriptRow> FSavedRows;  // as last read or saved
   bool FSnapshotPending = false;
   QStringList FRowClipboard;
 };

@@ -27,9 +27,6 @@ class THelpService final : public host::IHelp {
   // A topic without a page says so in a message box; so does a program without its pages.
   void ShowTopic(const QString& helpFile, int context, const QString& window) override;
 
-  // The help window, once a topic was shown in it; null before.
-  THelpBrowser* Browser() const { return FBrowser.get(); }
-
  private:
   const THelpBooks& FBooks;
   TOpener FOpener;

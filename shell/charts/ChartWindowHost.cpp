@@ -19,10 +19,10 @@ class StandInHost final : public IChartWindowHost {
   std::vector<TSurfaceChartForm*> ChartWindows() const override {
     return {Live().rbegin(), Live().rend()};
   }
-  std::uint8_t& SaveChangesAnswer() override { return FSaveChangesAnswer; }
+  TSaveChangesAnswer& SaveChangesAnswer() override { return FSaveChangesAnswer; }
 
  private:
-  std::uint8_t FSaveChangesAnswer = 0;
+  TSaveChangesAnswer FSaveChangesAnswer = TSaveChangesAnswer::Ask;
 };
 
 IChartWindowHost& StandIn() {

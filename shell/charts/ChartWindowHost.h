@@ -58,6 +58,10 @@ class IDataInspection {
   virtual void ShowWindow() = 0;
 };
 
+// The answer the windows and the set share while they close together: not given yet (each asks
+// itself), or Yes or No given once for all of them.
+enum class TSaveChangesAnswer : std::uint8_t { Ask, Yes, No };
+
 class IChartWindowHost {
  public:
   virtual ~IChartWindowHost() = default;
@@ -71,9 +75,9 @@ class IChartWindowHost {
   // The open chart windows, front first.
   virtual std::vector<TSurfaceChartForm*> ChartWindows() const = 0;
   // One answer to "Do you want to save your changes?" for the windows and the map set while
-  // they close together: 0 ask, 1 Yes, 2 No. A window that closes resets it; so does the main
-  // window when it saves the map set.
-  virtual std::uint8_t& SaveChangesAnswer() = 0;
+  // they close together. A window that closes resets it to Ask; so does the main window when it
+  // saves the map set.
+  virtual TSaveChangesAnswer& SaveChangesAnswer() = 0;
 };
 
 IChartWindowHost& ChartWindowHost();

@@ -65,7 +65,6 @@ class TShadingDlg : public TShadingDialog {
   void RangeGridSetEditText(int row, int column, const QString& text);
 
   bool Collapsed() const { return FCollapsed; }
-  const std::array<double, 6>& StdDevMarks() const { return FStdDevMarks; }
   // The theme's calculation mode, round-by step and colour interpolation on the controls, with
   // the controls' help contexts.
   const TDialogBinding<TGridTheme>& Binding() const { return *FBinding; }

@@ -197,7 +197,7 @@ void TSurfaceChartForm::MarkModified() {
 void TSurfaceChartForm::SetWindowOpenFlags(bool open) {
   if (!FGridSet) return;
   for (int i = 1; i <= FGridSet->LayerCount(); ++i)
-    if (FGridSet->GetLayer(i).Name() == FTitle) FGridSet->GetLayer(i).ChartOptions().FWindowOpen = open;
+    if (FGridSet->GetLayer(i).Name() == FTitle) FGridSet->GetLayer(i).SetWindowOpen(open);
 }
 
 void TSurfaceChartForm::DefaultThemeForLayer(const TGrid& layer) { quorvan::DefaultThemeForLayer(layer, FTheme); }
@@ -219,7 +219,7 @@ void TSurfaceChartForm::ShowLayer(TLayerId id) {
   // The layer alone: an overlay is shown again by ShowOverlay.
   FOverlayId = TLayerId::None;
   FNumeric = layer.Numeric();
-  FMapSetName = QFileInfo(FGridSet->FFileName).fileName();
+  FMapSetName = QFileInfo(FGridSet->FileName()).fileName();
   if (FWorkSpace) {
     setWindowTitle(QStringLiteral("Work Space"));
     if (FSaveWorkSpaceAction) FSaveWorkSpaceAction->setVisible(true);
@@ -568,7 +568,7 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
   if (name.isEmpty() || kind == 0) {
     TFileDialog& dialog = SharedFileDialogs().SavePictureDialog;
     dialog.Request.filter = FNumeric ? kNumericPictureFilter : kCategoricalPictureFilter;
-    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
+    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FileName()).absolutePath() : QString();
     dialog.Request.fileName = QString(source->Name()).replace(QLatin1Char('.'), QLatin1Char('_'));
     dialog.Request.filterIndex = std::clamp(dialog.Request.filterIndex, 1, FNumeric ? 6 : 5);
     if (!dialog.Execute()) return false;
@@ -598,28 +598,30 @@ bool TSurfaceChartForm::SavePicture(const QString& fileName, TChartPicture forma
 
 void TSurfaceChartForm::ToggleDataType(TGrid& layer) {
   BusyCursor busy;
-  if (layer.Numeric()) {
-    const std::vector<double>& values = layer.DistinctValues();
-    if (int(values.size()) > kMaxQuietCategories &&
-        host::Prompts().Message(QStringLiteral("This map has too many discrete values. Do you want to continue? "),
-                                QStringLiteral("Confirm"), host::MessageIcon::Question,
-                                host::Buttons::YesNo) != host::Answer::Yes)
-      return;
-    // Labelled by value; names the layer had for its values before come back.
-    QStringList labels;
-    std::vector<double> labelValues;
-    LabelByValue(values, labels, labelValues);
-    for (int i = 0; i < labels.size(); ++i)
-      if (const QString name = CategoryName(CategoriesOf(layer), ValueOfLabel({labels, labelValues}, i));
-          !name.isEmpty())
-        labels[i] = name;
-    layer.AltLabels().clear();
-    const TGrid::TEdit edit = layer.Edit();
-    layer.SetLabels(std::move(labels), std::move(labelValues));
-    layer.SetNumeric(false);
-  } else {
-    layer.AltLabels() = layer.Labels();
-    layer.SetNumeric(true);
+  if (layer.Numeric() && int(layer.DistinctValues().size()) > kMaxQuietCategories &&
+      host::Prompts().Message(QStringLiteral("This map has too many discrete values. Do you want to continue? "),
+                              QStringLiteral("Confirm"), host::MessageIcon::Question,
+                              host::Buttons::YesNo) != host::Answer::Yes)
+    return;
+  {
+    // The kind, the labels and the names kept aside change as one step.
+    const TGrid::TEdit edit = layer.Edit(QStringLiteral("Change Data Type of %1").arg(layer.Name()));
+    if (layer.Numeric()) {
+      // Labelled by value; names the layer had for its values before come back.
+      QStringList labels;
+      std::vector<double> labelValues;
+      LabelByValue(layer.DistinctValues(), labels, labelValues);
+      for (int i = 0; i < labels.size(); ++i)
+        if (const QString name = CategoryName(CategoriesOf(layer), ValueOfLabel({labels, labelValues}, i));
+            !name.isEmpty())
+          labels[i] = name;
+      layer.SetAltLabels({});
+      layer.SetLabels(std::move(labels), std::move(labelValues));
+      layer.SetNumeric(false);
+    } else {
+      layer.SetAltLabels(layer.Labels());
+      layer.SetNumeric(true);
+    }
   }
   if (&layer == CurrentLayer()) FNumeric = layer.Numeric();
   DefaultThemeForLayer(layer);
@@ -858,8 +860,7 @@ void TSurfaceChartForm::ShowPopupMenu(const QPoint& globalPos) {
 void TSurfaceChartForm::SaveWorkSpaceClick() {
   TGrid* layer = CurrentLayer();
   if (!layer || !FGridSet) return;
-  layer->Theme().Assign(FTheme);
-  layer->ChartOptions().Assign(&FChartOptions);
+  layer->TakeWindowView(FTheme, FChartOptions);
   TChartWindowState state;
   state.Layer = FLayerId;
   state.ChartOptions.Assign(&FChartOptions);
@@ -874,22 +875,21 @@ void TSurfaceChartForm::SaveWorkSpaceClick() {
 
 bool TSurfaceChartForm::FormCloseQuery() {
   if (!FChanged) return true;
-  std::uint8_t& shared = ChartWindowHost().SaveChangesAnswer();
-  int answer = shared;
-  if (answer == 0) {
+  TSaveChangesAnswer& shared = ChartWindowHost().SaveChangesAnswer();
+  if (shared == TSaveChangesAnswer::Ask) {
     const host::Answer reply = host::Prompts().Message(QStringLiteral("Do you want to save your changes?"),
                                                        windowTitle(), host::MessageIcon::Question,
                                                        host::Buttons::YesNoCancel);
-    answer = reply == host::Answer::Yes ? 1 : reply == host::Answer::No ? 2 : 0;
+    shared = reply == host::Answer::Yes  ? TSaveChangesAnswer::Yes
+             : reply == host::Answer::No ? TSaveChangesAnswer::No
+                                         : TSaveChangesAnswer::Ask;
   }
-  shared = std::uint8_t(answer);
-  if (answer == 0) return false;
-  if (answer == 1 && FGridSet)
+  if (shared == TSaveChangesAnswer::Ask) return false;
+  if (shared == TSaveChangesAnswer::Yes && FGridSet)
     for (int i = 1; i <= FGridSet->LayerCount(); ++i) {
       TGrid& layer = FGridSet->GetLayer(i);
       if (layer.Name() != FTitle) continue;
-      layer.Theme().Assign(FTheme);
-      layer.ChartOptions().Assign(&FChartOptions);
+      layer.TakeWindowView(FTheme, FChartOptions);
     }
   return true;
 }
@@ -901,7 +901,7 @@ void TSurfaceChartForm::closeEvent(QCloseEvent* event) {
   }
   HideHint();
   SetWindowOpenFlags(false);
-  ChartWindowHost().SaveChangesAnswer() = 0;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::Ask;
   event->accept();
 }
 

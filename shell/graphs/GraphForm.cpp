@@ -435,7 +435,7 @@ bool TGraphForm::SavePicture(const QString& fileName, int kind) {
   if (name.isEmpty() || kind == 0) {
     TFileDialog& dialog = SharedFileDialogs().SavePictureDialog;
     dialog.Request.filter = ChartPictureFilter;
-    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FFileName).absolutePath() : QString();
+    dialog.Request.initialDir = FGridSet ? QFileInfo(FGridSet->FileName()).absolutePath() : QString();
     dialog.Request.filterIndex = std::clamp(dialog.Request.filterIndex, 1, ChartPictureEntries);
     if (!dialog.Execute()) return false;
     name = dialog.FileName();

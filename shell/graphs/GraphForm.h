@@ -54,7 +54,6 @@ class TGraphForm : public QWidget {
   QSize sizeHint() const override { return GraphSize; }
 
   void SetGridSet(TGridSet* set);
-  void SetGraphKind(int kind) { FGraphKind = kind; }
   void SetHeaderText(const QString& text) { FHeaderText = text; }
   void SetFooterText(const QString& text) { FFooterText = text; }
   void SetOptions(const TGraphOptions& options) { FOptions.Assign(&options); }
@@ -80,7 +79,6 @@ class TGraphForm : public QWidget {
   // A variogram model drawn as a curve over the experimental points, with its parameters in the
   // chart's note; none: the points alone.
   void SetVariogramModel(const std::optional<TVariogramModel>& model);
-  const std::optional<TVariogramModel>& VariogramModel() const { return FVariogramModel; }
 
   // The options, texts and titles onto the chart.
   void ApplyGraphTexts();

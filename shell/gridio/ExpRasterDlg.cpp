@@ -161,7 +161,7 @@ bool ExportRasterFile(TGridSet& set, const QString& layer, int formatNumber, con
   failure.clear();
   const std::optional<TRasterFormat> format = RasterFormat(formatNumber);
   if (!format) return false;
-  if (formatNumber == 3) {
+  if (formatNumber == kMapInfoGridRaster) {
     failure = MapInfoGridRefusal();
     return false;
   }
@@ -216,7 +216,7 @@ bool ExportRasterLayer(QWidget* owner, TGridSet& set, const QString& layer, int 
   dialog.SetGridSet(&set);
   dialog.SetFormat(format);
   dialog.SetFileName(fileName);
-  if (format == 3) return dialog.RunExport();
+  if (format == kMapInfoGridRaster) return dialog.RunExport();  // the refusal, without the dialog
   if (dialog.exec() != QDialog::Accepted) return false;
   return dialog.RunExport();
 }

@@ -20,8 +20,13 @@ const QString kSurferCaption = QStringLiteral("Send to Surfer");
 const QString kGeoTiffCaption = QStringLiteral("Send to GIS (GeoTIFF)");
 const QString kExportDataPath = QStringLiteral("ExportDataPath");
 
+// A layer without a theme takes the one its chart window would show it in, as a window hands
+// its own back: the exports colour by it, and the set's content is not changed.
 void GiveDefaultTheme(TGrid& layer, const TDefaultTheme& defaultTheme) {
-  if (layer.Theme().GetRangeCount() == 0 && defaultTheme) defaultTheme(layer, layer.Theme());
+  if (layer.Theme().GetRangeCount() > 0 || !defaultTheme) return;
+  TGridTheme theme;
+  defaultTheme(layer, theme);
+  layer.TakeWindowView(theme, layer.ChartOptions());
 }
 
 // EXPORT(<layer>,,<format>,,,,,<file>). False, with the reason shown under Caption.

@@ -196,8 +196,8 @@ void TColumnViewForm::CloneLayer(int a) {
 
   auto made = std::make_unique<TGrid>(*FGridSet);
   made->Assign(source);
-  made->Theme().Assign(source.Theme());
-  made->ChartOptions().Assign(&source.ChartOptions());
+  made->SetTheme(source.Theme());
+  made->SetChartOptions(source.ChartOptions());
   made->SetName(CloneLayerName(*FGridSet, name));
   const TGrid& copy = FGridSet->AddLayer(std::move(made));
   FGridSet->MarkRecordedChange();  // the clone is a step of the history

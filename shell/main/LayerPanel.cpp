@@ -53,8 +53,6 @@ void TLayerPanel::SetGridSet(TGridSet* set) {
   Rebuild();
 }
 
-void TLayerPanel::Refresh() { Rebuild(); }
-
 TLayerId TLayerPanel::IdOf(const QTreeWidgetItem* item) {
   return item ? TLayerId(item->data(ColName, kIdRole).toInt()) : TLayerId::None;
 }

@@ -3,7 +3,8 @@
 // kind and units and a tick that shows or hides the layer's chart window; a double click opens
 // the layer's chart (or brings it to the front), and its context menu opens, renames or
 // deletes the layer as the layer manager does. The rows follow the set's signals; the ticks
-// follow the windows whenever Refresh runs (the main window calls it as its windows change).
+// follow the windows whenever RefreshTicks runs (the main window calls it as its windows
+// change).
 
 #include <QPointer>
 #include <memory>
@@ -39,9 +40,6 @@ class TLayerPanel final : public QTreeWidget {
   // The set listed (not owned); null empties the panel, and so does the set's end.
   void SetGridSet(TGridSet* set);
   TGridSet* GridSet() const { return FSet; }
-  // The rows and ticks anew (what the set does not signal: a layer's kind or units set
-  // directly).
-  void Refresh();
   // The ticks anew, as the windows are now. Safe inside the panel's own signals.
   void RefreshTicks();
   // The row of the layer; null when none.

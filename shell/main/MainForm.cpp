@@ -25,9 +25,6 @@
 
 #include "mapsets/export/ExportFileFormats.h"
 #include "mapsets/export/MapSetExport.h"
-#include "mapsets/io/MapSetFile.h"
-#include "mapsets/io/PrivateTempFolder.h"
-#include "mapsets/io/TempFiles.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/UndoHistory.h"
 #include "mapsets/options/ErrorBox.h"
@@ -52,15 +49,6 @@
 
 namespace quorvan {
 
-QString MapSetNotFoundMessage(const QString& fileName) {
-  // A folder, a FIFO or a device is there to be found: say what it is.
-  const QFileInfo info(fileName);
-  if (info.isDir()) return QStringLiteral("The map set file \"%1\" cannot be opened: it is a folder.").arg(fileName);
-  if (info.exists() && !info.isFile())
-    return QStringLiteral("The map set file \"%1\" cannot be opened: it is not a regular file.").arg(fileName);
-  return QStringLiteral("The map set file \"%1\" cannot be found.").arg(fileName);
-}
-
 namespace {
 
 using A = TMainAction;
@@ -71,7 +59,6 @@ using host::MessageIcon;
 const char kNormalGeometry[] = "quorvanNormalGeometry";
 // A chart window the layer panel hid: still open, listed and saved (as minimised).
 const char kHiddenByPanel[] = "quorvanHiddenByPanel";
-const QString kUntitled = QStringLiteral("(Untitled)");
 
 QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName(); }
 
@@ -233,7 +220,34 @@ class TMainForm::TChartWindowHostAdapter final : public IChartWindowHost {
     return list;
   }
 
-  std::uint8_t& SaveChangesAnswer() override { return FForm.FSaveChangesAnswer; }
+  TSaveChangesAnswer& SaveChangesAnswer() override { return FForm.FController->SaveChangesAnswer(); }
+
+ private:
+  TMainForm& FForm;
+};
+
+// The document controller's view of the main window: the set's windows, its script and the
+// recent files.
+class TMainForm::TDocumentWindowsAdapter final : public IDocumentWindows {
+ public:
+  explicit TDocumentWindowsAdapter(TMainForm& form) : FForm(form) {}
+
+  void ClearChartChanges() override { FForm.ClearChartChanges(); }
+  void CloseSetWindows() override {
+    FForm.FreeScriptingForm();
+    FForm.CloseAllChildren(false, true);
+  }
+  bool ScriptChanged() const override {
+    return FForm.FFactories.ScriptChanged && FForm.FFactories.ScriptChanged(FForm.FScriptingForm);
+  }
+  void ForgetScript() override {
+    if (FForm.FFactories.ForgetScriptRows) FForm.FFactories.ForgetScriptRows();
+  }
+  void FileUsed(const QString& fileName) override {
+    FForm.FRecentFiles.Add(fileName);
+    FForm.RebuildRecentFilesMenu();
+    FForm.SaveSettings();
+  }
 
  private:
   TMainForm& FForm;
@@ -262,7 +276,10 @@ class TMainForm::TGraphWindowHostAdapter final : public IGraphWindowHost {
 };
 
 TMainForm::TMainForm(TWindowFactories factories, QWidget* parent)
-    : QMainWindow(parent), FFactories(std::move(factories)) {
+    : QMainWindow(parent),
+      FFactories(std::move(factories)),
+      FDocumentWindows(std::make_unique<TDocumentWindowsAdapter>(*this)),
+      FController(std::make_unique<TDocumentController>(*FDocumentWindows)) {
   setObjectName(QStringLiteral("MainForm"));
   SetHelpTopic(this, kMainWindowHelp);
   FStartUpOK = false;
@@ -352,7 +369,7 @@ TMainForm::~TMainForm() {
   FLayerPanel = nullptr;
   delete FDrillDown;
   FDrillDown = nullptr;
-  FDocument.reset();
+  FController.reset();
   FServicesScope.reset();
   FMapSetWindowsScope.reset();
   InstallChartWindowHost(FPreviousChartWindowHost);
@@ -718,7 +735,7 @@ void TMainForm::ArrangeTiles(Qt::Orientation orientation) {
 }
 
 void TMainForm::MarkModified() {
-  if (FDocument) GridSet()->MarkModified();
+  if (GridSet()) GridSet()->MarkModified();
 }
 
 void TMainForm::ClearChartChanges() {
@@ -730,9 +747,9 @@ void TMainForm::ClearChartChanges() {
 
 TMainState TMainForm::CurrentState() const {
   TMainState s;
-  s.SetOpen = FDocument != nullptr;
-  if (FDocument) {
-    s.SetFileName = GridSet()->FFileName;
+  s.SetOpen = GridSet() != nullptr;
+  if (GridSet()) {
+    s.SetFileName = GridSet()->FileName();
     s.LayerCount = GridSet()->LayerCount();
   }
   const QList<QMdiSubWindow*> children = ChildWindows();
@@ -834,34 +851,37 @@ void TMainForm::ScheduleUpdateActions() {
   });
 }
 
-TUndoHistory* TMainForm::ActiveHistory() const {
-  if (FScriptingForm && FFactories.ScriptHistory) {
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == FScriptingForm || FScriptingForm->isAncestorOf(focus)))
-      return FFactories.ScriptHistory(FScriptingForm);
-  }
-  return FDocument ? &GridSet()->History() : nullptr;
+TUndoHistory* TMainForm::ScriptHistoryInFocus() const {
+  if (!FScriptingForm || !FFactories.ScriptHistory) return nullptr;
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == FScriptingForm || FScriptingForm->isAncestorOf(focus)))
+    return FFactories.ScriptHistory(FScriptingForm);
+  return nullptr;
+}
+
+const TUndoHistory* TMainForm::ActiveHistory() const {
+  if (const TUndoHistory* script = ScriptHistoryInFocus()) return script;
+  return GridSet() ? &GridSet()->History() : nullptr;
 }
 
 void TMainForm::WatchHistories() {
-  if (FDocument) GridSet()->History().SetOnChanged([this] { ScheduleUpdateActions(); });
+  if (GridSet()) GridSet()->SetOnHistoryChanged([this] { ScheduleUpdateActions(); });
   if (FScriptingForm && FFactories.ScriptHistory)
     if (TUndoHistory* script = FFactories.ScriptHistory(FScriptingForm))
       script->SetOnChanged([this] { ScheduleUpdateActions(); });
 }
 
 void TMainForm::UndoRedo(bool undo) {
-  TUndoHistory* history = ActiveHistory();
-  if (!history) return;
-  if (!FDocument || history != &GridSet()->History()) {
-    undo ? history->Undo() : history->Redo();
+  if (TUndoHistory* script = ScriptHistoryInFocus()) {
+    undo ? script->Undo() : script->Redo();
     return;
   }
-  if (!history->CanRedo()) FTakenCharts.clear();  // nothing left that could bring them back
+  if (!GridSet()) return;
+  if (!GridSet()->History().CanRedo()) FTakenCharts.clear();  // nothing left that could bring them back
   QSet<TLayerId> before;
   for (int i = 1; i <= GridSet()->LayerCount(); ++i) before.insert(GridSet()->LayerIdAt(i));
   const std::vector<TMapSetWindow> windows = FMapSetWindows->ListWindows();
-  undo ? history->Undo() : history->Redo();  // the set's modified state follows the history
+  undo ? GridSet()->Undo() : GridSet()->Redo();  // the set's modified state follows the history
   // A window goes with its layer; the redo that brings the layer back brings the window back
   // as it was (its view as its step showed it, its place), not as a new window of the layer.
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -910,7 +930,7 @@ void TMainForm::ShowLayerCharts(TLayerId id, bool shown) {
 }
 
 void TMainForm::OpenLayerChart(TLayerId id) {
-  if (!FDocument || FBusy) return;
+  if (!GridSet() || FBusy) return;
   const QList<QMdiSubWindow*> windows = LayerChartWindows(id);
   if (windows.isEmpty()) {
     if (GridSet()->FindLayer(id)) OpenLayerWindow(*GridSet(), id);
@@ -937,16 +957,13 @@ void TMainForm::RunCommand(TMainAction id) {
   try {
     switch (id) {
       case A::FileNew: NewMapSet(); break;
-      case A::FileOpen:
-        OpenMapSet(QString());
-        if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
-        break;
+      case A::FileOpen: OpenMapSet(QString()); break;
       case A::FileClose: CloseMapSet(false); break;
       case A::FileSave: SaveMapSet(); break;
       case A::FileSaveAs: SaveMapSetAs(); break;
       case A::FileImport: ImportGrid(); break;
       case A::FilePrint:
-        if (FDocument) FFactories.ReportForm(this, *GridSet(), ReportHost());
+        if (GridSet()) FFactories.ReportForm(this, *GridSet(), ReportHost());
         break;
       case A::FileExit: QTimer::singleShot(0, this, &QWidget::close); break;
       case A::ImageReg:
@@ -956,7 +973,7 @@ void TMainForm::RunCommand(TMainAction id) {
                                  ProgramTitle);
         break;
       case A::ManageLayers:
-        if (FDocument) FFactories.LayerManager(this, *GridSet(), DisplayWindows());
+        if (GridSet()) FFactories.LayerManager(this, *GridSet(), DisplayWindows());
         break;
       case A::LayerMath: LayerMath(); break;
       case A::ScatterPlot: GraphData(TGraphKind::ScatterPlot); break;
@@ -1114,121 +1131,52 @@ void TMainForm::SetTool(TChartTool tool) {
 
 // --- Map-set life cycle ---
 
-bool TMainForm::WriteMapSet() {
-  FSaveChangesAnswer = 0;  // a save starts the questions of the windows afresh
-  TMapSetDocument::TSaveEnd end = TMapSetDocument::TSaveEnd::Cancelled;
-  try {
-    end = FDocument->Save();
-  } catch (const std::exception& e) {
-    ShowCommandError(e);
-    return false;
+bool TMainForm::Follow(TDocumentController::TAsk ask) {
+  using TAsk = TDocumentController::TAsk;
+  TDocumentController& c = *FController;
+  while (ask != TAsk::Nothing) {
+    switch (ask) {
+      case TAsk::SaveSet:
+        ask = c.AnswerSet(host::Prompts().Message(c.SetQuestion(), ProgramTitle,
+                                                  c.SharedQuestion() ? MessageIcon::Question : MessageIcon::Information,
+                                                  Buttons::YesNoCancel));
+        break;
+      case TAsk::SaveScript: {
+        QWidget* script = GetScriptingForm();  // a closed window's changed rows come back into it
+        ask = c.AnswerScript(!script || !FFactories.QuerySaveScript || FFactories.QuerySaveScript(script));
+        break;
+      }
+      case TAsk::SetFileName: ask = c.SaveAs(ChooseSaveAsName()); break;
+      case TAsk::Nothing: break;
+    }
   }
-  return FollowSaveEnd(end, GridSet()->FFileName);
+  if (const std::optional<QString> reload = c.TakeReload())
+    QTimer::singleShot(0, this, [this, file = *reload] { OpenMapSet(file); });
+  return c.Proceeding();
 }
 
-// What a save's end asks of the window: true when saved.
-bool TMainForm::FollowSaveEnd(TMapSetDocument::TSaveEnd end, const QString& fileName) {
-  switch (end) {
-    case TMapSetDocument::TSaveEnd::Saved: return true;
-    case TMapSetDocument::TSaveEnd::Cancelled: return false;
-    case TMapSetDocument::TSaveEnd::SaveAs: return SaveMapSetAs();
-    case TMapSetDocument::TSaveEnd::Reload:
-      // After this save's callers are done with the set: reading replaces it.
-      GridSet()->SetModified(false);
-      QTimer::singleShot(0, this, [this, fileName] { OpenMapSet(fileName); });
-      return false;
-  }
-  return false;
-}
-
-bool TMainForm::SaveMapSet() {
-  if (!FDocument) return false;
-  return GridSet()->FIsNew ? SaveMapSetAs() : WriteMapSet();
-}
-
-bool TMainForm::SaveMapSetAs() {
-  if (!FDocument) return false;
-  FSaveChangesAnswer = 0;
+std::optional<QString> TMainForm::ChooseSaveAsName() {
   TFileDialog& dialog = SharedFileDialogs().SaveAsGridSetDialog;
-  const QString oldName = GridSet()->FFileName;
+  const QString oldName = GridSet() ? GridSet()->FileName() : QString();
   dialog.Request.initialDir = HasFolder(oldName) ? QString() : ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
-  dialog.Request.fileName = oldName == kUntitled ? QString() : oldName;
-  if (!dialog.Execute()) return false;
-
-  const QString chosen = QFileInfo(dialog.FileName()).absoluteFilePath();
-  TMapSetDocument::TSaveEnd end = TMapSetDocument::TSaveEnd::Cancelled;
-  try {
-    // Unless saved, the set stays what it was: its old name, never saved if it never was.
-    end = FDocument->SaveAs(chosen);
-  } catch (const std::exception& e) {
-    ShowCommandError(e);
-    return false;
-  }
-  if (end != TMapSetDocument::TSaveEnd::Saved) return FollowSaveEnd(end, chosen);
-  WriteAppRegString(QStringLiteral("GridSetDataPath"), QFileInfo(chosen).path());
-  FRecentFiles.Add(chosen);
-  RebuildRecentFilesMenu();
-  SaveSettings();
-  return true;
+  dialog.Request.fileName = oldName == UntitledMapSetName ? QString() : oldName;
+  if (!dialog.Execute()) return std::nullopt;
+  return dialog.FileName();
 }
 
-// Asks whether to save the open, modified set and saves it on Yes. Proceed is false when the
-// user cancelled or the save did not happen; the answer is true when the question was asked.
-bool TMainForm::AskToSave(bool consultSaveChangesAnswer, bool& proceed) {
-  proceed = true;
-  Answer answer = Answer::None;
-  if (consultSaveChangesAnswer && FSaveChangesAnswer == 1)
-    answer = Answer::Yes;
-  else if (consultSaveChangesAnswer && FSaveChangesAnswer == 2)
-    answer = Answer::No;
-  else
-    answer = host::Prompts().Message(
-        QStringLiteral("Do you want to save the changes to ") + ShortName(GridSet()->FFileName), ProgramTitle,
-        consultSaveChangesAnswer ? MessageIcon::Question : MessageIcon::Information, Buttons::YesNoCancel);
-  if (answer == Answer::Yes) {
-    ClearChartChanges();
-    proceed = GridSet()->FIsNew ? SaveMapSetAs() : WriteMapSet();
-  } else if (answer == Answer::No) {
-    ClearChartChanges();
-  } else {
-    proceed = false;
-  }
-  return true;
-}
+bool TMainForm::SaveMapSet() { return GridSet() && Follow(FController->Save()); }
+
+bool TMainForm::SaveMapSetAs() { return GridSet() && Follow(FController->BeginSaveAs()); }
 
 bool TMainForm::CloseMapSet(bool force) {
-  if (!FDocument) return true;
-  bool result = true;
-  if (!force && GridSet()->Modified()) AskToSave(true, result);
-  FreeScriptingForm();
-  DeleteTemporaryFiles();
-  FSaveChangesAnswer = 0;
-  if (result) {
-    ClearChartChanges();
-    CloseAllChildren(false, true);
-    FDocument.reset();
-  }
+  if (!GridSet()) return true;
+  const bool closing = Follow(FController->QueryClose(force, true));
+  if (closing) FController->Close();
   UpdateActions();
-  return result;
+  return closing;
 }
 
-bool TMainForm::QuerySaveChanges() {
-  if (!FDocument || !GridSet()->Modified()) return true;
-  bool proceed = true;
-  AskToSave(false, proceed);
-  return proceed;
-}
-
-void TMainForm::DeleteTemporaryFiles() {
-  if (!FDocument) return;
-  for (int i = 1; i <= GridSet()->FileCount(); ++i) {
-    const QString table = GridSet()->GetFile(i).FTempTable;
-    if (table.isEmpty() || !QFileInfo::exists(table)) continue;
-    ShellDeleteFile(table);
-    const QString base = table.left(table.size() - QFileInfo(table).suffix().size());
-    for (const char* ext : {"id", "dat", "map"}) ShellDeleteFile(base + QLatin1String(ext));
-  }
-}
+bool TMainForm::QuerySaveChanges() { return !GridSet() || Follow(FController->QueryClose(false, false)); }
 
 void TMainForm::NewMapSet(const QStringList& pointFiles) {
   if (!QuerySaveChanges()) return;
@@ -1256,6 +1204,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       window->activateWindow();
     };
   bool keep = false, empty = false;
+  QString name;
   {
     TCreateGridWizard wizard(this, variogram);
     try {
@@ -1263,6 +1212,7 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       if (bound && !pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
       if (bound && wizard.exec() == QDialog::Accepted) {
         empty = wizard.EmptyGridSet();
+        name = wizard.MapSetName();
         keep = empty || set.CreateMaps();
       }
     } catch (const std::exception& e) {
@@ -1270,60 +1220,28 @@ void TMainForm::NewMapSet(const QStringList& pointFiles) {
       keep = false;
     }
   }
-  if (!keep) {
-    UpdateActions();
-    return;
-  }
-  CloseMapSet(true);
-  if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
-  FDocument = std::move(made);
-  set.History().Clear();  // making the set is no change to undo
-  if (empty)
-    set.MarkModified();  // a configured empty set has no layers to grid; it is new work, never saved
-  else
-    OpenAllLayerWindows(set);
+  if (keep) FController->Adopt(std::move(made), name, empty);
   UpdateActions();
 }
 
 void TMainForm::OpenMapSet(const QString& fileName) {
   if (!QuerySaveChanges()) return;
-  TFileDialog& dialog = SharedFileDialogs().LoadGridSetOpenDialog;
-  dialog.Request.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
   QString name = fileName;
   if (name.isEmpty()) {
+    TFileDialog& dialog = SharedFileDialogs().LoadGridSetOpenDialog;
+    dialog.Request.initialDir = ReadAppRegString(QStringLiteral("GridSetDataPath"), QString());
     if (!dialog.Execute()) {
       UpdateActions();
       return;
     }
     name = dialog.FileName();
   }
-  // A file that is not there leaves the open set as it is.
-  if (!QFileInfo(name).isFile()) {
-    ShowErrorBox(MapSetNotFoundMessage(name), ProgramTitle);
-    UpdateActions();
-    return;
-  }
-  name = QFileInfo(name).absoluteFilePath();
-  QCoreApplication::processEvents();
-  CloseMapSet(true);
-  FDocument = std::make_unique<TMapSetDocument>();
-  FRecentFiles.Add(name);
-  RebuildRecentFilesMenu();
-  SaveSettings();
-  WriteAppRegString(QStringLiteral("GridSetDataPath"), QFileInfo(name).path());
-  // A file that could not be read, or that the reader gave up on (an old version, or
-  // Cancel), leaves no half-read set open.
-  try {
-    if (!FDocument->Read(name)) CloseMapSet(true);
-  } catch (const std::exception& e) {
-    CloseMapSet(true);
-    ShowCommandError(e);
-  }
+  FController->Open(name);
   UpdateActions();
 }
 
 void TMainForm::AddNewLayers(const QStringList& pointFiles) {
-  if (!FDocument) return;
+  if (!GridSet()) return;
   TGridSet added;
   added.FBoundaryFile = GridSet()->FBoundaryFile;
   added.FBoundarySystem = GridSet()->FBoundarySystem;
@@ -1333,18 +1251,7 @@ void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (!wizard.InitForGridSet(added)) return;
   if (!pointFiles.isEmpty()) wizard.AddDataFiles(pointFiles);
   if (wizard.exec() != QDialog::Accepted || !added.CreateMaps()) return;
-
-  GridSet()->MarkModified();
-  host::ProgressJob job(QStringLiteral("Creating Maps..."), ShortName(GridSet()->FFileName));
-  const int count = added.LayerCount();
-  for (int f = 1; f <= count; ++f) {
-    job->SetPosition((f - 1) * 100 / count);
-    job->ProcessEvents();
-    auto layer = std::make_unique<TGrid>(*GridSet());
-    layer->Assign(added.GetLayer(f));
-    GridSet()->AddLayer(std::move(layer));
-    OpenLayerWindow(*GridSet(), GridSet()->LayerIdAt(GridSet()->LayerCount()));
-  }
+  FController->AddLayers(added);
 }
 
 void TMainForm::ImportGrid() {
@@ -1356,111 +1263,14 @@ void TMainForm::ImportGrid() {
 
 void TMainForm::ImportGridFile(const QString& fileName, int filterIndex) {
   if (!FFactories.ImportGrid) return;
-  const bool made = !FDocument;
-  if (made) {
-    FDocument = std::make_unique<TMapSetDocument>();
-    GridSet()->FIsNew = true;
-  }
-  bool ok = false;
-  try {
-    ok = FFactories.ImportGrid(this, *GridSet(), made, filterIndex, fileName);
-  } catch (...) {
-    if (made) CloseMapSet(true);
-    throw;
-  }
-  if (!ok && made) CloseMapSet(true);
-  if (made && FDocument) GridSet()->History().Clear();
-}
-
-// The file types the export dialog offers for an export command; empty for the send-to commands.
-static QString ExportFilter(TExportKind kind) {
-  switch (kind) {
-    case TExportKind::Raster:
-      // No MapInfo grid: the format cannot be written here (see RasterFormatOfEntry).
-      return QStringLiteral("Surfer Ascii (*.grd)|*.grd|ESRI GridAscii (*.asc)|*.asc|"
-                            "Point (*.txt)|*.txt|Bare (*.txt)|*.txt|GeoTIFF (*.tif)|*.tif|"
-                            "Cloud-Optimized GeoTIFF (*.tif)|*.tif");
-    case TExportKind::Points:
-    case TExportKind::Regions:
-      return QStringLiteral("Mapinfo (*.tab)|*.tab|Arc View Shape (*.shp)|*.shp|MapInfo Interchange (*.mif)|*.mif");
-    case TExportKind::Contours: return QStringLiteral("Mapinfo (*.tab)|*.tab");
-    case TExportKind::Data: return QStringLiteral("DBase (*.dbf)|*.dbf|Comma Separated (*.csv)|*.csv");
-    case TExportKind::Picture:
-      // What each entry writes, at the places the chart windows' own picture dialog gives them.
-      return ChartPictureFilter + QStringLiteral("|Virtual Reality Modeling Language-VRML (*.wrl)|*.wrl");
-    case TExportKind::Prescription: return QStringLiteral("Ag Leader 3000 (*.tgt)|*.tgt");
-    case TExportKind::SendToMapInfo:
-    case TExportKind::SendToSurfer:
-    case TExportKind::SendToGeoTiff: break;
-  }
-  return {};
-}
-
-// The raster export format (1 Surfer, 2 ESRI, 3 MapInfo grid, 4 points, 5 bare, 6 GeoTIFF, 7
-// Cloud-Optimized GeoTIFF) of an entry of the raster filter, which leaves the MapInfo grid out.
-static int RasterFormatOfEntry(int entry) { return entry >= 3 ? entry + 1 : entry; }
-// The file kinds of the entries of the points and regions filter, and of the data filter.
-static TVectorFileKind VectorKindOfEntry(int entry) {
-  return entry == 2 ? kShapefile : entry == 3 ? kMapInfoInterchange : kMapInfoTable;
-}
-static TVectorFileKind DataKindOfEntry(int entry) { return entry == 2 ? kCommaSeparated : kDBase; }
-
-// The formats of an export command's filter entries, in entry order, as the export formats'
-// table names them; entries it does not know (pictures, prescriptions) are null.
-static std::vector<const TExportFileFormat*> EntryFormats(TExportKind kind, int entries) {
-  const auto find = [](TExportTarget target, int number) -> const TExportFileFormat* {
-    for (const TExportFileFormat& f : ExportFileFormats())
-      if (f.Target == target && f.Number == number) return &f;
-    return nullptr;
-  };
-  std::vector<const TExportFileFormat*> formats(std::size_t(entries), nullptr);
-  for (int entry = 1; entry <= entries; ++entry) {
-    const TExportFileFormat*& format = formats[std::size_t(entry - 1)];
-    switch (kind) {
-      case TExportKind::Raster: format = find(TExportTarget::Raster, RasterFormatOfEntry(entry)); break;
-      case TExportKind::Points:
-      case TExportKind::Regions:
-        format = find(TExportTarget::Vector, VectorKindOfEntry(entry));
-        break;
-      case TExportKind::Contours: format = find(TExportTarget::Vector, kMapInfoTable); break;
-      case TExportKind::Data: format = find(TExportTarget::Data, DataKindOfEntry(entry)); break;
-      case TExportKind::Picture:
-        if (entry > ChartPictureEntries) format = find(TExportTarget::Vrml, 0);
-        break;
-      default: break;
-    }
-  }
-  return formats;
-}
-
-// The filter entry that writes the file named: the one chosen where the name's extension is
-// that entry's own or tells no format; else the entry of the format the extension tells, as
-// the command-line export takes it. A format the command does not write is refused, said so,
-// with nullopt.
-static std::optional<int> ExportEntryOfName(TExportKind kind, const QString& filter, const QString& fileName,
-                                            int chosen) {
-  const QString suffix = QFileInfo(fileName).suffix();
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  const int entries = int(parts.size() / 2);
-  if (suffix.isEmpty() || chosen < 1 || chosen > entries) return chosen;
-  const QString typed = QStringLiteral("*.") + suffix;
-  for (const QString& pattern : parts[2 * chosen - 1].split(QLatin1Char(';')))
-    if (pattern.trimmed().compare(typed, Qt::CaseInsensitive) == 0) return chosen;
-  const TExportFileFormat* told = ExportFileFormatOfFile(fileName);
-  if (!told) return chosen;
-  const std::vector<const TExportFileFormat*> formats = EntryFormats(kind, entries);
-  for (int entry = 1; entry <= entries; ++entry)
-    if (formats[std::size_t(entry - 1)] == told) return entry;
-  host::Prompts().ShowError(QStringLiteral("This export does not write %1 files (.%2). Choose one of the file types "
-                                           "it offers, or a name with the extension of one.")
-                                .arg(QLatin1String(told->Name), suffix),
-                            ProgramTitle);
-  return std::nullopt;
+  FController->Import([&](TGridSet& set, bool newSet) {
+    return FFactories.ImportGrid(this, set, newSet, filterIndex, fileName);
+  });
 }
 
 void TMainForm::ExportLayers(TExportKind kind) {
-  if (!FDocument) return;
-  const QString filter = ExportFilter(kind);
+  if (!GridSet()) return;
+  const QString filter = ExportCommandFilter(kind, ChartPictureFilter);
   if (filter.isEmpty()) return;
 
   QStringList names;
@@ -1484,7 +1294,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
   }
 
   TFileDialog& dialog = SharedFileDialogs().ExportFileDialog;
-  const QString setName = GridSet()->FFileName;
+  const QString setName = GridSet()->FileName();
   dialog.Request.initialDir = HasFolder(setName) ? QFileInfo(setName).path()
                                               : ReadAppRegString(QStringLiteral("ExportDataPath"), QString());
   dialog.Request.filter = filter;
@@ -1493,9 +1303,12 @@ void TMainForm::ExportLayers(TExportKind kind) {
   dialog.Request.fileName = names.size() == 1 ? names.front() : QFileInfo(setName).completeBaseName();
   if (!dialog.Execute()) return;
   const QString fileName = dialog.FileName();
-  const std::optional<int> entry = ExportEntryOfName(kind, filter, fileName, dialog.Request.filterIndex);
-  if (!entry) return;
-  const int filterIndex = *entry;
+  const TExportEntry entry = ExportEntryOfName(kind, filter, ChartPictureEntries, fileName, dialog.Request.filterIndex);
+  if (entry.Entry == 0) {
+    host::Prompts().ShowError(entry.Refusal, ProgramTitle);
+    return;
+  }
+  const int filterIndex = entry.Entry;
   WriteAppRegString(QStringLiteral("ExportDataPath"), QFileInfo(fileName).path());
 
   std::optional<TExportRecord> prescription;
@@ -1552,7 +1365,7 @@ void TMainForm::ExportLayers(TExportKind kind) {
 }
 
 std::optional<QStringList> TMainForm::ChooseLayersToSend(TExportKind kind) {
-  if (!FDocument || !FFactories.ExportLayerChoice) return std::nullopt;
+  if (!GridSet() || !FFactories.ExportLayerChoice) return std::nullopt;
   QStringList names;
   for (int i = 1; i <= GridSet()->LayerCount(); ++i) names << GridSet()->GetLayer(i).Name();
   return FFactories.ExportLayerChoice(this, names, kind);
@@ -1574,7 +1387,7 @@ void TMainForm::SendToSurfer(host::TSurferMap view) {
 }
 
 void TMainForm::GraphData(TGraphKind kind) {
-  if (!FDocument || !FFactories.GraphWindow) return;
+  if (!GridSet() || !FFactories.GraphWindow) return;
   std::vector<TLayerChoice> layers;
   for (int i = 1; i <= GridSet()->LayerCount(); ++i)
     if (GridSet()->GetLayer(i).Numeric()) layers.push_back({GridSet()->GetLayer(i).Name(), GridSet()->LayerIdAt(i)});
@@ -1609,7 +1422,7 @@ void TMainForm::GraphData(TGraphKind kind) {
 // --- Script window ---
 
 QWidget* TMainForm::GetScriptingForm() {
-  if (FScriptingForm || !FDocument || !FFactories.ScriptWindow) return FScriptingForm;
+  if (FScriptingForm || !GridSet() || !FFactories.ScriptWindow) return FScriptingForm;
   QWidget* form = FFactories.ScriptWindow(this, *GridSet(), [this] { ScriptingFormTerminated(); });
   if (!form) return nullptr;
   auto* dock = new QDockWidget(form->windowTitle(), this);
@@ -1749,10 +1562,31 @@ void TMainForm::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, files] { OpenDroppedFiles(files); });
 }
 
+std::optional<QString> TMainForm::ChooseSetForScript(const QString& script) {
+  const QFileInfo info(script);
+  host::FileDialogRequest request = SharedFileDialogs().LoadGridSetOpenDialog.Request;
+  request.title = QStringLiteral("Open the Map Set to Run %1 On").arg(info.fileName());
+  request.initialDir = info.absolutePath();
+  // The set beside the script: the one of its name, else the only one there.
+  const QStringList sets = QDir(info.absolutePath()).entryList({QStringLiteral("*.ogs"), QStringLiteral("*.OGS")},
+                                                               QDir::Files, QDir::Name | QDir::IgnoreCase);
+  request.fileName.clear();
+  for (const QString& set : sets)
+    if (QFileInfo(set).completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) == 0)
+      request.fileName = set;
+  if (request.fileName.isEmpty() && sets.size() == 1) request.fileName = sets.front();
+  const std::optional<host::FileDialogResult> chosen = host::Prompts().OpenFile(request);
+  if (!chosen || chosen->files.isEmpty()) return std::nullopt;
+  return chosen->files.front();
+}
+
 bool TMainForm::OpenScriptOnMapSet(const QString& file) {
-  if (!FDocument) {
-    host::Prompts().ShowInfo(QStringLiteral("Open a map set before opening a script."), ProgramTitle);
-    return false;
+  if (!GridSet()) {
+    // A script alone (opened from the desktop, dropped on an empty window) asks for its set.
+    const std::optional<QString> set = ChooseSetForScript(file);
+    if (!set) return false;
+    OpenMapSet(*set);
+    if (!GridSet()) return false;
   }
   if (!FFactories.OpenScriptFile || !GetScriptingForm()) return false;
   ShowScriptingForm();
@@ -1769,7 +1603,6 @@ bool TMainForm::OpenDroppedFiles(const QStringList& files) {
       switch (DropKindOf(file)) {
         case TDropKind::MapSet:
           OpenMapSet(file);
-          if (FFactories.ForgetScriptRows) FFactories.ForgetScriptRows();
           taken = true;
           break;
         case TDropKind::Script: taken = OpenScriptOnMapSet(file) || taken; break;
@@ -1782,7 +1615,7 @@ bool TMainForm::OpenDroppedFiles(const QStringList& files) {
       }
     }
     if (!points.isEmpty()) {
-      if (FDocument)
+      if (GridSet())
         AddNewLayers(points);
       else
         NewMapSet(points);
@@ -1853,8 +1686,8 @@ void TMainForm::WMStartUp() {
         CloseSplashScreen();
         if (!QFileInfo(script).isFile())
           ShowErrorBox(QStringLiteral("The script %1 was not found.").arg(QDir::toNativeSeparators(script)), ProgramTitle);
-        else
-          OpenScriptOnMapSet(script);
+        else if (OpenScriptOnMapSet(script))
+          quickStart = false;
       }
       if (quickStart) {
         TGeneralOptions& general = FOptions->General();
@@ -1895,10 +1728,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   TBusy busy(FBusy);
   // A stale answer of an earlier question must not stand in for this one.
-  FSaveChangesAnswer = 0;
+  FController->SaveChangesAnswer() = TSaveChangesAnswer::Ask;
   for (QMdiSubWindow* sub : ChildWindows())
     if (IChartWindow* chart = ChartOf(sub); chart && !chart->CloseQuery()) {
-      FSaveChangesAnswer = 0;
+      FController->SaveChangesAnswer() = TSaveChangesAnswer::Ask;
       event->ignore();
       return;
     }

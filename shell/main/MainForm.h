@@ -1,6 +1,7 @@
 #pragma once
-// The program's main window: the MDI frame that owns the one open map set and the program
-// options, and carries every menu and tool-bar command. Chart and graph windows are its MDI
+// The program's main window: the MDI frame that holds the program options and the one open
+// map set, whose life cycle its document controller runs (DocumentController.h: the window
+// asks what the controller's steps ask), and carries every menu and tool-bar command. Chart and graph windows are its MDI
 // children; the windows and dialogs other folders build are reached through the factories it
 // is given (WindowFactories.h). It is the map-set code's IMapSetWindows and the host's window
 // list while it lives.
@@ -18,12 +19,12 @@
 #include <memory>
 #include <optional>
 
-#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/Services.h"
 #include "shell/charts/ChartWindowHost.h"
 #include "shell/graphs/GraphWindowHost.h"
+#include "shell/main/DocumentController.h"
 #include "shell/main/MainActions.h"
 #include "shell/main/MainFormSettings.h"
 #include "shell/main/WindowFactories.h"
@@ -58,11 +59,12 @@ class TMainForm final : public QMainWindow {
   // The command-line parameters the start-up step reads (the first names a map set).
   void SetStartUpParameters(const QStringList& parameters) { FParameters = parameters; }
 
-  // --- Map-set life cycle ---
-  // Closes the open set, asking first unless Force; false when the user cancelled or the
-  // save failed, and then the set stays open.
+  // --- Map-set life cycle (TDocumentController decides, the window asks) ---
+  // Closes the open set, asking first about it and its script (Force: dropping their changes
+  // unasked); false when the user cancelled or a save failed, and then the set, its windows
+  // and its script stay.
   bool CloseMapSet(bool force);
-  // The question before New and Open; false when the user cancelled or the save failed.
+  // The questions before New and Open; false when the user cancelled or a save failed.
   bool QuerySaveChanges();
   // The wizard starts with PointFiles among its source files (files dropped on the window).
   void NewMapSet(const QStringList& pointFiles = {});
@@ -79,7 +81,9 @@ class TMainForm final : public QMainWindow {
   // script opens in the script window, point files start the grid wizard (Add New Layers
   // with an open set), a raster is imported. False when none was taken.
   bool OpenDroppedFiles(const QStringList& files);
-  // A script file into the script window on the open map set; says so when no set is open.
+  // A script file into the script window on the open map set; with none open, the user
+  // chooses the set to run it on first (in the script's folder, the set beside it proposed).
+  // False when not opened.
   bool OpenScriptOnMapSet(const QString& file);
   void ExportLayers(TExportKind kind);
   void SendToMapInfo();
@@ -87,7 +91,6 @@ class TMainForm final : public QMainWindow {
   void SendToSurfer(host::TSurferMap view);
   void GraphData(TGraphKind kind);
   void SetTool(TChartTool tool);
-  void DeleteTemporaryFiles();
   // The "Map Analysis" window, made on first use as a dock of this window (it floats when the
   // user pulls it out), so that it is never lost behind the main window.
   QWidget* GetScriptingForm();
@@ -108,14 +111,16 @@ class TMainForm final : public QMainWindow {
   void ScheduleUpdateActions();
   // The history Edit > Undo works on: the script grid's while it has the focus, else the open
   // map set's; null when neither.
-  TUndoHistory* ActiveHistory() const;
+  const TUndoHistory* ActiveHistory() const;
 
   // Runs a command as its menu entry does (a check box entry changes its check first); a
   // disabled command does nothing.
   void Execute(TMainAction id);
   QAction* Action(TMainAction id) const { return FActions[std::size_t(id)]; }
 
-  TGridSet* GridSet() const { return FDocument ? &FDocument->Set() : nullptr; }
+  TGridSet* GridSet() const { return FController ? FController->GridSet() : nullptr; }
+  // The open map set's document; null when none is open.
+  TMapSetDocument* Document() const { return FController ? FController->Document() : nullptr; }
   TProgramOptions& Options() { return *FOptions; }
   // The windows and dialogs of other folders, as given at creation.
   const TWindowFactories& Factories() const { return FFactories; }
@@ -178,6 +183,7 @@ class TMainForm final : public QMainWindow {
   class TWindowHostAdapter;
   class TChartWindowHostAdapter;
   class TGraphWindowHostAdapter;
+  class TDocumentWindowsAdapter;
 
   void CreateActions();
   void CreateMenus();
@@ -203,12 +209,14 @@ class TMainForm final : public QMainWindow {
   void ArrangeTiles(Qt::Orientation orientation);
   void MarkModified();
   void ClearChartChanges();
-  // Saves under the set's own name; errors are shown. False when not saved.
-  bool WriteMapSet();
-  bool FollowSaveEnd(TMapSetDocument::TSaveEnd end, const QString& fileName);
+  // Asks what the controller's step asks, until it ends; whether what follows may go on.
+  bool Follow(TDocumentController::TAsk ask);
+  // The Save As dialog; none when cancelled.
+  std::optional<QString> ChooseSaveAsName();
+  // The map set a script opened alone runs on; none when cancelled.
+  std::optional<QString> ChooseSetForScript(const QString& script);
   // The layers a send-to command of Kind works on, as the user chose them; nothing when cancelled.
   std::optional<QStringList> ChooseLayersToSend(TExportKind kind);
-  bool AskToSave(bool consultSaveChangesAnswer, bool& proceed);
 
   // A chart command on the active chart window.
   void ChartCommand(TMainAction id);
@@ -218,14 +226,17 @@ class TMainForm final : public QMainWindow {
   void CopyActiveWindow();
   // Follow the histories of the set and of the script window.
   void WatchHistories();
+  // The script grid's history while it has the focus.
+  TUndoHistory* ScriptHistoryInFocus() const;
   void ChartProperties();
   void LayerMath();
   void ScriptingFormTerminated();
   void CloseSplashScreen();
 
   TWindowFactories FFactories;
+  std::unique_ptr<TDocumentWindowsAdapter> FDocumentWindows;
+  std::unique_ptr<TDocumentController> FController;  // the open map set and its life cycle
   std::unique_ptr<TProgramOptions> FOptions;
-  std::unique_ptr<TMapSetDocument> FDocument;  // the open map set
   QPointer<QWidget> FScriptingForm;
   QPointer<QDockWidget> FScriptDock;
   bool FScriptingWasVisible = false;
@@ -234,9 +245,6 @@ class TMainForm final : public QMainWindow {
   QString FStartUpError;
   bool FBusy = false;
   bool FDestroying = false;
-  // One answer to "Do you want to save your changes?" for the windows and the set while they
-  // close together (IChartWindowHost::SaveChangesAnswer): 0 ask, 1 Yes, 2 No.
-  std::uint8_t FSaveChangesAnswer = 0;
   QStringList FParameters;
   TRecentFiles FRecentFiles;
   QList<QIcon> FImages;
@@ -281,8 +289,5 @@ class TMainForm final : public QMainWindow {
   std::unique_ptr<ScopedMapSetWindows> FMapSetWindowsScope;
   std::unique_ptr<host::ScopedServices> FServicesScope;
 };
-
-// The message for a map-set file that is not there, or is a folder, a FIFO or a device.
-QString MapSetNotFoundMessage(const QString& fileName);
 
 }  // namespace quorvan

@@ -26,6 +26,14 @@ void InstallScriptWindow(TWindowFactories& factories) {
   };
   factories.MarkScriptUntitled = [memory] { memory->Untitled = true; };
   factories.ForgetScriptRows = [memory] { memory->Forget(); };
+  factories.ScriptChanged = [memory](QWidget* window) {
+    auto* form = qobject_cast<TFormScripting*>(window);
+    return form ? form->ScriptChanged() : memory->Changed();
+  };
+  factories.QuerySaveScript = [](QWidget* window) {
+    auto* form = qobject_cast<TFormScripting*>(window);
+    return !form || form->QuerySaveScript();
+  };
   factories.ProvideScriptWindow = [](std::function<QWidget*()> provider) {
     if (!provider) {
       TFormScripting::SetScriptingFormProvider({});

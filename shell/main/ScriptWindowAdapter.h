@@ -5,7 +5,8 @@
 
 namespace quorvan {
 
-// Fills ScriptWindow, MarkScriptUntitled, ForgetScriptRows (over one script memory) and
+// Fills ScriptWindow, MarkScriptUntitled, ForgetScriptRows, ScriptChanged, QuerySaveScript
+// (over one script memory) and
 // ProvideScriptWindow, through which the Macro window's Continue reaches the main window's
 // script window (made again when it was closed).
 void InstallScriptWindow(TWindowFactories& factories);

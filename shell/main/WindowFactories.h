@@ -173,8 +173,14 @@ struct TWindowFactories {
   std::function<TUndoHistory*(QWidget* scriptWindow)> ScriptHistory;
   // The script window's next Save asks for a file name.
   std::function<void()> MarkScriptUntitled;
-  // Forgets the rows kept from the last closed script window (a new or another map set).
+  // Forgets the rows kept from the last closed script window (its map set closed).
   std::function<void()> ForgetScriptRows;
+  // Whether the script has changes not saved: the script window's (when there is one), else
+  // the rows a closed one left.
+  std::function<bool(QWidget* scriptWindow)> ScriptChanged;
+  // The script window's question about its changes ("Save the changes to Sample.scr?"), Yes
+  // saving them; false when the user cancelled or the save did not happen.
+  std::function<bool(QWidget* scriptWindow)> QuerySaveScript;
   // The main window says how to get its script window, made on demand (empty: no window any
   // more), for the windows that outlive the script window (the Macro window's Continue).
   std::function<void(std::function<QWidget*()> provider)> ProvideScriptWindow;

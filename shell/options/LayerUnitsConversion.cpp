@@ -37,14 +37,13 @@ QString ConversionQuestion(const QString& from, const QString& to, const TUnitsC
 }
 
 void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const QString& units) {
-  layer.GridSet().RecordLayerChange(layer.Id(), QStringLiteral("Change Units of %1").arg(layer.Name()));
   const auto convert = [&conversion](double v) { return conversion.Factor * v + conversion.Offset; };
   // Cells hold the numbers the user sees (Categories.h), except those that index names.
   const bool indexesNames = !layer.Numeric() && layer.LabelValues().empty() && !layer.Labels().isEmpty();
   QStringList labels = layer.Labels();
   std::vector<double> values = layer.LabelValues();
-  // Cells, labels and units change together: the views hear of them once.
-  const TGrid::TEdit edit = layer.Edit();
+  // Cells, labels and units change together: one step, and the views hear of them once.
+  const TGrid::TEdit edit = layer.Edit(QStringLiteral("Change Units of %1").arg(layer.Name()));
   if (!indexesNames) {
     for (double& cell : edit.Cells().Cells()) {
       if (IsNullCellValue(cell)) continue;

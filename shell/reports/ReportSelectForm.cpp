@@ -311,7 +311,7 @@ void TReportSelectForm::done(int result) {
 
 void TReportSelectForm::Setup(TGridSet& set, const QList<QWidget*>& windows, QWidget* active) {
   FGridSet = &set;
-  FReport.SetTitle(QFileInfo(set.FFileName).fileName());
+  FReport.SetTitle(QFileInfo(set.FileName()).fileName());
   CollectWindows(windows, active);
   if (rbtAll->isChecked()) {
     rbtAllClick();
@@ -531,8 +531,8 @@ QString TReportSelectForm::PdfFileName() {
   request.defaultExt = QStringLiteral("pdf");
   request.overwritePrompt = true;
   if (FGridSet) {
-    const QFileInfo set(FGridSet->FFileName);
-    if (FGridSet->FFileName.contains(QLatin1Char('/'))) request.initialDir = set.absolutePath();
+    const QFileInfo set(FGridSet->FileName());
+    if (FGridSet->FileName().contains(QLatin1Char('/'))) request.initialDir = set.absolutePath();
     request.fileName = set.completeBaseName() + QStringLiteral(".pdf");
   }
   const std::optional<host::FileDialogResult> chosen = host::Prompts().SaveFile(request);

@@ -115,7 +115,6 @@ double NearestOfEsri(const TGridSet& set, int c, int r) {
 // its values are resampled onto them.
 TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
   TGridSet set;
-  set.FIsNew = true;
   OptionsAnswer options;  // ESRI proposes -9999
   auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
   ASSERT_TRUE(dialog);
@@ -169,7 +168,6 @@ TEST_F(ImportGridDlgTest, AnEsriGridMakesTheNewMapSet) {
 TEST_F(ImportGridDlgTest, NumbersAreTheLocalesAndTheStepKeepsC) {
   test::UserLocale french(QLocale(QLocale::French, QLocale::France));
   TGridSet set;
-  set.FIsNew = true;
   OptionsAnswer options("-9999,5");
   auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
   ASSERT_TRUE(dialog);
@@ -187,7 +185,6 @@ TEST_F(ImportGridDlgTest, NumbersAreTheLocalesAndTheStepKeepsC) {
 // units the calculator does not know are refused, storing nothing.
 TEST_F(ImportGridDlgTest, TheLayerKeepsTheUnitsOfItsValues) {
   TGridSet set;
-  set.FIsNew = true;
   OptionsAnswer options;
   auto dialog = Read(set, true, 2, Write("dem.asc", kEsri));
   ASSERT_TRUE(dialog);
@@ -304,7 +301,6 @@ TEST_F(ImportGridDlgTest, EveryFieldOfARasterImportIsSeenWhole) {
   for (const bool newSet : {true, false}) {
     SCOPED_TRACE(newSet ? "new set" : "open set");
     TGridSet set;
-    set.FIsNew = newSet;
     if (!newSet) Shape(set, 3, 5);
     OptionsAnswer options;
     auto dialog = Read(set, newSet, 5, tif);

@@ -71,7 +71,7 @@ TEST_F(MainWindowGridIoTest, ImportMakesAMapSetAndTheExportsComeAlive) {
   });
   form->Execute(A::FileImport);
   ASSERT_NE(form->GridSet(), nullptr) << host.prompts.LastMessage().toStdString();
-  EXPECT_TRUE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->IsNew());
   ASSERT_EQ(form->GridSet()->LayerCount(), 1);
   // Square 11 m cells over the grid's area, each the value of the grid's cell at its centre.
   EXPECT_EQ(form->GridSet()->Columns(), 3);

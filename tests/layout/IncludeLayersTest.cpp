@@ -34,7 +34,9 @@ std::vector<std::string> Plus(std::vector<std::string> base, std::initializer_li
 const std::vector<FolderRule>& Rules() {
   static const std::vector<FolderRule> rules = {
       {"platform/", {"platform/"}},
-      {"controls/", {"controls/", "platform/automation/", "platform/stats/", "platform/text/"}},
+      {"controls/",
+       {"controls/", "platform/automation/", "platform/stats/", "platform/text/", "platform/parallel/",
+        "platform/memory/", "platform/files/"}},
       {"mapsets/options/", {"platform/", "mapsets/options/"}},
       {"mapsets/model/", {"platform/", "mapsets/options/", "mapsets/model/"}},
       {"mapsets/io/", {"platform/", "mapsets/options/", "mapsets/model/", "mapsets/io/"}},
@@ -64,11 +66,12 @@ bool Allowed(const FolderRule& rule, const std::string& included) {
   return false;
 }
 
-// "file:line includes path" for every include of the tree's files that its folder may not make.
-std::vector<std::string> UpwardIncludes(const fs::path& root) {
+// "file:line includes path" for every include of the tree's files under Top (all of them when
+// empty) that its folder may not make; files are named from the tree's root, as the rules are.
+std::vector<std::string> UpwardIncludes(const fs::path& root, const std::string& top = {}) {
   static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+  for (const auto& entry : fs::recursive_directory_iterator(top.empty() ? root : root / top)) {
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
@@ -90,7 +93,7 @@ TEST(IncludeLayers, NoFolderIncludesOneAboveIt) {
   const fs::path root = QUORVAN_SOURCE_DIR;
   std::vector<std::string> found;
   for (const char* top : {"platform", "controls", "mapsets", "engine", "scripting", "shell"}) {
-    std::vector<std::string> more = UpwardIncludes(root / top);
+    std::vector<std::string> more = UpwardIncludes(root, top);
     found.insert(found.end(), more.begin(), more.end());
   }
   for (const std::string& f : found) ADD_FAILURE() << f;

@@ -9,6 +9,8 @@
 #include "mapsets/model/MapSetEvents.h"
 #include "mapsets/model/NullCell.h"
 
+#include "tests/mapsets/LayerViewChanges.h"
+
 namespace quorvan {
 namespace {
 
@@ -160,7 +162,7 @@ TEST(GridSet, ChangesAreSignalledAfterTheyAreMade) {
   b.SetName("B");   // unchanged: nothing to tell
   b.SetName("Bee");
   a.SetCells(TMatrixDouble(3, 2));
-  b.Assign(a);
+  b.Assign(a);  // takes A's name too
   a.Edit().Cells()[1][1] = 5;
   set.DeleteLayer(1);
   EXPECT_EQ(countSeen, 1);
@@ -171,7 +173,8 @@ TEST(GridSet, ChangesAreSignalledAfterTheyAreMade) {
   const auto n = [](const char* what, int id) { return what + (" " + std::to_string(id)); };
   EXPECT_EQ(log.entries, (std::vector<std::string>{n("added", ia), n("renamed", ia) + " from ", n("added", ib),
                                                    n("renamed", ib) + " from ", n("renamed", ib) + " from B",
-                                                   n("data", ia), n("data", ib), n("data", ia), n("removed", ia)}));
+                                                   n("data", ia), n("data", ib), n("renamed", ib) + " from Bee",
+                                                   n("data", ia), n("removed", ia)}));
 }
 
 // A title bar's mark and the undo state follow the flag: they hear of it only when it turns.
@@ -285,24 +288,26 @@ TEST(Grid, AssignCopiesWhatItMustAndNoMore) {
   source.SetSourceFile(2);
   source.SetSourceColumn(3);
   source.SetSourceFileName("/data/Field.TAB");
-  source.History() = QStringList{"yield = a + b"};
+  source.SetHistory({"yield = a + b"});
   {
     const TGrid::TEdit edit = source.Edit();
     edit.Cells()[1][1] = edit.Cells()[2][1] = 1;
     edit.Cells()[1][2] = 0;
     edit.Cells()[2][2] = NullCellValue;
   }
-  source.Theme().AddRange();
+  test::ChangeTheme(source, [](TGridTheme& t) { t.AddRange(); });
   source.SetSubtitle("source subtitle");
-  source.AltLabels() = QStringList{"source alt"};
-  source.ChartOptions().Xrot3d = 34;
+  source.SetAltLabels({"source alt"});
+  test::ChangeView(source, [](TChartOptions& o) { o.Xrot3d = 34; });
 
   TGrid& target = AddNamedLayer(targetSet, "old");
   target.SetSubtitle("own subtitle");
-  target.AltLabels() = QStringList{"own alt"};
-  target.Theme().AddRange();
-  target.Theme().AddRange();
-  target.ChartOptions().Xrot3d = 12;
+  target.SetAltLabels({"own alt"});
+  test::ChangeTheme(target, [](TGridTheme& t) {
+    t.AddRange();
+    t.AddRange();
+  });
+  test::ChangeView(target, [](TChartOptions& o) { o.Xrot3d = 12; });
   ASSERT_EQ(target.ValueCount(), 4);  // builds the target's cache over its own zero cells
 
   target.Assign(source);

@@ -35,7 +35,6 @@ struct ChangeCase {
 
 TEST(LayerChangeSignals, EveryChangeIsToldOnceAndStatisticsFollowTheCells) {
   const auto recordedEdit = [](TGrid& l) {
-    l.GridSet().RecordLayerChange(l.Id(), "Edit");
     WriteSecondCell(l, 9);
   };
   const ChangeCase cases[] = {
@@ -64,13 +63,13 @@ TEST(LayerChangeSignals, EveryChangeIsToldOnceAndStatisticsFollowTheCells) {
          WriteSecondCell(l, 7);
        },
        6, 7, 2},
-      {"undo of a cell edit", recordedEdit, [](TGrid& l) { l.GridSet().History().Undo(); }, 2, 3, 2},
+      {"undo of a cell edit", recordedEdit, [](TGrid& l) { l.GridSet().Undo(); }, 2, 3, 2},
       {"redo of a cell edit",
        [&](TGrid& l) {
          recordedEdit(l);
-         l.GridSet().History().Undo();
+         l.GridSet().Undo();
        },
-       [](TGrid& l) { l.GridSet().History().Redo(); }, 5, 9, 2},
+       [](TGrid& l) { l.GridSet().Redo(); }, 5, 9, 2},
   };
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);

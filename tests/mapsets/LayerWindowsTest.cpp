@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/Categories.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetEvents.h"
@@ -44,7 +45,7 @@ class LayerWindowsTest : public ::testing::Test {
  protected:
   LayerWindowsTest() {
     test::FreshSettings();
-    set.FFileName = "/maps/North.ogs";
+    document.Create("/maps/North.ogs");
     set.SetGeometry(0, 0, kColumns, kRows, set.CellSize());
   }
   ~LayerWindowsTest() override { SetMainOptions(nullptr); }
@@ -58,7 +59,8 @@ class LayerWindowsTest : public ::testing::Test {
 
   host::FakeHost host;
   test::FakeMapSetWindows windows;
-  TGridSet set;
+  TMapSetDocument document;
+  TGridSet& set = document.Set();
 };
 
 TEST_F(LayerWindowsTest, ACategoricalResultIsLabelledWithItsValuesUpToThirty) {
@@ -296,9 +298,13 @@ TEST_F(LayerWindowsTest, ResultsThatCannotBeStoredChangeNothing) {
 
 TEST_F(LayerWindowsTest, ALayerWindowTakesTheLayersThemeWhenItHasOne) {
   TGrid& shaded = AddLayer("Shaded");
-  shaded.Theme().AddRange().SetLabel("all");
-  shaded.ChartOptions().Xrot3d = 12;
-  shaded.ChartOptions().IsMeshed = true;
+  TGridTheme theme;
+  theme.AddRange().SetLabel("all");
+  shaded.SetTheme(theme);
+  TChartOptions view = shaded.ChartOptions();
+  view.Xrot3d = 12;
+  view.IsMeshed = true;
+  shaded.SetChartOptions(view);
   shaded.SetNumeric(false);
   TGrid& plain = AddLayer("Plain");
   plain.SetNumeric(false);

@@ -37,8 +37,7 @@ bool IsNullAt(int c, int r) { return (c * 7 + r * 13) % 97 == 0; }
 
 // Layers "Double" (values that need 17 digits), "Float" (an operation's float result) and
 // "Whole" (small integers), a few cells null in each.
-void BuildBigSet(TGridSet& set, const QString& fileName) {
-  set.FFileName = fileName;
+void BuildBigSet(TGridSet& set) {
   set.SetGeometry(41.25, -96.5, kBigColumns, kBigRows, 2);
   for (const char* name : {"Double", "Float", "Whole"}) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
@@ -75,9 +74,9 @@ class MapSetFileCells : public ::testing::Test {
   QByteArray Written(int threads, const QString& name) {
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     TGridSet set;
-    BuildBigSet(set, Path(name));
-    EXPECT_TRUE(SaveMapSet(set));
-    return test::ReadAll(set.FFileName);
+    BuildBigSet(set);
+    EXPECT_TRUE(SaveMapSet(set, Path(name)));
+    return test::ReadAll(Path(name));
   }
 
   host::FakeHost host;
@@ -87,7 +86,7 @@ class MapSetFileCells : public ::testing::Test {
 
 TEST_F(MapSetFileCells, EveryLineIsTheRowByRowTextOnOneThreadAsOnEight) {
   TGridSet model;
-  BuildBigSet(model, Path("model.ogs"));
+  BuildBigSet(model);
   const QByteArray one = Written(1, "one.ogs");
   const QByteArray eight = Written(8, "eight.ogs");
   EXPECT_TRUE(one == eight);
@@ -113,13 +112,12 @@ TEST_F(MapSetFileCells, EveryLineIsTheRowByRowTextOnOneThreadAsOnEight) {
 TEST_F(MapSetFileCells, ReadBackExactlyOnAnyNumberOfThreads) {
   Written(8, "big.ogs");
   TGridSet model;
-  BuildBigSet(model, Path("model.ogs"));
+  BuildBigSet(model);
   for (int threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     TGridSet set;
-    set.FFileName = Path("big.ogs");
-    LoadMapSet(set);
+    LoadMapSet(set, Path("big.ogs"));
     ASSERT_EQ(set.LayerCount(), 3);
     int wrong = 0;
     for (int c = 1; c <= kBigColumns; ++c)
@@ -170,9 +168,8 @@ TEST_F(MapSetFileCells, ADamagedCellDeepInTheFileNamesItsLine) {
     const QString path = Path("damaged.ogs");
     test::WriteAll(path, lines.join('\n'));
     TGridSet set;
-    set.FFileName = path;
     try {
-      LoadMapSet(set);
+      LoadMapSet(set, path);
       ADD_FAILURE() << "read";
     } catch (const EMapSetFileError& e) {
       const std::string message = e.what();
@@ -186,11 +183,9 @@ TEST_F(MapSetFileCells, ADamagedCellDeepInTheFileNamesItsLine) {
 TEST_F(MapSetFileCells, TheSampleKeepsEveryByte) {
   const QString sample = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
   TGridSet set;
-  set.FFileName = sample;
-  LoadMapSet(set);
-  set.FFileName = Path("Sample.ogs");
-  ASSERT_TRUE(SaveMapSet(set));
-  EXPECT_TRUE(test::ReadAll(sample) == test::ReadAll(set.FFileName));
+  LoadMapSet(set, sample);
+  ASSERT_TRUE(SaveMapSet(set, Path("Sample.ogs")));
+  EXPECT_TRUE(test::ReadAll(sample) == test::ReadAll(Path("Sample.ogs")));
 }
 
 }  // namespace

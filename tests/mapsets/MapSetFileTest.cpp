@@ -15,6 +15,7 @@
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/mapsets/LayerViewChanges.h"
 #include "tests/support/QtFiles.h"
 
 namespace quorvan {
@@ -35,8 +36,7 @@ TRangeItem& AddRange(TGridTheme& t, double min, double max, TColor color, double
 
 // Two layers of 3 x 2 cells: a numeric one whose values need every digit, with a null, and a
 // categorical one with a theme but no window.
-void BuildSmallSet(TGridSet& set, const QString& fileName) {
-  set.FFileName = fileName;
+void BuildSmallSet(TGridSet& set) {
   set.SetGeometry(41.25, -96.5, 3, 2, 15.24);
 
   TGrid& yield = set.AddLayer(std::make_unique<TGrid>(set));
@@ -44,9 +44,11 @@ void BuildSmallSet(TGridSet& set, const QString& fileName) {
   yield.SetUnits("bu/ac");
   yield.SetSourceFileName("field.csv");
   yield.SetSourceColumn(3);
-  yield.History() << "COMPUTE(Yield,*,1.5,Yield2)";
-  yield.ChartOptions().SetDefaults();
-  yield.ChartOptions().FWindowOpen = true;
+  yield.SetHistory({"COMPUTE(Yield,*,1.5,Yield2)"});
+  test::ChangeView(yield, [](TChartOptions& o) {
+    o.SetDefaults();
+    o.FWindowOpen = true;
+  });
   const double values[3][2] = {{0.1, -2.5}, {1.0 / 3.0, 123456.789}, {NullCellValue, 1e-7}};
   {
     const TGrid::TEdit edit = yield.Edit();
@@ -58,18 +60,19 @@ void BuildSmallSet(TGridSet& set, const QString& fileName) {
   soil.SetName("Soil");
   soil.SetNumeric(false);
   soil.SetLabels({"Clay", "Loam"});
-  soil.ChartOptions().SetDefaults();
+  test::ChangeView(soil, [](TChartOptions& o) { o.SetDefaults(); });
   const double kinds[3][2] = {{0, 0}, {1, NullCellValue}, {1, 1}};
   {
     const TGrid::TEdit edit = soil.Edit();
     for (int c = 1; c <= 3; ++c)
       for (int r = 1; r <= 2; ++r) edit.Cells()[c][r] = kinds[c - 1][r - 1];
   }
-  TGridTheme& t = soil.Theme();
+  TGridTheme t;
   t.SetUseAllOthersColor(true);
   t.SetCalculationMode(TCalculationMode::UserDefinedRanges);
   AddRange(t, 0, 0, 0xC0C0C0, 0, "Clay");
   AddRange(t, 1, 1, 0xFF, 1, "Loam");
+  soil.SetTheme(t);
 }
 
 // The chart window of Set's first layer.
@@ -175,22 +178,22 @@ class MapSetFileTest : public ::testing::Test {
   // The small set saved with its two windows; the path of the file.
   QString SaveGolden() {
     TGridSet set;
-    BuildSmallSet(set, Path("golden.ogs"));
+    BuildSmallSet(set);
     windows.AddGraph(HistogramWindow(set));
     windows.AddChart(YieldWindow(set), "Layer : Yield");
-    EXPECT_TRUE(SaveMapSet(set));
+    EXPECT_TRUE(SaveMapSet(set, Path("golden.ogs")));
     windows.windows.clear();
-    return set.FFileName;
+    return Path("golden.ogs");
   }
 
   void ExpectGoldenWritten() {
     TGridSet set;
-    BuildSmallSet(set, Path("golden.ogs"));
+    BuildSmallSet(set);
     set.MarkModified();
     windows.AddGraph(HistogramWindow(set));
     windows.AddChart(YieldWindow(set), "Layer : Yield");
-    ASSERT_TRUE(SaveMapSet(set));
-    EXPECT_EQ(ReadAll(set.FFileName), kGolden);
+    ASSERT_TRUE(SaveMapSet(set, Path("golden.ogs")));
+    EXPECT_EQ(ReadAll(Path("golden.ogs")), kGolden);
     EXPECT_FALSE(set.Modified());
     // The chart window handed its settings to its layer and is no longer marked changed.
     EXPECT_EQ(set.GetLayer(1).Theme().GetRangeCount(), 2);
@@ -215,8 +218,7 @@ TEST_F(MapSetFileTest, WritesTheSameBytesUnderADecimalCommaLocale) {
   ExpectGoldenWritten();
   test::FakeMapSetWindows reopened;
   TGridSet back;
-  back.FFileName = Path("golden.ogs");
-  LoadMapSet(back);
+  LoadMapSet(back, Path("golden.ogs"));
   EXPECT_EQ(back.CellSize(), 15.24);
   EXPECT_EQ(back.GetLayer(1).Cells()[1][1], 0.1);
   EXPECT_EQ(reopened.charts.at(0).state.Theme.RoundBy(), 0.1);
@@ -226,9 +228,7 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   const QString path = SaveGolden();
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = path;
-  set.FIsNew = true;
-  LoadMapSet(set);
+  LoadMapSet(set, path);
 
   EXPECT_EQ(set.OriginLon(), -96.5);
   EXPECT_EQ(set.OriginLat(), 41.25);
@@ -239,10 +239,10 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_DOUBLE_EQ(set.CellHeightDeg(), 15.24 / 111120);
   EXPECT_DOUBLE_EQ(set.CellWidthDeg(), set.CellHeightDeg() / set.LonScale());
   EXPECT_FALSE(set.Modified());
-  EXPECT_TRUE(set.FIsNew);
+  EXPECT_EQ(set.FileName(), UntitledMapSetName) << "the reader names no set";
 
   TGridSet expected;
-  BuildSmallSet(expected, path);
+  BuildSmallSet(expected);
   ASSERT_EQ(set.LayerCount(), 2);
   for (int i = 1; i <= 2; ++i) {
     const TGrid& a = set.GetLayer(i);
@@ -295,9 +295,8 @@ TEST_F(MapSetFileTest, ReadingRestoresTheSetAndReopensItsWindows) {
   EXPECT_EQ(host.progress.starts, 3);  // the save, then the two phases of the read
 
   // Saved again with the windows it reopened, the set gives the same file.
-  set.FFileName = Path("again.ogs");
-  ASSERT_TRUE(SaveMapSet(set));
-  EXPECT_EQ(ReadAll(set.FFileName), kGolden);
+  ASSERT_TRUE(SaveMapSet(set, Path("again.ogs")));
+  EXPECT_EQ(ReadAll(Path("again.ogs")), kGolden);
 }
 
 TEST_F(MapSetFileTest, NullCellsReadAsTheNullValue) {
@@ -307,8 +306,7 @@ TEST_F(MapSetFileTest, NullCellsReadAsTheNullValue) {
   WriteAll(Path("nulls.ogs"), text);
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = Path("nulls.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("nulls.ogs"));
   EXPECT_EQ(set.GetLayer(1).Cells()[3][1], NullCellValue);
   EXPECT_EQ(set.GetLayer(2).Cells()[2][2], NullCellValue);
   EXPECT_EQ(set.GetLayer(1).Statistics().Count, 5);
@@ -346,12 +344,11 @@ TEST_F(MapSetFileTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     WriteAll(Path("damaged.ogs"), text);
 
     TGridSet set;
-    set.FFileName = Path("damaged.ogs");
     set.SetGeometry(0, 0, 5, 4, set.CellSize());
     set.AddLayer(std::make_unique<TGrid>(set)).SetName("Existing");
     set.MarkModified();
     try {
-      LoadMapSet(set);
+      LoadMapSet(set, Path("damaged.ogs"));
       ADD_FAILURE() << "no error for " << c.to;
     } catch (const EMapSetFileError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -386,9 +383,8 @@ TEST_F(MapSetFileTest, TruncatedFilesAreRefused) {
     const QByteArray text = kGolden.left(kGolden.indexOf(c.cutBefore));
     WriteAll(Path("cut.ogs"), text);
     TGridSet set;
-    set.FFileName = Path("cut.ogs");
     try {
-      LoadMapSet(set);
+      LoadMapSet(set, Path("cut.ogs"));
       ADD_FAILURE() << "no error when cut before " << c.cutBefore;
     } catch (const EMapSetFileError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -404,8 +400,7 @@ TEST_F(MapSetFileTest, AFileWithoutAFinalLineBreakReads) {
   const QByteArray text = kGolden.left(kGolden.indexOf("\r\n3\r\nSurface")) + "\r\n0";
   WriteAll(Path("open.ogs"), text);
   TGridSet set;
-  set.FFileName = Path("open.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("open.ogs"));
   EXPECT_EQ(set.LayerCount(), 2);
   EXPECT_TRUE(windows.charts.empty());
 }
@@ -417,12 +412,11 @@ TEST_F(MapSetFileTest, TheOriginReadsBackExactlyAndOlderRoundedOriginsStillRead)
   const double origins[][2] = {{-119.60000000000001, 37.95833333333333}, {5.8e-9, -0.1234567890123}, {-96.5, 41.25}};
   for (const auto& o : origins) {
     TGridSet set;
-    BuildSmallSet(set, Path("origin.ogs"));
+    BuildSmallSet(set);
     set.SetGeometry(o[1], o[0], 3, 2, 15.24);
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_TRUE(SaveMapSet(set, Path("origin.ogs")));
     TGridSet back;
-    back.FFileName = Path("origin.ogs");
-    LoadMapSet(back);
+    LoadMapSet(back, Path("origin.ogs"));
     EXPECT_EQ(back.OriginLon(), o[0]);
     EXPECT_EQ(back.OriginLat(), o[1]);
   }
@@ -430,8 +424,7 @@ TEST_F(MapSetFileTest, TheOriginReadsBackExactlyAndOlderRoundedOriginsStillRead)
   older.replace("-96.5 41.25 3 2", "-96.50000001 41.24999999 3 2");
   WriteAll(Path("older.ogs"), older);
   TGridSet set;
-  set.FFileName = Path("older.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("older.ogs"));
   EXPECT_EQ(set.OriginLon(), -96.50000001);
   EXPECT_EQ(set.OriginLat(), 41.24999999);
   EXPECT_EQ(set.LayerCount(), 2);
@@ -439,9 +432,8 @@ TEST_F(MapSetFileTest, TheOriginReadsBackExactlyAndOlderRoundedOriginsStillRead)
 
 TEST_F(MapSetFileTest, AMissingFileIsReported) {
   TGridSet set;
-  set.FFileName = Path("none.ogs");
   try {
-    LoadMapSet(set);
+    LoadMapSet(set, Path("none.ogs"));
     FAIL() << "no error";
   } catch (const EMapSetFileError& e) {
     EXPECT_NE(std::string(e.what()).find("none.ogs\" cannot be opened"), std::string::npos) << e.what();
@@ -457,8 +449,7 @@ TEST_F(MapSetFileTest, AnOlderVersionIsRefusedAndTheSetClosed) {
     host::FakeHost fresh;
     test::FakeMapSetWindows reopened;
     TGridSet set;
-    set.FFileName = Path("old.ogs");
-    LoadMapSet(set);
+    LoadMapSet(set, Path("old.ogs"));
     EXPECT_EQ(fresh.prompts.LastMessage(), "Map Set File is wrong version") << first;
     EXPECT_EQ(reopened.closes, std::vector<bool>{true});
     EXPECT_EQ(set.LayerCount(), 0);
@@ -494,8 +485,7 @@ TEST_F(MapSetFileTest, OldSectionsCarryTheirMissingFields) {
   WriteAll(Path("v115.ogs"), text);
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = Path("v115.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("v115.ogs"));
   ASSERT_EQ(set.LayerCount(), 1);
   EXPECT_EQ(set.GetLayer(1).Cells()[2][1], 2.5);
   ASSERT_EQ(reopened.charts.size(), 2u);
@@ -540,21 +530,19 @@ TEST_F(MapSetFileTest, TheBoundaryLineIsTakenWholeUnlessItHoldsAComma) {
     WriteAll(Path("boundary.ogs"), text);
     test::FakeMapSetWindows reopened;
     TGridSet set;
-    set.FFileName = Path("boundary.ogs");
-    LoadMapSet(set);
+    LoadMapSet(set, Path("boundary.ogs"));
     EXPECT_EQ(set.FBoundaryFile, QString::fromUtf8(c.boundary)) << c.line;
     EXPECT_EQ(set.FBoundarySystem, QString::fromUtf8(c.system)) << c.line;
   }
   // A name with a comma, and a system with commas, quotes and blanks, read back whole.
   for (const QString system : {"", "+proj=utm +zone=32 +datum=WGS84", "PROJCS[\"a, \"\"b\"\"\",UNIT[\"metre\",1]]"}) {
     TGridSet set;
-    BuildSmallSet(set, Path("comma.ogs"));
+    BuildSmallSet(set);
     set.FBoundaryFile = "/data/fields, 2003/\"b\".shp";
     set.FBoundarySystem = system;
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_TRUE(SaveMapSet(set, Path("comma.ogs")));
     TGridSet back;
-    back.FFileName = set.FFileName;
-    LoadMapSet(back);
+    LoadMapSet(back, Path("comma.ogs"));
     EXPECT_EQ(back.FBoundaryFile, set.FBoundaryFile);
     EXPECT_EQ(back.FBoundarySystem, system);
   }
@@ -562,15 +550,14 @@ TEST_F(MapSetFileTest, TheBoundaryLineIsTakenWholeUnlessItHoldsAComma) {
 
 TEST_F(MapSetFileTest, TextKeepsItsCharactersAndStaysOnItsLine) {
   TGridSet set;
-  BuildSmallSet(set, Path("text.ogs"));
+  BuildSmallSet(set);
   set.GetLayer(1).SetName(QString::fromUtf8("Höhe über NN"));
   set.GetLayer(1).SetUnits(QString::fromUtf8("m²"));
   set.GetLayer(2).SetLabels({"Clay\nand silt", "Loam"});
-  set.GetLayer(2).Theme().ClearRanges();
-  ASSERT_TRUE(SaveMapSet(set));
+  test::ChangeTheme(set.GetLayer(2), [](TGridTheme& t) { t.ClearRanges(); });
+  ASSERT_TRUE(SaveMapSet(set, Path("text.ogs")));
   TGridSet back;
-  back.FFileName = set.FFileName;
-  LoadMapSet(back);
+  LoadMapSet(back, Path("text.ogs"));
   EXPECT_EQ(back.GetLayer(1).Name(), QString::fromUtf8("Höhe über NN"));
   EXPECT_EQ(back.GetLayer(1).Units(), QString::fromUtf8("m²"));
   EXPECT_EQ(back.GetLayer(2).Labels(), (QStringList{"Clay and silt", "Loam"}));
@@ -580,8 +567,7 @@ TEST_F(MapSetFileTest, TextKeepsItsCharactersAndStaysOnItsLine) {
   text.replace("bu/ac", "\xB5g/\xE9");
   WriteAll(Path("latin1.ogs"), text);
   TGridSet old;
-  old.FFileName = Path("latin1.ogs");
-  LoadMapSet(old);
+  LoadMapSet(old, Path("latin1.ogs"));
   EXPECT_EQ(old.GetLayer(1).Units(), QString::fromUtf8("µg/é"));
 }
 
@@ -591,30 +577,30 @@ TEST_F(MapSetFileTest, RangeLabelsReplaceTheLabelsOfACategoricalLayer) {
   WriteAll(Path("labels.ogs"), text);
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = Path("labels.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("labels.ogs"));
   EXPECT_EQ(set.GetLayer(2).Labels(), QStringList{"Clay"});
   EXPECT_EQ(set.GetLayer(2).Theme().GetRangeLabel(1), "Loam");
 }
 
 // A set of one row of four cells with one categorical layer whose theme has a range per label.
-void BuildZones(TGridSet& set, const QString& fileName, const QStringList& labels, const std::vector<double>& values,
+void BuildZones(TGridSet& set, const QStringList& labels, const std::vector<double>& values,
                 const std::vector<double>& cells) {
-  set.FFileName = fileName;
   set.SetGeometry(41.25, -96.5, 4, 1, 10);
   TGrid& zones = set.AddLayer(std::make_unique<TGrid>(set));
   zones.SetName("Zones");
   zones.SetNumeric(false);
   zones.SetLabels(labels, values);
-  zones.ChartOptions().SetDefaults();
+  test::ChangeView(zones, [](TChartOptions& o) { o.SetDefaults(); });
   {
     const TGrid::TEdit edit = zones.Edit();
     for (int c = 1; c <= 4; ++c) edit.Cells()[c][1] = cells[std::size_t(c - 1)];
   }
-  for (int i = 0; i < labels.size(); ++i) {
-    const double v = values.empty() ? i : values[std::size_t(i)];
-    AddRange(zones.Theme(), v, v, TColor(0x10 * (i + 1)), v, labels[i]);
-  }
+  test::ChangeTheme(zones, [&](TGridTheme& theme) {
+    for (int i = 0; i < labels.size(); ++i) {
+      const double v = values.empty() ? i : values[std::size_t(i)];
+      AddRange(theme, v, v, TColor(0x10 * (i + 1)), v, labels[i]);
+    }
+  });
 }
 
 std::vector<double> RowOf(const TGrid& layer) {
@@ -625,15 +611,14 @@ std::vector<double> RowOf(const TGrid& layer) {
 
 TEST_F(MapSetFileTest, CategoriesNamedByValueTravelAfterTheCounts) {
   TGridSet saved;
-  BuildZones(saved, Path("zones.ogs"), {"1", "2", "Five"}, {1, 2, 5}, {5, 1, NullCellValue, 2});
-  ASSERT_TRUE(SaveMapSet(saved));
+  BuildZones(saved, {"1", "2", "Five"}, {1, 2, 5}, {5, 1, NullCellValue, 2});
+  ASSERT_TRUE(SaveMapSet(saved, Path("zones.ogs")));
   // Kind 1, so that earlier builds show the cells as the numbers they hold.
-  EXPECT_TRUE(ReadAll(saved.FFileName).contains("\r\nZones\r\n\r\n0 1 3 0 categorical by-value 1 2 5\r\n1\r\n2\r\nFive\r\n"));
+  EXPECT_TRUE(ReadAll(Path("zones.ogs")).contains("\r\nZones\r\n\r\n0 1 3 0 categorical by-value 1 2 5\r\n1\r\n2\r\nFive\r\n"));
 
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = saved.FFileName;
-  LoadMapSet(set);
+  LoadMapSet(set, Path("zones.ogs"));
   const TGrid& zones = set.GetLayer(1);
   EXPECT_FALSE(zones.Numeric());
   EXPECT_EQ(zones.Labels(), (QStringList{"1", "2", "Five"}));
@@ -643,12 +628,11 @@ TEST_F(MapSetFileTest, CategoriesNamedByValueTravelAfterTheCounts) {
 
   // Values that do not ascend, or fewer than the labels, are a damaged file.
   for (const char* marks : {"categorical by-value 1 5 2", "categorical by-value 1 2", "categorical by-value 1 x 5"}) {
-    QByteArray text = ReadAll(saved.FFileName);
+    QByteArray text = ReadAll(Path("zones.ogs"));
     text.replace("categorical by-value 1 2 5", marks);
     WriteAll(Path("damaged.ogs"), text);
     TGridSet damaged;
-    damaged.FFileName = Path("damaged.ogs");
-    EXPECT_THROW(LoadMapSet(damaged), EMapSetFileError) << marks;
+    EXPECT_THROW(LoadMapSet(damaged, Path("damaged.ogs")), EMapSetFileError) << marks;
   }
 }
 
@@ -674,18 +658,19 @@ TEST_F(MapSetFileTest, AnEarlierBuildsPositionCodedLayersOpenWithTheSameClasses)
   };
   for (const Case& c : cases) {
     TGridSet old;
-    BuildZones(old, Path("old.ogs"), c.labels, {}, c.cells);
-    for (int i = 0; i < c.legend.size(); ++i) old.GetLayer(1).Theme().SetRangeLabel(i, c.legend[i]);
-    ASSERT_TRUE(SaveMapSet(old));
-    QByteArray text = ReadAll(old.FFileName);
+    BuildZones(old, c.labels, {}, c.cells);
+    test::ChangeTheme(old.GetLayer(1), [&](TGridTheme& theme) {
+      for (int i = 0; i < c.legend.size(); ++i) theme.SetRangeLabel(i, c.legend[i]);
+    });
+    ASSERT_TRUE(SaveMapSet(old, Path("old.ogs")));
+    QByteArray text = ReadAll(Path("old.ogs"));
     ASSERT_EQ(text.count(" categorical"), 1);
     text.replace(" categorical", "");  // as an earlier build wrote it
-    WriteAll(old.FFileName, text);
+    WriteAll(Path("old.ogs"), text);
 
     test::FakeMapSetWindows reopened;
     TGridSet set;
-    set.FFileName = old.FFileName;
-    LoadMapSet(set);
+    LoadMapSet(set, Path("old.ogs"));
     const TGrid& zones = set.GetLayer(1);
     EXPECT_FALSE(zones.Numeric()) << c.what;
     EXPECT_EQ(zones.Labels(), c.names) << c.what;
@@ -703,18 +688,17 @@ TEST_F(MapSetFileTest, AnEarlierBuildsPositionCodedLayersOpenWithTheSameClasses)
 // second section, so the window comes back once.
 TEST_F(MapSetFileTest, AChartWithItsOwnTitleComesBackOnce) {
   TGridSet set;
-  BuildSmallSet(set, Path("titled.ogs"));
+  BuildSmallSet(set);
   TChartWindowState chart = YieldWindow(set);
   chart.Title = QStringLiteral("North field");
-  set.GetLayer(1).Theme().Assign(chart.Theme);
-  set.GetLayer(1).ChartOptions().FWindowOpen = true;
+  set.GetLayer(1).SetTheme(chart.Theme);
+  set.GetLayer(1).SetWindowOpen(true);
   windows.AddChart(chart, "Layer : Yield");
-  ASSERT_TRUE(SaveMapSet(set));
+  ASSERT_TRUE(SaveMapSet(set, Path("titled.ogs")));
   windows.windows.clear();
   test::FakeMapSetWindows reopened;
   TGridSet back;
-  back.FFileName = set.FFileName;
-  LoadMapSet(back);
+  LoadMapSet(back, Path("titled.ogs"));
   ASSERT_EQ(reopened.charts.size(), 1);
   EXPECT_EQ(reopened.charts.front().state.Title, "North field");
   EXPECT_EQ(reopened.charts.front().state.Layer, back.LayerIdAt(1));
@@ -722,15 +706,14 @@ TEST_F(MapSetFileTest, AChartWithItsOwnTitleComesBackOnce) {
 
 TEST_F(MapSetFileTest, AVariogramIsKeptButOpensNoWindow) {
   TGridSet set;
-  BuildSmallSet(set, Path("variogram.ogs"));
+  BuildSmallSet(set);
   windows.AddGraph(HistogramWindow(set, int(TGraphKind::Variogram)));
-  ASSERT_TRUE(SaveMapSet(set));
-  EXPECT_TRUE(ReadAll(set.FFileName).contains("Graph\r\n1 8388608 8388608 2 2 2 0\r\n2 1 0 1 2 3 4\r\n"));
+  ASSERT_TRUE(SaveMapSet(set, Path("variogram.ogs")));
+  EXPECT_TRUE(ReadAll(Path("variogram.ogs")).contains("Graph\r\n1 8388608 8388608 2 2 2 0\r\n2 1 0 1 2 3 4\r\n"));
   windows.windows.clear();
   test::FakeMapSetWindows reopened;
   TGridSet back;
-  back.FFileName = set.FFileName;
-  LoadMapSet(back);
+  LoadMapSet(back, Path("variogram.ogs"));
   EXPECT_TRUE(reopened.graphs.empty());
   EXPECT_TRUE(reopened.charts.empty());
 }
@@ -748,8 +731,7 @@ TEST_F(MapSetFileTest, AHugeSetWithoutLayersReadsAtOnce) {
   host::FakeHost fresh;
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = Path("empty.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("empty.ogs"));
   EXPECT_EQ(set.Columns(), 32767);
   EXPECT_EQ(set.Rows(), 32767);
   EXPECT_EQ(set.LayerCount(), 0);
@@ -763,8 +745,7 @@ TEST_F(MapSetFileTest, CancellingTheCellsClosesTheSetUnread) {
   fresh.progress.cancelAfterSteps = 1;  // Cancel pressed while the first row is read
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = path;
-  LoadMapSet(set);
+  LoadMapSet(set, path);
   EXPECT_EQ(reopened.closes, std::vector<bool>{true});
   EXPECT_EQ(set.LayerCount(), 0);
   EXPECT_TRUE(reopened.charts.empty());
@@ -778,8 +759,7 @@ TEST_F(MapSetFileTest, CancellingTheWindowsClosesTheSet) {
   fresh.progress.cancelAfterSteps = 2;  // the two rows pass; the second section is cancelled
   test::FakeMapSetWindows reopened;
   TGridSet set;
-  set.FFileName = path;
-  LoadMapSet(set);
+  LoadMapSet(set, path);
   EXPECT_EQ(reopened.charts.size(), 1u);
   EXPECT_TRUE(reopened.graphs.empty());
   EXPECT_EQ(reopened.closes, std::vector<bool>{true});
@@ -788,12 +768,12 @@ TEST_F(MapSetFileTest, CancellingTheWindowsClosesTheSet) {
 
 TEST_F(MapSetFileTest, CancellingASaveKeepsThePreviousFile) {
   TGridSet set;
-  BuildSmallSet(set, Path("kept.ogs"));
-  WriteAll(set.FFileName, "previous");
+  BuildSmallSet(set);
+  WriteAll(Path("kept.ogs"), "previous");
   set.MarkModified();
   host.progress.cancelAfterSteps = 1;
-  EXPECT_FALSE(SaveMapSet(set));
-  EXPECT_EQ(ReadAll(set.FFileName), "previous");
+  EXPECT_FALSE(SaveMapSet(set, Path("kept.ogs")));
+  EXPECT_EQ(ReadAll(Path("kept.ogs")), "previous");
   EXPECT_TRUE(set.Modified());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.ogs"});
   EXPECT_EQ(host.progress.closes, 1);
@@ -801,10 +781,10 @@ TEST_F(MapSetFileTest, CancellingASaveKeepsThePreviousFile) {
 
 TEST_F(MapSetFileTest, AFileThatCannotBeWrittenIsReported) {
   TGridSet set;
-  BuildSmallSet(set, Path("no such folder/x.ogs"));
+  BuildSmallSet(set);
   set.MarkModified();
   try {
-    SaveMapSet(set);
+    SaveMapSet(set, Path("no such folder/x.ogs"));
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find("no such folder/x.ogs"), std::string::npos) << e.what();
@@ -837,17 +817,17 @@ TEST_F(MapSetFileTest, ASetThatCouldNotBeReadBackIsNotSaved) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TGridSet set;
-    BuildSmallSet(set, Path("kept.ogs"));
-    WriteAll(set.FFileName, "previous");
+    BuildSmallSet(set);
+    WriteAll(Path("kept.ogs"), "previous");
     c.change(set);
     set.MarkModified();
     try {
-      SaveMapSet(set);
+      SaveMapSet(set, Path("kept.ogs"));
       ADD_FAILURE() << "saved";
     } catch (const EInOutError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadAll(set.FFileName), "previous");
+    EXPECT_EQ(ReadAll(Path("kept.ogs")), "previous");
     EXPECT_TRUE(set.Modified());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.ogs"});
   }

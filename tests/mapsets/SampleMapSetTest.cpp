@@ -14,8 +14,7 @@ TEST(SampleMapSet, ReadsWithItsLayersAndWindows) {
   host::FakeHost host;
   test::FakeMapSetWindows windows;
   TGridSet set;
-  set.FFileName = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs"));
 
   EXPECT_EQ(set.Columns(), 40);
   EXPECT_EQ(set.Rows(), 30);

@@ -17,12 +17,14 @@
 #include <string>
 
 #include "mapsets/io/InOutError.h"
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/io/WindowsTextFile.h"
 #include "mapsets/model/GridSet.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "platform/settings/IniFile.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/mapsets/LayerViewChanges.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WriteFailure.h"
 
@@ -35,13 +37,12 @@ namespace wf = test::write_failure;
 QString PathText(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 // A map set of 60 x 60 cells in two layers: some 100 KB of text.
-void BuildSet(TGridSet& set, const QString& fileName) {
-  set.FFileName = fileName;
+void BuildSet(TGridSet& set) {
   set.SetGeometry(41.25, -96.5, 60, 60, 10);
   for (const char* name : {"Elevation", "Yield"}) {
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName(name);
-    layer.ChartOptions().SetDefaults();
+    test::ChangeView(layer, [](TChartOptions& o) { o.SetDefaults(); });
     const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= 60; ++c)
       for (int r = 1; r <= 60; ++r) edit.Cells()[c][r] = c * 1.25 + r / 3.0;
@@ -61,9 +62,9 @@ const Saver kSavers[] = {
        host::FakeHost host;
        test::FakeMapSetWindows windows;
        TGridSet set;
-       BuildSet(set, PathText(file));
+       BuildSet(set);
        try {
-         return SaveMapSet(set);
+         return SaveMapSet(set, PathText(file)).has_value();
        } catch (const EInOutError&) {
          return false;
        }
@@ -88,11 +89,13 @@ const Saver kSavers[] = {
     {"VRML", "Elevation.wrl",
      [](const fs::path& file) {
        TGridSet set;
-       BuildSet(set, QStringLiteral("unused.ogs"));
-       TRangeItem& range = set.GetLayer(1).Theme().AddRange();
-       range.SetMinValue(0);
-       range.SetMaxValue(1000);
-       range.SetColor(0xFF);
+       BuildSet(set);
+       test::ChangeTheme(set.GetLayer(1), [](TGridTheme& theme) {
+         TRangeItem& range = theme.AddRange();
+         range.SetMinValue(0);
+         range.SetMaxValue(1000);
+         range.SetColor(0xFF);
+       });
        try {
          QString name = PathText(file);
          name.chop(4);  // the writer adds ".wrl"
@@ -119,10 +122,10 @@ TEST(Saves, TheReasonOfAFullDiskIsGiven) {
     host::FakeHost host;
     test::FakeMapSetWindows windows;
     TGridSet set;
-    BuildSet(set, PathText(dir / "set.ogs"));
+    BuildSet(set);
     if (!test::write_failure::MountSmallDisk(dir.Path(), 16)) return std::string("unavailable");
     try {
-      SaveMapSet(set);
+      SaveMapSet(set, PathText(dir / "set.ogs"));
       return std::string("saved");
     } catch (const EInOutError& e) {
       return std::string(e.what());
@@ -146,7 +149,6 @@ TEST(Saves, AWriteFailingWhileLaterRowsAreFormattedStopsTheSave) {
       host::FakeHost host;
       test::FakeMapSetWindows windows;
       TGridSet set;
-      set.FFileName = PathText(file);
       // Some 5 million values in three layers: several rounds of text.
       set.SetGeometry(41.25, -96.5, 1300, 1300, 10);
       for (const char* name : {"A", "B", "C"}) {
@@ -159,7 +161,7 @@ TEST(Saves, AWriteFailingWhileLaterRowsAreFormattedStopsTheSave) {
       const rlimit sizeLimit{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &sizeLimit);
       try {
-        return SaveMapSet(set) ? std::string("saved") : std::string("not saved");
+        return SaveMapSet(set, PathText(file)) ? std::string("saved") : std::string("not saved");
       } catch (const EInOutError& e) {
         return std::string(e.what());
       }
@@ -180,15 +182,15 @@ TEST(Saves, AMapSetKeepsItsPermissions) {
   test::FakeMapSetWindows windows;
   test::TempFolder dir;
   TGridSet set;
-  BuildSet(set, PathText(dir / "set.ogs"));
-  ASSERT_TRUE(SaveMapSet(set));
+  BuildSet(set);
+  ASSERT_TRUE(SaveMapSet(set, PathText(dir / "set.ogs")));
   ::chmod((dir / "set.ogs").c_str(), 0640);
-  ASSERT_TRUE(SaveMapSet(set));
+  ASSERT_TRUE(SaveMapSet(set, PathText(dir / "set.ogs")));
   EXPECT_EQ(ModeOf(dir / "set.ogs"), 0640u);
   // A read-only set stays read-only and unchanged, whoever saves it.
   wf::WriteBytes(dir / "set.ogs", "read-only");
   ::chmod((dir / "set.ogs").c_str(), 0444);
-  EXPECT_THROW(SaveMapSet(set), EInOutError);
+  EXPECT_THROW(SaveMapSet(set, PathText(dir / "set.ogs")), EInOutError);
   EXPECT_EQ(ModeOf(dir / "set.ogs"), 0444u);
   EXPECT_EQ(wf::FileBytes(dir / "set.ogs"), "read-only");
 }
@@ -196,46 +198,45 @@ TEST(Saves, AMapSetKeepsItsPermissions) {
 class ChangedOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildSet(set, PathText(dir / "set.ogs"));
-    ASSERT_TRUE(SaveMapSet(set));
+    BuildSet(document.Set());
+    ASSERT_EQ(document.SaveAs(File()), TMapSetDocument::TSaveEnd::Saved);
   }
+  QString File() const { return PathText(dir / "set.ogs"); }
   host::FakeHost host;
   test::FakeMapSetWindows windows;
   test::TempFolder dir;
-  TGridSet set;
+  TMapSetDocument document;
 };
 
 TEST_F(ChangedOnDisk, NothingIsAskedWhileTheFileIsTheOneSavedOrRead) {
-  EXPECT_EQ(AskAboutChangedMapSet(set), std::nullopt);
-  TGridSet read;
-  read.FFileName = set.FFileName;
-  LoadMapSet(read);
-  EXPECT_EQ(AskAboutChangedMapSet(read), std::nullopt);
-  TGridSet fresh;  // never read from a file
-  fresh.FFileName = set.FFileName;
-  EXPECT_EQ(AskAboutChangedMapSet(fresh), std::nullopt);
+  EXPECT_FALSE(document.ChangedOnDisk());
+  TMapSetDocument read;
+  ASSERT_TRUE(read.Open(File()));
+  EXPECT_FALSE(read.ChangedOnDisk());
+  EXPECT_EQ(read.Save(), TMapSetDocument::TSaveEnd::Saved);
+  EXPECT_EQ(AskAboutChangedMapSet(File(), TFileStamp{}), std::nullopt);  // never read from a file
   EXPECT_TRUE(host.prompts.messages.isEmpty());
 }
 
 TEST_F(ChangedOnDisk, AFileAnotherProgramSavedAsksReloadOverwriteOrSaveAs) {
   // Another program's save: a new file put in place.
   TGridSet other;
-  BuildSet(other, set.FFileName);
-  ASSERT_TRUE(SaveMapSet(other));
-  const std::pair<int, TChangedOnDisk> answers[] = {{0, TChangedOnDisk::Reload},
-                                                    {1, TChangedOnDisk::Overwrite},
-                                                    {2, TChangedOnDisk::SaveAs},
-                                                    {-1, TChangedOnDisk::Cancel}};
-  for (const auto& [choice, meaning] : answers) {
+  BuildSet(other);
+  ASSERT_TRUE(SaveMapSet(other, File()));
+  EXPECT_TRUE(document.ChangedOnDisk());
+  using End = TMapSetDocument::TSaveEnd;
+  const std::pair<int, End> answers[] = {{0, End::Reload}, {2, End::SaveAs}, {-1, End::Cancelled}, {1, End::Saved}};
+  for (const auto& [choice, end] : answers) {
     host.prompts.choices.push_back(choice);
-    EXPECT_EQ(AskAboutChangedMapSet(set), meaning);
+    EXPECT_EQ(document.Save(), end);
   }
   ASSERT_EQ(host.prompts.messages.size(), 4);
   EXPECT_EQ(host.prompts.messages[0].choices, QStringList({"Reload", "Overwrite", "Save As"}));
   EXPECT_TRUE(host.prompts.messages[0].text.contains("has been changed by another program"));
   // Once saved here, the file is this set's again.
-  ASSERT_TRUE(SaveMapSet(set));
-  EXPECT_EQ(AskAboutChangedMapSet(set), std::nullopt);
+  EXPECT_FALSE(document.ChangedOnDisk());
+  EXPECT_EQ(document.Save(), End::Saved);
+  EXPECT_EQ(host.prompts.messages.size(), 4);
 }
 
 // flock's locks of two opens conflict even within one process: this one stands in for another.
@@ -243,7 +244,7 @@ TEST_F(ChangedOnDisk, ALockHeldElsewhereStopsTheSaveWithAMessage) {
   const TFileLock other((dir / "set.ogs").string(), std::chrono::milliseconds(0));
   ASSERT_TRUE(other.Locked());
   try {
-    TMapSetLock lock(set.FFileName, std::chrono::milliseconds(100));
+    TMapSetLock lock(File(), std::chrono::milliseconds(100));
     ADD_FAILURE() << "locked twice";
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find("set.ogs\" cannot be changed now: another program is saving it"),

@@ -1,9 +1,10 @@
-// The undo history: its bound, its groups, and each kind of change of a map set undone and
-// redone through it (layer removed, renamed, cloned, a step's result stored, units changed).
+// The undo history: its bound, its groups, and every way a map set changes undone and redone
+// through it (layers removed, added, stored as results; each edit and setter of a layer).
 #include "mapsets/model/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <stdexcept>
@@ -61,6 +62,75 @@ TEST(UndoHistory, GoesAtLeastTwentyDeepAndDropsTheOldestBeyondItsBudget) {
   EXPECT_EQ(unbounded.UndoCount(), MaxUndoSteps);
 }
 
+// A step holding Bytes for as long as it lives, counted in Alive.
+class HeldStep final : public TUndoStep {
+ public:
+  HeldStep(std::size_t bytes, int& alive) : bytes_(bytes), alive_(alive) { ++alive_; }
+  ~HeldStep() override { --alive_; }
+  QString Text() const override { return QStringLiteral("held"); }
+  void Undo() override {}
+  void Redo() override {}
+  std::size_t Bytes() const override { return bytes_; }
+
+ private:
+  std::size_t bytes_;
+  int& alive_;
+};
+
+// A script run is one group: older steps make room for it, and a run that alone outgrows the
+// budget lets go of what it holds as soon as it does, not at its end.
+TEST(UndoHistory, AGroupKeepsToTheBudgetAndOneTooBigIsLetGoAtOnce) {
+  int alive = 0;
+  TUndoHistory history(100);
+  history.Push(std::make_unique<HeldStep>(20, alive));
+  history.Push(std::make_unique<HeldStep>(20, alive));
+  history.SetClean();  // saved here
+  {
+    TUndoGroup run(history, QStringLiteral("Run Script"));
+    history.Push(std::make_unique<HeldStep>(40, alive));
+    history.Push(std::make_unique<HeldStep>(40, alive));
+    EXPECT_EQ(alive, 3) << "the oldest step made room";
+    EXPECT_LE(history.Bytes() + 80, 100u);
+  }
+  EXPECT_FALSE(history.Overflowed());
+  EXPECT_EQ(history.UndoCount(), 2);
+  EXPECT_EQ(history.UndoText(), "Run Script");
+
+  const auto peak = [&] {
+    int most = alive;
+    TUndoGroup run(history, QStringLiteral("Run Script"));
+    for (int i = 0; i < 10; ++i) {
+      history.Push(std::make_unique<HeldStep>(40, alive));
+      most = std::max(most, alive);
+    }
+    return most;
+  }();
+  EXPECT_LE(peak, 3) << "no more than the budget is ever held";
+  EXPECT_EQ(alive, 0);
+  EXPECT_TRUE(history.Overflowed());
+  EXPECT_FALSE(history.CanUndo()) << "nothing before the run can be reached";
+  EXPECT_FALSE(history.IsClean());
+  history.Push(std::make_unique<HeldStep>(10, alive));
+  EXPECT_FALSE(history.Overflowed()) << "told of the newest change only";
+}
+
+TEST(UndoHistory, NothingIsRecordedSwitchedOffOrPaused) {
+  int alive = 0;
+  TUndoHistory history;
+  history.Push(std::make_unique<HeldStep>(10, alive));
+  {
+    const TUndoPause paused(history);
+    EXPECT_FALSE(history.Recording());
+    history.Push(std::make_unique<HeldStep>(10, alive));
+  }
+  EXPECT_EQ(history.UndoCount(), 1);
+  history.SetEnabled(false);
+  EXPECT_EQ(alive, 0) << "switched off, it holds nothing";
+  history.Push(std::make_unique<HeldStep>(10, alive));
+  EXPECT_EQ(alive, 0);
+  EXPECT_FALSE(history.CanUndo());
+}
+
 TEST(UndoHistory, AGroupUndoesAsOneLastFirstAndAFailingStepEndsTheHistory) {
   QStringList log;
   TUndoHistory history;
@@ -91,8 +161,9 @@ TEST(UndoHistory, AGroupUndoesAsOneLastFirstAndAFailingStepEndsTheHistory) {
 constexpr int kColumns = 4;
 constexpr int kRows = 3;
 
-// What a user sees of a set: each layer's id, name, units and the sum of its cells.
-QStringList Fingerprint(const TGridSet& set) {
+// What a user sees of a set: each layer's id, name, units and the sum of its cells; Whole adds
+// everything else the map-set file keeps of a layer.
+QStringList Fingerprint(const TGridSet& set, bool whole = false) {
   QStringList list;
   for (int i = 1; i <= set.LayerCount(); ++i) {
     const TGrid& layer = set.GetLayer(i);
@@ -101,6 +172,28 @@ QStringList Fingerprint(const TGridSet& set) {
                 .arg(int(set.LayerIdAt(i)))
                 .arg(layer.Name(), layer.Units())
                 .arg(std::accumulate(cells.begin(), cells.end(), 0.0));
+    if (!whole) continue;
+    QStringList values;
+    for (const double v : layer.LabelValues()) values << QString::number(v);
+    QStringList ranges;
+    const TGridTheme& theme = layer.Theme();
+    for (int k = 0; k < theme.GetRangeCount(); ++k)
+      ranges << QStringLiteral("%1:%2").arg(theme.GetRangeLabel(k)).arg(theme.GetRangeColor(k));
+    const TChartOptions& view = layer.ChartOptions();
+    list << QStringLiteral("numeric %1 labels %2 at %3 history %4 alt %5 subtitle %6 source %7 %8 %9 float %10")
+                .arg(layer.Numeric())
+                .arg(layer.Labels().join('|'), values.join('|'), layer.History().join('|'), layer.AltLabels().join('|'),
+                     layer.Subtitle())
+                .arg(layer.SourceFile())
+                .arg(layer.SourceColumn())
+                .arg(layer.SourceFileName())
+                .arg(layer.FloatCells());
+    list << QStringLiteral("theme %1 mode %2 view %3 %4 %5")
+                .arg(ranges.join('|'))
+                .arg(int(theme.CalculationMode()))
+                .arg(view.Xrot3d)
+                .arg(view.Disp3d)
+                .arg(view.IsMeshed);
   }
   return list;
 }
@@ -116,7 +209,7 @@ class MapSetUndoTest : public ::testing::Test {
       const TGrid::TEdit edit = layer.Edit();
       for (double& v : edit.Cells().Cells()) v = set.LayerCount();
     }
-    set.History().Clear();
+    set.ClearHistory();
   }
 
   TVariable Result(double value) {
@@ -164,42 +257,86 @@ TEST_F(MapSetUndoTest, EveryKindOfChangeUndoesAndRedoes) {
          TVariable v = t.Result(9);
          StoreVariableAsLayer(t.set, std::move(v), "Clay", {"Clay * 2"}, "None", t.set.LayerIdAt(2));
        }},
-      {"units", "Change Units of Elevation",
+      {"units converted", "Change Units of Elevation",
        [](MapSetUndoTest& t) {
          TGrid& layer = t.set.GetLayer(1);
-         t.set.RecordLayerChange(layer.Id(), "Change Units of Elevation");
-         const TGrid::TEdit edit = layer.Edit();
+         const TGrid::TEdit edit = layer.Edit("Change Units of Elevation");
          for (double& v : edit.Cells().Cells()) v *= 3.28084;
          layer.SetUnits("ft");
+       }},
+      // Every edit and setter of a layer, on its own: each is a step and marks the set.
+      {"cells edited", "Change Elevation", [](MapSetUndoTest& t) { t.set.GetLayer(1).Edit().Cells()[2][2] = 40; }},
+      {"cells replaced", "Change Elevation",
+       [](MapSetUndoTest& t) {
+         TMatrixDouble cells(kColumns + 1, kRows + 1);
+         cells[1][1] = 8;
+         t.set.GetLayer(1).SetCells(std::move(cells));
+       }},
+      {"another layer assigned", "Change Elevation", [](MapSetUndoTest& t) { t.set.GetLayer(1).Assign(t.set.GetLayer(3)); }},
+      {"units", "Change Units of Elevation", [](MapSetUndoTest& t) { t.set.GetLayer(1).SetUnits("ft"); }},
+      {"kind", "Change Data Type of Clay", [](MapSetUndoTest& t) { t.set.GetLayer(2).SetNumeric(false); }},
+      {"labels", "Change Labels of Clay",
+       [](MapSetUndoTest& t) { t.set.GetLayer(2).SetLabels({"Low", "High"}, {1, 2}); }},
+      {"equation lines", "Change Yield", [](MapSetUndoTest& t) { t.set.GetLayer(3).SetHistory({"Yield * 2"}); }},
+      {"subtitle", "Change Yield", [](MapSetUndoTest& t) { t.set.GetLayer(3).SetSubtitle("2024"); }},
+      {"alternate labels", "Change Clay", [](MapSetUndoTest& t) { t.set.GetLayer(2).SetAltLabels({"A", "B"}); }},
+      {"source", "Change Yield",
+       [](MapSetUndoTest& t) {
+         const TGrid::TEdit edit = t.set.GetLayer(3).Edit();
+         t.set.GetLayer(3).SetSourceFile(2);
+         t.set.GetLayer(3).SetSourceColumn(4);
+         t.set.GetLayer(3).SetSourceFileName("yield.csv");
+       }},
+      {"float cells", "Change Yield", [](MapSetUndoTest& t) { t.set.GetLayer(3).SetFloatCells(true); }},
+      {"theme", "Change Shading of Clay",
+       [](MapSetUndoTest& t) {
+         TGridTheme theme;
+         theme.AddRange().SetLabel("all");
+         theme.SetRangeColor(0, 0xFF);
+         t.set.GetLayer(2).SetTheme(theme);
+       }},
+      {"chart options", "Change View of Clay",
+       [](MapSetUndoTest& t) {
+         TChartOptions view = t.set.GetLayer(2).ChartOptions();
+         view.Xrot3d += 30;
+         view.Disp3d = !view.Disp3d;
+         t.set.GetLayer(2).SetChartOptions(view);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     set.SetModified(false);  // saved before the change
-    const QStringList before = Fingerprint(set);
+    const QStringList before = Fingerprint(set, true);
     c.change(*this);
-    const QStringList after = Fingerprint(set);
+    const QStringList after = Fingerprint(set, true);
     ASSERT_NE(after, before);
     EXPECT_TRUE(set.Modified());
     EXPECT_EQ(set.History().UndoCount(), 1);
     EXPECT_EQ(set.History().UndoText(), c.undoText);
     // Undone back to the saved set: nothing to save.
-    ASSERT_TRUE(set.History().Undo());
-    EXPECT_EQ(Fingerprint(set), before);  // ids too: windows find their layers again
+    ASSERT_TRUE(set.Undo());
+    EXPECT_EQ(Fingerprint(set, true), before);  // ids too: windows find their layers again
     EXPECT_FALSE(set.Modified());
-    ASSERT_TRUE(set.History().Redo());
+    ASSERT_TRUE(set.Redo());
     EXPECT_TRUE(set.Modified());
     // Saved after the change: undoing moves away from the file, redoing comes back to it.
     set.SetModified(false);
-    ASSERT_TRUE(set.History().Undo());
+    ASSERT_TRUE(set.Undo());
     EXPECT_TRUE(set.Modified());
-    ASSERT_TRUE(set.History().Redo());
-    EXPECT_EQ(Fingerprint(set), after);
+    ASSERT_TRUE(set.Redo());
+    EXPECT_EQ(Fingerprint(set, true), after);
     EXPECT_FALSE(set.Modified());
-    ASSERT_TRUE(set.History().Undo());
+    ASSERT_TRUE(set.Undo());
     EXPECT_EQ(set.History().UndoCount(), 0);  // undoing records nothing
-    set.History().Clear();
+    set.ClearHistory();
   }
+  // Which windows show a layer is bookkeeping, and a window's own view handed back was marked
+  // as the window changed it: neither is a step.
+  set.SetModified(false);
+  set.GetLayer(1).SetWindowOpen(true);
+  set.GetLayer(1).TakeWindowView(TGridTheme(), TChartOptions());
+  EXPECT_FALSE(set.Modified());
+  EXPECT_FALSE(set.History().CanUndo());
 }
 
 // The saved position is lost when the steps that lead back to it are: a new change made after
@@ -210,39 +347,39 @@ TEST_F(MapSetUndoTest, TheSavedPositionIsLostWithTheStepsThatLeadBackToIt) {
   set.GetLayer(1).SetName("A");
   set.GetLayer(1).SetName("B");
   set.SetModified(false);  // saved at B
-  ASSERT_TRUE(set.History().Undo());
+  ASSERT_TRUE(set.Undo());
   set.GetLayer(2).SetName("C");  // the step to B can be redone no more
-  ASSERT_TRUE(set.History().Undo());
+  ASSERT_TRUE(set.Undo());
   EXPECT_TRUE(set.Modified());  // at "A", never saved
 
-  set.History().Clear();
+  set.ClearHistory();
   set.SetModified(false);
-  set.History().SetBudget(0);  // keeps only the newest step
+  set.SetUndoBudget(0);  // keeps only the newest step
   set.GetLayer(1).SetName("D");
   set.GetLayer(1).SetName("E");
-  ASSERT_TRUE(set.History().Undo());
+  ASSERT_TRUE(set.Undo());
   EXPECT_TRUE(set.Modified());  // "D", never saved
 
-  set.History().SetBudget(DefaultUndoBudget);
-  set.History().Clear();
+  set.SetUndoBudget(DefaultUndoBudget);
+  set.ClearHistory();
   set.SetModified(false);
   set.GetLayer(1).SetName("F");
   set.MarkModified();  // a window moved
-  ASSERT_TRUE(set.History().Undo());
+  ASSERT_TRUE(set.Undo());
   EXPECT_TRUE(set.Modified());
 }
 
 TEST_F(MapSetUndoTest, ARemovedLayersCellsAreHeldWithinTheBudget) {
   const std::size_t layerBytes = LayerBytes(set.GetLayer(1));
   EXPECT_GE(layerBytes, std::size_t(kColumns) * kRows * sizeof(double));
-  set.History().SetBudget(2 * layerBytes);
+  set.SetUndoBudget(2 * layerBytes);
   set.DeleteLayer(1);
   set.DeleteLayer(1);
   EXPECT_EQ(set.History().Bytes(), 2 * layerBytes);
   set.DeleteLayer(1);  // the oldest removal goes
   EXPECT_EQ(set.History().UndoCount(), 2);
   EXPECT_LE(set.History().Bytes(), 2 * layerBytes);
-  while (set.History().Undo()) {
+  while (set.Undo()) {
   }
   EXPECT_EQ(Fingerprint(set), QStringList({"2 Clay [m] 40", "3 Yield [m] 60"}));  // 5 x 4 cells with margins
 
@@ -250,7 +387,7 @@ TEST_F(MapSetUndoTest, ARemovedLayersCellsAreHeldWithinTheBudget) {
   QList<int> added;
   QObject::connect(&set.Events(), &TMapSetEvents::LayerAdded, [&](TLayerId id) { added << int(id); });
   set.DeleteLayer(2);
-  set.History().Undo();
+  set.Undo();
   EXPECT_EQ(added, QList<int>({3}));
 }
 

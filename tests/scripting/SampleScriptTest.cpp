@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/GridMath.h"
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/NullCell.h"
 #include "platform/host/fakes/FakeHost.h"
@@ -28,8 +29,7 @@ const QString kSampleScript = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sa
 class SampleScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set.FFileName = kSampleMapSet;
-    LoadMapSet(set);
+    ASSERT_TRUE(document.Open(kSampleMapSet));
     windows.charts.clear();
     runner.SetGridSet(&set);
   }
@@ -49,7 +49,8 @@ class SampleScriptTest : public ::testing::Test {
   host::FakeHost host;
   test::FakeMapSetWindows windows;
   test::FakeScriptHost scriptHost;
-  TGridSet set;
+  TMapSetDocument document;
+  TGridSet& set = document.Set();
   TScript script;
   TScriptRunner runner{script, scriptHost};
 };
@@ -213,7 +214,7 @@ TEST_F(SampleScriptTest, AReportWithoutAFolderGoesBesideTheMapSet) {
   test::TempFolder folder, elsewhere;
   const std::filesystem::path copy = folder / "Field.ogs";
   std::filesystem::copy_file(kSampleMapSet.toStdString(), copy);
-  set.FFileName = QString::fromStdString(copy.string());
+  ASSERT_TRUE(document.Open(QString::fromStdString(copy.string())));
   const std::filesystem::path started = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere.Path());
   TScriptRow row;

@@ -593,7 +593,7 @@ TEST_F(ScriptRunnerTest, ARunAndAChainedComputeEachUndoAsOneStep) {
   Grid("SCAN", 3);
   Grid("SLICE", 5);
   Grid("COMPUTE", 7);
-  set.History().Clear();
+  set.ClearHistory();
   const struct Case {
     const char* name;
     std::function<void()> run;
@@ -617,14 +617,14 @@ TEST_F(ScriptRunnerTest, ARunAndAChainedComputeEachUndoAsOneStep) {
     c.run();
     ASSERT_EQ(LayerNames(), c.after);
     EXPECT_EQ(set.History().UndoCount(), 1);
-    ASSERT_TRUE(set.History().Undo());
+    ASSERT_TRUE(set.Undo());
     EXPECT_EQ(LayerNames(), before);
     EXPECT_EQ(Cell("Zones"), zones);
     EXPECT_FALSE(set.History().CanUndo());
-    ASSERT_TRUE(set.History().Redo());
+    ASSERT_TRUE(set.Redo());
     EXPECT_EQ(LayerNames(), c.after);
-    ASSERT_TRUE(set.History().Undo());
-    set.History().Clear();
+    ASSERT_TRUE(set.Undo());
+    set.ClearHistory();
   }
 }
 

@@ -95,12 +95,18 @@ TEST(ScriptMemory, ClosingAndReopeningBringsBackRowsBoxesAndName) {
   script.PlaceNewStep(Named("SLOPE"));
   script.SetCleanUp(2, true);
   script.Name = "Field";
+  script.FileName = "/scripts/Field.scr";
   TScriptMemory memory;
-  memory.Keep(script, 2);
+  const std::vector<TScriptRow> saved{script.Row(1)};
+  memory.Keep(script, 2, saved);
+  EXPECT_TRUE(memory.Changed());
   EXPECT_EQ(memory.Rows().mid(5, 5), (QStringList{"SLOPE", "", "None", "T", "SLOPE(A,B)"}));
 
   TScript reopened;
-  ASSERT_TRUE(memory.Restore(reopened));
+  std::vector<TScriptRow> savedAgain;
+  ASSERT_TRUE(memory.Restore(reopened, savedAgain));
+  EXPECT_EQ(savedAgain, saved);
+  EXPECT_EQ(reopened.FileName, "/scripts/Field.scr");
   ASSERT_EQ(reopened.RowCount(), 2);
   EXPECT_EQ(reopened.Row(1), script.Row(1));
   EXPECT_EQ(reopened.Row(2), script.Row(2));
@@ -109,7 +115,8 @@ TEST(ScriptMemory, ClosingAndReopeningBringsBackRowsBoxesAndName) {
 
   memory.Forget();
   TScript fresh;
-  EXPECT_FALSE(memory.Restore(fresh));
+  EXPECT_FALSE(memory.Restore(fresh, savedAgain));
+  EXPECT_FALSE(memory.Changed());
   EXPECT_EQ(fresh.Name, "NewScript");
   EXPECT_EQ(memory.StartRow, 1);
 }

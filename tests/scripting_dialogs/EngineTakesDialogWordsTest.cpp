@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "engine/GridMath.h"
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/GridSet.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/core/CommandPlans.h"
 #include "scripting/core/ParseEquation.h"
+#include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,7 +33,6 @@ class DialogWords : public ::testing::Test {
   void SetUp() override {
     // A step's file (EXPORT's GeoTIFF, written in this process) goes beside the set, never
     // into the working folder.
-    set.FFileName = QString::fromStdString((folder / "Words.ogs").string());
     set.SetGeometry(0, 0, 3, 2, 10);
     for (const QString& name : kLayers) {
       TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
@@ -40,6 +41,7 @@ class DialogWords : public ::testing::Test {
       for (int c = 1; c <= 3; ++c)
         for (int r = 1; r <= 2; ++r) edit.Cells()[c][r] = c + r;
     }
+    ASSERT_EQ(document.SaveAs(QString::fromStdString((folder / "Words.ogs").string())), TMapSetDocument::TSaveEnd::Saved);
     context.GridSet = &set;
   }
 
@@ -63,7 +65,9 @@ class DialogWords : public ::testing::Test {
   host::FakeHost host;
   TEvaluationContext context;
   test::ScopedClassRegistry registry;  // empty: the engine checks the call, then finds no control
-  TGridSet set;
+  test::FakeMapSetWindows windows;
+  TMapSetDocument document;
+  TGridSet& set = document.Set();
 };
 
 TEST_F(DialogWords, EveryRadioItemAndCheckBoxWritesAWordTheEngineTakes) {

@@ -363,8 +363,7 @@ TEST_F(DesktopHabitsTest, TheLayerPanelListsTheLayersAndFollowsTheSet) {
   EXPECT_TRUE(chart->isHidden());
   EXPECT_EQ(Ticks(*panel), QList<bool>({true, false, false}));
   const QString saved = dir.filePath(QStringLiteral("Hidden.ogs"));
-  set.FFileName = saved;
-  ASSERT_TRUE(form->SaveMapSet());
+  ASSERT_EQ(form->Document()->SaveAs(saved), TMapSetDocument::TSaveEnd::Saved);
   panel->ItemOf(yield)->setCheckState(TLayerPanel::ColName, Qt::Checked);
   EXPECT_FALSE(chart->isHidden());
   EXPECT_EQ(form->ActiveChild(), chart);
@@ -470,18 +469,19 @@ TEST_F(DesktopHabitsTest, DroppedFilesOpenImportOrStartTheWizard) {
   EXPECT_FALSE(Drop(*form, {WriteFile(dir.filePath("notes.pdf"))}));
   EXPECT_FALSE(Drop(*form, {dir.filePath("Gone.ogs")}));
 
-  // A script needs a map set first.
+  // A script alone asks for the map set to run on; without one it is not opened.
   const QString script = WriteFile(dir.filePath("Steps.scr"));
   EXPECT_TRUE(Drop(*form, {script}));
   EXPECT_TRUE(scripts.isEmpty());
-  EXPECT_EQ(host.prompts.LastMessage(), "Open a map set before opening a script.");
+  ASSERT_FALSE(host.prompts.fileDialogs.isEmpty());
+  EXPECT_EQ(host.prompts.fileDialogs.back().title, "Open the Map Set to Run Steps.scr On");
 
   // A map set (any case of its extension) opens.
   const QString set = dir.filePath("Field.OGS");
   test::WriteSet(set, {QStringLiteral("Yield")});
   EXPECT_TRUE(Drop(*form, {set}));
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, set);
+  EXPECT_EQ(form->GridSet()->FileName(), set);
 
   // Now the script opens in the script window, shown in its dock.
   EXPECT_TRUE(Drop(*form, {script}));
@@ -496,26 +496,33 @@ TEST_F(DesktopHabitsTest, DroppedFilesOpenImportOrStartTheWizard) {
 }
 
 // The desktop entry passes the files opened together from a file manager: a script named with
-// its map set, in either order, opens in the script window on that set.
+// its map set, in either order, opens in the script window on that set; a script opened alone
+// (a double-click) asks for the set to run on, in its folder, the set beside it proposed.
 TEST_F(DesktopHabitsTest, AScriptOnTheCommandLineOpensOnTheMapSetNamedWithIt) {
   const QString script = WriteFile(dir.filePath("Steps.scr"));
-  const QString set = dir.filePath("Field.ogs");
+  const QString set = dir.filePath("Field.ogs"), other = dir.filePath("Steps.ogs");
   test::WriteSet(set, {QStringLiteral("Yield")});
+  test::WriteSet(other, {QStringLiteral("Yield")});
   struct Case {
     QStringList parameters;
+    std::optional<QString> chosenSet;  // the answer to "Open the Map Set to Run Steps.scr On"
     bool setOpen;
     bool scriptOpened;
     QString message;
   };
   const std::vector<Case> cases = {
-      {{script, set}, true, true, {}},
-      {{set, script}, true, true, {}},
-      {{script}, false, false, QStringLiteral("Open a map set before opening a script.")},
-      {{dir.filePath("Gone.scr"), set}, true, false, QStringLiteral("The script %1 was not found.").arg(dir.filePath("Gone.scr"))},
+      {{script, set}, std::nullopt, true, true, {}},
+      {{set, script}, std::nullopt, true, true, {}},
+      {{script}, other, true, true, {}},
+      {{script}, QString(), false, false, {}},
+      {{dir.filePath("Gone.scr"), set}, std::nullopt, true, false,
+       QStringLiteral("The script %1 was not found.").arg(dir.filePath("Gone.scr"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters.join(' ').toStdString());
     host.prompts.messages.clear();
+    host.prompts.fileDialogs.clear();
+    if (c.chosenSet && !c.chosenSet->isEmpty()) host.prompts.fileResults.push_back(host::FileDialogResult{{*c.chosenSet}, 1});
     TWindowFactories factories = Factories();
     QStringList scripts;
     factories.OpenScriptFile = [&](QWidget*, const QString& file) {
@@ -529,6 +536,16 @@ TEST_F(DesktopHabitsTest, AScriptOnTheCommandLineOpensOnTheMapSetNamedWithIt) {
     EXPECT_EQ(form.GridSet() != nullptr, c.setOpen);
     EXPECT_EQ(scripts, c.scriptOpened ? QStringList({script}) : QStringList());
     if (!c.message.isEmpty()) EXPECT_EQ(host.prompts.LastMessage(), c.message);
+    EXPECT_EQ(host.prompts.fileDialogs.size(), c.chosenSet ? 1 : 0);
+    if (c.chosenSet) {
+      const host::FileDialogRequest& asked = host.prompts.fileDialogs.front();
+      EXPECT_EQ(asked.title, "Open the Map Set to Run Steps.scr On");
+      EXPECT_EQ(asked.initialDir, QFileInfo(script).absolutePath());
+      EXPECT_EQ(asked.fileName, "Steps.ogs") << "the set of the script's name, beside it";
+    }
+    if (c.chosenSet && !c.chosenSet->isEmpty()) {
+      EXPECT_EQ(form.GridSet()->FileName(), *c.chosenSet);
+    }
   }
 }
 

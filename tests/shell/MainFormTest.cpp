@@ -35,7 +35,9 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "shell/app/FillWindowFactories.h"
 #include "shell/app/QuickStartForm.h"
+#include "scripting/ui/FormScripting.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "shell/main/ScriptWindowAdapter.h"
 #include "tests/mapsets/ui/GridDialogAnswers.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -49,6 +51,7 @@ using A = TMainAction;
 using host::Answer;
 
 const QString kSample = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
+const QString kSampleScript = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.scr");
 const QString kSaveQuestion = QStringLiteral("Do you want to save the changes to ");
 
 class MainFormTest : public ::testing::Test {
@@ -169,7 +172,7 @@ TEST_F(MainFormTest, StartUpDecisionTable) {
     EXPECT_EQ(host.prompts.LastMessage().contains("Gone.ogs"), c.notFoundMessage);
     EXPECT_EQ(form.GridSet() != nullptr, c.sampleOpen);
     if (c.sampleOpen) {
-      EXPECT_EQ(form.GridSet()->FFileName, kSample);
+      EXPECT_EQ(form.GridSet()->FileName(), kSample);
     }
     EXPECT_EQ(form.windowTitle(), c.sampleOpen ? "Quorvan - Sample.ogs" : "Quorvan");
   }
@@ -269,7 +272,7 @@ TEST_F(MainFormTest, AFileThatIsNotThereLeavesTheOpenSetAlone) {
   form->OpenMapSet(Path("Elsewhere.ogs"));
   EXPECT_EQ(host.prompts.LastMessage(), MapSetNotFoundMessage(Path("Elsewhere.ogs")));
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, file);
+  EXPECT_EQ(form->GridSet()->FileName(), file);
 }
 
 TEST(MapSetNotFoundMessage, SaysWhatStandsWhereTheFileWasNamed) {
@@ -315,8 +318,7 @@ TEST_F(MainFormTest, ClosingAModifiedSetAsksAndFollowsTheAnswer) {
     EXPECT_EQ(Questions(kSaveQuestion + "Small.ogs"), 1);
     EXPECT_EQ(form->GridSet() == nullptr, c.closed);
     TGridSet reread;
-    reread.FFileName = file;
-    LoadMapSet(reread);
+    LoadMapSet(reread, file);
     EXPECT_EQ(reread.GetLayer(1).Name(), c.saved ? "Height" : "Elevation");
   }
 }
@@ -347,7 +349,7 @@ TEST_F(MainFormTest, AnUnmodifiedSetClosesWithoutAQuestion) {
 TEST_F(MainFormTest, ANeverSavedSetIsSavedAsWhenTheAnswerIsYes) {
   auto form = Shown();
   OpenSmallSet(*form);
-  form->GridSet()->FIsNew = true;
+  form->Document()->Create();
   form->GridSet()->MarkModified();
 
   // Save As cancelled: the set stays open and the program keeps running.
@@ -377,22 +379,26 @@ TEST_F(MainFormTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   host.prompts.fileResults.push_back(host::FileDialogResult{{nowhere}, 1});
   EXPECT_FALSE(form->SaveMapSetAs());
   EXPECT_TRUE(host.prompts.LastMessage().contains("no such folder")) << host.prompts.LastMessage().toStdString();
-  EXPECT_EQ(form->GridSet()->FFileName, file);
-  EXPECT_FALSE(form->GridSet()->FIsNew);
+  EXPECT_EQ(form->GridSet()->FileName(), file);
+  EXPECT_FALSE(form->GridSet()->IsNew());
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->RecentFiles().Files().front(), file);
   EXPECT_EQ(test::ReadAll(file), before);
 
-  // Closing with Yes when the save fails keeps the set open, modified.
-  form->GridSet()->FFileName = nowhere;
+  // Closing with Yes when the save fails keeps the set open, modified: a folder has taken the
+  // file's place, and the user chose to overwrite it.
+  ASSERT_TRUE(QFile::rename(file, file + ".kept"));
+  ASSERT_TRUE(QDir().mkdir(file));
   host.prompts.answers.push_back(Answer::Yes);
+  host.prompts.choices.push_back(1);  // Overwrite
   EXPECT_FALSE(form->CloseMapSet(false));
+  EXPECT_TRUE(host.prompts.LastMessage().contains("Small.ogs")) << host.prompts.LastMessage().toStdString();
   ASSERT_NE(form->GridSet(), nullptr);
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->ChildWindows().size(), 3);
   EXPECT_FALSE(form->close());  // the program too keeps running
   EXPECT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(test::ReadAll(file), before);
+  EXPECT_EQ(test::ReadAll(file + ".kept"), before);
 }
 
 // Another program's read-modify-save holds the set's lock (an open of this process stands in for
@@ -447,9 +453,8 @@ TEST_F(MainFormTest, SaveWaitsForAnotherProgramsLockAndNeverAsksHoldingIt) {
   EXPECT_TRUE(form->SaveMapSet());
   EXPECT_EQ(lockFree, std::vector<bool>{true});
   TGridSet saved;
-  saved.FFileName = file;
   test::FakeMapSetWindows windows;
-  LoadMapSet(saved);
+  LoadMapSet(saved, file);
   ASSERT_EQ(saved.LayerCount(), 3);
   EXPECT_EQ(saved.GetLayer(2).Name(), "Sand");
 }
@@ -487,10 +492,9 @@ TEST_F(MainFormTest, OneAnswerServesEveryChangedChartAndTheSet) {
   EXPECT_EQ(host.prompts.messages.front().text, "Do you want to save your changes?");
   EXPECT_EQ(form->GridSet(), nullptr);
   TGridSet reread;
-  reread.FFileName = file;
-  LoadMapSet(reread);
+  LoadMapSet(reread, file);
   EXPECT_EQ(reread.GetLayer(2).Name(), "Sand");
-  EXPECT_EQ(ChartWindowHost().SaveChangesAnswer(), 0);
+  EXPECT_EQ(ChartWindowHost().SaveChangesAnswer(), TSaveChangesAnswer::Ask);
 }
 
 // Whatever window is active, closing the program with unsaved changes asks once, and a stale
@@ -499,7 +503,7 @@ TEST_F(MainFormTest, ClosingTheProgramAlwaysAsksAboutUnsavedChanges) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->MarkModified();
-  ChartWindowHost().SaveChangesAnswer() = 2;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::No;
   form->MdiArea()->setActiveSubWindow(nullptr);
   host.prompts.answers.push_back(Answer::Cancel);
   EXPECT_FALSE(form->close());
@@ -517,13 +521,13 @@ TEST_F(MainFormTest, QuestionBeforeOpenDoesNotTakeAChartsAnswer) {
   auto form = Shown();
   OpenSmallSet(*form);
   form->GridSet()->MarkModified();
-  ChartWindowHost().SaveChangesAnswer() = 2;
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::No;
   host.prompts.answers.push_back(Answer::Cancel);
   form->OpenMapSet(kSample);
   EXPECT_EQ(Questions(kSaveQuestion), 1);
   EXPECT_EQ(host.prompts.messages.back().icon, host::MessageIcon::Information);
-  EXPECT_EQ(QFileInfo(form->GridSet()->FFileName).fileName(), "Small.ogs");
-  ChartWindowHost().SaveChangesAnswer() = 0;
+  EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), "Small.ogs");
+  ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::Ask;
 }
 
 TEST(RecentFiles, KeepNineNewestFirstEachOnce) {
@@ -557,7 +561,7 @@ TEST_F(MainFormTest, RecentFilesComeBackNextTimeAndOpenFromTheMenu) {
   EXPECT_TRUE(first->text().endsWith("A && B.ogs")) << first->text().toStdString();
   second->trigger();
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_EQ(form->GridSet()->FFileName, Path("First.ogs"));
+  EXPECT_EQ(form->GridSet()->FileName(), Path("First.ogs"));
   EXPECT_EQ(form->RecentFiles().Files().front(), Path("First.ogs"));
 }
 
@@ -575,7 +579,7 @@ TEST_F(MainFormTest, NewMakesAnEmptySetThroughTheWizard) {
   EXPECT_EQ(form->GridSet()->Columns(), 200);
   EXPECT_EQ(form->GridSet()->Rows(), 100);
   EXPECT_EQ(form->GridSet()->LayerCount(), 0);
-  EXPECT_TRUE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->IsNew());
   EXPECT_TRUE(form->GridSet()->Modified());
   EXPECT_EQ(form->windowTitle(), "Quorvan - Pasture");
 
@@ -951,7 +955,7 @@ TEST_F(MainFormTest, ExportOfANeverSavedSetStartsInTheLastExportFolder) {
   auto form = Shown();
   OpenSmallSet(*form);
   WriteAppRegString(QStringLiteral("ExportDataPath"), QStringLiteral("/exports"));
-  form->GridSet()->FFileName = QStringLiteral("Pasture");
+  form->Document()->Create(QStringLiteral("Pasture"));
   while (form->GridSet()->LayerCount() > 1) form->GridSet()->DeleteLayer(form->GridSet()->LayerCount());
   form->UpdateActions();
   form->Execute(A::ExportPoints);  // one layer: no choice to make
@@ -979,7 +983,7 @@ TEST_F(MainFormTest, ImportMakesASetOnlyWhenTheGridIsTaken) {
   host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
   form->Execute(A::FileImport);
   ASSERT_NE(form->GridSet(), nullptr);
-  EXPECT_TRUE(form->GridSet()->FIsNew);
+  EXPECT_TRUE(form->GridSet()->IsNew());
   host.prompts.fileResults.push_back(host::FileDialogResult{{QStringLiteral("/grids/dem.asc")}, 2});
   form->Execute(A::FileImport);  // into the open set
   EXPECT_EQ(newSets, (QList<bool>{true, true, false}));
@@ -1015,6 +1019,129 @@ TEST_F(MainFormTest, TheScriptWindowIsMadeOnceAndGoesWithTheSet) {
   EXPECT_EQ(form->ScriptingForm(), nullptr);
   form->Execute(A::FileOpen);  // the open dialog, cancelled
   EXPECT_EQ(forgotten, 1);
+}
+
+// A changed script is asked about before anything closes, as a changed set is, on every path
+// that would lose it: Cancel keeps the set, its windows and the script; No lets the script go
+// unsaved; Yes writes it first.
+TEST_F(MainFormTest, AChangedScriptIsAskedAboutBeforeAnythingCloses) {
+  const QString scriptFile = Path("Sample.scr"), otherSet = Path("Other.ogs"), otherScript = Path("Other.scr");
+  test::WriteSet(otherSet, {QStringLiteral("Elevation")});
+  ASSERT_TRUE(QFile::copy(kSampleScript, otherScript));
+  TWindowFactories factories = test::FakeDisplayFactories();
+  InstallScriptWindow(factories);
+  std::unique_ptr<TMainForm> form;
+  const auto start = [&] {
+    form.reset();  // the services a window installs go back in the order they came
+    form = Shown(factories);
+  };
+  start();
+  const QString added = QStringLiteral("SLOPE(Elevation,FITTED,Steep)");
+  bool wizardShown = false;
+  const auto rejectWizard = [&] {
+    test::WhenShown<TCreateGridWizard>([&](TCreateGridWizard& wizard) {
+      wizardShown = true;
+      wizard.reject();
+    });
+  };
+  struct Path {
+    const char* name;
+    std::function<void(bool goesOn)> run;  // GoesOn: what follows the question comes too
+    const char* setAfter;                 // the set open once the script may go; null: none
+  };
+  const Path paths[] = {
+      {"File > Close", [&](bool) { form->Execute(A::FileClose); }, nullptr},
+      {"File > New",
+       [&](bool goesOn) {
+         if (goesOn) rejectWizard();
+         form->Execute(A::FileNew);
+       },
+       "Small.ogs"},
+      {"File > Open",
+       [&](bool) {
+         host.prompts.fileResults.push_back(host::FileDialogResult{{otherSet}, 1});
+         form->Execute(A::FileOpen);
+       },
+       "Other.ogs"},
+      {"a dropped map set", [&](bool) { form->OpenDroppedFiles({otherSet}); }, "Other.ogs"},
+      {"a dropped script", [&](bool) { form->OpenDroppedFiles({otherScript}); }, "Small.ogs"},
+      {"quitting", [&](bool) { form->close(); }, nullptr},
+  };
+  for (const Path& path : paths)
+    for (const host::Answer answer : {host::Answer::Cancel, host::Answer::No, host::Answer::Yes}) {
+      SCOPED_TRACE(std::string(path.name) + (answer == host::Answer::Cancel ? ", Cancel"
+                                             : answer == host::Answer::No   ? ", No"
+                                                                            : ", Yes"));
+      if (!form->isVisible()) start();
+      form->CloseMapSet(true);
+      ASSERT_TRUE(QFile::remove(scriptFile) || !QFile::exists(scriptFile));
+      ASSERT_TRUE(QFile::copy(kSampleScript, scriptFile));
+      OpenSmallSet(*form);
+      ASSERT_TRUE(form->OpenScriptOnMapSet(scriptFile));
+      auto* script = qobject_cast<TFormScripting*>(form->ScriptingForm());
+      ASSERT_NE(script, nullptr);
+      script->InsertScriptRow({"SLOPE", "SLOPE step", "2D", false, added});
+      const QByteArray before = test::ReadAll(scriptFile);
+      host.prompts.messages.clear();
+      host.prompts.answers.push_back(answer);
+      wizardShown = false;
+      path.run(answer != host::Answer::Cancel);
+      QCoreApplication::processEvents();
+
+      ASSERT_EQ(host.prompts.messages.size(), 1) << host.prompts.LastMessage().toStdString();
+      EXPECT_EQ(host.prompts.messages.front().text, "Save the changes to Sample.scr?");
+      EXPECT_EQ(host.prompts.messages.front().buttons, host::Buttons::YesNoCancel);
+      EXPECT_EQ(test::ReadAll(scriptFile).contains(added.toUtf8()), answer == host::Answer::Yes);
+      if (answer == host::Answer::Cancel) {
+        // Nothing went: the set, the window, the program and the step added.
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_NE(form->GridSet(), nullptr);
+        EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), "Small.ogs");
+        script = qobject_cast<TFormScripting*>(form->ScriptingForm());
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->Script().Row(script->Script().RowCount()).Equation, added);
+        EXPECT_EQ(test::ReadAll(scriptFile), before);
+        continue;
+      }
+      const std::string name = path.name;
+      EXPECT_EQ(wizardShown, name == "File > New");
+      EXPECT_EQ(form->isVisible(), name != "quitting");
+      if (!path.setAfter) {
+        EXPECT_EQ(form->GridSet(), nullptr);
+        continue;
+      }
+      ASSERT_NE(form->GridSet(), nullptr);
+      EXPECT_EQ(QFileInfo(form->GridSet()->FileName()).fileName(), path.setAfter);
+      form->Execute(A::LayerMath);
+      script = qobject_cast<TFormScripting*>(form->ScriptingForm());
+      ASSERT_NE(script, nullptr);
+      if (name == "a dropped script")
+        EXPECT_EQ(script->Script().Name, "Other");
+      else if (name != "File > New")
+        EXPECT_FALSE(script->Script().HasSteps()) << "the set opened instead starts without the old script";
+    }
+
+  // A changed set and a changed script: both questions come before anything goes, and Cancel
+  // at the script's keeps the set as it is, modified, and its windows' changes.
+  if (!form->isVisible()) start();
+  OpenSmallSet(*form);
+  OpenAllLayerWindows(*form->GridSet());
+  auto* chart = static_cast<test::FakeChart*>(form->ChildWindows().front()->widget());
+  chart->changed = true;
+  ASSERT_TRUE(form->OpenScriptOnMapSet(scriptFile));
+  qobject_cast<TFormScripting*>(form->ScriptingForm())->InsertScriptRow({"SLOPE", "SLOPE step", "2D", false, added});
+  form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+  host.prompts.messages.clear();
+  host.prompts.answers = {host::Answer::No, host::Answer::Cancel};
+  form->Execute(A::FileClose);
+  ASSERT_EQ(host.prompts.messages.size(), 2);
+  EXPECT_EQ(host.prompts.messages[0].text, "Do you want to save the changes to Small.ogs");
+  EXPECT_EQ(host.prompts.messages[1].text, "Save the changes to Sample.scr?");
+  ASSERT_NE(form->GridSet(), nullptr);
+  EXPECT_TRUE(form->GridSet()->Modified());
+  EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Height");
+  EXPECT_NE(form->ScriptingForm(), nullptr);
+  EXPECT_TRUE(chart->changed) << "No to the set dropped nothing while a later question was cancelled";
 }
 
 // Every command, with none of the other folders' windows there and with them all, on no set and

@@ -75,20 +75,20 @@ class FakeChart final : public QWidget, public IChartWindow {
   void SetChanged(bool value) override { changed = value; }
   bool CloseQuery() override {
     if (!changed) return true;
-    std::uint8_t& shared = ChartWindowHost().SaveChangesAnswer();
+    TSaveChangesAnswer& shared = ChartWindowHost().SaveChangesAnswer();
     host::Answer answer = host::Answer::None;
-    if (shared == 1)
+    if (shared == TSaveChangesAnswer::Yes)
       answer = host::Answer::Yes;
-    else if (shared == 2)
+    else if (shared == TSaveChangesAnswer::No)
       answer = host::Answer::No;
     else
       answer = host::Prompts().Message(QStringLiteral("Do you want to save your changes?"), QString(),
                                        host::MessageIcon::Question, host::Buttons::YesNoCancel);
     if (answer == host::Answer::Cancel || answer == host::Answer::None) {
-      shared = 0;
+      shared = TSaveChangesAnswer::Ask;
       return false;
     }
-    shared = answer == host::Answer::Yes ? 1 : 2;
+    shared = answer == host::Answer::Yes ? TSaveChangesAnswer::Yes : TSaveChangesAnswer::No;
     return true;
   }
   void Command(TChartCommand command, bool checked) override { commands.append({command, checked}); }
@@ -121,7 +121,7 @@ class FakeChart final : public QWidget, public IChartWindow {
       event->ignore();
       return;
     }
-    ChartWindowHost().SaveChangesAnswer() = 0;
+    ChartWindowHost().SaveChangesAnswer() = TSaveChangesAnswer::Ask;
     event->accept();
   }
 
@@ -203,8 +203,7 @@ inline void FillSet(TGridSet& set, const QStringList& names, int columns = 3, in
 inline void WriteSet(const QString& fileName, const QStringList& names) {
   TGridSet set;
   FillSet(set, names);
-  set.FFileName = fileName;
-  SaveMapSet(set);
+  SaveMapSet(set, fileName);
 }
 
 }  // namespace quorvan::test

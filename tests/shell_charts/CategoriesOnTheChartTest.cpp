@@ -123,8 +123,7 @@ TEST_F(CategoriesOnTheChart, EachClassIsABandOfItsOwnColourNamedInTheLegend) {
 
 TEST_F(CategoriesOnTheChart, TheSampleScriptsClassesAgreeInTheLegendTheDataPageAReportAndAnExport) {
   test::FakeMapSetWindows windows;
-  set.FFileName = QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs"));
   TScript script = ReadScriptFile(QStringLiteral(QUORVAN_SOURCE_DIR "/data/sample/Sample.scr"));
   QTemporaryDir dir;
   auto add = [&](const QString& command, const QString& equation) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ProgramOptions.h"
@@ -56,7 +57,8 @@ class ChartsFixture : public ::testing::Test {
 
   host::FakeHost host;
   std::unique_ptr<TProgramOptions> options;
-  TGridSet set;
+  TMapSetDocument document;  // names the set where a test needs its folder
+  TGridSet& set = document.Set();
 };
 
 }  // namespace quorvan::test

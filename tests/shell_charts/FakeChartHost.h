@@ -54,12 +54,12 @@ class FakeChartHost final : public IChartWindowHost {
   void SetStatusText(const QString& text) override { statusTexts << text; }
   IDataInspection* DataInspection() override { return &inspection; }
   std::vector<TSurfaceChartForm*> ChartWindows() const override { return windows; }
-  std::uint8_t& SaveChangesAnswer() override { return saveChangesAnswer; }
+  TSaveChangesAnswer& SaveChangesAnswer() override { return saveChangesAnswer; }
 
   QAction& Action(TChartCommand command) { return *actions_[std::size_t(command)]; }
 
   FakeDataInspection inspection;
-  std::uint8_t saveChangesAnswer = 0;
+  TSaveChangesAnswer saveChangesAnswer = TSaveChangesAnswer::Ask;
   QStringList statusTexts;
   std::vector<int> triggered;
   int updates = 0;  // times a window asked the main window to follow its view

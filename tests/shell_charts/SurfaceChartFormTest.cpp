@@ -14,6 +14,7 @@
 #include "shell/charts/ChartCommands.h"
 #include "shell/charts/ChartWindowBinding.h"
 #include "shell/charts/SurfaceChartForm.h"
+#include "tests/mapsets/LayerViewChanges.h"
 #include "tests/shell_charts/ChartsFixture.h"
 #include "tests/shell_charts/FakeChartHost.h"
 #include "tests/support/QtFiles.h"
@@ -156,7 +157,7 @@ TEST_F(SurfaceChartFormTest, PlotProportionsFollowTheGrid) {
 
 TEST_F(SurfaceChartFormTest, CategoriesZeroOneTwoAreSilverRedAndLime) {
   ThreeLayers();
-  set.GetLayer(2).AltLabels() = QStringList{"None", "Clay", "2"};
+  set.GetLayer(2).SetAltLabels({"None", "Clay", "2"});
   const auto window = Open(2);
   const charts::Chart3DModel& m = window->Chart()->GetModel();
   EXPECT_EQ(m.legend.mode, charts::LegendMode::Bands);
@@ -393,7 +394,7 @@ TEST_F(SurfaceChartFormTest, SavesEachPictureFormatThatReopens) {
 
 TEST_F(SurfaceChartFormTest, WithoutANameTheDialogChoosesFileAndFormat) {
   ThreeLayers();
-  set.FFileName = QStringLiteral("/data/fields/north.ogs");
+  document.Create(QStringLiteral("/data/fields/north.ogs"));
   set.GetLayer(1).SetName(QStringLiteral("Yield.2024"));
   const auto window = Open(1);
   QTemporaryDir folder;
@@ -439,24 +440,28 @@ TEST_F(SurfaceChartFormTest, DataTypeSwitchAsksOnceBeforeMakingManyCategories) {
 
 TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
   ThreeLayers();
+  using Shared = TSaveChangesAnswer;
   const struct {
     bool changed;
-    std::uint8_t preset;
+    Shared preset;
     host::Answer reply;
     bool closes;
-    std::uint8_t answer;
+    Shared answer;
     bool asked;
     bool copied;
   } cases[] = {
-      {false, 0, host::Answer::None, true, 0, false, false},  {true, 0, host::Answer::Cancel, false, 0, true, false},
-      {true, 0, host::Answer::No, true, 2, true, false},      {true, 0, host::Answer::Yes, true, 1, true, true},
-      {true, 1, host::Answer::None, true, 1, false, true},    {true, 2, host::Answer::None, true, 2, false, false},
+      {false, Shared::Ask, host::Answer::None, true, Shared::Ask, false, false},
+      {true, Shared::Ask, host::Answer::Cancel, false, Shared::Ask, true, false},
+      {true, Shared::Ask, host::Answer::No, true, Shared::No, true, false},
+      {true, Shared::Ask, host::Answer::Yes, true, Shared::Yes, true, true},
+      {true, Shared::Yes, host::Answer::None, true, Shared::Yes, false, true},
+      {true, Shared::No, host::Answer::None, true, Shared::No, false, false},
   };
   for (const auto& c : cases) {
     const auto window = Open(1);
     window->Theme().SetRangeColor(0, 0x123456);
     window->ChartOptions().Xrot3d = 77;
-    set.GetLayer(1).Theme().ClearRanges();
+    test::ChangeTheme(set.GetLayer(1), [](TGridTheme& theme) { theme.ClearRanges(); });
     window->SetChanged(c.changed);
     chartHost.saveChangesAnswer = c.preset;
     host.prompts.messages.clear();
@@ -472,7 +477,7 @@ TEST_F(SurfaceChartFormTest, CloseQuestionIsAnsweredOnceForAllWindows) {
       EXPECT_EQ(set.GetLayer(1).ChartOptions().Xrot3d, 77);
     }
   }
-  chartHost.saveChangesAnswer = 0;
+  chartHost.saveChangesAnswer = TSaveChangesAnswer::Ask;
 
   QPointer<TSurfaceChartForm> closing = Open(1).release();
   EXPECT_TRUE(closing->close());

@@ -508,7 +508,7 @@ TEST_F(GraphFormTest, PicturesInEveryFormatOfTheFilter) {
   }
 
   // Without a name the save-picture dialog asks, in the map set's folder.
-  set.FFileName = dir.filePath(QStringLiteral("Field.ogs"));
+  document.Create(dir.filePath(QStringLiteral("Field.ogs")));
   host.prompts.fileResults.push_back(host::FileDialogResult{{dir.filePath(QStringLiteral("asked"))}, 3});
   ASSERT_TRUE(graph->SavePicture());
   ASSERT_EQ(host.prompts.fileDialogs.size(), 1);

@@ -76,8 +76,7 @@ class ReportPagesTest : public ::testing::Test {
     soil->SetLabels({QStringLiteral("Silt Loam"), QStringLiteral("Clay Loam"), QStringLiteral("Loamy Sand")});
     layer(QStringLiteral("Yield"), QStringLiteral("bu/ac"),
           [](int c, int r) { return 150 + 20 * std::sin(c / 4.0) + ((c * 7 + r * 13) % 11); });
-    set.FFileName = file;
-    SaveMapSet(set);
+    SaveMapSet(set, file);
   }
 
   // The points Yield was gridded from, as a variogram needs them.

@@ -109,7 +109,7 @@ class ReportTest : public test::ChartsFixture {
     Geometry(4, 3);
     Layer(QStringLiteral("Elevation"), [](int c, int r) { return c * 10.0 + r; }).SetUnits(QStringLiteral("ft"));
     Layer(QStringLiteral("Soil"), [](int c, int) { return c % 2; }, false, {QStringLiteral("A"), QStringLiteral("B")});
-    set.FFileName = dir.filePath(QStringLiteral("Field.ogs"));
+    document.Create(dir.filePath(QStringLiteral("Field.ogs")));
     report.Printer().setOutputFormat(QPrinter::PdfFormat);  // never a real printer
   }
 

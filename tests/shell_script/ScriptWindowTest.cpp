@@ -279,6 +279,7 @@ TEST_F(ScriptWindowTest, RowsOutliveTheWindowButNotTheMapSet) {
   ASSERT_EQ(script->Script().RowCount(), 1);
   EXPECT_EQ(script->Script().Row(1).Command, "SLICE");
 
+  host.prompts.answers.push_back(host::Answer::No);  // "Save the changes to NewScript.scr?"
   host.prompts.fileResults.push_back(host::FileDialogResult{{dir.filePath("Sample.ogs")}, 1});
   form->Execute(A::FileOpen);  // the same set again: the script goes
   EXPECT_EQ(form->ScriptingForm(), nullptr);

@@ -49,8 +49,7 @@ class QvExport : public ::testing::Test {
 
   // The sample map set as the main window holds it after Open.
   void Load(TGridSet& set) {
-    set.FFileName = QString::fromStdString(kExportedSet);
-    LoadMapSet(set);
+    LoadMapSet(set, QString::fromStdString(kExportedSet));
   }
 
   // The file of Folder named Name in any case of letters (some writers spell extensions in

@@ -145,7 +145,6 @@ class QvGrid : public ::testing::Test {
     TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FIsNew = true;
     TCreateGridWizard wizard;
     if (asker) wizard.SetPointColumnsAsker(asker);
     ASSERT_TRUE(wizard.InitForGridSet(set));
@@ -167,8 +166,7 @@ class QvGrid : public ::testing::Test {
     ASSERT_EQ(wizard.result(), QDialog::Accepted) << host.prompts.LastMessage().toStdString();
     ASSERT_TRUE(set.CreateMaps());
     OpenAllLayerWindows(set);
-    set.FFileName = file;
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_TRUE(SaveMapSet(set, file));
   }
 
   static QByteArray Bytes(const QString& path) { return test::ReadAll(path); }
@@ -260,15 +258,13 @@ TEST_F(QvGrid, AnEmptyMapSetIsTheWizardsEmptyMapSet) {
     THeadlessMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FIsNew = true;
     TCreateGridWizard wizard;
     ASSERT_TRUE(wizard.InitForGridSet(set));
     wizard.show();
     test::AnswerGridDialog({"45", "-93", "10 m", "40", "50"});
     wizard.BtnEmptyGridClick();
     ASSERT_TRUE(wizard.EmptyGridSet());
-    set.FFileName = Path("window.ogs");
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_TRUE(SaveMapSet(set, Path("window.ogs")));
   }
   EXPECT_EQ(Difference(Path("cli.ogs"), Path("window.ogs")), "");
 }
@@ -286,8 +282,7 @@ std::vector<double> Cells(const QString& path) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = path;
-  LoadMapSet(set);
+  LoadMapSet(set, path);
   std::vector<double> cells;
   for (int c = 1; c <= set.Columns(); ++c)
     for (int r = 1; r <= set.Rows(); ++r) cells.push_back(set.GetLayer(1).Cells()[c][r]);
@@ -349,8 +344,7 @@ QPointF SouthWest(const QString& path) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = path;
-  LoadMapSet(set);
+  LoadMapSet(set, path);
   return {set.OriginLon() + set.CellWidthDeg(), set.OriginLat() + set.CellHeightDeg()};
 }
 
@@ -519,8 +513,7 @@ TEST_F(QvGrid, ABoundaryIsReadInTheSystemItSaysOrCrsGives) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = Path("field.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("field.ogs"));
   EXPECT_EQ(set.FBoundarySystem, km);
   ASSERT_EQ(set.FBoundary.size(), 1u);
   ASSERT_EQ(set.FBoundary[0].size(), 1u);
@@ -660,8 +653,7 @@ TEST_F(QvGrid, PolygonSamplingCountsTheCellsOutsideEveryRegion) {
     THeadlessMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FFileName = Path("fields.ogs");
-    LoadMapSet(set);
+    LoadMapSet(set, Path("fields.ogs"));
 
     // The regions with a value burnt by GDAL onto the set's cells, centres inside as ours.
     GDALAllRegister();
@@ -790,8 +782,7 @@ TEST_F(QvGrid, TheFittedModelIsPrintedAndKeptInTheLayersHistory) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = Path("fitted.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("fitted.ogs"));
   EXPECT_EQ(set.GetLayer(1).History(), QStringList{line.captured(1)});
 }
 
@@ -865,8 +856,7 @@ TEST_F(QvGrid, RefusalsExitTwoAndWriteNothing) {
   THeadlessMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FFileName = Path("old.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("old.ogs"));
   EXPECT_NEAR(set.OriginLon(), -96.201 - set.CellWidthDeg(), 1e-7);
   EXPECT_NEAR(set.OriginLat(), 41.479 - set.CellHeightDeg(), 1e-7);
   EXPECT_EQ(set.LayerCount(), 1);
@@ -953,8 +943,7 @@ TEST_F(QvGrid, ANewSetOpensWithAWindowPerLayer) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   test::FakeMapSetWindows windows;
   TGridSet set;
-  set.FFileName = Path("cli.ogs");
-  LoadMapSet(set);
+  LoadMapSet(set, Path("cli.ogs"));
   ASSERT_EQ(set.LayerCount(), 2);
   ASSERT_EQ(windows.charts.size(), 2u);
   EXPECT_TRUE(windows.graphs.empty());
@@ -997,9 +986,8 @@ TEST_F(QvGrid, OverwriteWaitsForAnotherWritersLock) {
   const test::ProcessResult r = waiting.get();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TGridSet set;
-  set.FFileName = Path("set.ogs");
   test::FakeMapSetWindows windows;
-  LoadMapSet(set);
+  LoadMapSet(set, Path("set.ogs"));
   EXPECT_EQ(set.Rows(), 7);
 }
 
@@ -1053,9 +1041,8 @@ TEST_F(QvGrid, OfTwoRunsMakingOneNewSetOnlyTheFirstGoesOn) {
   EXPECT_EQ(second.exitCode, 2) << second.err;
   EXPECT_NE(second.err.find(out.toStdString() + " exists; --overwrite replaces it"), std::string::npos) << second.err;
   TGridSet set;
-  set.FFileName = out;
   test::FakeMapSetWindows windows;
-  LoadMapSet(set);
+  LoadMapSet(set, out);
   EXPECT_EQ(set.Rows(), 4);
   EXPECT_EQ(set.Columns(), 5);
 }
@@ -1081,10 +1068,9 @@ TEST_F(QvGrid, ARunThatFailsOrIsInterruptedLeavesNoSetFile) {
   ASSERT_TRUE(std::filesystem::exists(out.toStdString()));
   EXPECT_EQ(std::filesystem::file_size(out.toStdString()), 0u);
   TGridSet set;
-  set.FFileName = out;
   test::FakeMapSetWindows windows;
   try {
-    LoadMapSet(set);
+    LoadMapSet(set, out);
     ADD_FAILURE() << "an empty file was read as a map set";
   } catch (const EMapSetFileError& e) {
     EXPECT_NE(std::string(e.what()).find("is empty"), std::string::npos) << e.what();

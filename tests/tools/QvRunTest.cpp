@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/GridMath.h"
+#include "mapsets/io/MapSetDocument.h"
 #include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
@@ -72,9 +73,9 @@ class QvRun : public ::testing::Test {
     host.prompts.answers = std::deque<host::Answer>(8, answer);
     TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
-    TGridSet set;
-    set.FFileName = QString::fromStdString(setPath);
-    LoadMapSet(set);
+    TMapSetDocument document;  // names the set: files of steps lie beside it
+    ASSERT_TRUE(document.Open(QString::fromStdString(setPath)));
+    TGridSet& set = document.Set();
     TScript script = ReadScriptFile(QString::fromStdString(scriptPath));
     test::FakeScriptHost scriptHost;
     TScriptRunner runner(script, scriptHost);
@@ -84,15 +85,14 @@ class QvRun : public ::testing::Test {
     runner.ExecuteScript();
     if (asked)
       for (const host::FakePrompts::Shown& shown : host.prompts.messages) *asked << shown.text;
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_EQ(document.Save(), TMapSetDocument::TSaveEnd::Saved);
   }
 
   static QStringList LayerNames(const std::string& path) {
     THeadlessMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
     TGridSet set;
-    set.FFileName = QString::fromStdString(path);
-    LoadMapSet(set);
+    LoadMapSet(set, QString::fromStdString(path));
     QStringList names;
     for (int i = 1; i <= set.LayerCount(); ++i) names << set.GetLayer(i).Name();
     return names;
@@ -300,8 +300,7 @@ TEST_F(QvRun, ASetAnotherProgramIsChangingIsRefusedAfterTheWait) {
 std::vector<std::string> WindowsOf(const std::string& path) {
   test::FakeMapSetWindows windows;
   TGridSet set;
-  set.FFileName = QString::fromStdString(path);
-  LoadMapSet(set);
+  LoadMapSet(set, QString::fromStdString(path));
   std::vector<std::string> list;
   for (const auto& chart : windows.charts) {
     const TWindowPlacement& p = chart.state.Placement;
@@ -410,9 +409,9 @@ TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarl
   {
     TKeptMapSetWindows windows;
     ScopedMapSetWindows installed(windows);
-    TGridSet set;
-    set.FFileName = QString::fromStdString(window);
-    LoadMapSet(set);
+    TMapSetDocument document;
+    ASSERT_TRUE(document.Open(QString::fromStdString(window)));
+    TGridSet& set = document.Set();
     TScript steps = ReadScriptFile(QString::fromStdString(script));
     test::FakeScriptHost scriptHost;
     TScriptRunner runner(steps, scriptHost);
@@ -421,7 +420,7 @@ TEST_F(QvRun, AScriptOfSeveralStepsReadsAndSavesTheSetOnceAndEachStepSeesTheEarl
     runner.ExecuteScript();
     watch.Drain();
     EXPECT_EQ(watch.opens + watch.landed, 0) << "the run neither reads nor writes the set";
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_EQ(document.Save(), TMapSetDocument::TSaveEnd::Saved);
   }
   EXPECT_EQ(Bytes(window), Bytes(cli));
 }

@@ -1,10 +1,12 @@
 #include "tools/common/ToolCommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
 #include "platform/files/RegularFile.h"
+#include "platform/text/CNumbers.h"
 
 namespace quorvan::tools {
 namespace {
@@ -156,6 +158,14 @@ QString ExistsWithoutOverwrite(const QString& path) {
 std::function<QString(const QString& path)> StepFilesRule(const TCommandLine& line) {
   if (line.Has(QStringLiteral("overwrite"))) return {};
   return [](const QString& path) { return ExistsWithoutOverwrite(path); };
+}
+
+int RunTool(int argc, char** argv, const TToolDescription& tool, const std::function<int(const TCommandLine&)>& run) {
+  QCoreApplication app(argc, argv);
+  KeepCNumbers();
+  TCommandLine line;
+  if (const std::optional<int> exit = ParseOrExit(tool, argc, argv, line)) return *exit;
+  return run(line);
 }
 
 std::optional<int> ParseOrExit(const TToolDescription& tool, int argc, char** argv, TCommandLine& line) {

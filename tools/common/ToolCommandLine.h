@@ -79,4 +79,8 @@ std::function<QString(const QString& path)> StepFilesRule(const TCommandLine& li
 // a message for bad arguments, nullopt when the tool goes on.
 std::optional<int> ParseOrExit(const TToolDescription& tool, int argc, char** argv, TCommandLine& line);
 
+// A tool's main: the application object, numbers in files and texts read and written with a
+// full stop, the command line parsed (ParseOrExit), then Run on it; the exit status.
+int RunTool(int argc, char** argv, const TToolDescription& tool, const std::function<int(const TCommandLine&)>& run);
+
 }  // namespace quorvan::tools

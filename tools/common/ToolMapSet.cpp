@@ -9,7 +9,10 @@
 
 namespace quorvan::tools {
 
-TToolMapSet::TToolMapSet(QString program) : FProgram(std::move(program)), FInstalled(FWindows) {}
+TToolMapSet::TToolMapSet(QString program) : FProgram(std::move(program)), FInstalled(FWindows) {
+  // Nobody can undo here: no step keeps the layers a run writes over.
+  FDocument.Set().SetUndoEnabled(false);
+}
 
 bool TToolMapSet::Lock(const QString& fileName, int waitSeconds) {
   return Took(fileName, waitSeconds, [&] { FDocument.Lock(fileName, std::chrono::seconds(waitSeconds)); });
@@ -36,9 +39,9 @@ bool TToolMapSet::Took(const QString& fileName, int waitSeconds, const std::func
   return true;
 }
 
-bool TToolMapSet::Read(const QString& fileName) {
+bool TToolMapSet::Open(const QString& fileName) {
   try {
-    if (FDocument.Read(fileName)) return true;
+    if (FDocument.Open(fileName)) return true;
   } catch (const std::exception& e) {
     Message(FProgram, QString::fromUtf8(e.what()));
     return false;

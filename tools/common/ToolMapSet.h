@@ -1,6 +1,6 @@
 #pragma once
 // The map set a tool works on: its document (MapSetDocument.h) with the windows the set has,
-// none shown but all kept for the save (TKeptMapSetWindows). Every failure is said on the
+// none shown but all kept for the save (TKeptMapSetWindows), and no undo history. Every failure is said on the
 // console under the tool's name; the tool then exits with ExitBadInput.
 
 #include <QString>
@@ -24,7 +24,7 @@ class TToolMapSet {
   // already is refused as an output that exists.
   bool LockNew(const QString& fileName);
   // Reads FileName (a wrong version, a cancel or an unreadable file is said).
-  bool Read(const QString& fileName);
+  bool Open(const QString& fileName);
   // Saves the set to its file.
   bool Save();
 

@@ -15,7 +15,6 @@
 // Prints what was stored or written on standard output; a failed step prints its text on
 // standard error. Exit status: 0 done, 1 the step failed, 2 bad arguments or an unreadable
 // or unwritable map set.
-#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +27,6 @@
 #include "engine/InputFileCache.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
-#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "scripting/core/ParseEquation.h"
 #include "scripting/core/ScriptLayers.h"
@@ -42,7 +40,7 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
   // Locked from the read to the save: a second run on the same set waits, then reads this
   // one's layer, so neither is lost.
   tools::TToolMapSet document(QStringLiteral("qv-eval"));
-  if (!document.Lock(fileName, waitSeconds) || !document.Read(fileName)) return 2;
+  if (!document.Lock(fileName, waitSeconds) || !document.Open(fileName)) return 2;
   TGridSet& set = document.Set();
 
   struct {
@@ -94,6 +92,8 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
     return 2;
   }
   const TLayerId target = LastLayerNamed(set, step.output);
+  // What is told after the store, which takes the result's cells and leaves the rest moved from.
+  const QString message = result.FMessage;
   try {
     // The layer takes the result's cells: the step holds one matrix for it, not two.
     StoreVariableAsLayer(set, std::move(result), step.output, {equation}, QStringLiteral("None"), target);
@@ -103,8 +103,8 @@ int Run(const QString& fileName, const QString& equation, int waitSeconds, std::
   }
   if (!document.Save()) return 2;
   std::printf("%s stored: %d columns by %d rows\n", qPrintable(step.output), set.Columns(), set.Rows());
-  if (!result.FMessage.isEmpty())
-    std::fprintf(stderr, "%s:%s%s\n", qPrintable(step.command), qPrintable(result.FMessage),
+  if (!message.isEmpty())
+    std::fprintf(stderr, "%s:%s%s\n", qPrintable(step.command), qPrintable(message),
                  step.command == QLatin1String("IMPORT") && !ImportsRaster(step.equation)
                      ? "  Data has been imported, but it may not be suitable for use with the current grid set."
                      : "");
@@ -138,15 +138,13 @@ const quorvan::tools::TToolDescription& EvalDescription() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  quorvan::KeepCNumbers();
-  quorvan::tools::TCommandLine line;
-  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(EvalDescription(), argc, argv, line)) return *exit;
-  QString error;
-  const std::optional<int> wait = line.WaitSeconds(error);
-  if (!wait) {
-    std::fprintf(stderr, "qv-eval: %s\n", qPrintable(error));
-    return 2;
-  }
-  return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait, quorvan::tools::StepFilesRule(line));
+  return quorvan::tools::RunTool(argc, argv, EvalDescription(), [](const quorvan::tools::TCommandLine& line) {
+    QString error;
+    const std::optional<int> wait = line.WaitSeconds(error);
+    if (!wait) {
+      std::fprintf(stderr, "qv-eval: %s\n", qPrintable(error));
+      return 2;
+    }
+    return quorvan::Run(line.Arguments().at(0), line.Arguments().at(1), *wait, quorvan::tools::StepFilesRule(line));
+  });
 }

@@ -7,7 +7,6 @@
 // would show it with (the default one), as the send-to commands do.
 // The output is never replaced unless --overwrite is given. Exit status: 0 written, 1 the
 // export failed, 2 bad arguments, an unreadable map set or an output that exists.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -21,7 +20,6 @@
 #include "mapsets/model/MapSetWindows.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "platform/host/Services.h"
-#include "platform/text/CNumbers.h"
 #include "shell/charts/DefaultTheme.h"
 #include "shell/gridio/ExpRasterDlg.h"
 #include "shell/gridio/SendTo.h"
@@ -198,7 +196,7 @@ int Run(const tools::TCommandLine& line) {
   tools::TConsolePrompts prompts(kProgram, [](const QString&, host::Buttons) { return host::Answer::No; });
   host::ScopedServices services(host::Services{&prompts, nullptr, nullptr, nullptr});
   tools::TToolMapSet document(kProgram);  // read only: no lock
-  if (!document.Read(setFile)) return ExitBadInput;
+  if (!document.Open(setFile)) return ExitBadInput;
   TGridSet& set = document.Set();
 
   // The layers by their names in the set, in the set's order for the exports of many.
@@ -280,10 +278,4 @@ int Run(const tools::TCommandLine& line) {
 }  // namespace
 }  // namespace quorvan
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  quorvan::KeepCNumbers();
-  quorvan::tools::TCommandLine line;
-  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
-  return quorvan::Run(line);
-}
+int main(int argc, char** argv) { return quorvan::tools::RunTool(argc, argv, quorvan::Description(), quorvan::Run); }

@@ -12,7 +12,6 @@
 // runs making one set the second is refused, and it is taken away again when the run fails or
 // is interrupted. The set has a chart window per layer, as the wizard opens them. Exit status:
 // 0 saved, 1 the gridding failed, 2 bad arguments, unreadable input or an output that exists.
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <unistd.h>
@@ -38,7 +37,6 @@
 #include "platform/files/RegularFile.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
-#include "platform/text/CNumbers.h"
 #include "platform/text/NumberText.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/common/ToolConsole.h"
@@ -552,7 +550,7 @@ int Run(const tools::TCommandLine& line) {
 
   const TRequest request = ReadRequest(line);
   TGridSet& set = document.Set();
-  set.FFileName = out;
+  document.Document().Create(out);
   try {
     CheckMethods(request);
     if (request.files.empty()) {
@@ -655,10 +653,6 @@ int Run(const tools::TCommandLine& line) {
 }  // namespace quorvan
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  quorvan::KeepCNumbers();
-  quorvan::RemoveNewFilesOnInterrupt();
-  quorvan::tools::TCommandLine line;
-  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
-  return quorvan::Run(line);
+  quorvan::RemoveNewFilesOnInterrupt();  // before any thread starts
+  return quorvan::tools::RunTool(argc, argv, quorvan::Description(), quorvan::Run);
 }

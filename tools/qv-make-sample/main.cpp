@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <array>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -69,8 +70,10 @@ TGrid& AddLayer(TGridSet& set, const QString& name, const QString& units, const 
   layer.SetUnits(units);
   layer.SetSourceFileName(source);
   layer.SetSourceColumn(column);
-  layer.ChartOptions().SetDefaults();
-  layer.ChartOptions().FWindowOpen = true;
+  TChartOptions view = layer.ChartOptions();
+  view.SetDefaults();
+  layer.SetChartOptions(view);
+  layer.SetWindowOpen(true);
   return layer;
 }
 
@@ -143,7 +146,7 @@ void WritePoints(const TGridSet& set, const QString& fileName) {
 
 void MakeSample(const QString& fileName, const QString& pointsFile) {
   TGridSet set;
-  set.FFileName = fileName;
+  set.SetUndoEnabled(false);
   set.SetGeometry(41.48, -96.21, kColumns, kRows, 10);
 
   TGrid& elevation = AddLayer(set, "Elevation", "m", "Field survey.csv", 3);
@@ -173,21 +176,28 @@ void MakeSample(const QString& fileName, const QString& pointsFile) {
       }
   }
 
-  EqualRangesTheme(elevation, 1, elevation.Theme());
-  EqualRangesTheme(organic, 2, organic.Theme());
-  EqualRangesTheme(yield, 0, yield.Theme());
+  for (const auto& [layer, decimals] : {std::pair{&elevation, 1}, std::pair{&organic, 2}, std::pair{&yield, 0}}) {
+    TGridTheme theme;
+    EqualRangesTheme(*layer, decimals, theme);
+    layer->SetTheme(theme);
+  }
   const std::array<TColor, 3> soilColors = {kSilver, kRed, kLime};
-  for (int i = 0; i < 3; ++i) AddRange(soil.Theme(), i, i, soilColors[std::size_t(i)], i, soil.Labels()[i]);
-  soil.Theme().SetCalculationMode(TCalculationMode::UserDefinedRanges);
-  soil.Theme().SetChanged(false);
-  TChartOptions& soilView = soil.ChartOptions();
-  soilView.IsMeshed = soilView.IsRowMeshed = soilView.IsColMeshed = false;
-  for (TGrid* flat : {&soil, &organic, &yield}) flat->ChartOptions().Disp3d = false;
+  TGridTheme soilTheme;
+  for (int i = 0; i < 3; ++i) AddRange(soilTheme, i, i, soilColors[std::size_t(i)], i, soil.Labels()[i]);
+  soilTheme.SetCalculationMode(TCalculationMode::UserDefinedRanges);
+  soilTheme.SetChanged(false);
+  soil.SetTheme(soilTheme);
+  for (TGrid* flat : {&soil, &organic, &yield}) {
+    TChartOptions view = flat->ChartOptions();
+    view.Disp3d = false;
+    if (flat == &soil) view.IsMeshed = view.IsRowMeshed = view.IsColMeshed = false;
+    flat->SetChartOptions(view);
+  }
 
   THeadlessMapSetWindows windows;
   windows.SetWindows(SampleWindows(set));
   ScopedMapSetWindows scope(windows);
-  SaveMapSet(set);
+  SaveMapSet(set, fileName);
   if (!pointsFile.isEmpty()) WritePoints(set, pointsFile);
 }
 

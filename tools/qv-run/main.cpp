@@ -12,7 +12,6 @@
 // Progress per step on standard error. Exit status: 0 every step ran, 1 a step failed,
 // 2 bad arguments, an unreadable script (or one with a row that has an equation but no
 // operation) or an unreadable or unwritable map set.
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -22,7 +21,6 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "platform/host/Services.h"
-#include "platform/text/CNumbers.h"
 #include "scripting/core/ScrFile.h"
 #include "scripting/core/Script.h"
 #include "scripting/core/ScriptLayers.h"
@@ -171,7 +169,7 @@ int Run(const tools::TCommandLine& line) {
   // Locked from the read to the save, so a run and another program's change of the set never
   // lose one another's layers.
   tools::TToolMapSet document(kProgram);
-  if (!document.Lock(setFile, *wait) || !document.Read(setFile)) return ExitBadInput;
+  if (!document.Lock(setFile, *wait) || !document.Open(setFile)) return ExitBadInput;
   TGridSet& set = document.Set();
 
   TConsoleRunHost runHost;
@@ -220,10 +218,4 @@ int Run(const tools::TCommandLine& line) {
 }  // namespace
 }  // namespace quorvan
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  quorvan::KeepCNumbers();
-  quorvan::tools::TCommandLine line;
-  if (const std::optional<int> exit = quorvan::tools::ParseOrExit(quorvan::Description(), argc, argv, line)) return *exit;
-  return quorvan::Run(line);
-}
+int main(int argc, char** argv) { return quorvan::tools::RunTool(argc, argv, quorvan::Description(), quorvan::Run); }

@@ -82,8 +82,8 @@ void FillRoadSet(TGridSet& set, int side) {
 QString WriteRoadSet(const QString& folder, int side, bool vFiles) {
   TGridSet set;
   FillRoadSet(set, side);
-  set.FFileName = QStringLiteral("%1/road%2.ogs").arg(folder).arg(side);
-  SaveMapSet(set);
+  const QString file = QStringLiteral("%1/road%2.ogs").arg(folder).arg(side);
+  SaveMapSet(set, file);
   if (vFiles)
     for (int i = 1; i <= 2; ++i) {
       TVariable value;
@@ -93,7 +93,7 @@ QString WriteRoadSet(const QString& folder, int side, bool vFiles) {
       value.FName = set.GetLayer(i).Name();
       WriteVariableToVFile(value, QStringLiteral("%1/road%2-%3.v").arg(folder).arg(side).arg(value.FName), &set);
     }
-  return set.FFileName;
+  return file;
 }
 
 const QString& RoadFile(int side) {
@@ -117,8 +117,7 @@ void BM_ComputeStep(benchmark::State& state) {
     state.ResumeTiming();
     auto t = Clock::now();
     TGridSet set;
-    set.FFileName = work;
-    LoadMapSet(set);
+    LoadMapSet(set, work);
     load += Seconds(t);
     t = Clock::now();
     QString equation = QStringLiteral("COMPUTE(a,b,,2,Times,Plus,Result)"), output, command, fileName;
@@ -134,7 +133,7 @@ void BM_ComputeStep(benchmark::State& state) {
     StoreVariableAsLayer(set, std::move(result), output, {equation}, QStringLiteral("None"));
     store += Seconds(t);
     t = Clock::now();
-    SaveMapSet(set);
+    SaveMapSet(set, work);
     save += Seconds(t);
     peakMb = std::max(peakMb, StatusKb("VmHWM:") / 1024.0);
   }
@@ -154,8 +153,7 @@ void BM_ReadMapSet(benchmark::State& state) {
   const QString& file = RoadFile(2000);
   for (auto _ : state) {
     TGridSet set;
-    set.FFileName = file;
-    LoadMapSet(set);
+    LoadMapSet(set, file);
   }
   state.SetBytesProcessed(state.iterations() * QFile(file).size());
 }
@@ -164,12 +162,11 @@ BENCHMARK(BM_ReadMapSet)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterati
 void BM_WriteMapSet(benchmark::State& state) {
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, std::size_t(state.range(0)));
   TGridSet set;
-  set.FFileName = RoadFile(2000);
-  LoadMapSet(set);
+  LoadMapSet(set, RoadFile(2000));
   QTemporaryDir folder;
-  set.FFileName = folder.filePath("written.ogs");
-  for (auto _ : state) SaveMapSet(set);
-  state.SetBytesProcessed(state.iterations() * QFile(set.FFileName).size());
+  const QString written = folder.filePath("written.ogs");
+  for (auto _ : state) SaveMapSet(set, written);
+  state.SetBytesProcessed(state.iterations() * QFile(written).size());
 }
 BENCHMARK(BM_WriteMapSet)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/common/ModuleErrors.h"
 #include "platform/automation/DispatchDriver.h"
 #include "tests/support/ControlFixture.h"
@@ -130,6 +132,31 @@ TEST_F(ComputeControl, ConstantsTravelAsFloat32) {
   control_.Put(ids::Constant, Variant(0.1f));
   EXPECT_EQ(Run(), 0);
   ExpectCells(ReadMap(Result(), 3, 2), std::vector<double>(6, 0.1f), "0.1");
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// The property page lists every operator of the one table under the code that runs it.
+TEST(ComputeControlPage, ListsEachOperatorUnderItsCode) {
+  const std::vector<automation::PageField> fields = CComputeXCtrl::PageFields();
+  const auto operation = std::find_if(fields.begin(), fields.end(), [](const automation::PageField& f) {
+    return f.property == std::string("Operation");
+  });
+  ASSERT_NE(operation, fields.end());
+  ASSERT_EQ(operation->choices.size(), kComputeOperators.size());
+  const std::pair<const char*, ComputeOperator> named[] = {
+      {"+", ComputePLUS}, {"^", ComputeRAISEDTO}, {"square-root", ComputeSQRT}, {"maximum", ComputeMAXIMUM},
+      {"10^", ComputeALOG10}, {"atan", ComputeARCTAN}, {"atan2", ComputeATAN2}, {"OR", ComputeOR}};
+  for (const auto& entry : named) {
+    const auto choice = std::find_if(operation->choices.begin(), operation->choices.end(),
+                                     [&](const auto& c) { return c.first == entry.first; });
+    ASSERT_NE(choice, operation->choices.end()) << entry.first;
+    EXPECT_EQ(choice->second, entry.second) << entry.first;
+  }
 }
 
 }  // namespace

@@ -75,11 +75,11 @@ class CategoriesAndUnits : public EndToEnd {
   // A map set of 8 x 6 cells of 10 m holding the layers Make gives, saved as Name.
   std::string SaveSet(const std::string& name, const std::function<void(TGridSet&)>& make) {
     TGridSet set;
-    set.FFileName = QString::fromStdString((folder / name).string());
+    const std::string path = (folder / name).string();
     set.SetGeometry(41.5, -96.2, 8, 6, 10);
     make(set);
-    EXPECT_TRUE(SaveMapSet(set));
-    return set.FFileName.toStdString();
+    EXPECT_TRUE(SaveMapSet(set, QString::fromStdString(path)));
+    return path;
   }
   static TGrid& AddSurface(TGridSet& set, const QString& name, const QString& units,
                            const std::function<double(int, int)>& z) {

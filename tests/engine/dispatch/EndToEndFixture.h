@@ -43,8 +43,7 @@ class EndToEnd : public ::testing::Test {
 
   // The map set as qv-eval left it.
   void Load(TGridSet& set, const std::string& path = {}) const {
-    set.FFileName = QString::fromStdString(path.empty() ? SetPath() : path);
-    LoadMapSet(set);
+    LoadMapSet(set, QString::fromStdString(path.empty() ? SetPath() : path));
   }
   static const TGrid& LayerNamed(const TGridSet& set, const QString& name) {
     for (int i = 1; i <= set.LayerCount(); ++i)

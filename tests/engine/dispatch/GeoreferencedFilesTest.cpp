@@ -62,14 +62,13 @@ class GeoreferencedFiles : public EndToEnd {
     if (g.columns == 0) return SetPath();
     const std::string path = (folder / (std::string(g.name) + ".ogs")).string();
     TGridSet set;
-    set.FFileName = QString::fromStdString(path);
     set.SetGeometry(g.originLat, g.originLon, g.columns, g.rows, g.cellMetres);
     TGrid& layer = set.AddLayer(std::make_unique<TGrid>(set));
     layer.SetName("Height");
     const TGrid::TEdit edit = layer.Edit();
     for (int col = 1; col <= g.columns; ++col)
       for (int row = 1; row <= g.rows; ++row) edit.Cells()[col][row] = HeightAt(col, row);
-    EXPECT_TRUE(SaveMapSet(set));
+    EXPECT_TRUE(SaveMapSet(set, QString::fromStdString(path)));
     return path;
   }
 };
@@ -229,7 +228,6 @@ TEST_F(GeoreferencedFiles, ClassesByValueAndUnitsTravelThroughAGeoTiff) {
   const std::string setPath = (folder / "ByValue.ogs").string();
   {
     TGridSet set;
-    set.FFileName = QString::fromStdString(setPath);
     set.SetGeometry(41.5, -96.2, 4, 3, 10);
     TGrid& classes = set.AddLayer(std::make_unique<TGrid>(set));
     classes.SetName("Classes");
@@ -247,7 +245,7 @@ TEST_F(GeoreferencedFiles, ClassesByValueAndUnitsTravelThroughAGeoTiff) {
           depthEdit.Cells()[col][row] = 10 * col + row;
         }
     }
-    ASSERT_TRUE(SaveMapSet(set));
+    ASSERT_TRUE(SaveMapSet(set, QString::fromStdString(setPath)));
   }
   struct Case {
     const char* layer;

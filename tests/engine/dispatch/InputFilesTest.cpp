@@ -75,11 +75,8 @@ TEST_F(InputFiles, AnUnchangedLayerGivesItsKeptFileAndAnyChangeWritesItAfresh) {
        }},
       {"assigned another layer's cells", none, [](TGridSet& s, TGrid& layer) { layer.Assign(s.GetLayer(3)); }},
       {"an edit undone",
-       [](TGridSet& s, TGrid& layer) {
-         s.RecordLayerChange(layer.Id(), QStringLiteral("Edit"));
-         layer.Edit().Cells()[3][1] = -5;
-       },
-       [](TGridSet& s, TGrid&) { ASSERT_TRUE(s.History().Undo()); }},
+       [](TGridSet&, TGrid& layer) { layer.Edit().Cells()[3][1] = -5; },
+       [](TGridSet& s, TGrid&) { ASSERT_TRUE(s.Undo()); }},
       {"renamed", none, [](TGridSet&, TGrid& layer) { layer.SetName(QStringLiteral("Height")); }},
       {"the set moved", none, [](TGridSet& s, TGrid&) { s.SetGeometry(10, 20, s.Columns(), s.Rows(), 10); }},
   };

@@ -100,8 +100,7 @@ class ResultTemplate : public ::testing::TestWithParam<const char*> {
     setenv("QUORVAN_CLASS_REGISTRY", QUORVAN_BUILD_DIR "/classes", 1);
     const auto path = files.Path() / "Sample.ogs";
     std::filesystem::copy_file(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs", path);
-    set.FFileName = QString::fromStdString(path.string());
-    LoadMapSet(set);
+    LoadMapSet(set, QString::fromStdString(path.string()));
     // A text grid of the set's size for IMPORT.
     QFile grid(Dir() + "/in.asc");
     ASSERT_TRUE(grid.open(QIODevice::WriteOnly));

@@ -724,7 +724,7 @@ TEST_F(CreateGridWizardTest, FullRunGridsTheChosenColumn) {
   Open(wizard);
   wizard.MapSetNameEdit->setText("Field");
   ToParameterPage(wizard);
-  EXPECT_EQ(set.FFileName, "Field");
+  EXPECT_EQ(wizard.MapSetName(), "Field");
   wizard.PowerEdit->setText("3.0");
   wizard.UnitsEdit->setText("kg");
   wizard.MaxDistanceCheckBox->click();
@@ -787,12 +787,12 @@ TEST_F(CreateGridWizardTest, CancelLeavesTheSetUnchanged) {
   wizard.NextButtonClick();
   ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);
   ASSERT_EQ(set.LayerCount(), 1);
-  ASSERT_EQ(set.FFileName, "Field");
+  ASSERT_EQ(wizard.MapSetName(), "Field");
 
   wizard.CancelButton->click();
   EXPECT_EQ(wizard.result(), QDialog::Rejected);
   EXPECT_FALSE(wizard.EmptyGridSet());
-  EXPECT_EQ(set.FFileName, "(Untitled)");
+  EXPECT_EQ(set.FileName(), UntitledMapSetName);
   EXPECT_EQ(set.CellSize(), 15.24);
   EXPECT_EQ(set.Columns(), 0);
   EXPECT_EQ(set.Rows(), 0);
@@ -822,7 +822,6 @@ TEST_F(CreateGridWizardTest, ShowingTheBoundaryPageKeepsTheExactCellLength) {
 // An empty map set made after the data-file page was left once (Next, then Back) starts clean:
 // the layers and points loaded for the earlier grid go, and the set saves and reads back.
 TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
-  set.FFileName = dir.filePath("Empty.ogs");
   TCreateGridWizard wizard;
   Open(wizard);
   ToParameterPage(wizard);
@@ -833,10 +832,9 @@ TEST_F(CreateGridWizardTest, AnEmptyMapSetStartsClean) {
   ASSERT_TRUE(wizard.EmptyGridSet());
   EXPECT_EQ(set.LayerCount(), 0);
   EXPECT_TRUE(set.FPoints.empty());
-  ASSERT_TRUE(SaveMapSet(set));
+  ASSERT_TRUE(SaveMapSet(set, dir.filePath("Empty.ogs")));
   TGridSet back;
-  back.FFileName = set.FFileName;
-  LoadMapSet(back);
+  LoadMapSet(back, dir.filePath("Empty.ogs"));
   EXPECT_EQ(back.Columns(), 50);
   EXPECT_EQ(back.Rows(), 40);
   EXPECT_EQ(back.LayerCount(), 0);
@@ -909,9 +907,9 @@ TEST_F(CreateGridWizardTest, MissingBoundaryOfAFixedSetCanBeGivenUp) {
 }
 
 TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
-  set.FFileName = "Empty";
   TCreateGridWizard wizard;
   Open(wizard);
+  wizard.MapSetNameEdit->setText("Empty");
   wizard.CellSizeEdit->setText("10 m");
   wizard.NextButtonClick();
 

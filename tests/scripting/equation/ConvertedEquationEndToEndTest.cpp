@@ -27,7 +27,7 @@ TEST_F(EndToEnd, ConvertedEquationRunsThroughCompute) {
     TGridSet bare;
     Load(bare);
     for (int i = 1; i <= bare.LayerCount(); ++i) bare.GetLayer(i).SetUnits(QString());
-    ASSERT_TRUE(SaveMapSet(bare));
+    ASSERT_TRUE(SaveMapSet(bare, QString::fromStdString(SetPath())));
   }
   const auto r = Eval(equation);
   ASSERT_EQ(r.exitCode, 0) << equation << "\n" << r.err;
@@ -59,7 +59,7 @@ TEST_F(EndToEnd, ComputeStepsWithoutAFirstMapRun) {
     TGridSet bare;
     Load(bare);
     for (int i = 1; i <= bare.LayerCount(); ++i) bare.GetLayer(i).SetUnits(QString());
-    ASSERT_TRUE(SaveMapSet(bare));
+    ASSERT_TRUE(SaveMapSet(bare, QString::fromStdString(SetPath())));
   }
   for (const char* equation : {"COMPUTE(,Yield,Sqrt,Root)", "COMPUTE(,Elevation,Maximum,,Yield,Maximum,Top)"}) {
     const auto r = Eval(equation);
@@ -96,7 +96,7 @@ TEST_F(EndToEnd, TheSampleYieldCombinesWithAYieldAndNeverWithAnElevation) {
     const TGrid::TEdit edit = layer.Edit();
     for (int c = 1; c <= sample.Columns(); ++c)
       for (int row = 1; row <= sample.Rows(); ++row) edit.Cells()[c][row] = applied(c, row);
-    ASSERT_TRUE(SaveMapSet(sample));
+    ASSERT_TRUE(SaveMapSet(sample, QString::fromStdString(SetPath())));
   }
   const QStringList layers{"Elevation", "Soil Type", "Organic Matter", "Yield", "Applied"};
   const auto editor = [&](const QString& infix, const QString& output) {

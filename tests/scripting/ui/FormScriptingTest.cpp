@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "mapsets/model/LayerUndoSteps.h"
 #include "mapsets/options/ProgramOptions.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "scripting/core/ScrFile.h"
@@ -274,6 +275,7 @@ TEST_F(FormScriptingTest, EditsOfTheGridUndoAndRedo) {
   ASSERT_TRUE(history.Redo());
   EXPECT_EQ(form->Script().Rows(), states[2]);
 
+  host.prompts.answers.push_back(host::Answer::No);  // "Save the changes to NewScript.scr?"
   form->New();
   QCoreApplication::processEvents();
   EXPECT_FALSE(history.CanUndo());
@@ -352,6 +354,7 @@ TEST_F(FormScriptingTest, AFileThatDoesNotParseLeavesTheScriptAsItWas) {
   test::WriteAll(bad, "5,3\r\n0,1,SIZE\r\nnot a cell\r\n");
   auto form = MakeWindow();
   form->InsertScriptRow(Step("SLOPE", "SLOPE(Elev,FITTED,S)"));
+  host.prompts.answers.push_back(host::Answer::No);  // the changes may go
   host.prompts.fileResults.push_back(host::FileDialogResult{{bad}, 1});
   form->OpenScriptClick();
   EXPECT_EQ(Commands(*form), QStringList{"SLOPE"});
@@ -369,6 +372,27 @@ TEST_F(FormScriptingTest, RunScriptHidesTheWindowAndStoresEveryResult) {
   EXPECT_EQ(equations.size(), 2);
   EXPECT_TRUE(form->LayerNames().contains("Relief"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A run is one undo step within the set's undo memory: one that outgrows it holds nothing and
+// says so; one that fits is undone whole.
+TEST_F(FormScriptingTest, ARunTooBigToUndoHoldsNothingAndSaysSo) {
+  auto form = MakeWindow();
+  const std::size_t layerBytes = LayerBytes(set.GetLayer(1));
+  for (const char* output : {"Elev", "Zones", "Elev"})
+    form->InsertScriptRow(Step("SIZE", QStringLiteral("SIZE(Zones,%1)").arg(QLatin1String(output))));
+  set.SetUndoBudget(3 * layerBytes);
+  form->ExecuteScript();
+  EXPECT_EQ(host.prompts.messages.size(), 0) << host.prompts.LastMessage().toStdString();
+  EXPECT_EQ(set.History().UndoText(), "Run Script");
+
+  set.SetUndoBudget(layerBytes + layerBytes / 2);
+  form->ExecuteScript();
+  EXPECT_EQ(set.History().Bytes(), 0u);
+  EXPECT_FALSE(set.History().CanUndo());
+  EXPECT_TRUE(set.Modified());
+  ASSERT_EQ(host.prompts.messages.size(), 1);
+  EXPECT_TRUE(host.prompts.LastMessage().startsWith("This run cannot be undone")) << host.prompts.LastMessage().toStdString();
 }
 
 TEST_F(FormScriptingTest, TheMacroWindowOutlivesTheScriptWindowAndContinueResumes) {
