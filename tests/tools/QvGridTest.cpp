@@ -903,7 +903,6 @@ TEST_F(QvGrid, FilesThatHoldNoDataAreRefusedBeforeAnyIsRead) {
   TKeptMapSetWindows windows;
   ScopedMapSetWindows installed(windows);
   TGridSet set;
-  set.FIsNew = true;
   TCreateGridWizard wizard;
   wizard.SetPointColumnsAsker([](const QString&, const QStringList&, TFormatSettings& settings) {
     settings = {{"XColumn", "x"}, {"YColumn", "y"}, {"CoordinateSystem", "EPSG:4326"}};
