@@ -16,6 +16,7 @@
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
 #include "tests/mapsets/LayerViewChanges.h"
+#include "tests/support/FreshSettings.h"
 #include "tests/support/QtFiles.h"
 
 namespace quorvan {
@@ -173,6 +174,9 @@ const QByteArray kGolden =
 
 class MapSetFileTest : public ::testing::Test {
  protected:
+  // The golden file holds the default options' window settings.
+  void SetUp() override { test::FreshSettings(); }
+
   QString Path(const QString& name) const { return dir.filePath(name); }
 
   // The small set saved with its two windows; the path of the file.

@@ -10,6 +10,7 @@
 
 #include "mapsets/options/RegistryValues.h"
 #include "platform/settings/Registry.h"
+#include "tests/support/FreshSettings.h"
 #include "tests/support/QtPrinters.h"
 
 namespace quorvan {
@@ -37,7 +38,8 @@ class ProgramOptionsTest : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
   void TearDown() override {
-    SetMainOptions(nullptr);
+    // What these tests stored must not become the next test's options.
+    test::FreshSettings();
     QLocale::setDefault(QLocale::system());
   }
 };

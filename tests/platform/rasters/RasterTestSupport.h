@@ -11,8 +11,10 @@
 namespace quorvan::rasters::test {
 
 struct OpenedRaster {
+  // Drivers registered here too: a test that only reads what another process wrote may be the
+  // first of its run to reach GDAL.
   explicit OpenedRaster(const std::string& path)
-      : handle(GDALOpenEx(path.c_str(), GDAL_OF_RASTER, nullptr, nullptr, nullptr)) {}
+      : handle((GDALAllRegister(), GDALOpenEx(path.c_str(), GDAL_OF_RASTER, nullptr, nullptr, nullptr))) {}
   ~OpenedRaster() {
     if (handle) GDALClose(handle);
   }
