@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -49,6 +50,11 @@ class FormScriptingTest : public ::testing::Test {
   void TearDown() override {
     for (const QString& word : registered) CommandDialogs().Unregister(word);
     TFormScripting::SetScriptingFormProvider(nullptr);
+    // The Macro window outlives script windows, as in the program; a test's must not reach the next
+    // one, and one closed (freed later) must be gone before the next test asks for a window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (qobject_cast<TFormTutorial*>(window)) delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   void AddLayer(const QString& name) {
