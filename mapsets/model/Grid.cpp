@@ -4,6 +4,8 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "mapsets/model/CellValues.h"
 #include "mapsets/model/GridSet.h"
@@ -13,22 +15,113 @@
 
 namespace quorvan {
 
-// The layer as an edit found it, apart from the cells until they are first written: what its
-// undo step puts back, and takes the layer's place in, when undone or redone.
+namespace {
+
+template <class T>
+struct TMemberOf;
+template <class T>
+struct TMemberOf<T TGrid::*> {
+  using Type = T;
+};
+
+// A field's value as kept for undo, compared, copied and swapped. The theme copies through
+// Assign, and which windows show the layer is no part of its chart options' change.
+template <class T>
+std::optional<T> KeptValue(const T& value) {
+  return value;
+}
+std::optional<TGridTheme> KeptValue(const TGridTheme& theme) {
+  std::optional<TGridTheme> kept(std::in_place);
+  kept->Assign(theme);
+  return kept;
+}
+template <class T>
+bool SameValue(const T& a, const T& b) {
+  return a == b;
+}
+bool SameValue(const TChartOptions& a, const TChartOptions& b) {
+  TChartOptions c = a;
+  c.FWindowOpen = b.FWindowOpen;
+  return c == b;
+}
+template <class T>
+void CopyValue(T& to, const T& from) {
+  to = from;
+}
+void CopyValue(TGridTheme& to, const TGridTheme& from) { to.Assign(from); }
+void CopyValue(TChartOptions& to, const TChartOptions& from) { to.Assign(&from); }
+template <class T>
+void SwapValue(T& a, T& b) {
+  std::swap(a, b);
+}
+void SwapValue(TChartOptions& a, TChartOptions& b) {
+  const bool open = a.FWindowOpen;
+  std::swap(a, b);
+  b.FWindowOpen = a.FWindowOpen;
+  a.FWindowOpen = open;
+}
+
+template <class Fields>
+struct TKeptFields;
+template <auto... Members>
+struct TKeptFields<std::tuple<TLayerStateField<Members>...>> {
+  using Type = std::tuple<std::optional<typename TMemberOf<decltype(Members)>::Type>...>;
+};
+
+}  // namespace
+
+// What an edit's undo step puts back, and takes the layer's place in, when undone or redone:
+// the fields of the layer the edit changed, as it found them (the cells once written). A
+// field the edit left alone is not held, so a change made to it since, recorded or not,
+// survives the undo.
 struct TLayerState {
-  QString Name, Units, SourceFileName, Subtitle;
-  bool Numeric = true;
-  bool FloatCells = false;
-  QStringList Labels, History, AltLabels;
-  std::vector<double> LabelValues;
-  int SourceFile = 0, SourceColumn = 0;
-  TGridTheme Theme;
-  TChartOptions ChartOptions;
+  using TFields = decltype(TGrid::StateFields());
+  static constexpr std::size_t Count = std::tuple_size_v<TFields>;
+
+  typename TKeptFields<TFields>::Type Fields;
   std::optional<TMatrixDouble> Cells;
+
+  // F(field description, member, kept value) for each field.
+  template <class F>
+  void ForEach(F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      constexpr TFields fields = TGrid::StateFields();
+      (f(std::get<I>(fields), std::get<I>(Fields)), ...);
+    }(std::make_index_sequence<Count>());
+  }
+  template <auto Member>
+  static constexpr auto MemberOf(TLayerStateField<Member>) {
+    return Member;
+  }
+
+  void Keep(const TGrid& layer) {
+    ForEach([&](auto field, auto& kept) { kept = KeptValue(layer.*MemberOf(field)); });
+  }
+  // Lets go of the fields the layer still has as they were kept.
+  void DropUnchanged(const TGrid& layer) {
+    ForEach([&](auto field, auto& kept) {
+      if (kept && SameValue(*kept, layer.*MemberOf(field))) kept.reset();
+    });
+  }
+  void Swap(TGrid& layer) {
+    ForEach([&](auto field, auto& kept) {
+      if (kept) SwapValue(*kept, layer.*MemberOf(field));
+    });
+    if (Cells) {
+      std::swap(layer.FCells, *Cells);
+      layer.CellsChanged();
+    }
+  }
+  static void Assign(TGrid& to, const TGrid& from) {
+    constexpr TFields fields = TGrid::StateFields();
+    std::apply([&](auto... field) { ((field.Assigned ? CopyValue(to.*MemberOf(field), from.*MemberOf(field)) : void()), ...); },
+               fields);
+  }
 };
 
 struct TGrid::TOpenEdit {
   QString What;
+  QString Name;  // the layer's name as the edit found it
   bool InSet = false;
   std::unique_ptr<TLayerState> Before;  // when the set's history records the edit
   std::atomic<bool> Changed{false};
@@ -56,7 +149,8 @@ class TGrid::TEditStep final : public TUndoStep {
     TGrid* layer = FSet.FindLayer(FId);
     if (!layer) return;
     const QString oldName = layer->FName;
-    layer->SwapState(*FOther);
+    FOther->Swap(*layer);
+    layer->FStampStale.store(true, std::memory_order_relaxed);
     FSet.MarkModified();  // while replaying, the history's position says what is modified
     FSet.LayerDataChanged(*layer);
     if (layer->FName != oldName) FSet.LayerRenamed(*layer, oldName);
@@ -78,17 +172,8 @@ void TGrid::Assign(const TGrid& source) {
   const QString oldName = FName;
   {
     const TEdit edit(*this);
-    FSourceFile = source.FSourceFile;
-    FSourceColumn = source.FSourceColumn;
-    FUnits = source.FUnits;
-    FHistory = source.FHistory;
     CopyMatrixDouble(edit.Cells(), source.FCells);
-    FFloatCells = source.FFloatCells;
-    FSourceFileName = source.FSourceFileName;
-    FName = source.FName;
-    FLabels = source.FLabels;
-    FLabelValues = source.FLabelValues;
-    FNumeric = source.FNumeric;
+    TLayerState::Assign(*this, source);
     FOpenEdit->Changed = true;
     FOpenEdit->DataChanged = true;
   }
@@ -106,25 +191,11 @@ TGrid::TEdit::TEdit(TGrid& layer, const QString& what) : FLayer(layer) {
   if (FLayer.FEditDepth++ == 0) {
     auto open = std::make_unique<TOpenEdit>();
     open->What = what;
+    open->Name = layer.FName;
     open->InSet = layer.InSet();
     if (open->InSet && layer.FGridSet->FHistory->Recording()) {
-      auto before = std::make_unique<TLayerState>();
-      TLayerState& b = *before;
-      b.Name = layer.FName;
-      b.Units = layer.FUnits;
-      b.SourceFileName = layer.FSourceFileName;
-      b.Subtitle = layer.FSubtitle;
-      b.Numeric = layer.FNumeric;
-      b.FloatCells = layer.FFloatCells;
-      b.Labels = layer.FLabels;
-      b.History = layer.FHistory;
-      b.AltLabels = layer.FAltLabels;
-      b.LabelValues = layer.FLabelValues;
-      b.SourceFile = layer.FSourceFile;
-      b.SourceColumn = layer.FSourceColumn;
-      b.Theme.Assign(layer.FTheme);
-      b.ChartOptions = layer.FChartOptions;
-      open->Before = std::move(before);
+      open->Before = std::make_unique<TLayerState>();
+      open->Before->Keep(layer);
     }
     layer.FOpenEdit = std::move(open);
   }
@@ -139,7 +210,8 @@ TGrid::TEdit::~TEdit() {
   if (open->InSet) {
     TGridSet& set = *FLayer.FGridSet;
     if (open->Before) {
-      const QString text = open->What.isEmpty() ? QStringLiteral("Change %1").arg(open->Before->Name) : open->What;
+      open->Before->DropUnchanged(FLayer);
+      const QString text = open->What.isEmpty() ? QStringLiteral("Change %1").arg(open->Name) : open->What;
       set.FHistory->Push(std::make_unique<TEditStep>(set, FLayer.FId, std::move(open->Before), text));
       set.MarkRecordedChange();
     } else {
@@ -176,32 +248,6 @@ void TGrid::KeepCellsForUndo(bool take) {
     CopyMatrixDouble(kept, FCells);
   open.Before->Cells = std::move(kept);
   open.CellsKept.store(true, std::memory_order_release);
-}
-
-void TGrid::SwapState(TLayerState& other) {
-  std::swap(FName, other.Name);
-  std::swap(FUnits, other.Units);
-  std::swap(FSourceFileName, other.SourceFileName);
-  std::swap(FSubtitle, other.Subtitle);
-  std::swap(FNumeric, other.Numeric);
-  std::swap(FFloatCells, other.FloatCells);
-  std::swap(FLabels, other.Labels);
-  std::swap(FHistory, other.History);
-  std::swap(FAltLabels, other.AltLabels);
-  std::swap(FLabelValues, other.LabelValues);
-  std::swap(FSourceFile, other.SourceFile);
-  std::swap(FSourceColumn, other.SourceColumn);
-  std::swap(FTheme, other.Theme);
-  // Which windows show the layer is no part of the change.
-  const bool open = FChartOptions.FWindowOpen;
-  std::swap(FChartOptions, other.ChartOptions);
-  other.ChartOptions.FWindowOpen = FChartOptions.FWindowOpen;
-  FChartOptions.FWindowOpen = open;
-  if (other.Cells) {
-    std::swap(FCells, *other.Cells);
-    CellsChanged();
-  }
-  FStampStale.store(true, std::memory_order_relaxed);
 }
 
 template <class F>

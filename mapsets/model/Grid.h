@@ -4,7 +4,8 @@
 //
 // The layer tells its set's views of every change of its cells, units, kind or labels
 // (LayerDataChanged, MapSetEvents.h), its statistics follow its cells, and every change of a
-// layer in a set marks the set modified and records one undo step, so no caller has to
+// layer in a set marks the set modified and records one undo step (which puts back only
+// what that edit changed), so no caller has to
 // remember any of it: cells are written through an edit scope (Edit), the rest through
 // setters, each of which is an edit of its own or, while an edit is open, part of it.
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "mapsets/model/CellMatrix.h"
@@ -25,6 +27,13 @@ namespace quorvan {
 
 class TGridSet;
 struct TLayerState;
+
+// One field of a layer's state, named, and whether Assign copies it from another layer.
+template <auto Member>
+struct TLayerStateField {
+  const char* Name;
+  bool Assigned;
+};
 
 class TGrid {
  public:
@@ -152,7 +161,9 @@ class TGrid {
   void SetWindowOpen(bool open) { FChartOptions.FWindowOpen = open; }
   // A chart window works on its own copy of the theme and options and hands them back when it
   // is saved or closed with its changes kept: the set was marked as the window changed them,
-  // and undo does not reach into a window, so this is no step of its own.
+  // and undo does not reach into a window, so this is no step of its own. An undo step puts
+  // back only the fields its own edit changed: what a window handed back survives undoing an
+  // edit of the cells or the name.
   void TakeWindowView(const TGridTheme& theme, const TChartOptions& options);
   const QString& Subtitle() const { return FSubtitle; }
   void SetSubtitle(const QString& v);
@@ -170,6 +181,29 @@ class TGrid {
 
  private:
   friend class TGridSet;
+  friend struct TLayerState;
+  friend struct TLayerStateProbe;  // tests go through the fields by their description
+  // The layer's state an edit may change, apart from the cells, each field once: what an edit
+  // keeps for its undo step, what the step puts back and what Assign copies are derived from
+  // this list (Grid.cpp).
+  static constexpr auto StateFields() {
+    return std::tuple{
+        TLayerStateField<&TGrid::FName>{"name", true},
+        TLayerStateField<&TGrid::FUnits>{"units", true},
+        TLayerStateField<&TGrid::FNumeric>{"numeric", true},
+        TLayerStateField<&TGrid::FLabels>{"labels", true},
+        TLayerStateField<&TGrid::FLabelValues>{"label values", true},
+        TLayerStateField<&TGrid::FSourceFile>{"source file", true},
+        TLayerStateField<&TGrid::FSourceColumn>{"source column", true},
+        TLayerStateField<&TGrid::FSourceFileName>{"source file name", true},
+        TLayerStateField<&TGrid::FHistory>{"history", true},
+        TLayerStateField<&TGrid::FFloatCells>{"float cells", true},
+        TLayerStateField<&TGrid::FTheme>{"theme", false},
+        TLayerStateField<&TGrid::FChartOptions>{"chart options", false},
+        TLayerStateField<&TGrid::FSubtitle>{"subtitle", false},
+        TLayerStateField<&TGrid::FAltLabels>{"alternate labels", false},
+    };
+  }
   // What an open edit keeps for its undo step (Grid.cpp).
   struct TOpenEdit;
   class TEditStep;
@@ -180,7 +214,6 @@ class TGrid {
   // is open); Data: the views hear of it (cells, units, kind, labels).
   template <class F>
   void Change(const QString& what, bool data, F&& change);
-  void SwapState(TLayerState& other);
   // The cells kept for the open edit's undo step before they are first written.
   void KeepCellsForUndo(bool take);
   void BuildSortedValues() const;

@@ -107,6 +107,21 @@ void TGridTheme::Assign(const TGridTheme& source) {
   SetChanged(changed);
 }
 
+bool TGridTheme::operator==(const TGridTheme& other) const {
+  if (FInterpolateMethod != other.FInterpolateMethod || FOtherColor != other.FOtherColor ||
+      FUseAllOthersColor != other.FUseAllOthersColor || FCalculationMode != other.FCalculationMode ||
+      FRoundBy != other.FRoundBy || GetChanged() != other.GetChanged() || FRanges.size() != other.FRanges.size())
+    return false;
+  for (std::size_t i = 0; i < FRanges.size(); ++i) {
+    const TRangeItem& a = *FRanges[i];
+    const TRangeItem& b = *other.FRanges[i];
+    if (a.Color() != b.Color() || a.MinValue() != b.MinValue() || a.MaxValue() != b.MaxValue() ||
+        a.Value() != b.Value() || a.GetFixed() != b.GetFixed() || a.Label() != b.Label())
+      return false;
+  }
+  return true;
+}
+
 TRangeItem& TGridTheme::GetRangeItem(int i) {
   return const_cast<TRangeItem&>(static_cast<const TGridTheme*>(this)->GetRangeItem(i));
 }

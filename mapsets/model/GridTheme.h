@@ -90,6 +90,8 @@ class TGridTheme {
 
   // Takes over Source's settings, ranges and changed state.
   void Assign(const TGridTheme& source);
+  // The same settings, ranges (labels with their case) and changed state: what Assign makes.
+  bool operator==(const TGridTheme& other) const;
 
   // Ranges, indexed from 0; std::out_of_range outside 0..count-1.
   int GetRangeCount() const { return static_cast<int>(FRanges.size()); }

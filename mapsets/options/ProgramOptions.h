@@ -27,6 +27,8 @@ class TOptionsBase {
   // Reads every stored value of the group; a missing one leaves the field as it is.
   virtual void LoadFromRegistry() = 0;
   virtual void SaveToRegistry() const = 0;
+  // No fields of its own: a group compares field by field with its own operator==.
+  bool operator==(const TOptionsBase&) const = default;
 
  protected:
   // The source's class when it is this class; throws for another class. Null for null.
@@ -93,6 +95,8 @@ class TChartOptions final : public TOptionsBase {
   void SetDefaults() override;                         // FWindowOpen untouched
   void LoadFromRegistry() override;
   void SaveToRegistry() const override;
+  // Every field, FWindowOpen among them.
+  bool operator==(const TChartOptions&) const = default;
 
   bool ShowTitle;
   int TitleBorder;  // None, 3D Out, 3D In, Shadow, Plain, Etched In, Etched Out, Frame In, Frame Out, Bevel
