@@ -250,8 +250,7 @@ void TGrid::KeepCellsForUndo(bool take) {
   open.CellsKept.store(true, std::memory_order_release);
 }
 
-template <class F>
-void TGrid::Change(const QString& what, bool data, F&& change) {
+void TGrid::Change(const QString& what, bool data, const std::function<void()>& change) {
   const auto apply = [&] {
     change();
     FOpenEdit->Changed = true;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -212,8 +213,7 @@ class TGrid {
   bool InSet() const;
   // Runs Change, which changes something, as an edit named What (an edit of its own unless one
   // is open); Data: the views hear of it (cells, units, kind, labels).
-  template <class F>
-  void Change(const QString& what, bool data, F&& change);
+  void Change(const QString& what, bool data, const std::function<void()>& change);
   // The cells kept for the open edit's undo step before they are first written.
   void KeepCellsForUndo(bool take);
   void BuildSortedValues() const;

@@ -8,15 +8,37 @@
 #include <functional>
 #include <numeric>
 #include <stdexcept>
+#include <tuple>
 
+#include "mapsets/io/MapSetDocument.h"
+#include "mapsets/io/MapSetFile.h"
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerUndoSteps.h"
 #include "mapsets/model/LayerWindows.h"
 #include "mapsets/model/MapSetEvents.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/support/TempFolder.h"
 
 namespace quorvan {
+
+// Goes through a layer's state field by field, as the layer describes it.
+struct TLayerStateProbe {
+  // F(name, assigned, the field of a layer) for each field.
+  template <class F>
+  static void ForEach(F&& f) {
+    std::apply([&](auto... field) { (Visit(field, f), ...); }, TGrid::StateFields());
+  }
+  // Change runs as an edit of the layer of its own, as a setter does.
+  static void Edit(TGrid& layer, const std::function<void()>& change) { layer.Change(QString(), false, change); }
+
+ private:
+  template <auto Member, class F>
+  static void Visit(TLayerStateField<Member> field, F& f) {
+    f(QString::fromLatin1(field.Name), field.Assigned, [](TGrid& layer) -> auto& { return layer.*Member; });
+  }
+};
+
 namespace {
 
 // A step that holds Bytes and writes what it does into a log.
@@ -389,6 +411,162 @@ TEST_F(MapSetUndoTest, ARemovedLayersCellsAreHeldWithinTheBudget) {
   set.DeleteLayer(2);
   set.Undo();
   EXPECT_EQ(added, QList<int>({3}));
+}
+
+// A value of each field's type that differs from Value.
+QString Other(const QString& v) { return v + QStringLiteral("~"); }
+bool Other(bool v) { return !v; }
+int Other(int v) { return v + 7; }
+QStringList Other(const QStringList& v) { return v + QStringList{QStringLiteral("other")}; }
+std::vector<double> Other(std::vector<double> v) {
+  v.push_back(0.5);
+  return v;
+}
+TGridTheme Other(const TGridTheme& v) {
+  TGridTheme theme;
+  theme.Assign(v);
+  theme.AddRange().SetLabel(QStringLiteral("other"));
+  return theme;
+}
+TChartOptions Other(const TChartOptions& v) {
+  TChartOptions view = v;
+  view.Xrot3d += 11;
+  return view;
+}
+template <class T>
+void Put(T& to, T&& v) {
+  to = std::move(v);
+}
+void Put(TGridTheme& to, TGridTheme&& v) { to.Assign(v); }
+template <class T>
+void Copy(std::optional<T>& to, const T& from) {
+  to.emplace();
+  Put(*to, T(from));
+}
+void Copy(std::optional<TGridTheme>& to, const TGridTheme& from) {
+  to.emplace();
+  to->Assign(from);
+}
+template <class T>
+bool Same(const T& a, const T& b) {
+  return a == b;
+}
+bool Same(const TGridTheme& a, const TGridTheme& b) { return a == b; }
+
+// Each field of the layer's state, from the layer's one description of it: an edit of it
+// alone is kept, undone and redone, and Assign copies it or leaves it as the description says.
+TEST_F(MapSetUndoTest, EveryFieldOfTheLayerIsKeptUndoneRedoneAndCopiedAsDescribed) {
+  QStringList names;
+  TLayerStateProbe::ForEach([&](const QString& name, bool assigned, auto field) {
+    SCOPED_TRACE(name.toStdString());
+    names << name;
+    TGrid& layer = set.GetLayer(1);
+    using T = std::decay_t<decltype(field(layer))>;
+    std::optional<T> before, after;
+    Put(field(layer), Other(field(layer)));  // unlike a new layer's
+    Copy(before, field(layer));
+    set.ClearHistory();
+    set.SetModified(false);
+
+    TLayerStateProbe::Edit(layer, [&] { Put(field(layer), Other(field(layer))); });
+    Copy(after, field(layer));
+    ASSERT_FALSE(Same(*after, *before));
+    EXPECT_TRUE(set.Modified());
+    ASSERT_TRUE(set.Undo());
+    EXPECT_TRUE(Same(field(layer), *before)) << "undone";
+    EXPECT_FALSE(set.Modified());
+    ASSERT_TRUE(set.Redo());
+    EXPECT_TRUE(Same(field(layer), *after)) << "redone";
+
+    TGrid& other = set.GetLayer(2);
+    std::optional<T> kept;
+    Copy(kept, field(other));
+    other.Assign(layer);
+    EXPECT_EQ(Same(field(other), *after), assigned) << "copied by Assign";
+    if (!assigned) EXPECT_TRUE(Same(field(other), *kept));
+    ASSERT_TRUE(set.Undo());
+    EXPECT_TRUE(Same(field(other), *kept)) << "Assign undone";
+    set.ClearHistory();
+  });
+  EXPECT_GE(names.size(), 14);
+  EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+// An undo puts back what its own edit changed, and nothing else: whatever was changed since
+// in another field (as a chart window hands its shading back, with no step) stays.
+TEST_F(MapSetUndoTest, AChangeOfAnotherFieldMadeAfterAnEditSurvivesItsUndo) {
+  const struct Edit {
+    const char* name;
+    const char* field;  // the field of the state it changes; the cells are no field of it
+    std::function<void(TGrid&)> change;
+    std::function<QString(const TGrid&)> look;  // what the edit changes, as the user sees it
+  } edits[] = {
+      {"cells edited", "", [](TGrid& l) { l.Edit().Cells()[2][2] += 40; },
+       [](const TGrid& l) { return QString::number(l.Cells()[2][2]); }},
+      {"renamed", "name", [](TGrid& l) { l.SetName(l.Name() + "+"); }, [](const TGrid& l) { return l.Name(); }},
+      {"units", "units", [](TGrid& l) { l.SetUnits(l.Units() + "/ha"); }, [](const TGrid& l) { return l.Units(); }},
+      {"shaded", "theme",
+       [](TGrid& l) {
+         TGridTheme theme;
+         theme.Assign(l.Theme());
+         theme.AddRange().SetLabel("all");
+         l.SetTheme(theme);
+       },
+       [](const TGrid& l) { return QString::number(l.Theme().GetRangeCount()); }},
+  };
+  for (const Edit& e : edits) {
+    TLayerStateProbe::ForEach([&](const QString& name, bool, auto field) {
+      if (name == QLatin1String(e.field)) return;  // undoing the edit rightly puts that back
+      SCOPED_TRACE(std::string(e.name) + ", then " + name.toStdString());
+      TGrid& layer = set.GetLayer(1);
+      const QString before = e.look(layer);
+      e.change(layer);
+      const QString after = e.look(layer);
+      ASSERT_NE(after, before);
+      using T = std::decay_t<decltype(field(layer))>;
+      Put(field(layer), Other(field(layer)));  // unrecorded
+      std::optional<T> changed;
+      Copy(changed, field(layer));
+      ASSERT_TRUE(set.Undo());
+      EXPECT_EQ(e.look(layer), before);
+      EXPECT_TRUE(Same(field(layer), *changed)) << "survives the undo";
+      ASSERT_TRUE(set.Redo());
+      EXPECT_EQ(e.look(layer), after);
+      EXPECT_TRUE(Same(field(layer), *changed)) << "and the redo";
+      ASSERT_TRUE(set.Undo());
+      set.ClearHistory();
+    });
+  }
+}
+
+// The shading a chart window hands back after an edit of the layer's cells is saved, and an
+// undo of that edit, saved again, keeps it in the file.
+TEST_F(MapSetUndoTest, AShadingHandedBackSurvivesUndoingAnEarlierEditInTheFile) {
+  const test::TempFolder dir;
+  const QString file = QString::fromStdString((dir.Path() / "field.ogs").string());
+  ASSERT_TRUE(SaveMapSet(set, file));
+  TMapSetDocument document;
+  ASSERT_TRUE(document.Open(file));
+  TGrid& elevation = document.Set().GetLayer(1);
+  ASSERT_EQ(elevation.Name(), "Elevation");
+  elevation.Edit().Cells()[2][2] = 40;
+
+  TGridTheme shaded;
+  shaded.AddRange().SetLabel(QStringLiteral("all"));
+  elevation.SetWindowOpen(true);
+  elevation.TakeWindowView(shaded, elevation.ChartOptions());  // the window saved with the set
+  document.Set().MarkModified();
+  ASSERT_EQ(document.Save(), TMapSetDocument::TSaveEnd::Saved);
+  elevation.SetWindowOpen(false);
+  elevation.TakeWindowView(shaded, elevation.ChartOptions());  // closed, its changes kept
+  ASSERT_TRUE(document.Set().Undo());
+  ASSERT_EQ(document.Save(), TMapSetDocument::TSaveEnd::Saved);
+
+  TGridSet read;
+  ASSERT_TRUE(LoadMapSet(read, file));
+  EXPECT_EQ(read.GetLayer(1).Cells()[2][2], 1) << "the edit is undone";
+  ASSERT_EQ(read.GetLayer(1).Theme().GetRangeCount(), 1) << "the shading stays";
+  EXPECT_EQ(read.GetLayer(1).Theme().GetRangeLabel(0), "all");
 }
 
 }  // namespace
