@@ -1,5 +1,7 @@
 #include "mapsets/model/Grid.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <iterator>
 #include <mutex>
@@ -202,23 +204,49 @@ TGrid::TEdit::TEdit(TGrid& layer, const QString& what) : FLayer(layer) {
   FLayer.FStampStale.store(true, std::memory_order_relaxed);
 }
 
-TGrid::TEdit::~TEdit() {
+namespace {
+
+// Runs Work where nothing may throw (an edit's end, in a destructor): an error of a view or of
+// a callback is told on the log, and what comes after it still runs.
+template <class F>
+void Guarded(const char* what, F&& work) noexcept {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    try {
+      qWarning().noquote() << "Ending an edit of a layer:" << what << "failed:" << e.what();
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      qWarning().noquote() << "Ending an edit of a layer:" << what << "failed.";
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace
+
+// The change is made by now: whatever fails below, it is marked, and the views are told.
+TGrid::TEdit::~TEdit() noexcept {
   if (--FLayer.FEditDepth > 0) return;
   const std::unique_ptr<TOpenEdit> open = std::move(FLayer.FOpenEdit);
   if (open->CellsWritten) FLayer.CellsChanged();
   if (!open->Changed) return;
   if (open->InSet) {
     TGridSet& set = *FLayer.FGridSet;
-    if (open->Before) {
-      open->Before->DropUnchanged(FLayer);
-      const QString text = open->What.isEmpty() ? QStringLiteral("Change %1").arg(open->Name) : open->What;
-      set.FHistory->Push(std::make_unique<TEditStep>(set, FLayer.FId, std::move(open->Before), text));
-      set.MarkRecordedChange();
-    } else {
-      set.MarkModified();  // a change no step holds: undo cannot reach the saved set past it
-    }
+    bool recorded = false;
+    if (open->Before)
+      Guarded("recording its undo step", [&] {
+        open->Before->DropUnchanged(FLayer);
+        const QString text = open->What.isEmpty() ? QStringLiteral("Change %1").arg(open->Name) : open->What;
+        set.FHistory->Push(std::make_unique<TEditStep>(set, FLayer.FId, std::move(open->Before), text));
+        recorded = true;
+      });
+    // A change no step holds: undo cannot reach the saved set past it.
+    Guarded("marking the map set", [&] { recorded ? set.MarkRecordedChange() : set.MarkModified(); });
   }
-  if (open->DataChanged) FLayer.Changed();
+  if (open->DataChanged) Guarded("telling the views", [&] { FLayer.Changed(); });
 }
 
 TMatrixDouble& TGrid::TEdit::Cells() const {

@@ -66,7 +66,9 @@ class TGrid {
     explicit TEdit(TGrid& layer, const QString& what = {});
     TEdit(const TEdit&) = delete;
     TEdit& operator=(const TEdit&) = delete;
-    ~TEdit();
+    // Never throws: what the history's callbacks and the views throw as the edit ends is told
+    // on the log, and the change stays marked and told all the same.
+    ~TEdit() noexcept;
     // [column][row] from 1.
     TMatrixDouble& Cells() const;
     // The matrix replaced by Cells (an empty one releases the cells), FloatCells cleared: the

@@ -569,5 +569,61 @@ TEST_F(MapSetUndoTest, AShadingHandedBackSurvivesUndoingAnEarlierEditInTheFile) 
   EXPECT_EQ(read.GetLayer(1).Theme().GetRangeLabel(0), "all");
 }
 
+QStringList* warnings = nullptr;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (warnings && type == QtWarningMsg) *warnings << text;
+}
+
+// What the history's callback or a view throws as an edit ends cannot end the program (the
+// edit's end runs in a destructor): the edit stands, marked and undoable, the views that come
+// after are told, and the error is on the log.
+TEST_F(MapSetUndoTest, AThrowingCallbackAtAnEditsEndIsLoggedAndTheEditStands) {
+  const struct Case {
+    const char* name;
+    std::function<void(MapSetUndoTest&, QObject& context)> install;
+  } cases[] = {
+      {"the history's callback",
+       [](MapSetUndoTest& t, QObject&) { t.set.SetOnHistoryChanged([] { throw std::runtime_error("caption"); }); }},
+      {"a view of the modified flag",
+       [](MapSetUndoTest& t, QObject& context) {
+         QObject::connect(&t.set.Events(), &TMapSetEvents::ModifiedChanged, &context,
+                          [](bool) { throw std::runtime_error("title"); });
+       }},
+      {"a view of the layer's cells",
+       [](MapSetUndoTest& t, QObject& context) {
+         QObject::connect(&t.set.Events(), &TMapSetEvents::LayerDataChanged, &context,
+                          [](TLayerId) { throw std::runtime_error("chart"); });
+       }},
+  };
+  QStringList logged;
+  warnings = &logged;
+  const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logged.clear();
+    set.ClearHistory();
+    set.SetModified(false);
+    TGrid& layer = set.GetLayer(1);
+    const double before = layer.Cells()[2][2];
+    int told = 0;
+    {
+      QObject context;
+      c.install(*this, context);
+      QObject::connect(
+          &set.Events(), &TMapSetEvents::LayerDataChanged, &context, [&](TLayerId) { ++told; });
+      layer.Edit().Cells()[2][2] = before + 5;
+      set.SetOnHistoryChanged({});
+    }
+    EXPECT_EQ(layer.Cells()[2][2], before + 5);
+    EXPECT_TRUE(set.Modified());
+    EXPECT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    if (std::string(c.name) != "a view of the layer's cells") EXPECT_EQ(told, 1);
+    ASSERT_TRUE(set.Undo());
+    EXPECT_EQ(layer.Cells()[2][2], before);
+  }
+  qInstallMessageHandler(previous);
+  warnings = nullptr;
+}
+
 }  // namespace
 }  // namespace quorvan
