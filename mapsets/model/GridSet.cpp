@@ -138,7 +138,13 @@ TGrid& TGridSet::AddLayer(std::unique_ptr<TGrid> layer) {
   layer->FId = TLayerId(++FLastLayerId);
   TGrid& added = *FLayers.emplace_back(std::move(layer));
   emit FEvents->LayerAdded(added.Id());
-  FHistory->Push(AddLayerStep(*this, added.Id()));
+  // Marked whatever the history does: a set that records nothing (a tool's) has changed too.
+  if (FHistory->Recording()) {
+    FHistory->Push(AddLayerStep(*this, added.Id()));
+    MarkRecordedChange();
+  } else {
+    MarkModified();
+  }
   return added;
 }
 

@@ -92,7 +92,8 @@ class TGridSet {
   // The id of layer i; None outside 1..LayerCount.
   TLayerId LayerIdAt(int i) const;
   // Appends the layer (which then belongs to this set, with an id never given before in the
-  // set's life) and returns it; refuses the 128th. Sends LayerAdded.
+  // set's life) and returns it; refuses the 128th. Marks the set modified, as a step of the
+  // history when it records; sends LayerAdded.
   TGrid& AddLayer(std::unique_ptr<TGrid> layer);
   // Frees layer i; later layers move down by one. Marks the set modified; sends LayerRemoved.
   // The history keeps the layer, so that removing it can be undone.

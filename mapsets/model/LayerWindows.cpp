@@ -62,7 +62,6 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
       view.Height = 400;
     }
     if (first.contains(QLatin1String("RADIATE("), Qt::CaseInsensitive)) view.Width = 500;
-    set.MarkModified();
     windows.ShowResult(found->Handle, set, view);
     return;
   }
@@ -73,7 +72,6 @@ void ShowStoredLayer(TGridSet& set, const TGrid& layer, const QString& name, con
   if (meshOff) SwitchMeshOff(state.ChartOptions);
   state.ChartOptions.Disp3d = disp3d;
   windows.SetChart3dChecked(disp3d);
-  set.MarkRecordedChange();  // the window goes when undoing takes its layer away
   windows.OpenChartWindow(set, state, true);
 }
 

@@ -200,7 +200,6 @@ void TColumnViewForm::CloneLayer(int a) {
   made->SetChartOptions(source.ChartOptions());
   made->SetName(CloneLayerName(*FGridSet, name));
   const TGrid& copy = FGridSet->AddLayer(std::move(made));
-  FGridSet->MarkRecordedChange();  // the clone is a step of the history
 
   TChartWindowState state;
   state.Layer = copy.Id();

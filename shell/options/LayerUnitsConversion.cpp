@@ -70,7 +70,6 @@ void ConvertLayerValues(TGrid& layer, const TUnitsConversion& conversion, const 
   }
   layer.SetLabels(std::move(labels), std::move(values));
   layer.SetUnits(units);
-  layer.GridSet().MarkRecordedChange();
 }
 
 }  // namespace quorvan
