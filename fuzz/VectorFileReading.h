@@ -42,8 +42,7 @@ inline void ReadVectorFile(const QString& path, std::uint8_t kind) {
   } catch (const std::exception&) {
   }
   try {
-    TRegionList regions;
-    set.LoadBoundary(path, regions, false);
+    set.LoadBoundary(path, false);
   } catch (const std::exception&) {
   }
 }

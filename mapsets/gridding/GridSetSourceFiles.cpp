@@ -30,7 +30,7 @@ int TGridSet::AddFile(const QString& name, std::uint8_t kind, const TFormatSetti
 }
 
 void TGridSet::ScanFileColumns(int i) {
-  TFileInfo& info = GetFile(i);
+  TFileInfo& info = EditFile(i);
   if (!QFileInfo::exists(info.FFileName)) return;
   TSourceFile file(info.FFileName, info.FFileKind, info.FFormatSettings);
   file.ReadStructure();
@@ -67,7 +67,7 @@ void TGridSet::ScanFileColumns(int i) {
   if (info.FRecordCount < 200 || !anyNumeric) info.FUseCentroids = false;
 }
 
-void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent, const QString& system) {
+void TGridSet::LoadBoundary(const QString& fileName, bool keepExtent, const QString& system) {
   TFormatSettings settings;
   if (!system.trimmed().isEmpty()) settings.emplace_back(QStringLiteral("CoordinateSystem"), system);
   TSourceFile file(fileName, BoundaryFileKind(fileName), settings);
@@ -78,7 +78,8 @@ void TGridSet::LoadBoundary(const QString& fileName, TRegionList& regions, bool 
   double minLat = MinLat(), minLon = MinLon(), maxLat = MaxLat(), maxLon = MaxLon();
   if (!keepExtent) file.GetExtents(minLat, minLon, maxLat, maxLon);
 
-  regions = std::move(read);
+  SetBoundaryRegions(std::move(read));
+  SetBoundaryFile(fileName, system);
   SetBounds(minLat, minLon, maxLat, maxLon);
 }
 

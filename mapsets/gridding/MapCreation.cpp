@@ -94,13 +94,13 @@ QString NoEstimateText(const TFillCauses& causes, int nullReached) {
 // The one rule of the fillers (GridSet.h), once Layer is filled: Fill.cells were to be filled,
 // Fill.unreached of them took Default, and those that hold no value now are counted here. A
 // layer with no cell that holds a value is refused, naming the layer and the cause; cells
-// reached and yet null are told. The fill is kept in the set's FLayerFills.
-void TellFill(TGridSet& set, const TGrid& layer, TLayerFill fill, double defaultValue, const QString& defaultText,
-              const TFillCauses& causes) {
+// reached and yet null are told. The fill is kept in Fills (the set's LayerFills).
+void TellFill(TGridSet& set, std::vector<TLayerFill>& fills, const TGrid& layer, TLayerFill fill, double defaultValue,
+              const QString& defaultText, const TFillCauses& causes) {
   const int nulls = fill.cells - CellsWithValue(set, layer);
   fill.nullReached = nulls - (IsNullCellValue(defaultValue) ? fill.unreached : 0);
   const int index = set.IndexOf(layer.Id());
-  if (index >= 1 && std::size_t(index) <= set.FLayerFills.size()) set.FLayerFills[std::size_t(index - 1)] = fill;
+  if (index >= 1 && std::size_t(index) <= fills.size()) fills[std::size_t(index - 1)] = fill;
 
   const QString name = layer.Name();
   const QString noEstimate = NoEstimateText(causes, fill.nullReached);
@@ -223,7 +223,7 @@ bool TGridSet::LoadPoints() {
   const auto fileMessage = [this](int f) { return QStringLiteral("File : ") + GetFile(f).FFileName; };
   host::ProgressJob job(QStringLiteral("Loading Files ..."), fileMessage(1));
   for (int f = 1; f <= FileCount(); ++f) {
-    TFileInfo& info = GetFile(f);
+    TFileInfo& info = EditFile(f);
     if (f > 1) job.Start(QStringLiteral("Loading Files ..."), fileMessage(f));
     info.FFirstLayer = LayerCount() + 1;
     info.FPointCount = 0;
@@ -296,6 +296,11 @@ bool TGridSet::LoadPoints() {
   return !job.Cancelled();
 }
 
+struct TGridSet::TPolygonsRead {
+  QString file;
+  TRegionList regions;
+};
+
 bool TGridSet::CreateMaps() {
   // The layers are being made: filling them is part of their adding, no step of its own.
   const TUndoPause making(*FHistory);
@@ -307,8 +312,7 @@ bool TGridSet::CreateMaps() {
   host::IProgress& progress = host::Progress();
   // A flag left set by an earlier cancelled job must not stop this one before it starts.
   progress.SetCancelled(false);
-  FPolygons.clear();
-  FPolygonFile.clear();
+  TPolygonsRead polygons;
 
   ApplyFieldBoundary();
   if (progress.Cancelled()) return false;
@@ -331,13 +335,11 @@ bool TGridSet::CreateMaps() {
       } else
         GridInverseDistance(layer);
     } else {
-      GridFromPolygons(layer);
+      GridFromPolygons(layer, polygons);
     }
     if (progress.Cancelled()) return false;
   }
 
-  TRegionList().swap(FPolygons);
-  FPolygonFile.clear();
   std::vector<TXYZRecord>().swap(FPoints);
   return true;
 }
@@ -449,7 +451,7 @@ void TGridSet::GridInverseDistance(TGrid& layer) {
                                fill.unreached, GriddingWorkers(grid)))
       return;
   }
-  TellFill(*this, layer, fill, DefaultCellValue(column), column.FDefValue,
+  TellFill(*this, FLayerFills, layer, fill, DefaultCellValue(column), column.FDefValue,
            {QStringLiteral("Inverse Distance"), QStringLiteral("points reached"),
             QStringLiteral("a cell no point reaches"), NoPointReachedText(*this, layer, column, points.Count()),
             BeyondCellValuesText(QStringLiteral("their weighted means are"))});
@@ -482,7 +484,7 @@ void TGridSet::GridKriging(TGrid& layer) {
                        "nugget, can cause this.")
             .arg(layer.Name(), QString::fromStdString(FormatShortest(report.condition))),
         QStringLiteral("Kriging"), host::MessageIcon::Warning, host::Buttons::Ok);
-  TellFill(*this, layer, fill, DefaultCellValue(column), column.FDefValue,
+  TellFill(*this, FLayerFills, layer, fill, DefaultCellValue(column), column.FDefValue,
            {QStringLiteral("Kriging"), QStringLiteral("points reached"), QStringLiteral("a cell no point reaches"),
             NoPointReachedText(*this, layer, column, points.Count()),
             BeyondCellValuesText(column.FReturnError ? QStringLiteral("their kriging variances are")
@@ -491,19 +493,24 @@ void TGridSet::GridKriging(TGrid& layer) {
 }
 
 void TGridSet::GridFromPolygons(TGrid& layer) {
+  TPolygonsRead read;
+  GridFromPolygons(layer, read);
+}
+
+void TGridSet::GridFromPolygons(TGrid& layer, TPolygonsRead& read) {
   // Closed before any message, which must not open under it.
   std::optional<host::ProgressJob> job(std::in_place, QStringLiteral("Creating Map..."), layer.Name());
   const TFileInfo& file = GetFile(layer.SourceFile());
   const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
-  if (FPolygonFile != file.FFileName) {
-    FPolygonFile.clear();
+  if (read.file != file.FFileName) {
+    read.file.clear();
     TSourceFile source(file.FFileName, file.FFileKind, file.FFormatSettings);
     source.ReadStructure();
-    ReadPointRegions(source, FPolygons);
-    FPolygonFile = file.FFileName;
+    ReadPointRegions(source, read.regions);
+    read.file = file.FFileName;
   }
   const int n = file.FLastPoint - file.FFirstPoint + 1;
-  if (int(FPolygons.size()) != std::max(n, 0))
+  if (int(read.regions.size()) != std::max(n, 0))
     Refuse(QStringLiteral("The data file %1 has changed since its points were loaded: load them again.")
                .arg(Quoted(file.FFileName)));
 
@@ -532,7 +539,7 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
     const double v = FPoints[std::size_t(file.FFirstPoint + k)].GetValue(valueIndex);
     if (column.FSkipZeros && layer.Numeric() && v == 0) continue;
     if (IsNullCellValue(v)) continue;  // a region without a number for this column
-    const TRegion& region = FPolygons[std::size_t(k)];
+    const TRegion& region = read.regions[std::size_t(k)];
     TSource source{&region, v, HUGE_VAL, -HUGE_VAL};
     for (const TRing& ring : region)
       for (const TVertex& vertex : ring) {
@@ -583,7 +590,7 @@ void TGridSet::GridFromPolygons(TGrid& layer) {
   job.reset();
   // Cells outside every region (with a value) took the default, as cells no point reaches do.
   fill.unreached = unheld;
-  TellFill(*this, layer, fill, defaultValue, column.FDefValue,
+  TellFill(*this, FLayerFills, layer, fill, defaultValue, column.FDefValue,
            {QStringLiteral("Polygon Sampling"), QStringLiteral("regions held"),
             QStringLiteral("a cell in no region with a value"),
             QStringLiteral("no region with a value holds the centre of any cell"),

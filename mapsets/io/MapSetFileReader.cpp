@@ -759,9 +759,8 @@ void ReadSections(OgsReader& in, StagedMapSet& m) {
 void Commit(StagedMapSet& m, TGridSet& set) {
   while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
   set.SetGeometry(m.grid, m.cellSize);
-  set.FBoundaryFile = m.boundaryFile;
-  set.FBoundarySystem = m.boundarySystem;
-  set.FBoundary = std::move(m.boundary);
+  set.SetBoundaryFile(m.boundaryFile, m.boundarySystem);
+  set.SetBoundaryRegions(std::move(m.boundary));
   for (auto& layer : m.layers) set.AddLayer(std::move(layer));
   m.layers.clear();
 }
@@ -867,8 +866,12 @@ std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName) {
   }
   for (std::size_t i = 0; i < m.layers.size(); ++i) LabelLegacyLayerByValue(*m.layers[i], m.codings[i]);
   ReadSections(in, m);
-  if (!m.boundaryFile.isEmpty() && QFileInfo::exists(m.boundaryFile))
-    set.LoadBoundary(m.boundaryFile, m.boundary, true, m.boundarySystem);  // keeping the set's bounds changes nothing
+  if (!m.boundaryFile.isEmpty() && QFileInfo::exists(m.boundaryFile)) {
+    // Read apart: a boundary that cannot be read leaves the set as it was.
+    TGridSet boundary;
+    boundary.LoadBoundary(m.boundaryFile, true, m.boundarySystem);
+    m.boundary = boundary.Boundary();
+  }
 
   Commit(m, set);
   set.SetModified(false);

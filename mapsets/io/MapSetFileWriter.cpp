@@ -150,7 +150,7 @@ void WriteHeaderAndLayers(LineWriter& out, const TGridSet& set) {
   out.Items({Exact(set.OriginLon()), Exact(set.OriginLat()), Int(set.Columns()), Int(set.Rows()),
              Exact(set.CellSize()), Int(set.LayerCount())})
       .End(true);
-  out.Text(BoundaryLine(set.FBoundaryFile, set.FBoundarySystem));
+  out.Text(BoundaryLine(set.BoundaryFile(), set.BoundarySystem()));
   out.End();
   for (int i = 1; i <= set.LayerCount(); ++i) {
     const TGrid& layer = set.GetLayer(i);

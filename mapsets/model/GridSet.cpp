@@ -63,7 +63,21 @@ TGridGeometry TGridSet::WithCellSizesInDegrees(TGridGeometry g) {
 void TGridSet::ApplyGeometry(const TGridGeometry& geometry) {
   if (geometry == FGeometry) return;
   FGeometry = geometry;
+  MarkModified();
   emit FEvents->GeometryChanged();
+}
+
+void TGridSet::SetBoundaryFile(const QString& fileName, const QString& system) {
+  if (fileName == FBoundaryFile && system == FBoundarySystem) return;
+  FBoundaryFile = fileName;
+  FBoundarySystem = system;
+  MarkModified();
+}
+
+void TGridSet::SetBoundaryRegions(TRegionList regions) {
+  if (regions.empty() && FBoundary.empty()) return;
+  FBoundary = std::move(regions);
+  MarkModified();
 }
 
 void TGridSet::SetGeometry(const TLonLatGrid& cells, double cellSize) {
@@ -212,12 +226,16 @@ void TGridSet::LayerDataChanged(const TGrid& layer) {
   if (FindLayer(layer.Id()) == &layer) emit FEvents->LayerDataChanged(layer.Id());
 }
 
-TFileInfo& TGridSet::GetFile(int i) {
+const TFileInfo& TGridSet::GetFile(int i) const {
   if (i < 1 || i > FileCount()) ThrowListIndexError(i);
   return *FFiles[std::size_t(i - 1)];
 }
 
-const TFileInfo& TGridSet::GetFile(int i) const { return const_cast<TGridSet*>(this)->GetFile(i); }
+TFileInfo& TGridSet::EditFile(int i) {
+  TFileInfo& file = const_cast<TFileInfo&>(GetFile(i));
+  MarkModified();
+  return file;
+}
 
 int TGridSet::FindFile(const QString& name) const {
   for (int i = FileCount(); i >= 1; --i)

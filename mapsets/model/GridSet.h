@@ -146,7 +146,8 @@ class TGridSet {
   bool IsNew() const { return FIsNew; }
 
   // --- Geometry ---
-  // Read through these. Every change passes through one routine, which sends GeometryChanged;
+  // Read through these. Every change passes through one routine, which marks the set modified
+  // and sends GeometryChanged;
   // SetGeometry and ComputeGeometry derive the cell sizes in degrees.
   const TGridGeometry& Geometry() const { return FGeometry; }
   // The set's cells, as the gridding methods, the rasters and the exports take them.
@@ -189,10 +190,11 @@ class TGridSet {
   // A geometry this set had (Geometry()), as it was: a cancelled edit puts it back.
   void RestoreGeometry(const TGridGeometry& saved);
 
-  // Source data files, from 1; std::out_of_range outside 1..FileCount.
+  // Source data files, from 1; std::out_of_range outside 1..FileCount. The map-set file keeps
+  // them: EditFile is for changing one, and marks the set modified.
   int FileCount() const { return static_cast<int>(FFiles.size()); }
-  TFileInfo& GetFile(int i);
   const TFileInfo& GetFile(int i) const;
+  TFileInfo& EditFile(int i);
   // The last file whose name equals Name ignoring case; 0 when none.
   int FindFile(const QString& name) const;
   // 0 when FindFile finds Name (nothing changes); else appends a file of that name, kind and
@@ -208,13 +210,24 @@ class TGridSet {
   // Appends a file taken out with RemoveFile, which belongs to this set again.
   void AppendFile(std::unique_ptr<TFileInfo> file);
 
+  // The field boundary: its file (a MapInfo table or a shapefile; empty for none), the
+  // coordinate system the user gave that file, which says none of its own ("EPSG:32632", WKT or
+  // PROJ text; empty for the file's own), and its regions as read, in longitude and latitude.
+  // The file and its system are what the map-set file keeps; each setter that changes
+  // something marks the set modified.
+  const QString& BoundaryFile() const { return FBoundaryFile; }
+  const QString& BoundarySystem() const { return FBoundarySystem; }
+  const TRegionList& Boundary() const { return FBoundary; }
+  void SetBoundaryFile(const QString& fileName, const QString& system = {});
+  void SetBoundaryRegions(TRegionList regions);
   // Reads every object of a MapInfo table (a name ending ".tab", any case) or else a
-  // shapefile into Regions, one region per object with parts, one ring per part, in longitude
-  // and latitude whatever the file's coordinate system (TSourceFile): System when given (what
-  // the user chose for a file that says none, as FBoundarySystem), else the file's own. Unless
-  // KeepExtent, the set's bounds become the file's extents. The errors of TSourceFile pass to
-  // the caller, and then Regions and the bounds are left as they were.
-  void LoadBoundary(const QString& fileName, TRegionList& regions, bool keepExtent, const QString& system = {});
+  // shapefile into the boundary's regions, one region per object with parts, one ring per part,
+  // in longitude and latitude whatever the file's coordinate system (TSourceFile): System when
+  // given (what the user chose for a file that says none), else the file's own; the file and
+  // System become the boundary's. Unless KeepExtent, the set's bounds become the file's extents.
+  // The errors of TSourceFile pass to the caller, and then the boundary and the bounds are left
+  // as they were.
+  void LoadBoundary(const QString& fileName, bool keepExtent, const QString& system = {});
 
   // Centre of column c (longitude) and of row r (latitude), from 1.
   double CellCentreLon(int column) const { return FGeometry.Cells.CentreLon(column); }
@@ -246,7 +259,7 @@ class TGridSet {
   // The three fillers share one rule, once they have run to the end: a layer left without any
   // cell that holds a value is refused (std::runtime_error naming the layer and the cause), and
   // cells that a point or region reached but that are null anyway are told in a warning with
-  // their count. What they met is kept in FLayerFills.
+  // their count. What they met is kept in LayerFills.
   //
   // Each non-null cell: inverse-distance weighting of the layer's points its column's
   // neighbourhood takes (InverseDistance.h); the column's default where it takes none.
@@ -270,17 +283,9 @@ class TGridSet {
   bool ExportToMapFile(const QString& fileName, TVectorFileKind kind, const QStringList& layerNames,
                        const QString& title, const TExportRecord* settings, bool asRegions) const;
 
-  QString FBoundaryFile;  // MapInfo table or shapefile of the field boundary; empty for none
-  // The coordinate system the user gave the boundary file ("EPSG:32632", WKT or PROJ text),
-  // which says none of its own; empty for the file's own.
-  QString FBoundarySystem;
-  TRegionList FBoundary;
   std::vector<TXYZRecord> FPoints;  // points of all source files, only during map creation
-  // Working state of gridding (released at the end of a run).
-  TRegionList FPolygons;
-  QString FPolygonFile;
   // What the last CreateMaps met, per layer (from 0).
-  std::vector<TLayerFill> FLayerFills;
+  const std::vector<TLayerFill>& LayerFills() const { return FLayerFills; }
 
  private:
   friend class TGrid;
@@ -300,7 +305,15 @@ class TGridSet {
   void LayerRenamed(const TGrid& layer, const QString& oldName);
   void LayerDataChanged(const TGrid& layer);
 
+  // The regions of a polygon file, read once for the layers gridded from it in one run.
+  struct TPolygonsRead;
+  void GridFromPolygons(TGrid& layer, TPolygonsRead& read);
+
   std::unique_ptr<TMapSetEvents> FEvents;
+  std::vector<TLayerFill> FLayerFills;
+  QString FBoundaryFile;
+  QString FBoundarySystem;
+  TRegionList FBoundary;
   TGridGeometry FGeometry;
   bool FFixedGeometry = false;
   int FLastLayerId = 0;

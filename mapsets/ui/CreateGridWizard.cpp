@@ -366,9 +366,9 @@ TCreateGridWizard::~TCreateGridWizard() = default;
 void TCreateGridWizard::KeepOriginalSet() {
   const TGridSet& set = *FGridSet;
   auto original = std::make_unique<TOriginalSet>();
-  original->boundaryFile = set.FBoundaryFile;
-  original->boundarySystem = set.FBoundarySystem;
-  original->boundary = set.FBoundary;
+  original->boundaryFile = set.BoundaryFile();
+  original->boundarySystem = set.BoundarySystem();
+  original->boundary = set.Boundary();
   original->geometry = set.Geometry();
   for (int i = 1; i <= set.FileCount(); ++i) original->files.push_back(&set.GetFile(i));
   for (int i = 1; i <= set.LayerCount(); ++i) {
@@ -387,16 +387,15 @@ void TCreateGridWizard::RestoreOriginalSet() {
   if (!FOriginal || !FGridSet) return;
   TGridSet& set = *FGridSet;
   TOriginalSet& o = *FOriginal;
-  set.FBoundaryFile = o.boundaryFile;
-  set.FBoundarySystem = o.boundarySystem;
-  set.FBoundary = o.boundary;
+  const bool modified = set.Modified();
+  set.SetBoundaryFile(o.boundaryFile, o.boundarySystem);
+  set.SetBoundaryRegions(o.boundary);
   set.RestoreGeometry(o.geometry);
   std::vector<std::unique_ptr<TFileInfo>> taken = std::move(FRemovedFiles);
   while (set.FileCount() > 0) taken.push_back(set.RemoveFile(set.FileCount()));
   for (const TFileInfo* file : o.files)
     for (auto& t : taken)
       if (t.get() == file) set.AppendFile(std::move(t));
-  const bool modified = set.Modified();
   while (set.LayerCount() > 0) set.DeleteLayer(set.LayerCount());
   for (auto& layer : o.layers) set.AddLayer(std::move(layer));
   set.SetModified(modified);
@@ -412,18 +411,18 @@ bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
   if (!set.FixedGeometry()) return true;
   BtnEmptyGrid->setVisible(false);
   setWindowTitle(QStringLiteral("Adding New Layers Wizard"));
-  while (!set.FBoundaryFile.isEmpty()) {
-    if (QFileInfo::exists(set.FBoundaryFile)) {
+  while (!set.BoundaryFile().isEmpty()) {
+    if (QFileInfo::exists(set.BoundaryFile())) {
       try {
-        set.LoadBoundary(set.FBoundaryFile, set.FBoundary, true, set.FBoundarySystem);
+        set.LoadBoundary(set.BoundaryFile(), true, set.BoundarySystem());
       } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
       }
-      if (!set.FBoundary.empty()) break;
+      if (!set.Boundary().empty()) break;
     }
     TFileDialog& dialog = SharedFileDialogs().OpenBoundaryDialog;
     dialog.Request.title = QStringLiteral("Select field boundary file");
-    dialog.Request.fileName = set.FBoundaryFile;
+    dialog.Request.fileName = set.BoundaryFile();
     if (!dialog.Execute()) return false;
     // The file chosen says its own system or is asked it, as on the boundary page; when it is
     // not given, the user chooses again.
@@ -434,8 +433,7 @@ bool TCreateGridWizard::InitForGridSet(TGridSet& set) {
       ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
       continue;
     }
-    set.FBoundaryFile = dialog.FileName();
-    set.FBoundarySystem = system;
+    set.SetBoundaryFile(dialog.FileName(), system);
   }
   return true;
 }
@@ -472,7 +470,7 @@ void TCreateGridWizard::BackButtonClick() {
 
 void TCreateGridWizard::NextButtonClick() {
   if (!FGridSet) return;
-  if (CurrentPage() == BoundaryPage && !FGridSet->FBoundaryFile.isEmpty() &&
+  if (CurrentPage() == BoundaryPage && !FGridSet->BoundaryFile().isEmpty() &&
       (FGridSet->Columns() < 3 || FGridSet->Rows() < 3)) {
     ShowErrorBox(QStringLiteral("Enter a smaller cell size"), windowTitle());
     CellSizeEdit->setFocus();
@@ -557,14 +555,13 @@ void TCreateGridWizard::UpdateButtons() {
       if (UseExtentsRadioButton->isChecked()) {
         BrowseBoundaryButton->setEnabled(false);
         FieldBoundaryText->clear();
-        FGridSet->FBoundaryFile.clear();
-        FGridSet->FBoundarySystem.clear();
+        FGridSet->SetBoundaryFile(QString());
         // Without a boundary there is no map size to show, but a refused cell length says why.
         if (IsValidEdit(CellSizeEdit)) GridSizeLabel->clear();
         NextButton->setEnabled(IsValidEdit(CellSizeEdit));
       } else {
         BrowseBoundaryButton->setEnabled(true);
-        NextButton->setEnabled(!FGridSet->FBoundaryFile.isEmpty() && IsValidEdit(CellSizeEdit));
+        NextButton->setEnabled(!FGridSet->BoundaryFile().isEmpty() && IsValidEdit(CellSizeEdit));
       }
       break;
     case DataFilePage: {
@@ -586,18 +583,16 @@ void TCreateGridWizard::HelpButtonClick() { ShowHelpFor(Pages->currentWidget());
 void TCreateGridWizard::BrowseBoundaryButtonClick() {
   TFileDialog& dialog = SharedFileDialogs().OpenBoundaryDialog;
   dialog.Request.title = QStringLiteral("Select field boundary file");
-  dialog.Request.fileName = FGridSet->FBoundaryFile;
-  dialog.Request.initialDir = FGridSet->FBoundaryFile.isEmpty() ? ReadRegistryString(QString(), kDataPath, QString())
-                                                             : Folder(FGridSet->FBoundaryFile);
+  dialog.Request.fileName = FGridSet->BoundaryFile();
+  dialog.Request.initialDir = FGridSet->BoundaryFile().isEmpty() ? ReadRegistryString(QString(), kDataPath, QString())
+                                                             : Folder(FGridSet->BoundaryFile());
   if (!dialog.Execute()) return;
   const QString fileName = dialog.FileName();
   WriteRegistryString(QString(), kDataPath, Folder(fileName));
   try {
     QString system;
     if (!AskBoundarySystem(fileName, system)) return;
-    FGridSet->LoadBoundary(fileName, FGridSet->FBoundary, false, system);
-    FGridSet->FBoundaryFile = fileName;
-    FGridSet->FBoundarySystem = system;
+    FGridSet->LoadBoundary(fileName, false, system);
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()), windowTitle());
     return;
@@ -612,7 +607,7 @@ void TCreateGridWizard::CellSizeEditChange() {
   const std::optional<double> metres = CellSizeEdit->Value();
   if (metres) {
     if (!FShowingCellSize) FGridSet->SetCellSize(*metres);
-    if (!FGridSet->FBoundaryFile.isEmpty()) {
+    if (!FGridSet->BoundaryFile().isEmpty()) {
       FGridSet->ComputeGeometry();
       GridSizeLabel->setText(QStringLiteral("Map Size =  %1 x %2").arg(FGridSet->Columns()).arg(FGridSet->Rows()));
     } else {
@@ -673,7 +668,7 @@ void TCreateGridWizard::AddDataFiles(const QStringList& files) {
       continue;
     }
     if (added == 0) continue;
-    TFileInfo& file = FGridSet->GetFile(added);
+    TFileInfo& file = FGridSet->EditFile(added);
     for (int c = 1; c <= file.ColumnCount(); ++c)
       if (TColumnInfo& column = file.GetColumn(c); column.FMaxDistance == TColumnInfo().FMaxDistance)
         column.FMaxDistance = RoundDefault(column.FMaxDistance);
@@ -758,7 +753,7 @@ void TCreateGridWizard::ShowFile(int fileIndex) {
 
 void TCreateGridWizard::ColumnCheckListBoxClickCheck() {
   if (FFileShown < 1 || FFileShown > FGridSet->FileCount()) return;
-  TFileInfo& file = FGridSet->GetFile(FFileShown);
+  TFileInfo& file = FGridSet->EditFile(FFileShown);
   file.FSelected.reset();
   for (int i = 0; i < ColumnCheckListBox->count() && i < int(FFileColumns.size()); ++i)
     if (ColumnCheckListBox->item(i)->checkState() == Qt::Checked && FFileColumns[std::size_t(i)] <= 255)
@@ -768,7 +763,7 @@ void TCreateGridWizard::ColumnCheckListBoxClickCheck() {
 
 void TCreateGridWizard::UseCentroidsCheckBoxClick() {
   if (FFileShown < 1 || FFileShown > FGridSet->FileCount()) return;
-  TFileInfo& file = FGridSet->GetFile(FFileShown);
+  TFileInfo& file = FGridSet->EditFile(FFileShown);
   file.FUseCentroids = UseCentroidsCheckBox->isChecked();
   file.FSelected.reset();
   ShowFile(FFileShown);
@@ -779,7 +774,7 @@ TColumnInfo* TCreateGridWizard::ColumnOfLayer(int listIndex) {
   if (listIndex < 0 || listIndex >= FGridSet->LayerCount()) return nullptr;
   const TGrid& layer = FGridSet->GetLayer(listIndex + 1);
   if (layer.SourceFile() < 1 || layer.SourceFile() > FGridSet->FileCount()) return nullptr;
-  TFileInfo& file = FGridSet->GetFile(layer.SourceFile());
+  TFileInfo& file = FGridSet->EditFile(layer.SourceFile());
   if (layer.SourceColumn() < 1 || layer.SourceColumn() > file.ColumnCount()) return nullptr;
   return &file.GetColumn(layer.SourceColumn());
 }
@@ -982,7 +977,7 @@ void TCreateGridWizard::FitModelButtonClick() {
 void TCreateGridWizard::BtnEmptyGridClick() {
   FEmptyGridSet = false;
   try {
-    if (FGridSet->FBoundaryFile.isEmpty()) {
+    if (FGridSet->BoundaryFile().isEmpty()) {
       TGridDialogForm dialog(this);
       dialog.txtCellSize->setText(CellSizeEdit->text());
       if (dialog.exec() != QDialog::Accepted) return;

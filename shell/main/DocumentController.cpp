@@ -53,6 +53,12 @@ QString TDocumentController::SetQuestion() const {
          QFileInfo(FDocument ? FDocument->FileName() : UntitledMapSetName).fileName();
 }
 
+TDocumentController::TAsk TDocumentController::QueryReload() {
+  // The set's changes were given up for the file's when the user chose to read it again.
+  FQuery = {.closing = true, .setDone = true, .dropChartChanges = true};
+  return NextQuestion();
+}
+
 TDocumentController::TAsk TDocumentController::AnswerSet(host::Answer answer) {
   switch (answer) {
     case host::Answer::Yes:
@@ -138,8 +144,8 @@ TDocumentController::TAsk TDocumentController::FollowSave(TMapSetDocument::TSave
     case TMapSetDocument::TSaveEnd::Cancelled: return Stop();
     case TMapSetDocument::TSaveEnd::SaveAs: return TAsk::SetFileName;
     case TMapSetDocument::TSaveEnd::Reload:
-      // Read again once the step's callers are done with the set: reading replaces it.
-      FDocument->Set().SetModified(false);
+      // Read again once the step's callers are done with the set: reading replaces it. The set
+      // stays modified until then: the reload may yet stop at the script's question.
       FReload = FDocument->FileName();
       return Stop();
   }

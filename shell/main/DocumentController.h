@@ -86,8 +86,11 @@ class TDocumentController {
   // After Nothing: whether the step may go on (nothing cancelled, every save asked for done).
   bool Proceeding() const { return !FQuery.stopped; }
   // The user chose to read the set's file again (another program changed it): the window
-  // opens it once the step is done. Asked once.
+  // opens it once the step is done, after QueryReload. Asked once.
   std::optional<QString> TakeReload();
+  // The questions before that reload: the script's only (the set's changes were given up), so
+  // that Cancel there leaves the set as it was, modified.
+  TAsk QueryReload();
 
   // Closes the open set without a question: its windows, its script, its temporary tables.
   void Close();

@@ -1151,7 +1151,7 @@ bool TMainForm::Follow(TDocumentController::TAsk ask) {
     }
   }
   if (const std::optional<QString> reload = c.TakeReload())
-    QTimer::singleShot(0, this, [this, file = *reload] { OpenMapSet(file); });
+    QTimer::singleShot(0, this, [this, file = *reload] { ReloadMapSet(file); });
   return c.Proceeding();
 }
 
@@ -1240,11 +1240,19 @@ void TMainForm::OpenMapSet(const QString& fileName) {
   UpdateActions();
 }
 
+void TMainForm::ReloadMapSet(const QString& fileName) {
+  if (GridSet() && !Follow(FController->QueryReload())) {
+    UpdateActions();
+    return;
+  }
+  FController->Open(fileName);
+  UpdateActions();
+}
+
 void TMainForm::AddNewLayers(const QStringList& pointFiles) {
   if (!GridSet()) return;
   TGridSet added;
-  added.FBoundaryFile = GridSet()->FBoundaryFile;
-  added.FBoundarySystem = GridSet()->FBoundarySystem;
+  added.SetBoundaryFile(GridSet()->BoundaryFile(), GridSet()->BoundarySystem());
   added.TakeGeometry(*GridSet());
 
   TCreateGridWizard wizard(this);

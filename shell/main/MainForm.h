@@ -70,6 +70,9 @@ class TMainForm final : public QMainWindow {
   void NewMapSet(const QStringList& pointFiles = {});
   // An empty name asks with the open dialog.
   void OpenMapSet(const QString& fileName);
+  // The set's file read again in its place, as the user chose when another program had changed
+  // it: the script's question comes first, and Cancel there keeps the set, modified.
+  void ReloadMapSet(const QString& fileName);
   // Saves the open set under its name (Save As for a set never saved); false when not saved.
   bool SaveMapSet();
   bool SaveMapSetAs();

@@ -808,7 +808,7 @@ void TOptionsForm::FillLayerPages(const TGrid& layer) {
     box->setToolTip(text);
   };
   shortened(FileNameLabel, layer.SourceFileName());
-  shortened(BoundaryLabel, set.FBoundaryFile);
+  shortened(BoundaryLabel, set.BoundaryFile());
   CellSizeLabel->setText(source.CellSize);
   GridSizeLabel->setText(source.GridSize);
   LowerLeftLabel->setText(source.LowerLeft);

@@ -65,10 +65,12 @@ class BoundaryTest : public ::testing::Test {
 };
 
 TEST_F(BoundaryTest, OneRegionPerObjectWithPartsAndOneRingPerPart) {
-  TRegionList regions(1);  // old contents are replaced
-  set.LoadBoundary(path, regions, false);
+  set.SetBoundaryRegions(TRegionList(1));  // old contents are replaced
+  set.LoadBoundary(path, false);
 
+  const TRegionList& regions = set.Boundary();
   ASSERT_EQ(regions.size(), 2u) << "the object without geometry adds nothing";
+  EXPECT_EQ(set.BoundaryFile(), path);
   using Ring = std::vector<std::pair<double, double>>;
   EXPECT_EQ(Rings(regions[0]),
             (std::vector<Ring>{{{-96, 41}, {-96, 42}, {-95, 42}, {-95, 41}, {-96, 41}},
@@ -83,8 +85,8 @@ TEST_F(BoundaryTest, OneRegionPerObjectWithPartsAndOneRingPerPart) {
 
 TEST_F(BoundaryTest, KeepExtentLeavesTheBounds) {
   set.SetBounds(1, 2, 3, 4);
-  set.LoadBoundary(path, set.FBoundary, true);
-  EXPECT_EQ(set.FBoundary.size(), 2u);
+  set.LoadBoundary(path, true);
+  EXPECT_EQ(set.Boundary().size(), 2u);
   EXPECT_EQ(set.MinLat(), 1);
   EXPECT_EQ(set.MinLon(), 2);
   EXPECT_EQ(set.MaxLat(), 3);
@@ -92,9 +94,10 @@ TEST_F(BoundaryTest, KeepExtentLeavesTheBounds) {
 }
 
 TEST_F(BoundaryTest, AFailedReadLeavesRegionsAndBounds) {
-  set.LoadBoundary(path, set.FBoundary, false);
-  EXPECT_ANY_THROW(set.LoadBoundary(dir.filePath("Missing.shp"), set.FBoundary, false));
-  EXPECT_EQ(set.FBoundary.size(), 2u);
+  set.LoadBoundary(path, false);
+  EXPECT_ANY_THROW(set.LoadBoundary(dir.filePath("Missing.shp"), false));
+  EXPECT_EQ(set.Boundary().size(), 2u);
+  EXPECT_EQ(set.BoundaryFile(), path);
   EXPECT_EQ(set.MaxLon(), -93.5);
 }
 
@@ -112,10 +115,10 @@ TEST_F(BoundaryTest, MapInfoTableRegions) {
     file.WriteRegion({QPointF(-94, 40), QPointF(-94, 40.5), QPointF(-93, 40.5), QPointF(-93, 40)});
     file.CloseFiles();
   }
-  set.LoadBoundary(dir.filePath("Field.TAB"), set.FBoundary, false);
-  ASSERT_EQ(set.FBoundary.size(), 2u);
-  ASSERT_EQ(set.FBoundary[1].size(), 1u);
-  const TRing& ring = set.FBoundary[1][0];
+  set.LoadBoundary(dir.filePath("Field.TAB"), false);
+  ASSERT_EQ(set.Boundary().size(), 2u);
+  ASSERT_EQ(set.Boundary()[1].size(), 1u);
+  const TRing& ring = set.Boundary()[1][0];
   ASSERT_EQ(ring.size(), 5u);
   // MapInfo keeps coordinates on a grid of about 1e-7 degrees.
   EXPECT_NEAR(ring[2].X, -93, 1e-6);

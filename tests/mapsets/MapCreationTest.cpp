@@ -53,7 +53,7 @@ struct TestPoint {
 // and one layer per value of the points.
 TFileInfo& AddMemoryFile(TGridSet& set, const std::vector<TestPoint>& points) {
   const int f = set.AddFile(QStringLiteral("memory%1.shp").arg(set.FileCount() + 1), TMapFile::kShapefile);
-  TFileInfo& file = set.GetFile(f);
+  TFileInfo& file = set.EditFile(f);
   file.FGeometry = 0;
   file.FFirstLayer = set.LayerCount() + 1;
   file.FFirstPoint = int(set.FPoints.size());
@@ -819,9 +819,9 @@ TEST(FieldBoundary, CellsWhoseGrownBoxMissesTheBoundaryAreNullInEveryLayer) {
   TGridSet set;
   SetGeometry(set, 6, 6);
   AddMemoryFile(set, {{2.5, 2.5, {3, 4}}});
-  set.FBoundaryFile = "field.shp";
+  set.SetBoundaryFile("field.shp");
   const auto at = [&set](double x, double y) { return TVertex{Lon(set, x), Lat(set, y)}; };
-  set.FBoundary = {{{at(2, 2), at(2, 4), at(4, 4), at(4, 2), at(2, 2)}}};
+  set.SetBoundaryRegions({{{at(2, 2), at(2, 4), at(4, 4), at(4, 2), at(2, 2)}}});
   ASSERT_TRUE(set.CreateMaps());
   for (int layer = 1; layer <= 2; ++layer)
     for (int c = 1; c <= 6; ++c)
@@ -836,7 +836,7 @@ TEST(FieldBoundary, CellsWhoseGrownBoxMissesTheBoundaryAreNullInEveryLayer) {
   TGridSet noRegions;
   SetGeometry(noRegions, 3, 3);
   AddMemoryFile(noRegions, {{1.5, 1.5, {1}}});
-  noRegions.FBoundaryFile = "empty.shp";
+  noRegions.SetBoundaryFile("empty.shp");
   try {
     noRegions.CreateMaps();
     ADD_FAILURE();
@@ -933,8 +933,8 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
   const QString second = WritePoints("East.shp", {{-95.998, 41.0002, 90, "sand"}});
   ASSERT_EQ(set.AddFile(first, TMapFile::kShapefile), 1);
   ASSERT_EQ(set.AddFile(second, TMapFile::kShapefile), 2);
-  set.GetFile(1).FSelected.set(1).set(2);
-  set.GetFile(2).FSelected.set(1);
+  set.EditFile(1).FSelected.set(1).set(2);
+  set.EditFile(2).FSelected.set(1);
   set.SetCellSize(kCell);
 
   ASSERT_TRUE(set.LoadPoints());
@@ -979,7 +979,7 @@ TEST_F(MapCreationFiles, LoadPointsMakesLayersAndPointsAndTheGeometryOfAllFiles)
   EXPECT_EQ(host.progress.closes, 1);
 
   // Gridding: units come from the columns and are remembered; the points are let go.
-  set.GetFile(1).GetColumn(1).FUnits = "bu/ac";
+  set.EditFile(1).GetColumn(1).FUnits = "bu/ac";
   ASSERT_TRUE(set.CreateMaps());
   EXPECT_EQ(set.GetLayer(1).Units(), "bu/ac");
   EXPECT_EQ(ReadRegistryString(ColumnUnitsKey("YIELD"), "Units", ""), "bu/ac");
@@ -993,7 +993,7 @@ TEST_F(MapCreationFiles, ABlankNumberLeavesItsPointOutOfTheLayer) {
   const QString path = WritePoints("Blank.shp", {{-96, 41, 100, "loam"}, {-95.9995, 41.0005, QVariant(), "clay"},
                                                   {-95.999, 41.001, 120, "loam"}});
   ASSERT_EQ(set.AddFile(path, TMapFile::kShapefile), 1);
-  set.GetFile(1).FSelected.set(1);
+  set.EditFile(1).FSelected.set(1);
   set.SetCellSize(kCell);
   ASSERT_TRUE(set.LoadPoints());
   ASSERT_EQ(set.FPoints.size(), 3u);
@@ -1011,7 +1011,7 @@ TEST_F(MapCreationFiles, LoadingStopsWhenCancelled) {
   std::vector<FilePoint> points;
   for (int i = 0; i < 1200; ++i) points.push_back({-96 + i * 1e-6, 41, double(i), "x"});
   ASSERT_EQ(set.AddFile(WritePoints("Many.shp", points), TMapFile::kShapefile), 1);
-  set.GetFile(1).FSelected.set(1);
+  set.EditFile(1).FSelected.set(1);
   set.SetCellSize(kCell);
   host.progress.cancelAfterSteps = 1;
   EXPECT_FALSE(set.LoadPoints());
@@ -1038,7 +1038,7 @@ TEST_F(MapCreationFiles, EmptyInputIsRefused) {
   EXPECT_EQ(refusal([&] { set.LoadPoints(); }), "No column of the data files is selected: there is nothing to grid.");
   EXPECT_EQ(set.LayerCount(), 1) << "nothing changed";
 
-  set.GetFile(1).FSelected.set(1);
+  set.EditFile(1).FSelected.set(1);
   EXPECT_EQ(refusal([&] { set.LoadPoints(); }),
             "The map set has no cells: the data hold no objects or the cell size is not above 0.");
 
@@ -1049,7 +1049,7 @@ TEST_F(MapCreationFiles, EmptyInputIsRefused) {
   // Only a computed grid can be too large (a set geometry is checked): a boundary a degree of
   // longitude wide in 1 m cells.
   set.SetFixedGeometry(false);
-  set.FBoundaryFile = QStringLiteral("boundary.tab");
+  set.SetBoundaryFile(QStringLiteral("boundary.tab"));
   set.SetBounds(41, -96, 41.0001, -95);
   set.SetCellSize(1);
   set.ComputeGeometry();
@@ -1078,8 +1078,8 @@ TEST_F(MapCreationFiles, PolygonSamplingKeepsEachValueWithItsRegion) {
   ASSERT_EQ(set.AddFile(path, TMapFile::kShapefile), 1);
   ASSERT_EQ(set.GetFile(1).FGeometry, 1);
   ASSERT_FALSE(set.GetFile(1).FUseCentroids);
-  set.GetFile(1).FSelected.set(1).set(2);
-  set.GetFile(1).GetColumn(1).FDefValue = "<Null>";
+  set.EditFile(1).FSelected.set(1).set(2);
+  set.EditFile(1).GetColumn(1).FDefValue = "<Null>";
   ASSERT_TRUE(set.LoadPoints());
   ASSERT_EQ(set.GetFile(1).FPointCount, 4) << "the object without geometry gives no point";
   ASSERT_TRUE(set.CreateMaps());
@@ -1105,9 +1105,9 @@ TEST_F(MapCreationFiles, PolygonSamplingKeepsEachValueWithItsRegion) {
   TGridSet again;
   SetGeometry(again, 6, 6);
   ASSERT_EQ(again.AddFile(path, TMapFile::kShapefile), 1);
-  again.GetFile(1).FSelected.set(1).set(2);
-  again.GetFile(1).GetColumn(1).FSkipZeros = false;
-  again.GetFile(1).GetColumn(2).FDefValue = "none";
+  again.EditFile(1).FSelected.set(1).set(2);
+  again.EditFile(1).GetColumn(1).FSkipZeros = false;
+  again.EditFile(1).GetColumn(2).FDefValue = "none";
   ASSERT_TRUE(again.LoadPoints());
   ASSERT_TRUE(again.CreateMaps());
   EXPECT_EQ(again.GetLayer(1).Cells()[6][6], 0);
@@ -1236,16 +1236,16 @@ TEST_F(MapCreationFiles, EveryMethodFillsWhatAPointReachedOrSaysWhyNot) {
         polygons.push_back({"POLYGON (" + Ring(q.x0, q.y0, q.x1, q.y1) + ")", q.value, "A"});
       const QString regions = WritePolygons(QStringLiteral("Regions%1.shp").arg(++file), polygons);
       ASSERT_EQ(made.AddFile(regions, TMapFile::kShapefile), 1);
-      made.GetFile(1).FSelected.set(1);
+      made.EditFile(1).FSelected.set(1);
       ASSERT_TRUE(made.LoadPoints());
     } else {
       AddMemoryFile(made, test.points).GetColumn(1).FGridType = test.method == FillMethod::Kriging ? 1 : 0;
     }
-    test.options(made.GetFile(1).GetColumn(1));
+    test.options(made.EditFile(1).GetColumn(1));
     if (test.boundaryAway) {
-      made.FBoundaryFile = "field.shp";
-      made.FBoundary = {{{TVertex{Lon(made, 20), Lat(made, 20)}, TVertex{Lon(made, 21), Lat(made, 20)},
-                          TVertex{Lon(made, 21), Lat(made, 21)}, TVertex{Lon(made, 20), Lat(made, 20)}}}};
+      made.SetBoundaryFile("field.shp");
+      made.SetBoundaryRegions({{{TVertex{Lon(made, 20), Lat(made, 20)}, TVertex{Lon(made, 21), Lat(made, 20)},
+                                 TVertex{Lon(made, 21), Lat(made, 21)}, TVertex{Lon(made, 20), Lat(made, 20)}}}});
     }
     const QString layer = made.GetLayer(1).Name();
     if (test.refusal) {
@@ -1267,10 +1267,10 @@ TEST_F(MapCreationFiles, EveryMethodFillsWhatAPointReachedOrSaysWhyNot) {
         EXPECT_NEAR(cells[c][r], value, (test.method == FillMethod::Kriging ? 1e-6 : 1e-9) * std::fabs(value))
             << c << "," << r;
     }
-    ASSERT_EQ(made.FLayerFills.size(), 1u);
-    EXPECT_EQ(made.FLayerFills[0].cells, 18);
-    EXPECT_EQ(made.FLayerFills[0].unreached, test.unreached);
-    EXPECT_EQ(made.FLayerFills[0].nullReached, test.nullReached);
+    ASSERT_EQ(made.LayerFills().size(), 1u);
+    EXPECT_EQ(made.LayerFills()[0].cells, 18);
+    EXPECT_EQ(made.LayerFills()[0].unreached, test.unreached);
+    EXPECT_EQ(made.LayerFills()[0].nullReached, test.nullReached);
     if (test.warning) {
       ASSERT_EQ(host.prompts.messages.size(), 1) << host.prompts.LastMessage().toStdString();
       EXPECT_EQ(host.prompts.messages[0].icon, host::MessageIcon::Warning);
@@ -1306,7 +1306,7 @@ TEST_F(MapCreationFiles, APointAmongRegionsDoesNotShiftTheRegions) {
   }
   ASSERT_EQ(set.AddFile(path, TMapFile::kMapInfoTable), 1);
   ASSERT_EQ(set.GetFile(1).FGeometry, 1);
-  set.GetFile(1).FSelected.set(1);
+  set.EditFile(1).FSelected.set(1);
   ASSERT_TRUE(set.LoadPoints());
   ASSERT_EQ(set.GetFile(1).FPointCount, 3);
   ASSERT_TRUE(set.CreateMaps());

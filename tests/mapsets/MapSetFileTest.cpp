@@ -535,20 +535,19 @@ TEST_F(MapSetFileTest, TheBoundaryLineIsTakenWholeUnlessItHoldsAComma) {
     test::FakeMapSetWindows reopened;
     TGridSet set;
     LoadMapSet(set, Path("boundary.ogs"));
-    EXPECT_EQ(set.FBoundaryFile, QString::fromUtf8(c.boundary)) << c.line;
-    EXPECT_EQ(set.FBoundarySystem, QString::fromUtf8(c.system)) << c.line;
+    EXPECT_EQ(set.BoundaryFile(), QString::fromUtf8(c.boundary)) << c.line;
+    EXPECT_EQ(set.BoundarySystem(), QString::fromUtf8(c.system)) << c.line;
   }
   // A name with a comma, and a system with commas, quotes and blanks, read back whole.
   for (const QString system : {"", "+proj=utm +zone=32 +datum=WGS84", "PROJCS[\"a, \"\"b\"\"\",UNIT[\"metre\",1]]"}) {
     TGridSet set;
     BuildSmallSet(set);
-    set.FBoundaryFile = "/data/fields, 2003/\"b\".shp";
-    set.FBoundarySystem = system;
+    set.SetBoundaryFile("/data/fields, 2003/\"b\".shp", system);
     ASSERT_TRUE(SaveMapSet(set, Path("comma.ogs")));
     TGridSet back;
     LoadMapSet(back, Path("comma.ogs"));
-    EXPECT_EQ(back.FBoundaryFile, set.FBoundaryFile);
-    EXPECT_EQ(back.FBoundarySystem, system);
+    EXPECT_EQ(back.BoundaryFile(), set.BoundaryFile());
+    EXPECT_EQ(back.BoundarySystem(), system);
   }
 }
 

@@ -483,6 +483,45 @@ TEST_F(MainFormTest, SaveWaitsForAnotherProgramsLockAndNeverAsksHoldingIt) {
   EXPECT_EQ(saved.GetLayer(2).Name(), "Sand");
 }
 
+// Another program saved the set; the user chooses to read it again, dropping the changes made
+// here. The script's question still comes first: Cancel there keeps the set, still shown
+// modified, for it still differs from its file; going on reads the file in its place.
+TEST_F(MainFormTest, AReloadStoppedAtTheScriptsQuestionKeepsTheSetModified) {
+  for (const bool scriptMayGo : {false, true}) {
+    SCOPED_TRACE(scriptMayGo ? "the script's changes may go" : "cancelled at the script's question");
+    TWindowFactories factories = test::FakeDisplayFactories();
+    factories.ScriptWindow = [](QWidget* owner, TGridSet&, std::function<void()>) { return new QWidget(owner); };
+    factories.ScriptChanged = [](QWidget*) { return true; };
+    int scriptAsked = 0;
+    factories.QuerySaveScript = [&](QWidget*) {
+      ++scriptAsked;
+      return scriptMayGo;
+    };
+    auto form = Shown(std::move(factories));
+    const QString file = OpenSmallSet(*form);
+    form->GridSet()->GetLayer(1).SetName(QStringLiteral("Height"));
+    test::WriteSet(file, {QStringLiteral("Other")});
+    host.prompts.messages.clear();
+    host.prompts.choices.push_back(0);  // Reload
+    EXPECT_FALSE(form->SaveMapSet());
+    EXPECT_TRUE(form->GridSet()->Modified()) << "not read yet";
+    QCoreApplication::processEvents();  // the reload runs once the save's step is done
+    EXPECT_EQ(Questions(kSaveQuestion), 0) << "the set's changes were given up already";
+    EXPECT_EQ(scriptAsked, 1);
+    ASSERT_NE(form->GridSet(), nullptr);
+    if (scriptMayGo) {
+      ASSERT_EQ(form->GridSet()->LayerCount(), 1);
+      EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Other");
+      EXPECT_FALSE(form->GridSet()->Modified());
+    } else {
+      ASSERT_EQ(form->GridSet()->LayerCount(), 3);
+      EXPECT_EQ(form->GridSet()->GetLayer(1).Name(), "Height");
+      EXPECT_TRUE(form->GridSet()->Modified()) << "it differs from its file";
+    }
+    EXPECT_TRUE(form->CloseMapSet(true));
+  }
+}
+
 // Edit > Undo back to the state the set was read in: nothing to save, no question on closing.
 TEST_F(MainFormTest, UndoingBackToTheSavedSetLeavesNothingToSave) {
   auto form = Shown();

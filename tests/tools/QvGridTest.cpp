@@ -514,12 +514,12 @@ TEST_F(QvGrid, ABoundaryIsReadInTheSystemItSaysOrCrsGives) {
   ScopedMapSetWindows installed(windows);
   TGridSet set;
   LoadMapSet(set, Path("field.ogs"));
-  EXPECT_EQ(set.FBoundarySystem, km);
-  ASSERT_EQ(set.FBoundary.size(), 1u);
-  ASSERT_EQ(set.FBoundary[0].size(), 1u);
-  ASSERT_EQ(set.FBoundary[0][0].size(), 5u);
+  EXPECT_EQ(set.BoundarySystem(), km);
+  ASSERT_EQ(set.Boundary().size(), 1u);
+  ASSERT_EQ(set.Boundary()[0].size(), 1u);
+  ASSERT_EQ(set.Boundary()[0][0].size(), 5u);
   // OGR writes the ring clockwise, as shapefiles hold outer rings: each vertex is some corner.
-  for (const TVertex& v : set.FBoundary[0][0]) {
+  for (const TVertex& v : set.Boundary()[0][0]) {
     bool corner = false;
     for (int i = 0; i < 4; ++i) corner = corner || (std::fabs(v.X - x[i]) < 1e-9 && std::fabs(v.Y - y[i]) < 1e-9);
     EXPECT_TRUE(corner) << v.X << " " << v.Y;
@@ -795,7 +795,7 @@ TEST_F(QvGrid, TheFittedModelKrigsUnrounded) {
   TGridSet set;
   set.SetCellSize(5);
   ASSERT_EQ(set.AddFile(points, TMapFile::kShapefile), 1);
-  set.GetFile(1).FSelected.set(1);
+  set.EditFile(1).FSelected.set(1);
   ASSERT_TRUE(set.LoadPoints());
   const TVariogramModel model = FitLayerVariogram(set, 1, 0).model;
   const auto full = [](double v) { return QString::fromStdString(FormatShortest(v)); };
@@ -994,7 +994,7 @@ TEST_F(QvGrid, FilesThatHoldNoDataAreRefusedBeforeAnyIsRead) {
   wizard.BrowseBoundaryButtonClick();
   ASSERT_EQ(host.prompts.messages.size(), 1);
   EXPECT_TRUE(host.prompts.LastMessage().contains("it is no file of data")) << host.prompts.LastMessage().toStdString();
-  EXPECT_TRUE(set.FBoundaryFile.isEmpty());
+  EXPECT_TRUE(set.BoundaryFile().isEmpty());
   host.prompts.messages.clear();
   wizard.UseExtentsRadioButton->click();
   wizard.CellSizeEdit->setText("10 m");

@@ -447,9 +447,7 @@ void SetUpGrid(TGridSet& set, const tools::TCommandLine& line, const TRequest& r
     const TPointsFile& boundary = *request.boundary;
     const std::uint8_t kind = CheckedKind(boundary, BoundaryFileKind(boundary.fileName));
     const QString system = FormatSetting(FileSettings(boundary, kind, request.common), "CoordinateSystem");
-    ReadInSystem([&] { set.LoadBoundary(boundary.fileName, set.FBoundary, false, system); });
-    set.FBoundaryFile = boundary.fileName;
-    set.FBoundarySystem = system;
+    ReadInSystem([&] { set.LoadBoundary(boundary.fileName, false, system); });
   }
   set.ComputeGeometry();
   if (line.Has(QStringLiteral("extent"))) {
@@ -462,7 +460,7 @@ void SetUpGrid(TGridSet& set, const tools::TCommandLine& line, const TRequest& r
     // The points outside it are left out, as for layers added to an open set.
     set.SetFixedGeometry(true);
   }
-  if ((!set.FBoundaryFile.isEmpty() || set.FixedGeometry()) && (set.Columns() < 3 || set.Rows() < 3))
+  if ((!set.BoundaryFile().isEmpty() || set.FixedGeometry()) && (set.Columns() < 3 || set.Rows() < 3))
     throw EBadInput{QStringLiteral("Enter a smaller cell size (the grid is %1 x %2 cells; --cell-size)").arg(set.Columns()).arg(set.Rows())};
 }
 
@@ -495,7 +493,7 @@ void AddFiles(TGridSet& set, const TRequest& request) {
         }
     if (!file) throw EBadInput{QStringLiteral("no --points file has the column \"%1\"").arg(request1.name)};
     if (number > 255) throw EBadInput{QStringLiteral("the column \"%1\" is beyond the 255th of its file").arg(request1.name)};
-    TFileInfo& info = set.GetFile(file);
+    TFileInfo& info = set.EditFile(file);
     const bool polygon = MethodOf(request1, request) == QLatin1String("polygon");
     if (polygon && info.FGeometry != 1)
       throw EBadInput{QStringLiteral("--method=polygon samples regions; %1 holds points").arg(info.FFileName)};
@@ -517,7 +515,7 @@ void ReportLayers(const TGridSet& set) {
     const TFileInfo& file = set.GetFile(layer.SourceFile());
     const TColumnInfo& column = file.GetColumn(layer.SourceColumn());
     const TLayerFill fill =
-        std::size_t(i) <= set.FLayerFills.size() ? set.FLayerFills[std::size_t(i - 1)] : TLayerFill();
+        std::size_t(i) <= set.LayerFills().size() ? set.LayerFills()[std::size_t(i - 1)] : TLayerFill();
     // The cells reached that are null anyway, told in a warning as well.
     const QString noEstimate =
         fill.nullReached > 0 ? QStringLiteral("; %1 cells have no estimate").arg(fill.nullReached) : QString();
@@ -618,7 +616,7 @@ int Run(const tools::TCommandLine& line) {
       // The parameter page: each layer's column.
       for (int i = 1; i <= set.LayerCount(); ++i) {
         const TGrid& layer = set.GetLayer(i);
-        TColumnInfo& column = set.GetFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
+        TColumnInfo& column = set.EditFile(layer.SourceFile()).GetColumn(layer.SourceColumn());
         for (const TColumnRequest& asked : request.columns)
           if (asked.name.compare(column.FName, Qt::CaseInsensitive) == 0) ApplyColumnOptions(set, i, column, asked, request.common);
       }

@@ -172,7 +172,7 @@ TEST_F(CreateGridWizardTest, FieldBoundaryNeedsAFileAndAtLeastThreeCellsEachWay)
   Choose({boundary});
   wizard.BrowseBoundaryButtonClick();
   EXPECT_EQ(host.prompts.fileDialogs.back().title, "Select field boundary file");
-  EXPECT_EQ(set.FBoundaryFile, boundary);
+  EXPECT_EQ(set.BoundaryFile(), boundary);
   wizard.CellSizeEdit->setText("10 m");
   EXPECT_EQ(wizard.GridSizeLabel->text(), QStringLiteral("Map Size =  %1 x %2").arg(set.Columns()).arg(set.Rows()));
   EXPECT_TRUE(wizard.NextButton->isEnabled());
@@ -184,7 +184,7 @@ TEST_F(CreateGridWizardTest, FieldBoundaryNeedsAFileAndAtLeastThreeCellsEachWay)
   EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::BoundaryPage);
 
   wizard.UseExtentsRadioButton->click();
-  EXPECT_TRUE(set.FBoundaryFile.isEmpty());
+  EXPECT_TRUE(set.BoundaryFile().isEmpty());
   EXPECT_TRUE(wizard.FieldBoundaryText->text().isEmpty());
   EXPECT_FALSE(wizard.BrowseBoundaryButton->isEnabled());
 }
@@ -242,7 +242,7 @@ TEST_F(CreateGridWizardTest, MoreThanAHundredColumnsKeepTheDataFilePage) {
   wizard.NextButtonClick();
   Choose({WritePoints("points.shp")});
   wizard.AddFileButtonClick();
-  for (int c = 1; c <= 101; ++c) set.GetFile(1).FSelected.set(std::size_t(c));
+  for (int c = 1; c <= 101; ++c) set.EditFile(1).FSelected.set(std::size_t(c));
   wizard.NextButtonClick();
   EXPECT_EQ(host.prompts.LastMessage(), "Maximum of 100 columns allowed. Uncheck some columns.");
   EXPECT_EQ(wizard.CurrentPage(), TCreateGridWizard::DataFilePage);
@@ -635,7 +635,7 @@ TEST_F(CreateGridWizardTest, ABoundaryThatDoesNotSayItsSystemIsAskedIt) {
   EXPECT_EQ(asked,
             "Give the coordinate system of the positions (X from 0 to 3, Y from 0 to 3): no .prj file or table of the file "
             "says what they are. EPSG:4326 confirms longitude and latitude in degrees.");
-  EXPECT_TRUE(set.FBoundaryFile.isEmpty());
+  EXPECT_TRUE(set.BoundaryFile().isEmpty());
   EXPECT_FALSE(wizard.NextButton->isEnabled());
 
   const auto answer = [](const QString& system) {
@@ -648,8 +648,8 @@ TEST_F(CreateGridWizardTest, ABoundaryThatDoesNotSayItsSystemIsAskedIt) {
   Choose({km});
   wizard.BrowseBoundaryButtonClick();
   ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
-  EXPECT_EQ(set.FBoundaryFile, km);
-  EXPECT_EQ(set.FBoundarySystem, plane);
+  EXPECT_EQ(set.BoundaryFile(), km);
+  EXPECT_EQ(set.BoundarySystem(), plane);
   EXPECT_NEAR(set.MaxLon(), 3 / 111.3195, 1e-4);  // 3 km east of the meridian, not 3 degrees
   EXPECT_NEAR(set.MaxLat(), 3 / 110.574, 1e-4);
 
@@ -660,28 +660,27 @@ TEST_F(CreateGridWizardTest, ABoundaryThatDoesNotSayItsSystemIsAskedIt) {
             "The positions of \"" + metres + "\" run X from 0 to 500, Y from 0 to 500, but the coordinate system given for "
             "them, WGS 84 (longitude and latitude in degrees), allows X (longitude) from -180 to 360 and Y (latitude) from "
             "-90 to 90. Give the coordinate system they are in instead, such as EPSG:32632 for metres in UTM zone 32N.");
-  EXPECT_EQ(set.FBoundaryFile, km);
-  EXPECT_EQ(set.FBoundarySystem, plane);
+  EXPECT_EQ(set.BoundaryFile(), km);
+  EXPECT_EQ(set.BoundarySystem(), plane);
 
   wizard.UseExtentsRadioButton->click();
-  EXPECT_TRUE(set.FBoundarySystem.isEmpty());
+  EXPECT_TRUE(set.BoundarySystem().isEmpty());
 
   // Adding layers: the set's boundary in its own system; one chosen for a boundary gone, asked.
   for (const bool gone : {false, true}) {
     TGridSet fixed;
     fixed.SetFixedGeometry(true);
-    fixed.FBoundaryFile = gone ? dir.filePath("gone.shp") : km;
-    fixed.FBoundarySystem = gone ? QString() : plane;
+    fixed.SetBoundaryFile(gone ? dir.filePath("gone.shp") : km, gone ? QString() : plane);
     if (gone) {
       answer(plane);
       Choose({km});
     }
     TCreateGridWizard adding;
     ASSERT_TRUE(adding.InitForGridSet(fixed));
-    EXPECT_EQ(fixed.FBoundaryFile, km);
-    EXPECT_EQ(fixed.FBoundarySystem, plane);
-    ASSERT_EQ(fixed.FBoundary.size(), 1u);
-    for (const TVertex& v : fixed.FBoundary[0][0]) EXPECT_LT(std::max(v.X, v.Y), 0.03) << gone;
+    EXPECT_EQ(fixed.BoundaryFile(), km);
+    EXPECT_EQ(fixed.BoundarySystem(), plane);
+    ASSERT_EQ(fixed.Boundary().size(), 1u);
+    for (const TVertex& v : fixed.Boundary()[0][0]) EXPECT_LT(std::max(v.X, v.Y), 0.03) << gone;
   }
 }
 
@@ -691,7 +690,7 @@ TEST_F(CreateGridWizardTest, AColumnsParametersComeBackThroughThePage) {
   TCreateGridWizard wizard;
   Open(wizard);
   ToParameterPage(wizard);
-  TColumnInfo& column = set.GetFile(1).GetColumn(1);
+  TColumnInfo& column = set.EditFile(1).GetColumn(1);
   column.FUseMaxDistance = true;
   column.FMaxDistance = 12.345678;
   column.FUseNumPoints = false;
@@ -771,7 +770,7 @@ TEST_F(CreateGridWizardTest, ShowingAColumnKeepsItsExactSearchRadius) {
   TCreateGridWizard wizard;
   Open(wizard);
   ToParameterPage(wizard);
-  TColumnInfo& column = set.GetFile(1).GetColumn(1);
+  TColumnInfo& column = set.EditFile(1).GetColumn(1);
   column.FMaxDistance = 100;  // 328.08 ft, shown as "328 ft"
   wizard.BackButtonClick();
   wizard.NextButtonClick();
@@ -908,7 +907,7 @@ TEST_F(CreateGridWizardTest, FixedGeometryAddsLayersFromTheDataFilePage) {
 
 TEST_F(CreateGridWizardTest, MissingBoundaryOfAFixedSetCanBeGivenUp) {
   set.SetFixedGeometry(true);
-  set.FBoundaryFile = dir.filePath("gone.shp");
+  set.SetBoundaryFile(dir.filePath("gone.shp"));
   host.prompts.fileResults.push_back(std::nullopt);
   TCreateGridWizard wizard;
   EXPECT_FALSE(wizard.InitForGridSet(set));
@@ -917,8 +916,8 @@ TEST_F(CreateGridWizardTest, MissingBoundaryOfAFixedSetCanBeGivenUp) {
   Choose({boundary});
   TCreateGridWizard again;
   EXPECT_TRUE(again.InitForGridSet(set));
-  EXPECT_EQ(set.FBoundaryFile, boundary);
-  EXPECT_EQ(set.FBoundary.size(), 1u);
+  EXPECT_EQ(set.BoundaryFile(), boundary);
+  EXPECT_EQ(set.Boundary().size(), 1u);
 }
 
 TEST_F(CreateGridWizardTest, EmptyMapSetTakesTheGridParameters) {
