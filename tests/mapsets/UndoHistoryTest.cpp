@@ -625,5 +625,54 @@ TEST_F(MapSetUndoTest, AThrowingCallbackAtAnEditsEndIsLoggedAndTheEditStands) {
   warnings = nullptr;
 }
 
+// What the map-set file keeps outside the layers changes through setters that mark the set, and
+// a layer added marks it whether the history records or not (a tool's set records nothing).
+TEST_F(MapSetUndoTest, EveryChangeOutsideTheLayersMarksTheSet) {
+  set.AppendFile(std::make_unique<TFileInfo>());
+  const struct Case {
+    const char* name;
+    std::function<void(TGridSet&)> change;
+    bool marks;
+  } cases[] = {
+      {"geometry", [](TGridSet& s) { s.SetGeometry(1, 2, kColumns, kRows, s.CellSize()); }, true},
+      {"the same geometry", [](TGridSet& s) { s.SetGeometry(s.CellGrid(), s.CellSize()); }, false},
+      {"cell size", [](TGridSet& s) { s.SetCellSize(s.CellSize() * 2); }, true},
+      {"bounds", [](TGridSet& s) { s.SetBounds(1, 2, 3, 4); }, true},
+      {"bounds cleared", [](TGridSet& s) { s.ClearBounds(); }, true},
+      {"geometry taken from another set",
+       [](TGridSet& s) {
+         TGridSet other;
+         other.SetGeometry(5, 6, 7, 8, 20);
+         s.TakeGeometry(other);
+       },
+       true},
+      {"geometry restored", [](TGridSet& s) { s.RestoreGeometry(TGridGeometry()); }, true},
+      {"boundary file", [](TGridSet& s) { s.SetBoundaryFile("field.shp"); }, true},
+      {"boundary system", [](TGridSet& s) { s.SetBoundaryFile(s.BoundaryFile(), "EPSG:32614"); }, true},
+      {"the same boundary file", [](TGridSet& s) { s.SetBoundaryFile(s.BoundaryFile(), s.BoundarySystem()); }, false},
+      {"boundary regions", [](TGridSet& s) { s.SetBoundaryRegions({{{{0, 0}, {0, 1}, {1, 1}, {0, 0}}}}); }, true},
+      {"boundary cleared", [](TGridSet& s) { s.SetBoundaryFile(QString()); }, true},
+      {"a source file", [](TGridSet& s) { s.EditFile(1).FFileName = "points.shp"; }, true},
+      {"a layer added", [](TGridSet& s) { s.AddLayer(std::make_unique<TGrid>(s)); }, true},
+      {"a layer added, undo switched off",
+       [](TGridSet& s) {
+         s.SetUndoEnabled(false);
+         s.AddLayer(std::make_unique<TGrid>(s));
+         s.SetUndoEnabled(true);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set.SetModified(false);
+    int told = 0;
+    QObject context;
+    QObject::connect(&set.Events(), &TMapSetEvents::ModifiedChanged, &context, [&](bool) { ++told; });
+    c.change(set);
+    EXPECT_EQ(set.Modified(), c.marks);
+    EXPECT_EQ(told, c.marks ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace quorvan
