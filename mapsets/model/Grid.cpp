@@ -83,7 +83,7 @@ struct TLayerState {
   typename TKeptFields<TFields>::Type Fields;
   std::optional<TMatrixDouble> Cells;
 
-  // F(field description, member, kept value) for each field.
+  // F(the field as described, its kept value) for each field.
   template <class F>
   void ForEach(F&& f) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
