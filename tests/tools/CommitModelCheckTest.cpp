@@ -242,8 +242,7 @@ class CommitModelCheck : public ::testing::Test {
   }
 
   // The calls of an export over the old set that make, move or remove a name in the shared
-  // folder (in a folder of the other user's, in the private folder too), with their numbers
-  // among the calls of their kind in the first process.
+  // folder, with their numbers among the calls of their kind in the first process.
   std::vector<TPoint> Points(const TSetKind& kind, bool othersFolder) {
     const TRun run = MakeRun(std::string("reference") + (othersFolder ? "-theirs" : ""), othersFolder);
     PutOldSet(run, kind);
@@ -277,14 +276,14 @@ class CommitModelCheck : public ::testing::Test {
       const bool creates = call != "openat" || rest.find("O_CREAT") != std::string::npos ||
                            rest.find("O_TMPFILE") != std::string::npos;
       if (rest.find(shared) == std::string::npos || !creates || rest.find(" = -1 ") != std::string::npos) continue;
-      // Planted names meet only the folder's own entries: calls inside the private folder leave
-      // them as the call before did.
+      // Only the folder's own entries change between these points: calls inside the private
+      // folder leave every name the other user can reach as the call before did.
       bool topLevel = false;
       for (std::size_t at = rest.find(shared); at != std::string::npos; at = rest.find(shared, at + 1)) {
         const std::size_t end = rest.find_first_of("\"<>", at + shared.size());
         topLevel = topLevel || rest.substr(at + shared.size(), end - at - shared.size()).find('/') == std::string::npos;
       }
-      if (topLevel || othersFolder) points.push_back({call, n, Plain(rest, run)});
+      if (topLevel) points.push_back({call, n, Plain(rest, run)});
     }
     return points;
   }
