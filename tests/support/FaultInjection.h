@@ -94,22 +94,11 @@ inline ProcessResult RunFailingFrom(const std::string& call, int n, const std::s
 // ".err"), so that a test may wait for it with a deadline and end it with all it started.
 class TSpawned {
  public:
-  TSpawned(const std::vector<std::string>& argv, std::vector<std::string> env, const std::string& folder,
+  TSpawned(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
            const std::string& output)
       : output_(output) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const auto& extra : env) replaced = replaced || entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
-      if (!replaced) environment.push_back(entry);
-    }
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    const std::vector<std::string> environment = EnvironmentWith(env);
+    std::vector<char*> args = NullEnded(argv), envp = NullEnded(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -172,9 +161,10 @@ class TSpawned {
 };
 
 // A program that finishes within Deadline, else is ended; Output as TSpawned's. False on a hang.
-inline bool RunWithin(std::chrono::seconds deadline, const std::vector<std::string>& argv, std::vector<std::string> env,
-                      const std::string& folder, const std::string& output, ProcessResult* result) {
-  TSpawned run(argv, std::move(env), folder, output);
+inline bool RunWithin(std::chrono::seconds deadline, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env, const std::string& folder, const std::string& output,
+                      ProcessResult* result) {
+  TSpawned run(argv, env, folder, output);
   return run.Wait(deadline, result);
 }
 

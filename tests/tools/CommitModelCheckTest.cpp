@@ -297,10 +297,11 @@ class CommitModelCheck : public ::testing::Test {
     return line.substr(0, line.find(" = ") == std::string::npos ? line.size() : line.find(" = "));
   }
 
-  // As the other user: Act at point Index on the names of Kind in Run's shared folder. Before the
-  // run (Before) it plants files under the free names; at the stop it removes those, then plants
-  // a file, a link to its lure or a FIFO under each name still free, in turns.
-  TPlanted Other(const TRun& run, const TSetKind& kind, TAct act, int index, bool before, const TPlanted& earlier) {
+  // As the other user: Act on the names of Kind in Run's shared folder. Before the run (Before) it
+  // plants files under the free names; at the stop it removes those, then plants a file, a link
+  // to its lure or a FIFO under each name still free, in turns that Turn shifts (the runs that
+  // go on and those killed at one point try different ones).
+  TPlanted Other(const TRun& run, const TSetKind& kind, TAct act, int turn, bool before, const TPlanted& earlier) {
     const std::string answer = test::AsOrdinaryUser([&] {
       std::string planted;
       auto note = [&](const std::string& name) {
@@ -328,7 +329,7 @@ class CommitModelCheck : public ::testing::Test {
         const std::string& name = kind.names[i];
         const fs::path path = run.shared / name;
         if (earlier.count(name)) continue;
-        const int how = before ? 0 : int((i + std::size_t(index)) % 3);
+        const int how = before ? 0 : int((i + std::size_t(turn)) % 3);
         bool made = false;
         if (how == 0) {
           const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
@@ -369,7 +370,7 @@ class CommitModelCheck : public ::testing::Test {
                                 export_.Result().err.substr(0, 400) + "\n";
     if (Plain(export_.StoppedAt(), run) != point.line)
       findings += "stopped at " + Plain(export_.StoppedAt(), run) + " instead\n";
-    TPlanted planted = Other(run, kind, act, index, false, before);
+    TPlanted planted = Other(run, kind, act, index + (kill ? 1 : 0), false, before);
     for (const auto& [n, inode] : before)
       if (!planted.count(n)) planted[n] = inode;  // removed at the stop: it must not turn up elsewhere
     if (!(kill ? export_.Kill() : export_.Go())) findings += "the export hung after the other user's act\n";
