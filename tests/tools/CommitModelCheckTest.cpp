@@ -5,8 +5,8 @@
 // of SIGSTOP); the user nobody then acts on every name of the set: plants files, links and FIFOs
 // under the free ones and removes what it planted before the run, or, in a folder of its own,
 // moves the export's private folder aside and puts a link to the user's folder of keys in its
-// place. The export then goes on or is killed; after a kill, the program's reader (qv-grid) reads
-// the set. Each combination must leave: no file of the user lost or replaced by another user's;
+// place. The export then goes on or is killed; after a kill the program comes to the set: its
+// reader (qv-grid) reads a shapefile, the next export into the folder meets a GeoTIFF. Each combination must leave: no file of the user lost or replaced by another user's;
 // no file of the other user moved into the set, written through or read; the set the old one or
 // the new one, byte for byte, as GDAL reads it too, or a reader's refusal. The oracle is the
 // old set as made and the new one as an export into an empty folder writes it.
@@ -128,6 +128,8 @@ struct TPoint {
 
 // What the other user planted: name → inode.
 using TPlanted = std::map<std::string, unsigned long long>;
+
+const char* const kNextExport = "other.csv";
 
 const char* const kLure =
     "<PAMDataset><PAMRasterBand band=\"1\"><Offset>1000</Offset><Scale>-1</Scale></PAMRasterBand></PAMDataset>\n";
@@ -397,23 +399,26 @@ class CommitModelCheck : public ::testing::Test {
       if (::lstat((run.shared / n).c_str(), &info) == 0 && info.st_ino == inode) fs::remove(run.shared / n, error);
     }
 
+    // After a kill the program comes to the set: qv-grid reads a shapefile; a GeoTIFF, which
+    // none of the tools reads, meets the next export into the folder.
     test::ProcessResult read;
     bool refused = false;
-    if (kill && std::string(kind.output) == "set.shp") {
+    if (kill) {
       const std::vector<std::string> reader =
-          AsUser({reader_, "--points=" + (run.shared / kind.output).string(), "--column=ROW", "--cell-size=200m",
-                  "--out=" + (run.home / "read.ogs").string()});
+          kind.output == std::string("set.shp")
+              ? AsUser({reader_, "--points=" + (run.shared / kind.output).string(), "--column=ROW",
+                        "--cell-size=200m", "--out=" + (run.home / "read.ogs").string()})
+              : Export({"--layer=Yield"}, run.shared / kNextExport);
       if (!test::RunWithin(60s, reader, Env(run), run.home.string(), (run.folder / "reader").string(), &read))
         findings += "the reader hung\n";
       refused = read.exitCode != 0;
       if (refused && read.err.empty()) findings += "the reader failed without a word\n";
     }
-    const TFiles set = FilesOf(run.shared, [](const std::string& n, const struct stat& info) {
-      return n.rfind(".quorvan-", 0) != 0 && n.rfind(".aside-", 0) != 0 && info.st_uid == kUser;
-    });
-    const TFiles others = FilesOf(run.shared, [](const std::string& n, const struct stat& info) {
-      return n.rfind(".quorvan-", 0) != 0 && n.rfind(".aside-", 0) != 0 && info.st_uid != kUser;
-    });
+    auto own = [](const std::string& n) {
+      return n.rfind(".quorvan-", 0) != 0 && n.rfind(".aside-", 0) != 0 && n != kNextExport;
+    };
+    const TFiles set = FilesOf(run.shared, [&](const std::string& n, const struct stat& info) { return own(n) && info.st_uid == kUser; });
+    const TFiles others = FilesOf(run.shared, [&](const std::string& n, const struct stat& info) { return own(n) && info.st_uid != kUser; });
     if (!others.empty()) findings += "files of another user stand in the set:" + Names(others) + "\n";
     const bool isOld = set == oldSet_, isNew = set == newSet_;
     if (!kill && exported.exitCode == 0 && !isNew)
