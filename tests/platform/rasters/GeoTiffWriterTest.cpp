@@ -255,7 +255,7 @@ TEST(GeoTiffWriter, FilesPlantedUnderStagedNamesAreNeverTaken) {
     std::vector<std::string> argv{QV_PLANTED_EXPORT_CHILD, shared.string(), secret.string(), std::to_string(kPlanter)};
     if (ordinary) argv.push_back("ordinary");
     const quorvan::test::ProcessResult run = quorvan::test::RunProcess(argv);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "") << "every export succeeds";
     EXPECT_EQ((run.out + run.err).find("TOPSECRET"), std::string::npos);
 
