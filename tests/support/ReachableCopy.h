@@ -7,9 +7,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace quorvan::test {
 
@@ -73,5 +75,25 @@ class ReachableCopy {
  private:
   std::filesystem::path path_;
 };
+
+// Environment entries for a program run as another user that point the sanitizers' options at
+// copies in Copy of the files they name (the leak checker's suppressions, read as the program
+// ends); none when no option names a file.
+inline std::vector<std::string> SanitizerOptionsFor(ReachableCopy& copy) {
+  std::vector<std::string> env;
+  const std::string key = "suppressions=";
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* value = ::getenv(name);
+    std::string options = value ? value : "";
+    const std::size_t at = options.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t start = at + key.size(), end = std::min(options.find(':', start), options.size());
+    const std::string copied = copy.Add(options.substr(start, end - start), std::string("sanitizers/") + name);
+    if (copied.empty()) continue;
+    options.replace(start, end - start, copied);
+    env.push_back(std::string(name) + "=" + options);
+  }
+  return env;
+}
 
 }  // namespace quorvan::test

@@ -144,6 +144,7 @@ class CommitModelCheck : public ::testing::Test {
     reader_ = copy_->Add(QV_GRID, "bin/qv-grid");
     copy_->Add(QV_GEO_PART, fs::path("bin") / QV_GEO_PART_FROM_BINDIR);
     sample_ = copy_->Add(QUORVAN_SOURCE_DIR "/data/sample/Sample.ogs", "Sample.ogs");
+    sanitizers_ = test::SanitizerOptionsFor(*copy_);
   }
   static void TearDownTestSuite() {
     delete copy_;
@@ -201,8 +202,10 @@ class CommitModelCheck : public ::testing::Test {
     return argv;
   }
   static std::vector<std::string> Env(const TRun& run) {
-    return {"HOME=" + run.home.string(), "XDG_CONFIG_HOME=" + (run.home / "config").string(),
-            "TMPDIR=" + run.home.string(), "QUORVAN_CLASS_REGISTRY=" + (run.home / "classes").string()};
+    std::vector<std::string> env{"HOME=" + run.home.string(), "XDG_CONFIG_HOME=" + (run.home / "config").string(),
+                                 "TMPDIR=" + run.home.string(), "QUORVAN_CLASS_REGISTRY=" + (run.home / "classes").string()};
+    env.insert(env.end(), sanitizers_.begin(), sanitizers_.end());
+    return env;
   }
   std::vector<std::string> Export(const std::vector<std::string>& options, const fs::path& output) const {
     std::vector<std::string> argv{exporter_, "--overwrite"};
@@ -461,6 +464,7 @@ class CommitModelCheck : public ::testing::Test {
 
   static inline test::ReachableCopy* copy_ = nullptr;
   static inline std::string exporter_, reader_, sample_;
+  static inline std::vector<std::string> sanitizers_;
   fs::path root_;
   TFiles oldSet_, newSet_;
   std::string oldReading_, newReading_;
