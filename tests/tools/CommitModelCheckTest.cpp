@@ -429,7 +429,8 @@ class CommitModelCheck : public ::testing::Test {
     if (!kill && exported.exitCode != 0 && !isOld)
       findings += "the export failed (" + exported.err + ") and left neither set whole:" + Names(set) + "\n";
     if (kill && !refused && !isOld && !isNew) findings += "after the kill the reader saw neither set whole:" + Names(set) + "\n";
-    if (isOld || isNew) {
+    // Not while another user's file (a FIFO would stop GDAL's probe for side files) stands there.
+    if ((isOld || isNew) && others.empty()) {
       const std::string reading = GdalReading(run.shared / kind.output);
       if (reading != (isOld ? oldReading_ : newReading_)) findings += "GDAL reads " + reading + "\n";
     }
