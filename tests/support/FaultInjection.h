@@ -175,7 +175,9 @@ class TStoppedRun {
  public:
   TStoppedRun(const std::string& call, int n, const std::vector<std::string>& argv, const std::string& trace,
               std::vector<std::string> env, const std::string& folder, std::chrono::seconds deadline)
-      : trace_(trace), deadline_(deadline), run_(Traced(call, n, argv, trace), WithoutLeaks(std::move(env)), folder, trace) {
+      : trace_(trace),
+        deadline_(deadline),
+        run_(Traced(call, n, argv, trace), WithoutLeaks(std::move(env)), folder, trace) {
     const std::string mark = " --- stopped by SIGSTOP ---";
     for (const auto until = std::chrono::steady_clock::now() + deadline; std::chrono::steady_clock::now() < until;) {
       const std::string text = TSpawned::Read(trace);

@@ -6,24 +6,24 @@
 // under the free ones and removes what it planted before the run, or, in a folder of its own,
 // moves the export's private folder aside and puts a link to the user's folder of keys in its
 // place. The export then goes on or is killed; after a kill the program comes to the set: its
-// reader (qv-grid) reads a shapefile, the next export into the folder meets a GeoTIFF. Each combination must leave: no file of the user lost or replaced by another user's;
-// no file of the other user moved into the set, written through or read; the set the old one or
-// the new one, byte for byte, as GDAL reads it too, or a reader's refusal. The oracle is the
-// old set as made and the new one as an export into an empty folder writes it.
-#include <gtest/gtest.h>
-
+// reader (qv-grid) reads a shapefile, the next export into the folder meets a GeoTIFF. Each
+// combination must leave: no file of the user lost or replaced by another user's; no file of the
+// other user moved into the set, written through or read; the set the old one or the new one,
+// byte for byte, as GDAL reads it too, or a reader's refusal. The oracle is the old set as made
+// and the new one as an export into an empty folder writes it.
 #include <fcntl.h>
 #include <gdal.h>
 #include <gdal_alg.h>
+#include <gtest/gtest.h>
 #include <ogr_api.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -43,8 +43,8 @@ using namespace std::chrono_literals;
 constexpr uid_t kUser = 4242;  // the exporter, whose set it is; the other user is test::kNobody
 
 // The calls of a commit that make, move or remove a name.
-const std::set<std::string> kNameCalls = {"mkdir", "mkdirat", "rename", "renameat", "renameat2", "link", "linkat",
-                                          "unlink", "unlinkat", "rmdir", "symlink", "symlinkat", "openat"};
+const std::set<std::string> kNameCalls = {"mkdir",  "mkdirat",  "rename", "renameat", "renameat2", "link",  "linkat",
+                                          "unlink", "unlinkat", "rmdir",  "symlink",  "symlinkat", "openat"};
 
 using TFiles = std::map<std::string, std::string>;  // name → bytes
 
@@ -79,7 +79,8 @@ std::string Names(const TFiles& files) {
 // What GDAL reads of a set: a vector's features and fields, a raster's cells, overviews and scaling.
 std::string GdalReading(const fs::path& file) {
   GDALAllRegister();
-  GDALDatasetH set = GDALOpenEx(file.c_str(), GDAL_OF_READONLY | GDAL_OF_VECTOR | GDAL_OF_RASTER, nullptr, nullptr, nullptr);
+  GDALDatasetH set =
+      GDALOpenEx(file.c_str(), GDAL_OF_READONLY | GDAL_OF_VECTOR | GDAL_OF_RASTER, nullptr, nullptr, nullptr);
   if (!set) return "not opened";
   std::ostringstream reading;
   if (OGRLayerH layer = GDALDatasetGetLayerCount(set) > 0 ? GDALDatasetGetLayer(set, 0) : nullptr) {
@@ -88,12 +89,13 @@ std::string GdalReading(const fs::path& file) {
   } else if (GDALGetRasterCount(set) > 0) {
     GDALRasterBandH band = GDALGetRasterBand(set, 1);
     int has = 0;
-    reading << "cells " << GDALChecksumImage(band, 0, 0, GDALGetRasterXSize(set), GDALGetRasterYSize(set))
-            << " scale " << GDALGetRasterScale(band, &has) << " offset " << GDALGetRasterOffset(band, &has)
-            << " overviews " << GDALGetOverviewCount(band);
+    reading << "cells " << GDALChecksumImage(band, 0, 0, GDALGetRasterXSize(set), GDALGetRasterYSize(set)) << " scale "
+            << GDALGetRasterScale(band, &has) << " offset " << GDALGetRasterOffset(band, &has) << " overviews "
+            << GDALGetOverviewCount(band);
     for (int i = 0; i < GDALGetOverviewCount(band); ++i) {
       GDALRasterBandH overview = GDALGetOverview(band, i);
-      reading << " " << GDALChecksumImage(overview, 0, 0, GDALGetRasterBandXSize(overview), GDALGetRasterBandYSize(overview));
+      reading << " "
+              << GDALChecksumImage(overview, 0, 0, GDALGetRasterBandXSize(overview), GDALGetRasterBandYSize(overview));
     }
   }
   GDALClose(set);
@@ -108,10 +110,18 @@ struct TSetKind {
   bool overviews;                  // the old set has external overviews
 };
 
-const TSetKind kShapefile{"shapefile", {"--layer=Elevation"}, {"--layer=Yield", "--as=regions"}, "set.shp",
-                          {"set.shp", "set.shx", "set.dbf", "set.prj", "set.cpg"}, false};
-const TSetKind kGeoTiff{"GeoTIFF with side files", {"--layer=Soil Type"}, {"--layer=Elevation"}, "set.tif",
-                        {"set.tif", "set.tif.aux.xml", "set.tif.ovr", "set.tif.msk"}, true};
+const TSetKind kShapefile{"shapefile",
+                          {"--layer=Elevation"},
+                          {"--layer=Yield", "--as=regions"},
+                          "set.shp",
+                          {"set.shp", "set.shx", "set.dbf", "set.prj", "set.cpg"},
+                          false};
+const TSetKind kGeoTiff{"GeoTIFF with side files",
+                        {"--layer=Soil Type"},
+                        {"--layer=Elevation"},
+                        "set.tif",
+                        {"set.tif", "set.tif.aux.xml", "set.tif.ovr", "set.tif.msk"},
+                        true};
 
 // The other user's acts at the stop.
 enum class TAct {
@@ -197,13 +207,14 @@ class CommitModelCheck : public ::testing::Test {
 
   // qv-export as the user, with the user's own settings and temporary folder.
   std::vector<std::string> AsUser(std::vector<std::string> argv) const {
-    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kUser),
-                               "--clear-groups"});
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kUser),
+                               "--regid=" + std::to_string(kUser), "--clear-groups"});
     return argv;
   }
   static std::vector<std::string> Env(const TRun& run) {
     std::vector<std::string> env{"HOME=" + run.home.string(), "XDG_CONFIG_HOME=" + (run.home / "config").string(),
-                                 "TMPDIR=" + run.home.string(), "QUORVAN_CLASS_REGISTRY=" + (run.home / "classes").string()};
+                                 "TMPDIR=" + run.home.string(),
+                                 "QUORVAN_CLASS_REGISTRY=" + (run.home / "classes").string()};
     env.insert(env.end(), sanitizers_.begin(), sanitizers_.end());
     return env;
   }
@@ -232,25 +243,25 @@ class CommitModelCheck : public ::testing::Test {
         GDALClose(set);
         ASSERT_TRUE(fs::exists(run.shared / (std::string(kind.output) + ".ovr")));
       }
-      (old ? oldSet_ : newSet_) = FilesOf(run.shared, [](const std::string&, const struct stat& info) { return S_ISREG(info.st_mode); });
+      (old ? oldSet_ : newSet_) =
+          FilesOf(run.shared, [](const std::string&, const struct stat& info) { return S_ISREG(info.st_mode); });
       (old ? oldReading_ : newReading_) = GdalReading(run.shared / kind.output);
     }
     ASSERT_NE(oldSet_, newSet_);
   }
 
-  void PutOldSet(const TRun& run, const TSetKind& kind) {
+  void PutOldSet(const TRun& run) const {
     for (const auto& [name, bytes] : oldSet_) {
       WriteFile(run.shared / name, bytes, 0644);
       Own(run.shared / name, kUser);
     }
-    (void)kind;
   }
 
   // The calls of an export over the old set that make, move or remove a name in the shared
   // folder, with their numbers among the calls of their kind in the first process.
   std::vector<TPoint> Points(const TSetKind& kind, bool othersFolder) {
     const TRun run = MakeRun(std::string("reference") + (othersFolder ? "-theirs" : ""), othersFolder);
-    PutOldSet(run, kind);
+    PutOldSet(run);
     std::string calls;
     for (const std::string& call : kNameCalls) calls += (calls.empty() ? "" : ",") + call;
     const fs::path trace = run.folder / "trace";
@@ -278,8 +289,8 @@ class CommitModelCheck : public ::testing::Test {
         continue;
       const std::string call = rest.substr(0, paren);
       const int n = ++counts[call];
-      const bool creates = call != "openat" || rest.find("O_CREAT") != std::string::npos ||
-                           rest.find("O_TMPFILE") != std::string::npos;
+      const bool creates =
+          call != "openat" || rest.find("O_CREAT") != std::string::npos || rest.find("O_TMPFILE") != std::string::npos;
       if (rest.find(shared) == std::string::npos || !creates || rest.find(" = -1 ") != std::string::npos) continue;
       // Only the folder's own entries change between these points: calls inside the private
       // folder leave every name the other user can reach as the call before did.
@@ -321,14 +332,16 @@ class CommitModelCheck : public ::testing::Test {
           const std::string name = entry.path().filename().string();
           if (name.rfind(".quorvan-", 0) != 0) continue;
           const fs::path moved = run.shared / (".aside-" + std::to_string(aside++));
-          if (::rename(entry.path().c_str(), moved.c_str()) == 0 && ::symlink(run.keys.c_str(), entry.path().c_str()) == 0)
+          if (::rename(entry.path().c_str(), moved.c_str()) == 0 &&
+              ::symlink(run.keys.c_str(), entry.path().c_str()) == 0)
             note(name);
         }
         return planted;
       }
       for (const auto& [name, inode] : earlier) {
         struct stat info {};
-        if (::lstat((run.shared / name).c_str(), &info) == 0 && info.st_ino == inode) ::unlink((run.shared / name).c_str());
+        if (::lstat((run.shared / name).c_str(), &info) == 0 && info.st_ino == inode)
+          ::unlink((run.shared / name).c_str());
       }
       for (std::size_t i = 0; i < kind.names.size(); ++i) {
         const std::string& name = kind.names[i];
@@ -365,14 +378,15 @@ class CommitModelCheck : public ::testing::Test {
     const std::string name = std::string(act == TAct::Swap ? "swap" : "plant") + "-" + point.call + "-" +
                              std::to_string(point.n) + (kill ? "-kill" : "-go");
     const TRun run = MakeRun(name, act == TAct::Swap);
-    PutOldSet(run, kind);
+    PutOldSet(run);
     const TPlanted before = Other(run, kind, act, index, true, {});
     test::TStoppedRun export_(point.call, point.n, Export(kind.newOptions, run.shared / kind.output),
                               (run.folder / "trace").string(), Env(run), run.home.string(), 60s);
     std::string findings;
-    if (!export_.Stopped()) return export_.Hung() ? "the export hung before the call\n"
-                          : "the export ended before the call (" + std::to_string(export_.Result().exitCode) + "): " +
-                                export_.Result().err.substr(0, 400) + "\n";
+    if (!export_.Stopped())
+      return export_.Hung() ? "the export hung before the call\n"
+                            : "the export ended before the call (" + std::to_string(export_.Result().exitCode) +
+                                  "): " + export_.Result().err.substr(0, 400) + "\n";
     if (Plain(export_.StoppedAt(), run) != point.line)
       findings += "stopped at " + Plain(export_.StoppedAt(), run) + " instead\n";
     TPlanted planted = Other(run, kind, act, index + (kill ? 1 : 0), false, before);
@@ -409,8 +423,8 @@ class CommitModelCheck : public ::testing::Test {
     if (kill) {
       const std::vector<std::string> reader =
           kind.output == std::string("set.shp")
-              ? AsUser({reader_, "--points=" + (run.shared / kind.output).string(), "--column=ROW",
-                        "--cell-size=200m", "--out=" + (run.home / "read.ogs").string()})
+              ? AsUser({reader_, "--points=" + (run.shared / kind.output).string(), "--column=ROW", "--cell-size=200m",
+                        "--out=" + (run.home / "read.ogs").string()})
               : Export({"--layer=Yield"}, run.shared / kNextExport);
       if (!test::RunWithin(60s, reader, Env(run), run.home.string(), (run.folder / "reader").string(), &read))
         findings += "the reader hung\n";
@@ -420,15 +434,18 @@ class CommitModelCheck : public ::testing::Test {
     auto own = [](const std::string& n) {
       return n.rfind(".quorvan-", 0) != 0 && n.rfind(".aside-", 0) != 0 && n != kNextExport;
     };
-    const TFiles set = FilesOf(run.shared, [&](const std::string& n, const struct stat& info) { return own(n) && info.st_uid == kUser; });
-    const TFiles others = FilesOf(run.shared, [&](const std::string& n, const struct stat& info) { return own(n) && info.st_uid != kUser; });
+    const TFiles set = FilesOf(
+        run.shared, [&](const std::string& n, const struct stat& info) { return own(n) && info.st_uid == kUser; });
+    const TFiles others = FilesOf(
+        run.shared, [&](const std::string& n, const struct stat& info) { return own(n) && info.st_uid != kUser; });
     if (!others.empty()) findings += "files of another user stand in the set:" + Names(others) + "\n";
     const bool isOld = set == oldSet_, isNew = set == newSet_;
     if (!kill && exported.exitCode == 0 && !isNew)
       findings += "the export said it wrote the set, which holds" + Names(set) + (isOld ? " (the old set)" : "") + "\n";
     if (!kill && exported.exitCode != 0 && !isOld)
       findings += "the export failed (" + exported.err + ") and left neither set whole:" + Names(set) + "\n";
-    if (kill && !refused && !isOld && !isNew) findings += "after the kill the reader saw neither set whole:" + Names(set) + "\n";
+    if (kill && !refused && !isOld && !isNew)
+      findings += "after the kill the reader saw neither set whole:" + Names(set) + "\n";
     // Not while another user's file (a FIFO would stop GDAL's probe for side files) stands there.
     if ((isOld || isNew) && others.empty()) {
       const std::string reading = GdalReading(run.shared / kind.output);
@@ -436,7 +453,8 @@ class CommitModelCheck : public ::testing::Test {
     }
     if (!kill)
       for (const auto& entry : fs::directory_iterator(run.shared, error))
-        if (entry.path().filename().string().rfind(".quorvan-", 0) == 0 && !planted.count(entry.path().filename().string()))
+        if (entry.path().filename().string().rfind(".quorvan-", 0) == 0 &&
+            !planted.count(entry.path().filename().string()))
           findings += "the export left " + entry.path().filename().string() + " behind\n";
     fs::remove_all(run.folder, error);
     return findings;
@@ -456,7 +474,8 @@ class CommitModelCheck : public ::testing::Test {
         if (findings.empty()) continue;
         ++failed;
         ADD_FAILURE() << (kill ? "killed" : "going on") << " after " << points[i].call << " #" << points[i].n << ": "
-                      << points[i].line << "\n" << findings;
+                      << points[i].line << "\n"
+                      << findings;
       }
     std::printf("%s, %s: %d combinations (%zu calls of the commit x {go on, killed}), %d failed\n", kind.name,
                 act == TAct::Swap ? "private folder swapped" : "files, links and FIFOs planted and removed",
