@@ -277,7 +277,8 @@ class CommitModelCheck : public ::testing::Test {
     std::vector<TPoint> points;
     std::map<std::string, int> counts;
     std::string first;
-    const std::string shared = run.shared.string() + "/";
+    // A name in the folder is its path, or a name beside the folder's descriptor ("5</…/shared>").
+    const std::string shared = run.shared.string() + "/", descriptor = "<" + run.shared.string() + ">";
     for (std::string line; std::getline(in, line);) {
       const std::size_t space = line.find(' ');
       if (space == std::string::npos || line.find_first_not_of(' ', space) == std::string::npos) continue;
@@ -291,10 +292,13 @@ class CommitModelCheck : public ::testing::Test {
       const int n = ++counts[call];
       const bool creates =
           call != "openat" || rest.find("O_CREAT") != std::string::npos || rest.find("O_TMPFILE") != std::string::npos;
-      if (rest.find(shared) == std::string::npos || !creates || rest.find(" = -1 ") != std::string::npos) continue;
+      const bool byDescriptor = rest.find(descriptor) != std::string::npos;
+      if ((rest.find(shared) == std::string::npos && !byDescriptor) || !creates ||
+          rest.find(" = -1 ") != std::string::npos)
+        continue;
       // Only the folder's own entries change between these points: calls inside the private
       // folder leave every name the other user can reach as the call before did.
-      bool topLevel = false;
+      bool topLevel = byDescriptor;
       for (std::size_t at = rest.find(shared); at != std::string::npos; at = rest.find(shared, at + 1)) {
         const std::size_t end = rest.find_first_of("\"<>", at + shared.size());
         topLevel = topLevel || rest.substr(at + shared.size(), end - at - shared.size()).find('/') == std::string::npos;
