@@ -22,14 +22,9 @@ struct ProcessResult {
   std::string err;
 };
 
-// `env` entries ("NAME=value") are added to, or replace those of, this process's environment;
-// the program starts in `folder` when one is given, else in this process's working directory.
-// `started` is told the program's process id as soon as it runs (to signal it from another
-// thread while this one waits).
-inline ProcessResult RunProcess(const std::vector<std::string>& argv,
-                                const std::vector<std::string>& env = {}, const std::string& folder = {},
-                                const std::function<void(pid_t)>& started = {}) {
-  ProcessResult result;
+// This process's environment with `env`'s entries ("NAME=value") added or put in place of those
+// of the same name.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& env) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -39,11 +34,27 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
     if (!replaced) environment.push_back(entry);
   }
   environment.insert(environment.end(), env.begin(), env.end());
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  return environment;
+}
+
+// Strings as exec takes them: their characters, then a null pointer. Valid while Strings lives.
+inline std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const auto& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// `env` entries ("NAME=value") are added to, or replace those of, this process's environment;
+// the program starts in `folder` when one is given, else in this process's working directory.
+// `started` is told the program's process id as soon as it runs (to signal it from another
+// thread while this one waits).
+inline ProcessResult RunProcess(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& env = {}, const std::string& folder = {},
+                                const std::function<void(pid_t)>& started = {}) {
+  ProcessResult result;
+  const std::vector<std::string> environment = EnvironmentWith(env);
+  std::vector<char*> args = NullEnded(argv), envp = NullEnded(environment);
 
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0) return result;

@@ -18,6 +18,7 @@
 #include "controls/common/ErrorStackXCtrl.h"
 #include "controls/common/ModuleErrors.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ReachableCopy.h"
 
 namespace quorvan {
 namespace {
@@ -283,6 +284,8 @@ TEST_F(VarrayTest, ReadOnlyMapsAreReadAndNotWritten) {
   const Bytes before = ReadBytes(path);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  if (::geteuid() == 0 && !test::ReachableByAll(dir))
+    GTEST_SKIP() << "the user nobody cannot reach " << dir << " (a temporary folder only its owner may enter)";
   const std::string answer = test::AsOrdinaryUser([&] {
     std::string findings;
     ClearModuleErrors();

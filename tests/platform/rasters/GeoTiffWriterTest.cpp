@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "tests/platform/rasters/RasterTestSupport.h"
+#include "tests/support/ReachableCopy.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -254,8 +255,10 @@ TEST(GeoTiffWriter, FilesPlantedUnderStagedNamesAreNeverTaken) {
     ::chmod(secret.c_str(), 0600);
     std::vector<std::string> argv{QV_PLANTED_EXPORT_CHILD, shared.string(), secret.string(), std::to_string(kPlanter)};
     if (ordinary) argv.push_back("ordinary");
-    const quorvan::test::ProcessResult run = quorvan::test::RunProcess(argv);
-    EXPECT_EQ(run.exitCode, 0);
+    // The leak checker reads its suppressions as the child ends, as nobody: a copy nobody reaches.
+    quorvan::test::ReachableCopy reachable;
+    const quorvan::test::ProcessResult run = quorvan::test::RunProcess(argv, quorvan::test::SanitizerOptionsFor(reachable));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "") << "every export succeeds";
     EXPECT_EQ((run.out + run.err).find("TOPSECRET"), std::string::npos);
 

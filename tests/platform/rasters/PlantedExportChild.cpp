@@ -2,7 +2,9 @@
 // thread pool does not survive a fork, so the export runs in a fresh program. As root it first
 // plants, as the user Planter, a sidecar and an overview link (to Secret) under every name a
 // staged file beside Folder/soil.tif and Folder/cog.tif could take from its own process id;
-// with "ordinary" it then drops to the user nobody. It exports a categorised GeoTIFF
+// with "ordinary" it then drops to the user nobody, with the program's GDAL part loaded first:
+// nobody may be unable to reach the build (a checkout under a 0700 folder, as root's home is).
+// It exports a categorised GeoTIFF
 // (soil.tif, with its ".aux.xml") and a cloud-optimised one (cog.tif), and prints each
 // failure on a line of its own.
 // Usage: planted_export_child <folder> <secret> <planter uid> [ordinary]
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/geo/GeoPart.h"
 #include "platform/rasters/GeoTiffWriter.h"
 
 namespace {
@@ -41,6 +44,12 @@ int main(int argc, char** argv) {
           ::lchown((staged + ".ovr.tmp").c_str(), planter, planter) != 0)
         return 3;
     }
+  try {
+    quorvan::geo::GeoPart();
+  } catch (const std::exception& e) {
+    std::printf("%s\n", e.what());
+    return 5;
+  }
   if (ordinary && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
                    ::setresuid(65534, 65534, 65534) != 0))
     return 4;
