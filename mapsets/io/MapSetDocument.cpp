@@ -114,8 +114,8 @@ TMapSetDocument::TSaveEnd TMapSetDocument::Save() {
   const QString name = FSet->FFileName;
   for (;;) {
     if (FLock && FLockedFile == IdentityOf(name)) {
-      const TSaveEnd end = Write();
-      // The save put a new file in the old one's place: the lock stands for it now.
+      const TSaveEnd end = Write(*FLock);
+      // The save put a new file in the old one's place and moved the lock onto it.
       if (end == TSaveEnd::Saved) FLockedFile = IdentityOf(name);
       return end;
     }
@@ -143,12 +143,12 @@ TMapSetDocument::TSaveEnd TMapSetDocument::Save() {
     if (cancelled) return TSaveEnd::Cancelled;
     // Another program saved while the question was open or while this waited: ask again.
     if (FileStampOf(LocalPath(name)) != seen) continue;
-    return Write();  // the lock goes as this returns
+    return Write(*lock);  // the lock goes as this returns
   }
 }
 
-TMapSetDocument::TSaveEnd TMapSetDocument::Write() {
-  const std::optional<TFileStamp> written = SaveMapSet(*FSet, FSet->FFileName);
+TMapSetDocument::TSaveEnd TMapSetDocument::Write(TMapSetLock& lock) {
+  const std::optional<TFileStamp> written = SaveMapSet(*FSet, FSet->FFileName, &lock.FileLock());
   if (!written) return TSaveEnd::Cancelled;
   FDiskStamp = *written;
   FSet->FIsNew = false;

@@ -90,7 +90,7 @@ class TMapSetDocument {
   static TFileIdentity IdentityOf(const QString& fileName);
 
  private:
-  TSaveEnd Write();
+  TSaveEnd Write(TMapSetLock& lock);
   void Name(const QString& fileName, bool isNew);
 
   std::unique_ptr<TGridSet> FSet;

@@ -38,8 +38,9 @@ std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName);
 // only by a complete one, and returns the stamp of the file written. Chart windows first hand
 // their theme and chart options to the layers they show. Set is then not modified; nothing is
 // returned when the user cancelled (the file on disk is as it was). A file that cannot be
-// written throws EInOutError naming it, and the file on disk is as it was.
-std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName);
+// written throws EInOutError naming it, and the file on disk is as it was. A Lock held on
+// FileName moves onto the file written (TSavedFile::Commit).
+std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName, TFileLock* lock = nullptr);
 
 // How long a read-modify-save of a map set waits for another program's to end.
 inline constexpr std::chrono::milliseconds MapSetLockWait{10000};
@@ -69,6 +70,9 @@ class TMapSetLock {
   // The lock of a set to be made at FileName: the file is made at once, empty and locked
   // (TFileLock::TNewFile), and removed with the lock unless a save has taken its place.
   TMapSetLock(const QString& fileName, TFileLock::TNewFile);
+
+  // For a save under this lock to take it along onto the file it writes.
+  TFileLock& FileLock() { return lock_; }
 
  private:
   void ThrowUnlessLocked(const QString& fileName) const;

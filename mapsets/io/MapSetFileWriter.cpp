@@ -361,7 +361,7 @@ void TakeBackWindowSettings(TGridSet& set, const std::vector<TMapSetWindow>& win
 
 }  // namespace
 
-std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName) {
+std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName, TFileLock* lock) {
   const std::vector<TMapSetWindow> windows = MapSetWindows().ListWindows();
   TakeBackWindowSettings(set, windows);
 
@@ -407,7 +407,7 @@ std::optional<TFileStamp> SaveMapSet(TGridSet& set, const QString& fileName) {
   const std::string sections = WindowSections(set, windows, count);
   Write(file, fileName, "\r\n" + FormatInt(count) + "\r\n");
   Write(file, fileName, sections);
-  if (!file.Commit())
+  if (!file.Commit(lock))
     throw EInOutError(QStringLiteral("Cannot write the map set file \"%1\": %2")
                           .arg(fileName, QString::fromStdString(file.Failure()))
                           .toStdString());

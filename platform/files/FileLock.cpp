@@ -158,8 +158,39 @@ void TFileLock::Take(const std::string& path, const std::function<bool()>& keepW
   }
 }
 
+bool TFileLock::LockReplacement(const std::string& staged, std::string* failure) {
+  if (!Locked()) return true;  // nothing held, nothing to follow
+  if (replacement_ >= 0) ::close(replacement_);
+  // For writing, as Take opens it; the staged file lies in a private folder of this process.
+  replacement_ = ::open(staged.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  const int error = replacement_ < 0 ? errno : LockWholeFile(replacement_);
+  if (error == 0) return true;
+  if (replacement_ >= 0) ::close(replacement_);
+  replacement_ = -1;
+  if (failure) *failure = std::system_category().message(error);
+  return false;
+}
+
+void TFileLock::ReplacementDone(bool renamed) {
+  if (replacement_ < 0) return;
+  if (!renamed) {
+    ::close(replacement_);
+    replacement_ = -1;
+    return;
+  }
+  // The made file has been saved over: what stands at the path now is the save's to keep.
+  RemoveMadeFile();
+  // Where the kernel has only process-wide record locks, the save's own opening and closing of
+  // the staged file (to sync it) let go of them: taken again, as the one holder of a new file.
+  LockWholeFile(replacement_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = replacement_;
+  replacement_ = -1;
+}
+
 TFileLock::~TFileLock() {
   RemoveMadeFile();            // under the lock: nobody waiting for it writes meanwhile
+  if (replacement_ >= 0) ::close(replacement_);
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 

@@ -9,7 +9,8 @@
 // network file system (NFS's lock manager), and it is the kernel's, so a process that dies
 // lets go of it: liveness is never judged by process ids. Two locks of one process conflict
 // too (open-file-description locks). A save replaces the file by a rename, so a lock taken on
-// the file that has just been replaced is given up and taken again on the new one. A file
+// the file that has just been replaced is given up and taken again on the new one; the save
+// itself moves its lock onto the new file (LockReplacement) before the rename. A file
 // that does not exist, or is not a regular file (a FIFO, a folder, which its reader refuses),
 // has nothing to lose: the lock counts as held, at once. A lock that another
 // process keeps longer than the wait is not taken; Busy() and Failure() say so. Other
@@ -50,12 +51,21 @@ class TFileLock {
   // A lock of a new file found the file there already.
   bool Exists() const { return exists_; }
 
+  // A save replaces the locked file by renaming a staged file over it; the lock follows, so
+  // that it never leaves the path. Before the rename, LockReplacement locks Staged (a new file
+  // of this process, which nobody else holds; false with *failure when it cannot be locked);
+  // after it, ReplacementDone(true) keeps the lock on the new file only and lets go of the old
+  // one, while ReplacementDone(false) (the rename failed) keeps the old one.
+  bool LockReplacement(const std::string& staged, std::string* failure);
+  void ReplacementDone(bool renamed);
+
  private:
   void Take(const std::string& path, const std::function<bool()>& keepWaiting);
   void RemoveMadeFile();
   void RemoveMadeFileLocked();
 
   int fd_ = -1;
+  int replacement_ = -1;  // the staged file a save is about to put in the locked one's place
   bool busy_ = false;
   bool exists_ = false;
   std::string failure_;

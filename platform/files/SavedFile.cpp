@@ -11,6 +11,7 @@
 
 #include "platform/files/CommitRecord.h"
 #include "platform/files/FileCalls.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/PrivateFolder.h"
 #include "platform/text/NumberText.h"
 
@@ -298,7 +299,7 @@ bool TSavedFile::Write(std::string_view bytes) {
   return WriteAll(bytes);
 }
 
-bool TSavedFile::Commit() {
+bool TSavedFile::Commit(TFileLock* lock) {
   if (committed_) return true;
   if (!Ok() || fd_ < 0 || !Drain()) return false;
   const int fd = fd_;
@@ -308,7 +309,10 @@ bool TSavedFile::Commit() {
     Fail(errno);
     return false;
   }
-  if (!ReplaceWithStaged(staged_->Path(), staged_->Target(), staged_->Mode(), sync_, &failure_)) return false;
+  if (lock && !lock->LockReplacement(staged_->Path(), &failure_)) return false;
+  const bool renamed = ReplaceWithStaged(staged_->Path(), staged_->Target(), staged_->Mode(), sync_, &failure_);
+  if (lock) lock->ReplacementDone(renamed);
+  if (!renamed) return false;
   committed_ = true;
   return true;
 }

@@ -23,6 +23,7 @@
 
 namespace quorvan {
 
+class TFileLock;
 class TPrivateFolder;
 
 enum class TSaveSync { None, FileAndFolder };
@@ -112,8 +113,9 @@ class TSavedFile {
   bool Write(std::string_view bytes);
   bool Write(const void* data, std::size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }
   // Writes what is buffered, closes and renames over the destination; false (the destination
-  // as it was) when any step failed.
-  bool Commit();
+  // as it was) when any step failed. A Lock held on the destination moves onto the new file:
+  // taken on it before the rename, so that no other program's lock comes in between.
+  bool Commit(TFileLock* lock = nullptr);
   // Gives the save up: the destination stays as it was.
   void Cancel();
 

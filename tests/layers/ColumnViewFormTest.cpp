@@ -111,13 +111,11 @@ TEST_F(ColumnViewFormTest, TheMainWindowsCommandsOpenTheDialogs) {
   for (const auto& c : cases) {
     QString caption;
     bool manager = false, options = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      if (!dialog) return;
-      caption = dialog->windowTitle();
-      manager = qobject_cast<TColumnViewForm*>(dialog) != nullptr;
-      options = qobject_cast<TOptionsForm*>(dialog) != nullptr;
-      static_cast<QDialog*>(dialog)->reject();
+    test::WhenShown<QDialog>([&](QDialog& dialog) {
+      caption = dialog.windowTitle();
+      manager = qobject_cast<TColumnViewForm*>(&dialog) != nullptr;
+      options = qobject_cast<TOptionsForm*>(&dialog) != nullptr;
+      dialog.reject();
     });
     form->Action(c.action)->trigger();
     EXPECT_EQ(caption, c.caption);

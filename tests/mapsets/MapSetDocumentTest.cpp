@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/UndoHistory.h"
+#include "platform/files/FileLock.h"
 #include "platform/host/fakes/FakeHost.h"
 #include "tests/mapsets/FakeMapSetWindows.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace quorvan {
@@ -80,6 +84,63 @@ TEST_F(MapSetDocumentTest, ALockServesTheSaveOfItsFileUnderAnySpelling) {
     document.Set().GetLayer(1).SetName(QStringLiteral("Elevation"));
     EXPECT_EQ(document.Save(), End::Saved);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ogs")) << "the link stays a link";
+  }
+  EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
+}
+
+// Empty when another program cannot lock File; else what it found.
+std::string LockedAgainstOthers(const fs::path& file) {
+  return test::InChild([&] {
+    const TFileLock other(file.string(), std::chrono::milliseconds(100));
+    return other.Locked() ? "another program took the lock of " + file.string() + "\n" : std::string();
+  });
+}
+
+// The lock a program holds keeps others from the file its saves put in place: a save renames
+// a new file over the old one, and the lock goes with it, save after save, under any name.
+TEST_F(MapSetDocumentTest, ALockKeepsOthersFromTheFileItsSaveWrote) {
+  struct Case {
+    const char* what;
+    std::function<void(TMapSetDocument&)> lockAndSave;
+    fs::path file;
+  };
+  const auto open = [&](TMapSetDocument& document) {
+    document.Lock(Text(dir / "set.ogs"));
+    ASSERT_TRUE(document.Open(Text(dir / "set.ogs")));
+    document.Set().GetLayer(1).SetName(QStringLiteral("Height"));
+  };
+  const Case cases[] = {
+      {"a save", [&](TMapSetDocument& d) { open(d); EXPECT_EQ(d.Save(), End::Saved); }, dir / "set.ogs"},
+      {"a second save",
+       [&](TMapSetDocument& d) {
+         open(d);
+         EXPECT_EQ(d.Save(), End::Saved);
+         d.Set().GetLayer(1).SetName(QStringLiteral("Elevation"));
+         EXPECT_EQ(d.Save(), End::Saved);
+       },
+       dir / "set.ogs"},
+      {"a save through a link",
+       [&](TMapSetDocument& d) { open(d); EXPECT_EQ(d.SaveAs(Text(dir / "link.ogs")), End::Saved); }, dir / "set.ogs"},
+      {"a save as a new set",
+       [&](TMapSetDocument& d) {
+         d.LockNew(Text(dir / "new.ogs"));
+         d.Set().SetGeometry(41.25, -96.5, 3, 2, 10);
+         d.Set().AddLayer(std::make_unique<TGrid>(d.Set()));
+         EXPECT_EQ(d.SaveAs(Text(dir / "new.ogs")), End::Saved);
+         EXPECT_EQ(d.Save(), End::Saved);
+       },
+       dir / "new.ogs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.progress.cancelAfterSteps = 40;  // a save waiting for its own lock ends cancelled
+    {
+      TMapSetDocument document;
+      c.lockAndSave(document);
+      EXPECT_GT(fs::file_size(c.file), 0u) << "the saved set stands in the made file's place";
+      EXPECT_EQ(LockedAgainstOthers(c.file), "");
+    }
+    EXPECT_NE(LockedAgainstOthers(c.file), "") << "the lock goes with the document";
   }
   EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.LastMessage().toStdString();
 }

@@ -282,12 +282,13 @@ TEST_F(DesktopHabitsTest, TheLayerPanelsMenuRenamesAndDeletesLayers) {
   EXPECT_EQ(panel->ContextMenu(nullptr), nullptr);
 
   QStringList shown;
-  QTimer::singleShot(50, [&shown] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      for (const QAction* action : menu->actions())
-        if (!action->isSeparator()) shown << action->text();
-      menu->close();
-    }
+  test::Eventually([&shown] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    for (const QAction* action : menu->actions())
+      if (!action->isSeparator()) shown << action->text();
+    menu->close();
+    return true;
   });
   const QPoint row = panel->visualItemRect(panel->ItemOf(clay)).center();
   QContextMenuEvent click(QContextMenuEvent::Mouse, row, panel->viewport()->mapToGlobal(row));

@@ -441,12 +441,13 @@ TEST_F(MainFormTest, SaveWaitsForAnotherProgramsLockAndNeverAsksHoldingIt) {
     // The user presses Cancel on the note; the window keeps answering meanwhile.
     bool noteShown = false;
     QString note;
-    QTimer::singleShot(600, form.get(), [&] {
+    test::Eventually([&] {
       TProgressForm* progress = form->findChild<TProgressForm*>();
-      if (!progress) return;
-      noteShown = progress->isVisible();
+      if (!progress || !progress->isVisible()) return false;
+      noteShown = true;
       note = progress->windowTitle() + " " + progress->ProgressLabel->text();
       progress->CancelButtonClick();
+      return true;
     });
     EXPECT_FALSE(form->SaveMapSet());
     EXPECT_TRUE(noteShown);

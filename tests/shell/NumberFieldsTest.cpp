@@ -336,12 +336,10 @@ TEST_F(NumberFields, EveryNumberAUserTypesRunsAsMeantOrIsRefusedNamingItsField) 
     const TCommandDialogs& commands = CommandDialogs();
     for (const QString& word : commands.Words()) {
       bool walked = false;
-      QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-          Walk(*dialog, l, word);
-          walked = true;
-          dialog->reject();
-        }
+      test::WhenShown<QDialog>([&](QDialog& dialog) {
+        Walk(dialog, l, word);
+        walked = true;
+        dialog.reject();
       });
       (*commands.Find(word))(script);
       EXPECT_TRUE(walked) << word.toStdString() << " opened no dialog";

@@ -17,16 +17,14 @@ namespace {
 
 class ShadingManagerTest : public test::ChartsFixture {
  protected:
-  // Runs Act on the modal dialog as soon as it shows, then closes it with OK.
+  // Runs Act on the modal dialog as soon as it shows, then closes it with OK; another kind of
+  // dialog is closed.
   template <class Dialog>
   void WhenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act, this] {
-      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    test::WhenShown<QDialog>([act, this](QDialog& shown) {
+      auto* dialog = qobject_cast<Dialog*>(&shown);
       shownKind = dialog ? Dialog::staticMetaObject.className() : "another dialog";
-      if (!dialog) {
-        if (QWidget* other = QApplication::activeModalWidget()) other->close();
-        return;
-      }
+      if (!dialog) return shown.reject();
       act(*dialog);
       dialog->OkBtnClick();
     });

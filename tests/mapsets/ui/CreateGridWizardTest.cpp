@@ -84,7 +84,11 @@ class CreateGridWizardTest : public ::testing::Test {
 
   void Choose(const QStringList& files) { host.prompts.fileResults.push_back(host::FileDialogResult{files, 1}); }
 
-  static void Check(QListWidget* list, int row) { list->item(row)->setCheckState(Qt::Checked); }
+  static void Check(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << "the list holds " << list->count() << " rows, not row " << row;
+    item->setCheckState(Qt::Checked);
+  }
 
   // A wizard bound to `set`, shown on its first page.
   void Open(TCreateGridWizard& wizard) {
@@ -99,6 +103,7 @@ class CreateGridWizardTest : public ::testing::Test {
     ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::DataFilePage);
     Choose({WritePoints("points.shp")});
     wizard.AddFileButtonClick();
+    ASSERT_TRUE(host.prompts.messages.empty()) << host.prompts.LastMessage().toStdString();
     Check(wizard.ColumnCheckListBox, 0);
     wizard.NextButtonClick();
     ASSERT_EQ(wizard.CurrentPage(), TCreateGridWizard::ParameterPage);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
@@ -96,7 +97,11 @@ TEST_F(GridCommonTest, OpenFileAnswersTheChosenFileAndFilter) {
   TGridCommon common;
   test::WhenShown<QFileDialog>([](QFileDialog& dialog) {
     dialog.selectNameFilter("Arc View Shape (*.shp)");
-    dialog.selectFile("field.shp");
+    // Typed as a user types it: selectFile leaves the name box as it is while the box has the
+    // focus, which depends on when the window was activated.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("field.shp"));
     static_cast<QDialog&>(dialog).accept();
   });
   const auto result = common.OpenFile(request);
