@@ -72,32 +72,33 @@ std::string MakerMarkIn(const std::string& name, const std::string& prefix) {
   return mark;
 }
 
-// The record, made in Folder already locked and written where the file system allows an
-// unnamed file: a sweep never finds it without its lock or without its text. -1 with errno.
-int MakeRecord(const std::string& folder) {
-  const std::string record = folder + "/" + kRecordName;
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+// The record, made in the folder open as Folder already locked and written where the file
+// system allows an unnamed file: a sweep never finds it without its lock or without its text. -1
+// with errno.
+int MakeRecord(int folder) {
+  int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0 && errno == ENOENT) return -1;  // swept while still empty
   if (fd >= 0) {
     if (TakeLiveLock(fd) && WriteWhole(fd, kRecordText)) {
       const std::string self = "/proc/self/fd/" + FormatInt(fd);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, record.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(fd, "", AT_FDCWD, record.c_str(), AT_EMPTY_PATH) == 0)
+      if (::linkat(AT_FDCWD, self.c_str(), folder, kRecordName.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(fd, "", folder, kRecordName.c_str(), AT_EMPTY_PATH) == 0)
         return fd;
     }
     ::close(fd);
-    if (!Exists(folder)) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0 || status.st_nlink == 0) {
       errno = ENOENT;
       return -1;
     }
   }
   // No unnamed files here (or no /proc): the record has its name before its lock and text, and
   // a sweep leaves a record without its text alone.
-  fd = ::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  fd = ::openat(folder, kRecordName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (TakeLiveLock(fd, true) && WriteWhole(fd, kRecordText)) return fd;
   const int error = errno;
-  ::unlink(record.c_str());
+  ::unlinkat(folder, kRecordName.c_str(), 0);
   ::close(fd);
   errno = error;
   return -1;
@@ -127,14 +128,22 @@ void EmptyFolder(int fd, const std::string& kept) {
   }
 }
 
-// Removes Folder, its record last: a removal cut short leaves a folder the next sweep knows.
+// Removes the folder open as Fd, named Folder, its record last: a removal cut short leaves a
+// folder the next sweep knows. Only what is in the folder opened is removed; rmdir takes no link.
+void RemoveFolderAt(int fd, const std::string& folder) {
+  EmptyFolder(fd, kRecordName);
+  ::unlinkat(fd, kRecordName.c_str(), 0);
+  struct stat opened {}, named {};
+  if (::fstat(fd, &opened) == 0 && ::lstat(folder.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino)
+    ::rmdir(folder.c_str());
+}
+
 void RemoveFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  EmptyFolder(fd, kRecordName);
-  ::unlinkat(fd, kRecordName.c_str(), 0);
+  RemoveFolderAt(fd, folder);
   ::close(fd);
-  ::rmdir(folder.c_str());
 }
 
 bool RecordIsOurs(int fd) {
@@ -183,9 +192,12 @@ TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
       error = errno;
       break;
     }
-    record_ = MakeRecord(name);
+    fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    record_ = fd_ < 0 ? -1 : MakeRecord(fd_);
     if (record_ < 0) {
       error = errno;
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
       ::rmdir(name.c_str());
       if (error == ENOENT) continue;
       break;
@@ -199,8 +211,9 @@ TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
 TPrivateFolder::~TPrivateFolder() {
   if (!Made()) return;
   // A commit that could not be finished stays for the next sweep, which puts its set back.
-  if (!HoldsUnfinishedCommit(path_)) RemoveFolder(path_);
+  if (!HoldsUnfinishedCommit(path_)) RemoveFolderAt(fd_, path_);
   ::close(record_);
+  ::close(fd_);
 }
 
 bool IsPrivateFolderOwnName(std::string_view name) { return name.starts_with(kOwnPrefix); }

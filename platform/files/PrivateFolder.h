@@ -45,9 +45,13 @@ class TPrivateFolder {
   const std::string& Failure() const { return failure_; }
   // The folder, without a trailing separator.
   const std::string& Path() const { return path_; }
+  // The folder's descriptor, opened when it was made and never through a link: everything done
+  // inside it goes through this, so a folder put under its name since is never used.
+  int Fd() const { return fd_; }
 
  private:
   std::string path_, failure_;
+  int fd_ = -1;
   int record_ = -1;  // the record's descriptor, which holds its live lock
 };
 
