@@ -213,7 +213,7 @@ bool WriteCommitRecord(const std::string& folder, const std::vector<TCommitMembe
 }
 
 bool MarkCommitted(const std::string& folder, std::string* failure) {
-  if (std::rename((folder + kRecord).c_str(), (folder + kCommitted).c_str()) == 0) return true;
+  if (::renameat(AT_FDCWD, (folder + kRecord).c_str(), AT_FDCWD, (folder + kCommitted).c_str()) == 0) return true;
   if (failure) *failure = Reason(errno);
   return false;
 }
@@ -236,7 +236,7 @@ std::string UndoCommit(const std::vector<TCommitMember>& members) {
       // The old file never left its name: the backup is only a second link to it.
       if (::unlink(m->backup.c_str()) != 0 && errno != ENOENT) failed(*m, Reason(errno));
     } else if (backed && (!present || ours)) {
-      if (std::rename(m->backup.c_str(), m->target.c_str()) != 0) failed(*m, Reason(errno));
+      if (::renameat(AT_FDCWD, m->backup.c_str(), AT_FDCWD, m->target.c_str()) != 0) failed(*m, Reason(errno));
     } else if (backed && now.st_uid == ::geteuid()) {
       // Another save of this user's has put a newer file there since: the old one is no
       // longer wanted.

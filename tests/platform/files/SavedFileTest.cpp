@@ -243,6 +243,8 @@ TEST(SavedFile, AnotherUsersFileInASharedFolderIsNotReplaced) {
       {"another user's private file in a folder of theirs", 0755, kOther, kOther, 0600, 0600},
       {"the user's own set-uid file", 01777, 0, 0, 04755, 0755},
       {"the user's own group-writable file", 0755, 0, 0, 0664, 0664},
+      {"another user's file in a sticky folder its group may write", 01770, 0, kOther, 0666, 0},
+      {"the folder owner's file in a sticky folder its group may write", 01770, kOther, kOther, 0666, 0644},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +362,60 @@ TEST(SavedFile, ThreeProcessesSavingOneNameNeverFail) {
   }
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"report.txt"});
   EXPECT_EQ(FileBytes(file).rfind("saved by ", 0), 0u);
+}
+
+// A second link to the user's own file, which another user may have planted under the output's
+// name in a shared folder, lends the new file nothing: it takes the user's umask.
+TEST(SavedFile, AModeIsKeptOnlyFromAFileWithOneLink) {
+  const struct {
+    const char* name;
+    bool secondLink;
+    unsigned after;
+  } cases[] = {
+      {"the user's own 0666 file", false, 0666},
+      {"the user's own 0666 file with a second link", true, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder dir;
+    const fs::path own = dir / "own.txt", report = dir / "report.txt";
+    WriteBytes(own, "old");
+    ASSERT_EQ(::chmod(own.c_str(), 0666), 0);
+    if (c.secondLink)
+      fs::create_hard_link(own, report);
+    else
+      fs::rename(own, report);
+    const std::string answer = test::InChild([&] {
+      ::umask(022);
+      return Save(report, "new") == 0 ? std::string() : std::string("not saved\n");
+    });
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(FileBytes(report), "new");
+    EXPECT_EQ(ModeOf(report), c.after);
+  }
+}
+
+// Names beginning as the program's own files beside a destination are never written: a sweep
+// would take them for what a killed save left, and a set's commit would leave them out.
+TEST(SavedFile, TheProgramsOwnNamesAreNeverWritten) {
+  for (const char* name : {".quorvan-x.txt", ".quorvan-commit", ".quorvan-owner", "link to .quorvan-y.txt"}) {
+    SCOPED_TRACE(name);
+    test::TempFolder dir;
+    fs::path destination = dir / name;
+    if (std::string(name).starts_with("link")) {
+      fs::create_symlink(dir / ".quorvan-y.txt", destination);
+      destination = dir / "report.txt";
+      fs::rename(dir / name, destination);
+    }
+    TSavedFile saved(destination.string());
+    saved.Write("new");
+    EXPECT_FALSE(saved.Commit());
+    EXPECT_NE(saved.Failure().find("names beginning \".quorvan-\" are kept for the program's own files"), std::string::npos)
+        << saved.Failure();
+    TStagedSave staged(destination.string());
+    EXPECT_FALSE(staged.Made());
+    EXPECT_EQ(Names(dir.Path()), fs::is_symlink(destination) ? std::vector<std::string>{"report.txt"} : std::vector<std::string>{});
+  }
 }
 
 TEST(SavedFile, ACancelledOrUnstageableSaveWritesNothing) {
