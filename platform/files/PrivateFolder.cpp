@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -179,7 +182,130 @@ void SweepOnce(const std::string& parent, TFolderUse use) {
   if (swept.emplace(status.st_dev, status.st_ino, parent, use).second) SweepAbandonedFolders(parent, use);
 }
 
+// Whether Folder, open as Fd, is still the folder of that name and may take more saves.
+bool StillUsable(const TPrivateFolder& folder, bool lookForCommits) {
+  struct stat opened {}, named {};
+  if (::fstat(folder.Fd(), &opened) != 0 || opened.st_nlink == 0 || ::lstat(folder.Path().c_str(), &named) != 0 ||
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+    return false;
+  return !lookForCommits || !HoldsUnfinishedCommit(folder.Path());
+}
+
+std::atomic<bool> g_unfinishedCommit{false};
+
 }  // namespace
+
+struct TStagingSlot::TShared {
+  explicit TShared(const std::string& parent) : folder(parent, TFolderUse::Staging) {}
+  TPrivateFolder folder;
+  std::mutex mutex;
+  std::vector<std::string> free;  // slots emptied by saves that went
+  unsigned next = 0;
+};
+
+namespace {
+
+struct TStagingRegistry {
+  std::mutex mutex;
+  pid_t process = ::getpid();
+  bool hold = false;
+  std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TStagingSlot::TShared>> folders;
+  std::vector<std::shared_ptr<TStagingSlot::TShared>> held;
+
+  // A child process (fork) starts afresh: the parent's folders are the parent's to remove.
+  void ForThisProcess() {
+    if (process == ::getpid()) return;
+    new std::vector<std::shared_ptr<TStagingSlot::TShared>>(std::move(held));  // never released here
+    held.clear();
+    folders.clear();
+    process = ::getpid();
+  }
+  ~TStagingRegistry() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    ForThisProcess();
+    held.clear();
+  }
+};
+
+TStagingRegistry& Registry() {
+  static TStagingRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+TStagingSlot::TStagingSlot(int folder, const std::string& folderPath) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) {
+    failure_ = SaveFailureText(errno);
+    return;
+  }
+  {
+    TStagingRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.ForThisProcess();
+    auto& known = registry.folders[{status.st_dev, status.st_ino}];
+    shared_ = known.lock();
+    const bool lookForCommits = g_unfinishedCommit.exchange(false);
+    if (shared_ && !StillUsable(shared_->folder, lookForCommits)) {
+      std::erase(registry.held, shared_);
+      shared_.reset();
+    }
+    if (!shared_) {
+      shared_ = std::make_shared<TShared>(folderPath);
+      if (!shared_->folder.Made()) {
+        failure_ = shared_->folder.Failure();
+        shared_.reset();
+        return;
+      }
+      known = shared_;
+      if (registry.hold) registry.held.push_back(shared_);
+    }
+  }
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  if (!shared_->free.empty()) {
+    name_ = std::move(shared_->free.back());
+    shared_->free.pop_back();
+    return;
+  }
+  // Slots are named by number: never as the folder's own files, nor as anything a user stages.
+  std::string name = FormatInt(static_cast<long long>(shared_->next++));
+  if (::mkdirat(shared_->folder.Fd(), name.c_str(), 0700) != 0) {
+    failure_ = SaveFailureText(errno);
+    return;
+  }
+  name_ = std::move(name);
+}
+
+TStagingSlot::~TStagingSlot() {
+  if (!Made()) return;
+  const int slot = ::openat(shared_->folder.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (slot < 0) return;
+  EmptyFolder(slot, {});
+  ::close(slot);
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->free.push_back(std::move(name_));
+}
+
+const std::string& TStagingSlot::FolderPath() const {
+  static const std::string none;
+  return shared_ ? shared_->folder.Path() : none;
+}
+
+int TStagingSlot::FolderFd() const { return shared_ ? shared_->folder.Fd() : -1; }
+
+void HoldStagingFolders(bool hold) {
+  TStagingRegistry& registry = Registry();
+  std::vector<std::shared_ptr<TStagingSlot::TShared>> released;
+  {
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.ForThisProcess();
+    registry.hold = hold;
+    if (!hold) released.swap(registry.held);
+  }
+}
+
+void NoteUnfinishedCommit() { g_unfinishedCommit = true; }
 
 TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
   SweepOnce(parent, use);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 #include <system_error>
 
@@ -227,6 +228,9 @@ bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std:
                         TSaveSync::None, &why) ||
            fail(0, why);
   }
+  // A staging folder is shared by the process's saves, its record and backups by one commit at a time.
+  static std::mutex committing;
+  const std::lock_guard<std::mutex> hold(committing);
   struct TPlace {
     int from = -1, to = -1;  // the private folder, the target's folder
     std::string staged, target, backup;  // names in them
@@ -271,6 +275,7 @@ bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std:
       return fail(index, reason);
     }
     // The record stays: the next run that writes into the folder puts these back.
+    NoteUnfinishedCommit();
     std::string named;
     for (std::size_t at = 0, end; (end = lost.find('\n', at)) != std::string::npos; at = end + 1)
       named += (named.empty() ? "" : "; ") + lost.substr(at, end - at);
@@ -306,7 +311,10 @@ bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std:
     if (!place.backup.empty() && ::unlinkat(place.from, place.backup.c_str(), 0) != 0 && errno != ENOENT)
       removed = false;
   // Backups that would not go stay recorded, for the next sweep to remove.
-  if (removed) log.Remove();
+  if (removed)
+    log.Remove();
+  else
+    NoteUnfinishedCommit();
   return true;
 }
 
@@ -325,19 +333,19 @@ TStagedSave::TStagedSave(const std::string& destination) : destination_(destinat
     failure_ = SaveFailureText(errno);
     return;
   }
-  folder_ = std::make_unique<TPrivateFolder>(FolderOf(target_), TFolderUse::Staging);
-  if (!folder_->Made()) {
-    failure_ = folder_->Failure();
+  slot_ = std::make_unique<TStagingSlot>(targetFolder_, FolderOf(target_));
+  if (!slot_->Made()) {
+    failure_ = slot_->Failure();
     return;
   }
-  const std::string name = FileName(target_);
-  const int fd = ::openat(folder_->Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const std::string name = slot_->Name() + "/" + FileName(target_);
+  const int fd = ::openat(slot_->FolderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     failure_ = SaveFailureText(errno);
     return;
   }
   ::close(fd);
-  path_ = folder_->Path() + "/" + name;
+  path_ = slot_->FolderPath() + "/" + name;
 }
 
 TStagedSave::~TStagedSave() {
@@ -346,16 +354,16 @@ TStagedSave::~TStagedSave() {
 
 const std::string& TStagedSave::Folder() const {
   static const std::string none;
-  return folder_ ? folder_->Path() : none;
+  return slot_ ? slot_->FolderPath() : none;
 }
 
 TStagedReplacement TStagedSave::Replacement() const {
-  return {path_, target_, mode_, Folder(), folder_ ? folder_->Fd() : -1};
+  return {path_, target_, mode_, Folder(), slot_ ? slot_->FolderFd() : -1};
 }
 
 int TStagedSave::OpenForWriting() const {
   if (!Made()) return -1;
-  return ::openat(folder_->Fd(), FileName(path_).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  return ::openat(slot_->FolderFd(), InsideName(path_, Folder()).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool TStagedSave::PutInPlace(TSaveSync sync, std::string* failure) const {
@@ -363,7 +371,8 @@ bool TStagedSave::PutInPlace(TSaveSync sync, std::string* failure) const {
     if (failure) *failure = failure_;
     return false;
   }
-  return PutInPlaceAt(folder_->Fd(), FileName(path_), targetFolder_, FileName(target_), mode_, sync, failure);
+  return PutInPlaceAt(slot_->FolderFd(), InsideName(path_, Folder()), targetFolder_, FileName(target_), mode_, sync,
+                      failure);
 }
 
 TSavedFile::TSavedFile(const std::string& destination, TSaveSync sync) : destination_(destination), sync_(sync) {

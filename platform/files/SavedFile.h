@@ -23,7 +23,7 @@
 
 namespace quorvan {
 
-class TPrivateFolder;
+class TStagingSlot;
 
 enum class TSaveSync { None, FileAndFolder };
 
@@ -85,8 +85,9 @@ bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std:
 void SetCommitStepHook(void (*hook)(std::size_t member, void* context), void* context);
 
 // A new, empty file in a private folder beside what Destination names (its links followed and
-// checked as above), named as that file, to be written and then put in its place. The private
-// folder goes with the object, and with it the staged file unless it was renamed away.
+// checked as above), named as that file, to be written and then put in its place: in a slot of
+// its own in the process's staging folder there (PrivateFolder.h). The slot is emptied when the
+// object goes, and with it the staged file unless it was renamed away.
 class TStagedSave {
  public:
   explicit TStagedSave(const std::string& destination);
@@ -113,7 +114,7 @@ class TStagedSave {
  private:
   std::string destination_, target_, path_, failure_;
   unsigned mode_ = 0;
-  std::unique_ptr<TPrivateFolder> folder_;
+  std::unique_ptr<TStagingSlot> slot_;
   int targetFolder_ = -1;  // the target's folder, opened when the file was staged
 };
 

@@ -1,7 +1,8 @@
 // The cost of a save through the staging routines beside the floor: the same bytes written to a
 // fresh name and renamed over the destination, nothing checked. A new name, a replaced file and
 // a synced save each, one at a time and as a script step's run of saves (200 steps writing the
-// three files an EXPORT GRID step writes), on a disk folder and on tmpfs.
+// three files an EXPORT GRID step writes), on a disk folder and on tmpfs. The program holds its
+// staging folders for the run (HoldStagingFolders); "Unheld" is a process that does not.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/PrivateFolder.h"
 #include "platform/files/SavedFile.h"
 
 namespace quorvan {
@@ -64,7 +66,8 @@ bool StagedSave(const std::string& target, TKind kind) {
 }
 
 template <bool Staged>
-void Save(benchmark::State& state, TKind kind) {
+void Save(benchmark::State& state, TKind kind, bool held = true) {
+  HoldStagingFolders(held);
   const TBenchFolder folder(state.range(0));
   if (folder.Path().empty()) return state.SkipWithError("no folder");
   const std::string target = folder.Path() + "/report.txt";
@@ -77,11 +80,13 @@ void Save(benchmark::State& state, TKind kind) {
       state.ResumeTiming();
     }
   }
+  HoldStagingFolders(false);
 }
 
 // 200 steps of three files each, replacing those of the run before.
 template <bool Staged>
 void Steps(benchmark::State& state) {
+  HoldStagingFolders(true);
   const TBenchFolder folder(state.range(0));
   if (folder.Path().empty()) return state.SkipWithError("no folder");
   const std::string names[] = {"-grid.asc", "-grid.prj", "-report.txt"};
@@ -92,12 +97,15 @@ void Steps(benchmark::State& state) {
         if (!(Staged ? StagedSave(target, TKind::Replacing) : PlainSave(target, TKind::Replacing)))
           return state.SkipWithError("not saved");
       }
+  HoldStagingFolders(false);
 }
 
 void BM_FloorNew(benchmark::State& state) { Save<false>(state, TKind::New); }
 void BM_SaveNew(benchmark::State& state) { Save<true>(state, TKind::New); }
+void BM_SaveNewUnheld(benchmark::State& state) { Save<true>(state, TKind::New, false); }
 void BM_FloorReplacing(benchmark::State& state) { Save<false>(state, TKind::Replacing); }
 void BM_SaveReplacing(benchmark::State& state) { Save<true>(state, TKind::Replacing); }
+void BM_SaveReplacingUnheld(benchmark::State& state) { Save<true>(state, TKind::Replacing, false); }
 void BM_FloorSynced(benchmark::State& state) { Save<false>(state, TKind::Synced); }
 void BM_SaveSynced(benchmark::State& state) { Save<true>(state, TKind::Synced); }
 void BM_FloorSteps200(benchmark::State& state) { Steps<false>(state); }
@@ -106,8 +114,10 @@ void BM_SaveSteps200(benchmark::State& state) { Steps<true>(state); }
 // Arg 0: disk, 1: tmpfs.
 BENCHMARK(BM_FloorNew)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveNew)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveNewUnheld)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorReplacing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveReplacing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveReplacingUnheld)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorSynced)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSynced)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorSteps200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // Saves that put a file in place whole or not at all, with the permissions a user expects.
 #include "platform/files/SavedFile.h"
 
+#include "platform/files/PrivateFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -416,6 +418,58 @@ TEST(SavedFile, TheProgramsOwnNamesAreNeverWritten) {
     EXPECT_FALSE(staged.Made());
     EXPECT_EQ(Names(dir.Path()), fs::is_symlink(destination) ? std::vector<std::string>{"report.txt"} : std::vector<std::string>{});
   }
+}
+
+std::vector<std::string> StagingFoldersIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : Names(folder))
+    if (name.starts_with(".quorvan-")) found.push_back(name);
+  return found;
+}
+
+// Held (as the program holds them), a process's saves into one folder share one staging folder,
+// made at the first and gone at the process's exit; saves of one name at once each stage their
+// own file; a destination folder renamed since is saved into all the same.
+TEST(SavedFile, HeldStagingFoldersServeLaterSavesAndGoAtExit) {
+  test::TempFolder dir;
+  const fs::path first = dir / "first", second = dir / "second";
+  fs::create_directory(first);
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(answer[0]);
+    HoldStagingFolders();
+    std::string findings;
+    for (const char* name : {"a.txt", "b.txt", "a.txt"})
+      if (Save(first / name, name) != 0) findings += std::string(name) + " not saved\n";
+    if (StagingFoldersIn(first).size() != 1) findings += "not one staging folder after three saves\n";
+    {
+      TStagedSave one((first / "a.txt").string()), two((first / "a.txt").string());
+      if (!one.Made() || !two.Made() || one.Path() == two.Path() || one.Folder() != two.Folder())
+        findings += "saves of one name at once do not each stage their own file in one folder\n";
+    }
+    fs::rename(first, second);
+    if (Save(second / "c.txt", "c.txt") != 0 || FileBytes(second / "c.txt") != "c.txt")
+      findings += "no save into the renamed folder\n";
+    (void)!::write(answer[1], findings.data(), findings.size());
+    ::close(answer[1]);
+    std::exit(0);
+  }
+  ::close(answer[1]);
+  std::string findings;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) findings.append(buffer, static_cast<std::size_t>(n));
+  ::close(answer[0]);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(findings, "");
+  EXPECT_EQ(FileBytes(second / "a.txt"), "a.txt");
+  EXPECT_EQ(FileBytes(second / "b.txt"), "b.txt");
+  // The folder made before the rename has nothing in it for the next sweep to judge.
+  for (const std::string& left : StagingFoldersIn(second)) EXPECT_TRUE(fs::is_empty(second / left)) << left;
+  EXPECT_LE(StagingFoldersIn(second).size(), 1u);
 }
 
 TEST(SavedFile, ACancelledOrUnstageableSaveWritesNothing) {
