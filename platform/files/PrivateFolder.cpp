@@ -3,14 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <memory>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -129,6 +130,21 @@ void EmptyFolder(int fd, const std::string& kept) {
     ::close(inner);
     ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
   }
+}
+
+// Whether the folder open as Fd holds nothing but "." and "..", read at its start.
+bool IsEmptyFolder(int fd) {
+  alignas(8) char entries[512];
+  const long n = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
+  if (n <= 0) return false;
+  for (long at = 0; at < n;) {
+    const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") return false;
+    at += entry->d_reclen;
+  }
+  // Any third entry, of a name of at most 255 bytes, would have fitted beside "." and "..".
+  return true;
 }
 
 // Removes the folder open as Fd, named Folder, its record last: a removal cut short leaves a
@@ -281,7 +297,8 @@ TStagingSlot::~TStagingSlot() {
   if (!Made()) return;
   const int slot = ::openat(shared_->folder.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (slot < 0) return;
-  EmptyFolder(slot, {});
+  // Mostly the save's file was put in place and the slot is empty: one read of it tells.
+  if (!IsEmptyFolder(slot)) EmptyFolder(slot, {});
   ::close(slot);
   const std::lock_guard<std::mutex> lock(shared_->mutex);
   shared_->free.push_back(std::move(name_));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <mutex>
 #include <vector>
 #include <system_error>
@@ -339,16 +340,16 @@ TStagedSave::TStagedSave(const std::string& destination) : destination_(destinat
     return;
   }
   const std::string name = slot_->Name() + "/" + FileName(target_);
-  const int fd = ::openat(slot_->FolderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  made_ = ::openat(slot_->FolderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (made_ < 0) {
     failure_ = SaveFailureText(errno);
     return;
   }
-  ::close(fd);
   path_ = slot_->FolderPath() + "/" + name;
 }
 
 TStagedSave::~TStagedSave() {
+  if (made_ >= 0) ::close(made_);
   if (targetFolder_ >= 0) ::close(targetFolder_);
 }
 
@@ -361,8 +362,9 @@ TStagedReplacement TStagedSave::Replacement() const {
   return {path_, target_, mode_, Folder(), slot_ ? slot_->FolderFd() : -1};
 }
 
-int TStagedSave::OpenForWriting() const {
+int TStagedSave::OpenForWriting() {
   if (!Made()) return -1;
+  if (made_ >= 0) return std::exchange(made_, -1);
   return ::openat(slot_->FolderFd(), InsideName(path_, Folder()).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
 }
 

@@ -108,14 +108,16 @@ class TStagedSave {
   // Puts the staged file in place over the target, through the descriptors of the private
   // folder and of the target's folder (ReplaceWithStaged); false with *failure.
   bool PutInPlace(TSaveSync sync, std::string* failure) const;
-  // The staged file opened for writing through the private folder's descriptor; -1 with errno.
-  int OpenForWriting() const;
+  // The staged file open for writing (the caller closes it): the descriptor it was made with
+  // the first time, else opened again through the private folder's descriptor; -1 with errno.
+  int OpenForWriting();
 
  private:
   std::string destination_, target_, path_, failure_;
   unsigned mode_ = 0;
   std::unique_ptr<TStagingSlot> slot_;
   int targetFolder_ = -1;  // the target's folder, opened when the file was staged
+  int made_ = -1;          // the staged file, open since it was made, until OpenForWriting takes it
 };
 
 class TSavedFile {
