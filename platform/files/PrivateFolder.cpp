@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -221,20 +222,22 @@ struct TStagingSlot::TShared {
 
 namespace {
 
+// Set in a child process by fork: the registry it inherited is its parent's.
+std::atomic<bool> g_forked{false};
+
 struct TStagingRegistry {
+  TStagingRegistry() { ::pthread_atfork(nullptr, nullptr, [] { g_forked = true; }); }
   std::mutex mutex;
-  pid_t process = ::getpid();
   bool hold = false;
   std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TStagingSlot::TShared>> folders;
   std::vector<std::shared_ptr<TStagingSlot::TShared>> held;
 
   // A child process (fork) starts afresh: the parent's folders are the parent's to remove.
   void ForThisProcess() {
-    if (process == ::getpid()) return;
+    if (!g_forked.exchange(false)) return;
     new std::vector<std::shared_ptr<TStagingSlot::TShared>>(std::move(held));  // never released here
     held.clear();
     folders.clear();
-    process = ::getpid();
   }
   ~TStagingRegistry() {
     const std::lock_guard<std::mutex> lock(mutex);
@@ -293,8 +296,15 @@ TStagingSlot::TStagingSlot(int folder, const std::string& folderPath) {
   name_ = std::move(name);
 }
 
+void TStagingSlot::LeftEmpty() { empty_ = true; }
+
 TStagingSlot::~TStagingSlot() {
   if (!Made()) return;
+  if (empty_) {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->free.push_back(std::move(name_));
+    return;
+  }
   const int slot = ::openat(shared_->folder.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (slot < 0) return;
   // Mostly the save's file was put in place and the slot is empty: one read of it tells.

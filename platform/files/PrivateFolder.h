@@ -83,12 +83,15 @@ class TStagingSlot {
   // The slot: its name in the staging folder and its path.
   const std::string& Name() const { return name_; }
   std::string Path() const { return FolderPath() + "/" + name_; }
+  // Says the slot holds nothing now (its one file was put in place), so it need not be read.
+  void LeftEmpty();
 
   struct TShared;
 
  private:
   std::shared_ptr<TShared> shared_;
   std::string name_, failure_;
+  bool empty_ = false;
 };
 
 // Whether staging folders stay for the process's later saves (the program and its tools hold

@@ -362,6 +362,10 @@ TStagedReplacement TStagedSave::Replacement() const {
   return {path_, target_, mode_, Folder(), slot_ ? slot_->FolderFd() : -1};
 }
 
+void TStagedSave::SlotLeftEmpty() {
+  if (slot_) slot_->LeftEmpty();
+}
+
 int TStagedSave::OpenForWriting() {
   if (!Made()) return -1;
   if (made_ >= 0) return std::exchange(made_, -1);
@@ -445,6 +449,8 @@ bool TSavedFile::Commit() {
     return false;
   }
   if (!staged_->PutInPlace(sync_, &failure_)) return false;
+  // Nothing but the file was ever written into its slot.
+  staged_->SlotLeftEmpty();
   committed_ = true;
   return true;
 }

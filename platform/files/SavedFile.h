@@ -111,6 +111,8 @@ class TStagedSave {
   // The staged file open for writing (the caller closes it): the descriptor it was made with
   // the first time, else opened again through the private folder's descriptor; -1 with errno.
   int OpenForWriting();
+  // Says that the staged file, the only one written beside it, was put in place.
+  void SlotLeftEmpty();
 
  private:
   std::string destination_, target_, path_, failure_;
