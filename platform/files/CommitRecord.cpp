@@ -290,7 +290,7 @@ bool FinishAbandonedCommit(const std::string& folder) {
     // Killed after its last rename: the set is whole and new, and what was made of it since
     // stays. A record of the first form does not name its staged files, so it is undone.
     const bool finished = !members.empty() && std::all_of(members.begin(), members.end(), [](const TCommitMember& m) {
-      return !(m.staged.empty() && m.inode != 0) && MemberPlaced(m);
+      return m.staged.empty() ? m.inode == 0 && MemberPlaced(m) : m.changedSec >= 0;
     });
     if (finished) return RemoveBackups(members, folder + kRecord);
     if (!UndoCommit(members).empty()) return false;

@@ -9,8 +9,9 @@
 // target's name is never free) and the identity (device, inode, size) of the new file that
 // takes its place. It is written whole before the first rename (by a rename of its own); as
 // each new file is put in place, the change time it has there is added to it, and it is marked
-// done after the last. A commit whose every new file was put in place (no staged file left) is
-// finished, never undone: only its backups go, so edits made since stay. Undoing goes newest
+// done after the last. A commit whose every new file was put in place (its change time there
+// recorded; a removed member's old file gone from its name) is finished, never undone: only its
+// backups go, so edits made since stay. Undoing goes newest
 // first and judges each target by what is there now: the commit's own new file (identity, size
 // and change time as recorded) is replaced by the backup (or removed when the target was new),
 // a target still holding its old file only loses the second link, a missing target gets its
@@ -51,8 +52,8 @@ class TCommitLog {
   int folder_ = -1, fd_ = -1;
 };
 
-// Whether the member's new file has been put in place: its staged file is gone (a removed
-// member: its old file is no longer under the target).
+// Whether the member's new file has been put in place as far as the folders show: its staged
+// file is gone (a removed member: its old file is no longer under the target).
 bool MemberPlaced(const TCommitMember& member);
 
 // The backup of the member Index of a commit, in the private folder Folder.

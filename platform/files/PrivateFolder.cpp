@@ -159,34 +159,37 @@ void RemoveFolderAt(int fd, const std::string& folder) {
     ::rmdir(folder.c_str());
 }
 
-void RemoveFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  RemoveFolderAt(fd, folder);
-  ::close(fd);
-}
-
 bool RecordIsOurs(int fd) {
   char text[64];
   const ssize_t n = ::pread(fd, text, sizeof text, 0);
   return n > 0 && std::string(text, static_cast<std::size_t>(n)) == kRecordText;
 }
 
-// Removes Folder when a killed process left it; true when it is gone.
+// Removes Folder when a killed process left it; true when it is gone. The folder is opened once,
+// never through a link, and judged and emptied through that descriptor.
 bool RemoveAbandoned(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat status {};
-  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) return false;
-  const int record = HoldAbandoned(folder + "/" + kRecordName);
+  if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(fd);
+    return false;
+  }
+  const int record = HoldAbandonedAt(fd, kRecordName);
+  bool removed = false;
   if (record < 0) {
     // Killed before its record had its name, so nothing else is in it: rmdir takes only an
-    // empty folder, and a live maker whose folder it takes makes another.
-    return !Exists(folder + "/" + kRecordName) && ::rmdir(folder.c_str()) == 0;
+    // empty folder (never a link), and a live maker whose folder it takes makes another.
+    removed = ::fstatat(fd, kRecordName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && ::rmdir(folder.c_str()) == 0;
+  } else {
+    // Judged and removed under the record's lock, which no new maker can take meanwhile.
+    const bool removable = RecordIsOurs(record) && FinishAbandonedCommit(folder) && !HoldsUnfinishedCommit(folder);
+    if (removable) RemoveFolderAt(fd, folder);
+    ::close(record);
+    removed = removable && !Exists(folder);
   }
-  // Judged and removed under the record's lock, which no new maker can take meanwhile.
-  const bool removable = RecordIsOurs(record) && FinishAbandonedCommit(folder) && !HoldsUnfinishedCommit(folder);
-  if (removable) RemoveFolder(folder);
-  ::close(record);
-  return removable && !Exists(folder);
+  ::close(fd);
+  return removed;
 }
 
 // Sweeps Parent the first time this process makes a folder of Use there.
