@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 #include <mutex>
-#include <vector>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/files/CommitRecord.h"
 #include "platform/files/FileCalls.h"
@@ -89,8 +89,8 @@ bool GiveMode(int folder, const std::string& staged, unsigned mode) {
   return ::fchmodat(folder, staged.c_str(), mode, 0) == 0;
 }
 
-// Renames Staged in the folder open as From over Target in the folder open as To (Sync as
-// ReplaceWithStaged, the target's folder synced through Folder's name).
+// Renames Staged in the folder open as From over Target in the folder open as To, after giving
+// it Mode; with FileAndFolder the staged file is forced to the disk first and To after.
 bool PutInPlaceAt(int from, const std::string& staged, int to, const std::string& target, unsigned mode,
                   TSaveSync sync, std::string* failure) {
   if (!GiveMode(from, staged, mode)) {
@@ -99,7 +99,8 @@ bool PutInPlaceAt(int from, const std::string& staged, int to, const std::string
   }
   if (sync == TSaveSync::FileAndFolder) {
     const int fd = ::openat(from, staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    // A file system that cannot sync (EINVAL) has nothing more to lose.
+    const bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
     if (!synced && failure) *failure = SaveFailureText(errno);
     if (fd >= 0) ::close(fd);
     if (!synced) return false;
