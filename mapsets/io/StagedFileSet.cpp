@@ -48,6 +48,9 @@ TStagedFileSet::TStagedFileSet(const QString& destination, QStringList replacedE
   const QFileInfo info(destination);
   folder_ = info.absolutePath();
   baseName_ = BaseOf(info.fileName());
+  // Nothing is written under the program's own names, which the commit would not take as the set's.
+  if (const std::string why = OwnNameFailure(Native(destination)); !why.empty())
+    throw EInOutError("Cannot write " + Quoted(destination) + ": " + why.substr(why.rfind(": ") + 2));
   if (!QDir().mkpath(folder_)) throw EInOutError("Cannot create the folder " + Quoted(folder_) + ".");
   staging_ = std::make_unique<TPrivateFolder>(Native(folder_), TFolderUse::Staging);
   if (!staging_->Made()) throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " + staging_->Failure());
@@ -68,7 +71,7 @@ void TStagedFileSet::Commit() {
     const QString to = QDir(folder_).filePath(name);
     std::string failure;
     TStagedReplacement member{Native(QDir(stagedFolder).filePath(name)), FollowLinks(Native(to), &failure), 0,
-                              staging_->Path()};
+                              staging_->Path(), staging_->Fd()};
     if (!member.target.empty()) failure = CheckReplaceable(member.target, &member.mode);
     if (!failure.empty()) throw EInOutError("Cannot write " + Quoted(to) + ": " + failure);
     set.push_back(std::move(member));
@@ -81,7 +84,7 @@ void TStagedFileSet::Commit() {
     if (names.contains(entry) || BaseOf(entry) != baseName_ ||
         !extensions.contains(entry.mid(baseName_.size()), Qt::CaseInsensitive))
       continue;
-    set.push_back({{}, Native(QDir(folder_).filePath(entry)), 0, staging_->Path()});
+    set.push_back({{}, Native(QDir(folder_).filePath(entry)), 0, staging_->Path(), staging_->Fd()});
     members << QDir(folder_).filePath(entry);
   }
   std::size_t failed = 0;

@@ -22,9 +22,11 @@ bool Lock(int fd, int operation) {
 
 bool TakeLiveLock(int fd, bool wait) { return Lock(fd, wait ? LOCK_SH : LOCK_SH | LOCK_NB); }
 
-int HoldAbandoned(const std::string& path) {
+int HoldAbandoned(const std::string& path) { return HoldAbandonedAt(AT_FDCWD, path); }
+
+int HoldAbandonedAt(int folder, const std::string& name) {
   // O_NONBLOCK: a FIFO planted under the name must not stall the sweep.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&

@@ -21,5 +21,7 @@ bool TakeLiveLock(int fd, bool wait = false);
 // file that cannot be judged: none, a link, not a regular file of this user, one that will not
 // open.
 int HoldAbandoned(const std::string& path);
+// The same for the file Name in the folder open as Folder.
+int HoldAbandonedAt(int folder, const std::string& name);
 
 }  // namespace quorvan

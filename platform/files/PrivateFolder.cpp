@@ -2,12 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -72,32 +77,33 @@ std::string MakerMarkIn(const std::string& name, const std::string& prefix) {
   return mark;
 }
 
-// The record, made in Folder already locked and written where the file system allows an
-// unnamed file: a sweep never finds it without its lock or without its text. -1 with errno.
-int MakeRecord(const std::string& folder) {
-  const std::string record = folder + "/" + kRecordName;
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+// The record, made in the folder open as Folder already locked and written where the file
+// system allows an unnamed file: a sweep never finds it without its lock or without its text. -1
+// with errno.
+int MakeRecord(int folder) {
+  int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0 && errno == ENOENT) return -1;  // swept while still empty
   if (fd >= 0) {
     if (TakeLiveLock(fd) && WriteWhole(fd, kRecordText)) {
       const std::string self = "/proc/self/fd/" + FormatInt(fd);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, record.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(fd, "", AT_FDCWD, record.c_str(), AT_EMPTY_PATH) == 0)
+      if (::linkat(AT_FDCWD, self.c_str(), folder, kRecordName.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(fd, "", folder, kRecordName.c_str(), AT_EMPTY_PATH) == 0)
         return fd;
     }
     ::close(fd);
-    if (!Exists(folder)) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0 || status.st_nlink == 0) {
       errno = ENOENT;
       return -1;
     }
   }
   // No unnamed files here (or no /proc): the record has its name before its lock and text, and
   // a sweep leaves a record without its text alone.
-  fd = ::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  fd = ::openat(folder, kRecordName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (TakeLiveLock(fd, true) && WriteWhole(fd, kRecordText)) return fd;
   const int error = errno;
-  ::unlink(record.c_str());
+  ::unlinkat(folder, kRecordName.c_str(), 0);
   ::close(fd);
   errno = error;
   return -1;
@@ -127,14 +133,30 @@ void EmptyFolder(int fd, const std::string& kept) {
   }
 }
 
-// Removes Folder, its record last: a removal cut short leaves a folder the next sweep knows.
-void RemoveFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+// Whether the folder open as Fd holds nothing but "." and "..", read at its start.
+bool IsEmptyFolder(int fd) {
+  alignas(8) char entries[512];
+  const long n = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
+  if (n <= 0) return false;
+  for (long at = 0; at < n;) {
+    const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") return false;
+    at += entry->d_reclen;
+  }
+  // Any third entry, of a name of at most 255 bytes, would have fitted beside "." and "..".
+  return true;
+}
+
+// Removes the folder open as Fd, named Folder, its record last: a removal cut short leaves a
+// folder the next sweep knows. Only what is in the folder opened is removed; rmdir takes no link.
+void RemoveFolderAt(int fd, const std::string& folder) {
   EmptyFolder(fd, kRecordName);
   ::unlinkat(fd, kRecordName.c_str(), 0);
-  ::close(fd);
-  ::rmdir(folder.c_str());
+  struct stat opened {}, named {};
+  if (::fstat(fd, &opened) == 0 && ::lstat(folder.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino)
+    ::rmdir(folder.c_str());
 }
 
 bool RecordIsOurs(int fd) {
@@ -143,21 +165,31 @@ bool RecordIsOurs(int fd) {
   return n > 0 && std::string(text, static_cast<std::size_t>(n)) == kRecordText;
 }
 
-// Removes Folder when a killed process left it; true when it is gone.
+// Removes Folder when a killed process left it; true when it is gone. The folder is opened once,
+// never through a link, and judged and emptied through that descriptor.
 bool RemoveAbandoned(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat status {};
-  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) return false;
-  const int record = HoldAbandoned(folder + "/" + kRecordName);
+  if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
+    ::close(fd);
+    return false;
+  }
+  const int record = HoldAbandonedAt(fd, kRecordName);
+  bool removed = false;
   if (record < 0) {
     // Killed before its record had its name, so nothing else is in it: rmdir takes only an
-    // empty folder, and a live maker whose folder it takes makes another.
-    return !Exists(folder + "/" + kRecordName) && ::rmdir(folder.c_str()) == 0;
+    // empty folder (never a link), and a live maker whose folder it takes makes another.
+    removed = ::fstatat(fd, kRecordName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && ::rmdir(folder.c_str()) == 0;
+  } else {
+    // Judged and removed under the record's lock, which no new maker can take meanwhile.
+    const bool removable = RecordIsOurs(record) && FinishAbandonedCommit(folder) && !HoldsUnfinishedCommit(folder);
+    if (removable) RemoveFolderAt(fd, folder);
+    ::close(record);
+    removed = removable && !Exists(folder);
   }
-  // Judged and removed under the record's lock, which no new maker can take meanwhile.
-  const bool removable = RecordIsOurs(record) && FinishAbandonedCommit(folder) && !HoldsUnfinishedCommit(folder);
-  if (removable) RemoveFolder(folder);
-  ::close(record);
-  return removable && !Exists(folder);
+  ::close(fd);
+  return removed;
 }
 
 // Sweeps Parent the first time this process makes a folder of Use there.
@@ -170,7 +202,140 @@ void SweepOnce(const std::string& parent, TFolderUse use) {
   if (swept.emplace(status.st_dev, status.st_ino, parent, use).second) SweepAbandonedFolders(parent, use);
 }
 
+// Whether Folder, open as Fd, is still the folder of that name and may take more saves.
+bool StillUsable(const TPrivateFolder& folder, bool lookForCommits) {
+  struct stat opened {}, named {};
+  if (::fstat(folder.Fd(), &opened) != 0 || opened.st_nlink == 0 || ::lstat(folder.Path().c_str(), &named) != 0 ||
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+    return false;
+  return !lookForCommits || !HoldsUnfinishedCommit(folder.Path());
+}
+
+std::atomic<bool> g_unfinishedCommit{false};
+
 }  // namespace
+
+struct TStagingSlot::TShared {
+  explicit TShared(const std::string& parent) : folder(parent, TFolderUse::Staging) {}
+  TPrivateFolder folder;
+  std::mutex mutex;
+  std::vector<std::string> free;  // slots emptied by saves that went
+  unsigned next = 0;
+};
+
+namespace {
+
+// Set in a child process by fork: the registry it inherited is its parent's.
+std::atomic<bool> g_forked{false};
+
+struct TStagingRegistry {
+  TStagingRegistry() { ::pthread_atfork(nullptr, nullptr, [] { g_forked = true; }); }
+  std::mutex mutex;
+  bool hold = false;
+  std::map<std::pair<dev_t, ino_t>, std::weak_ptr<TStagingSlot::TShared>> folders;
+  std::vector<std::shared_ptr<TStagingSlot::TShared>> held;
+
+  // A child process (fork) starts afresh: the parent's folders are the parent's to remove.
+  void ForThisProcess() {
+    if (!g_forked.exchange(false)) return;
+    new std::vector<std::shared_ptr<TStagingSlot::TShared>>(std::move(held));  // never released here
+    held.clear();
+    folders.clear();
+  }
+  ~TStagingRegistry() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    ForThisProcess();
+    held.clear();
+  }
+};
+
+TStagingRegistry& Registry() {
+  static TStagingRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+TStagingSlot::TStagingSlot(int folder, const std::string& folderPath) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) {
+    failure_ = SaveFailureText(errno);
+    return;
+  }
+  {
+    TStagingRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.ForThisProcess();
+    auto& known = registry.folders[{status.st_dev, status.st_ino}];
+    shared_ = known.lock();
+    const bool lookForCommits = g_unfinishedCommit.exchange(false);
+    if (shared_ && !StillUsable(shared_->folder, lookForCommits)) {
+      std::erase(registry.held, shared_);
+      shared_.reset();
+    }
+    if (!shared_) {
+      shared_ = std::make_shared<TShared>(folderPath);
+      if (!shared_->folder.Made()) {
+        failure_ = shared_->folder.Failure();
+        shared_.reset();
+        return;
+      }
+      known = shared_;
+      if (registry.hold) registry.held.push_back(shared_);
+    }
+  }
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  if (!shared_->free.empty()) {
+    name_ = std::move(shared_->free.back());
+    shared_->free.pop_back();
+    return;
+  }
+  // Slots are named by number: never as the folder's own files, nor as anything a user stages.
+  std::string name = FormatInt(static_cast<long long>(shared_->next++));
+  if (::mkdirat(shared_->folder.Fd(), name.c_str(), 0700) != 0) {
+    failure_ = SaveFailureText(errno);
+    return;
+  }
+  name_ = std::move(name);
+}
+
+void TStagingSlot::LeftEmpty() { empty_ = true; }
+
+TStagingSlot::~TStagingSlot() {
+  if (!Made()) return;
+  if (empty_) {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->free.push_back(std::move(name_));
+    return;
+  }
+  const int slot = ::openat(shared_->folder.Fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (slot < 0) return;
+  // Mostly the save's file was put in place and the slot is empty: one read of it tells.
+  if (!IsEmptyFolder(slot)) EmptyFolder(slot, {});
+  ::close(slot);
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->free.push_back(std::move(name_));
+}
+
+const std::string& TStagingSlot::FolderPath() const {
+  static const std::string none;
+  return shared_ ? shared_->folder.Path() : none;
+}
+
+int TStagingSlot::FolderFd() const { return shared_ ? shared_->folder.Fd() : -1; }
+
+void HoldStagingFolders(bool hold) {
+  TStagingRegistry& registry = Registry();
+  std::vector<std::shared_ptr<TStagingSlot::TShared>> released;
+  {
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.ForThisProcess();
+    registry.hold = hold;
+    if (!hold) released.swap(registry.held);
+  }
+}
+
+void NoteUnfinishedCommit() { g_unfinishedCommit = true; }
 
 TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
   SweepOnce(parent, use);
@@ -183,9 +348,12 @@ TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
       error = errno;
       break;
     }
-    record_ = MakeRecord(name);
+    fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    record_ = fd_ < 0 ? -1 : MakeRecord(fd_);
     if (record_ < 0) {
       error = errno;
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
       ::rmdir(name.c_str());
       if (error == ENOENT) continue;
       break;
@@ -199,8 +367,9 @@ TPrivateFolder::TPrivateFolder(const std::string& parent, TFolderUse use) {
 TPrivateFolder::~TPrivateFolder() {
   if (!Made()) return;
   // A commit that could not be finished stays for the next sweep, which puts its set back.
-  if (!HoldsUnfinishedCommit(path_)) RemoveFolder(path_);
+  if (!HoldsUnfinishedCommit(path_)) RemoveFolderAt(fd_, path_);
   ::close(record_);
+  ::close(fd_);
 }
 
 bool IsPrivateFolderOwnName(std::string_view name) { return name.starts_with(kOwnPrefix); }

@@ -22,6 +22,7 @@
 // its maker's id and start time only so that a sweep never opens a record of its own process,
 // which would give up that record's lock on a network file system.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,11 +46,60 @@ class TPrivateFolder {
   const std::string& Failure() const { return failure_; }
   // The folder, without a trailing separator.
   const std::string& Path() const { return path_; }
+  // The folder's descriptor, opened when it was made and never through a link: everything done
+  // inside it goes through this, so a folder put under its name since is never used.
+  int Fd() const { return fd_; }
 
  private:
   std::string path_, failure_;
+  int fd_ = -1;
   int record_ = -1;  // the record's descriptor, which holds its live lock
 };
+
+// One save's own folder inside the staging folder of this process beside a destination: the
+// staging folder is shared by the saves of the process into the same folder (a step's files are
+// staged together), and each save stages its file in a slot of its own there, so saves of one
+// name at once never meet. Records and backups of a commit are kept at the staging folder's top.
+//
+// Contract: the staging folder for a destination folder (told by its device and inode) is made
+// at the first save there. It goes when no save uses it any more, unless staging folders are
+// held (HoldStagingFolders): then it stays for the saves that follow and goes at the process's
+// exit. A folder since removed, renamed or holding a commit that could not be finished is not
+// used again. A slot is emptied and given back when its save goes. Safe for threads; a child
+// process (fork) makes its own and never removes its parent's.
+class TStagingSlot {
+ public:
+  TStagingSlot(int folder, const std::string& folderPath);
+  ~TStagingSlot();
+  TStagingSlot(const TStagingSlot&) = delete;
+  TStagingSlot& operator=(const TStagingSlot&) = delete;
+
+  // False with Failure() (the system's reason) when no slot could be made.
+  bool Made() const { return !name_.empty(); }
+  const std::string& Failure() const { return failure_; }
+  // The staging folder (a TPrivateFolder): its path and descriptor.
+  const std::string& FolderPath() const;
+  int FolderFd() const;
+  // The slot: its name in the staging folder and its path.
+  const std::string& Name() const { return name_; }
+  std::string Path() const { return FolderPath() + "/" + name_; }
+  // Says the slot holds nothing now (its one file was put in place), so it need not be read.
+  void LeftEmpty();
+
+  struct TShared;
+
+ private:
+  std::shared_ptr<TShared> shared_;
+  std::string name_, failure_;
+  bool empty_ = false;
+};
+
+// Whether staging folders stay for the process's later saves (the program and its tools hold
+// them) or go with their last save (the default). Letting go removes those no save uses now.
+void HoldStagingFolders(bool hold = true);
+// Marks that a commit in a staging folder could not be finished: the folders are looked at again
+// before they are used.
+void NoteUnfinishedCommit();
 
 // Whether Name is one of a private folder's own files (its record, a commit's record and
 // backups), not one its user put there.

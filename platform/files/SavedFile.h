@@ -24,7 +24,7 @@
 namespace quorvan {
 
 class TFileLock;
-class TPrivateFolder;
+class TStagingSlot;
 
 enum class TSaveSync { None, FileAndFolder };
 
@@ -47,8 +47,16 @@ std::string FollowLinks(std::string path, std::string* failure);
 // link): those of a file of this user without its set-uid, set-gid and sticky bits; for another
 // user's file, kNarrowingMode and its permissions, which only take away from the new file's own
 // (a private file stays private, a world-writable one lends nothing); 0 when there is none.
+// A kept mode comes only from a file of this user with one link: a second link another user
+// planted to a file of this user's lends nothing (the new file takes the umask's mode). In a
+// sticky folder that its group may write, files of others are refused too, as the kernel's
+// protected_regular=2 does. A file named as the program's own (OwnNameFailure) is refused.
 std::string CheckReplaceable(const std::string& target, unsigned* mode);
 constexpr unsigned kNarrowingMode = 010000000;
+// Empty unless Path's file name begins as the names of the program's own files beside a
+// destination (".quorvan-"): such a name is never written, as a sweep would take it for one of
+// its own; else why not.
+std::string OwnNameFailure(const std::string& path);
 // Renames Staged over Target after giving it Mode (unless 0); with FileAndFolder the staged
 // file is forced to the disk first and the folder after. False with *failure.
 bool ReplaceWithStaged(const std::string& staged, const std::string& target, unsigned mode, TSaveSync sync,
@@ -61,21 +69,26 @@ struct TStagedReplacement {
   std::string staged, target;
   unsigned mode = 0;
   std::string folder;  // the private folder of the staged file, where the old target is kept meanwhile
+  int folderFd = -1;   // that folder's descriptor (TPrivateFolder::Fd), used instead of its name
 };
 // Renames every staged file of Set over its target in order, or leaves every target as it was.
 // In a set of several, the commit is recorded in the private folder RecordFolder first
-// (CommitRecord.h) and each target that exists is moved into its member's folder before its new
-// file takes its place: a failure part-way puts back what the targets held before, and a
+// (CommitRecord.h) and each target that exists is kept by a second link in its member's folder
+// before its new file is renamed over it, so its name is never free for another to take: a failure part-way puts back what the targets held before, and a
 // process killed part-way leaves a set the next sweep of RecordFolder's folder puts back whole
 // (PrivateFolder.h). False with *failed (the member's index) and *failure, which also names any
 // target whose old file could not be put back: its commit stays recorded, and the next run that
 // writes into the folder puts it back.
 bool ReplaceAllWithStaged(const std::vector<TStagedReplacement>& set, const std::string& recordFolder,
                           std::size_t* failed, std::string* failure);
+// For tests only: called with the member's index after each member of a set is put in place,
+// so that a test can act between two steps or end the process there; none by default.
+void SetCommitStepHook(void (*hook)(std::size_t member, void* context), void* context);
 
 // A new, empty file in a private folder beside what Destination names (its links followed and
-// checked as above), named as that file, to be written and then put in its place. The private
-// folder goes with the object, and with it the staged file unless it was renamed away.
+// checked as above), named as that file, to be written and then put in its place: in a slot of
+// its own in the process's staging folder there (PrivateFolder.h). The slot is emptied when the
+// object goes, and with it the staged file unless it was renamed away.
 class TStagedSave {
  public:
   explicit TStagedSave(const std::string& destination);
@@ -92,12 +105,22 @@ class TStagedSave {
   unsigned Mode() const { return mode_; }
   // The private folder the staged file is in (for a commit record).
   const std::string& Folder() const;
-  TStagedReplacement Replacement() const { return {path_, target_, mode_, Folder()}; }
+  TStagedReplacement Replacement() const;
+  // Puts the staged file in place over the target, through the descriptors of the private
+  // folder and of the target's folder (ReplaceWithStaged); false with *failure.
+  bool PutInPlace(TSaveSync sync, std::string* failure) const;
+  // The staged file open for writing (the caller closes it): the descriptor it was made with
+  // the first time, else opened again through the private folder's descriptor; -1 with errno.
+  int OpenForWriting();
+  // Says that the staged file, the only one written beside it, was put in place.
+  void SlotLeftEmpty();
 
  private:
   std::string destination_, target_, path_, failure_;
   unsigned mode_ = 0;
-  std::unique_ptr<TPrivateFolder> folder_;
+  std::unique_ptr<TStagingSlot> slot_;
+  int targetFolder_ = -1;  // the target's folder, opened when the file was staged
+  int made_ = -1;          // the staged file, open since it was made, until OpenForWriting takes it
 };
 
 class TSavedFile {

@@ -43,9 +43,9 @@ void TStagedPath::Commit() {
   for (const TSibling& sibling : siblings_) {
     const std::string staged = staged_->Path() + sibling.suffix;
     if (Exists(staged))
-      set.push_back({staged, sibling.target, sibling.mode, staged_->Folder()});
+      set.push_back({staged, sibling.target, sibling.mode, staged_->Folder(), staged_->Replacement().folderFd});
     else if (Exists(sibling.target))
-      set.push_back({{}, sibling.target, 0, staged_->Folder()});
+      set.push_back({{}, sibling.target, 0, staged_->Folder(), staged_->Replacement().folderFd});
     else
       continue;
     names.push_back(destination_ + sibling.suffix);

@@ -8,6 +8,7 @@
 #include "mapsets/options/ProgramOptions.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/ui/GridCommon.h"
+#include "platform/files/PrivateFolder.h"
 #include "platform/host/Services.h"
 #include "platform/text/CNumbers.h"
 #include "shell/app/FillWindowFactories.h"
@@ -25,6 +26,8 @@ const QString kQuitAfterStartUp = QStringLiteral("--quit-after-startup");
 
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
+  // One staging folder per destination folder for the whole session, gone at its exit.
+  HoldStagingFolders();
   KeepCNumbers();
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVAN_VERSION));
   QApplication::setWindowIcon(ProgramIcon());

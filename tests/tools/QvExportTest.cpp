@@ -250,6 +250,22 @@ TEST_F(QvExport, RefusalsExitTwoAndWriteNothing) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
+// Outputs named as the program's own files beside a destination are refused: nothing written,
+// no commit's record left, a message naming the rule.
+TEST_F(QvExport, TheProgramsOwnNamesAreRefused) {
+  for (const char* output : {".quorvan-x.shp", ".quorvan-x.asc"}) {
+    SCOPED_TRACE(output);
+    const std::filesystem::path out = folder / "out";
+    std::filesystem::create_directories(out);
+    const test::ProcessResult r = Run({"--layer=Elevation", kExportedSet, (out / output).string()});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("names beginning \".quorvan-\" are kept for the program's own files"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+    std::filesystem::remove_all(out);
+  }
+}
+
 // A relative output is the working directory's, as for any command-line tool, and the check
 // for an existing file looks there too: a file of that name beside the map set is not touched.
 TEST_F(QvExport, ARelativeOutputIsInTheWorkingDirectory) {
@@ -299,7 +315,7 @@ std::string NamesOf(const std::map<std::string, QByteArray>& entries) {
 }
 
 // An export over an old set (a shapefile; a GeoTIFF with its categories' sidecar, replaced by
-// one without) killed at each rename or removal it makes (strace's fault injection), then
+// one without) killed at each rename, link or removal it makes (strace's fault injection), then
 // another export into the folder: the set is the old one or the new one, whole, and nothing of
 // the killed run is left beside it.
 TEST_F(QvExport, AnExportKilledPartWayLeavesTheOldSetOrTheNewWhole) {
@@ -338,7 +354,7 @@ TEST_F(QvExport, AnExportKilledPartWayLeavesTheOldSetOrTheNewWhole) {
       fs::create_directories(work);
       for (const auto& [name, bytes] : oldSet) fs::copy_file(old / name, work / name);
     };
-    for (const char* call : {"rename", "unlink"}) {
+    for (const char* call : {"renameat", "linkat", "unlinkat"}) {
       // A run to its end counts the calls, and puts the new set in place.
       const fs::path counted = folder / c.name / (std::string(call) + "-all");
       withOldSet(counted);
@@ -390,7 +406,7 @@ TEST_F(QvExport, AnExportThatCannotPutTheOldSetBackSaysSoAndTheNextRunDoes) {
   ASSERT_EQ(test::RunProcess(exportTo("--layer=Elevation", "set.shp"), env, work.string()).exitCode, 0);
   const auto oldSet = EntriesOf(work);
   const test::ProcessResult failed =
-      test::RunFailingFrom("rename", 4, "EIO", exportTo("--layer=Yield", "set.shp"), env, work.string());
+      test::RunFailingFrom("renameat", 4, "EIO", exportTo("--layer=Yield", "set.shp"), env, work.string());
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.err.find("could not all be put back yet"), std::string::npos) << failed.err;
   ASSERT_EQ(test::RunProcess(exportTo("--layer=Yield", "other.csv"), env, work.string()).exitCode, 0);

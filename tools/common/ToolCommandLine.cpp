@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/files/PrivateFolder.h"
 #include "platform/files/RegularFile.h"
 #include "platform/text/CNumbers.h"
 
@@ -163,6 +164,8 @@ std::function<QString(const QString& path)> StepFilesRule(const TCommandLine& li
 int RunTool(int argc, char** argv, const TToolDescription& tool, const std::function<int(const TCommandLine&)>& run) {
   QCoreApplication app(argc, argv);
   KeepCNumbers();
+  // One staging folder per destination folder for the whole run, gone at its exit.
+  HoldStagingFolders();
   TCommandLine line;
   if (const std::optional<int> exit = ParseOrExit(tool, argc, argv, line)) return *exit;
   return run(line);

@@ -32,12 +32,15 @@ class StagedFileTest : public ::testing::Test {
   std::size_t Entries(const fs::path& folder) const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
   }
-  // Whether Path is staged in a folder of this process's own (mode 0700) inside Folder.
+  // Whether Path is staged in the save's own slot of a folder of this process's own inside
+  // Folder: both of mode 0700.
   static bool StagedIn(const std::string& path, const fs::path& folder) {
-    const fs::path own = fs::path(path).parent_path();
-    struct stat status {};
-    return fs::equivalent(own.parent_path(), folder) && ::lstat(own.c_str(), &status) == 0 &&
-           S_ISDIR(status.st_mode) && (status.st_mode & 07777) == 0700;
+    const fs::path slot = fs::path(path).parent_path(), own = slot.parent_path();
+    auto isPrivate = [](const fs::path& made) {
+      struct stat status {};
+      return ::lstat(made.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && (status.st_mode & 07777) == 0700;
+    };
+    return fs::equivalent(own.parent_path(), folder) && isPrivate(own) && isPrivate(slot);
   }
   test::TempFolder folder_;
 };

@@ -39,7 +39,8 @@ class DispatchTest : public EngineTest {
     std::vector<std::string> lines;
     const QString text = QString::fromStdString(recorder.Get("Log").ToText());
     static const QRegularExpression folder(QStringLiteral("[^=(,]*/op-[A-Za-z0-9]+/"));
-    static const QRegularExpression staged(QStringLiteral("/\\.quorvan-[0-9-]+-[A-Za-z0-9]{6}/"));
+    // A staged file's folder: the process's staging folder and the save's numbered slot in it.
+    static const QRegularExpression staged(QStringLiteral("/\\.quorvan-[0-9-]+-[A-Za-z0-9]{6}/([0-9]+/)?"));
     for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
       line.replace(folder, QString());
       line.replace(staged, QStringLiteral("/<staged>/"));

@@ -1,6 +1,8 @@
 // Saves that put a file in place whole or not at all, with the permissions a user expects.
 #include "platform/files/SavedFile.h"
 
+#include "platform/files/PrivateFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,6 +245,8 @@ TEST(SavedFile, AnotherUsersFileInASharedFolderIsNotReplaced) {
       {"another user's private file in a folder of theirs", 0755, kOther, kOther, 0600, 0600},
       {"the user's own set-uid file", 01777, 0, 0, 04755, 0755},
       {"the user's own group-writable file", 0755, 0, 0, 0664, 0664},
+      {"another user's file in a sticky folder its group may write", 01770, 0, kOther, 0666, 0},
+      {"the folder owner's file in a sticky folder its group may write", 01770, kOther, kOther, 0666, 0644},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +364,112 @@ TEST(SavedFile, ThreeProcessesSavingOneNameNeverFail) {
   }
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"report.txt"});
   EXPECT_EQ(FileBytes(file).rfind("saved by ", 0), 0u);
+}
+
+// A second link to the user's own file, which another user may have planted under the output's
+// name in a shared folder, lends the new file nothing: it takes the user's umask.
+TEST(SavedFile, AModeIsKeptOnlyFromAFileWithOneLink) {
+  const struct {
+    const char* name;
+    bool secondLink;
+    unsigned after;
+  } cases[] = {
+      {"the user's own 0666 file", false, 0666},
+      {"the user's own 0666 file with a second link", true, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder dir;
+    const fs::path own = dir / "own.txt", report = dir / "report.txt";
+    WriteBytes(own, "old");
+    ASSERT_EQ(::chmod(own.c_str(), 0666), 0);
+    if (c.secondLink)
+      fs::create_hard_link(own, report);
+    else
+      fs::rename(own, report);
+    const std::string answer = test::InChild([&] {
+      ::umask(022);
+      return Save(report, "new") == 0 ? std::string() : std::string("not saved\n");
+    });
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(FileBytes(report), "new");
+    EXPECT_EQ(ModeOf(report), c.after);
+  }
+}
+
+// Names beginning as the program's own files beside a destination are never written: a sweep
+// would take them for what a killed save left, and a set's commit would leave them out.
+TEST(SavedFile, TheProgramsOwnNamesAreNeverWritten) {
+  for (const char* name : {".quorvan-x.txt", ".quorvan-commit", ".quorvan-owner", "link to .quorvan-y.txt"}) {
+    SCOPED_TRACE(name);
+    test::TempFolder dir;
+    fs::path destination = dir / name;
+    if (std::string(name).starts_with("link")) {
+      fs::create_symlink(dir / ".quorvan-y.txt", destination);
+      destination = dir / "report.txt";
+      fs::rename(dir / name, destination);
+    }
+    TSavedFile saved(destination.string());
+    saved.Write("new");
+    EXPECT_FALSE(saved.Commit());
+    EXPECT_NE(saved.Failure().find("names beginning \".quorvan-\" are kept for the program's own files"), std::string::npos)
+        << saved.Failure();
+    TStagedSave staged(destination.string());
+    EXPECT_FALSE(staged.Made());
+    EXPECT_EQ(Names(dir.Path()), fs::is_symlink(destination) ? std::vector<std::string>{"report.txt"} : std::vector<std::string>{});
+  }
+}
+
+std::vector<std::string> StagingFoldersIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : Names(folder))
+    if (name.starts_with(".quorvan-")) found.push_back(name);
+  return found;
+}
+
+// Held (as the program holds them), a process's saves into one folder share one staging folder,
+// made at the first and gone at the process's exit; saves of one name at once each stage their
+// own file; a destination folder renamed since is saved into all the same.
+TEST(SavedFile, HeldStagingFoldersServeLaterSavesAndGoAtExit) {
+  test::TempFolder dir;
+  const fs::path first = dir / "first", second = dir / "second";
+  fs::create_directory(first);
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(answer[0]);
+    HoldStagingFolders();
+    std::string findings;
+    for (const char* name : {"a.txt", "b.txt", "a.txt"})
+      if (Save(first / name, name) != 0) findings += std::string(name) + " not saved\n";
+    if (StagingFoldersIn(first).size() != 1) findings += "not one staging folder after three saves\n";
+    {
+      TStagedSave one((first / "a.txt").string()), two((first / "a.txt").string());
+      if (!one.Made() || !two.Made() || one.Path() == two.Path() || one.Folder() != two.Folder())
+        findings += "saves of one name at once do not each stage their own file in one folder\n";
+    }
+    fs::rename(first, second);
+    if (Save(second / "c.txt", "c.txt") != 0 || FileBytes(second / "c.txt") != "c.txt")
+      findings += "no save into the renamed folder\n";
+    (void)!::write(answer[1], findings.data(), findings.size());
+    ::close(answer[1]);
+    std::exit(0);
+  }
+  ::close(answer[1]);
+  std::string findings;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) findings.append(buffer, static_cast<std::size_t>(n));
+  ::close(answer[0]);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(findings, "");
+  EXPECT_EQ(FileBytes(second / "a.txt"), "a.txt");
+  EXPECT_EQ(FileBytes(second / "b.txt"), "b.txt");
+  // The folder made before the rename has nothing in it for the next sweep to judge.
+  for (const std::string& left : StagingFoldersIn(second)) EXPECT_TRUE(fs::is_empty(second / left)) << left;
+  EXPECT_LE(StagingFoldersIn(second).size(), 1u);
 }
 
 TEST(SavedFile, ACancelledOrUnstageableSaveWritesNothing) {
