@@ -285,7 +285,9 @@ TEST(GeoTiffWriter, EverySideFileOfTheReplacedRasterGoesWithIt) {
       std::ofstream(folder / c.name) << "<PAMDataset><PAMRasterBand band=\"1\"><Offset>1000</Offset>"
                                         "<Scale>-1</Scale></PAMRasterBand></PAMDataset>\n";
     if (c.side == TSide::Overviews && std::string(c.name) != "out.tif.ovr") fs::rename(folder / "out.tif.ovr", folder / c.name);
-    ASSERT_EQ(Entries(folder.Path()), (std::vector<std::string>{c.name, "out.tif"}));
+    std::vector<std::string> both{c.name, "out.tif"};
+    std::sort(both.begin(), both.end());
+    ASSERT_EQ(Entries(folder.Path()), both);
 
     if (c.planted) {
       if (::chown((folder / c.name).c_str(), kPlanter, kPlanter) != 0)
@@ -297,7 +299,7 @@ TEST(GeoTiffWriter, EverySideFileOfTheReplacedRasterGoesWithIt) {
       } catch (const ERasterError& e) {
         EXPECT_NE(std::string(e.what()).find((folder / c.name).string()), std::string::npos) << e.what();
       }
-      EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{c.name, "out.tif"}));
+      EXPECT_EQ(Entries(folder.Path()), both);
       EXPECT_EQ(fs::file_size(folder / c.name), before);
       test::OpenedRaster old(path.string());
       double value = 0;
