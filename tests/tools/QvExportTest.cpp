@@ -433,8 +433,9 @@ TEST_F(QvExport, AReaderOfASetAnExportLeftPartWayReadsOneSetWholeOrRefuses) {
       QByteArray product = run.exitCode == 0 ? test::ReadAll(QString::fromStdString((work / c.product).string())) : "";
       return std::make_pair(run, product.replace(QByteArray::fromStdString(work.string()), "<folder>"));
     };
-    const auto [oldRun, oldRead] = read(old);
-    const auto [newRun, newRead] = read(now);
+    const auto oldWhole = read(old), newWhole = read(now);
+    const test::ProcessResult &oldRun = oldWhole.first, &newRun = newWhole.first;
+    const QByteArray &oldRead = oldWhole.second, &newRead = newWhole.second;
     ASSERT_EQ(oldRun.exitCode, 0) << oldRun.err;
     ASSERT_EQ(newRun.exitCode, 0) << newRun.err;
     ASSERT_NE(oldRead, newRead);
