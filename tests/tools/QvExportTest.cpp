@@ -391,6 +391,7 @@ TEST_F(QvExport, AReaderOfASetAnExportLeftPartWayReadsOneSetWholeOrRefuses) {
   };
   const struct {
     const char* name;
+    const char* work;  // the folder's name, which the steps' syntax takes unquoted
     std::vector<std::string> old, now;
     const char* output;
     // The reader in Work, and the file it writes what it read into.
@@ -398,6 +399,7 @@ TEST_F(QvExport, AReaderOfASetAnExportLeftPartWayReadsOneSetWholeOrRefuses) {
     const char* product;
   } cases[] = {
       {"shapefile gridded",
+       "shapefile",
        {"--layer=Yield"},
        {"--layer=Yield", "--as=regions"},
        "set.shp",
@@ -407,19 +409,20 @@ TEST_F(QvExport, AReaderOfASetAnExportLeftPartWayReadsOneSetWholeOrRefuses) {
        },
        "grid.ogs"},
       {"GeoTIFF and its sidecar imported",
+       "geotiff",
        {"--layer=Soil Type"},
        {"--layer=Elevation"},
        "set.tif",
        [](const fs::path& work) {
          fs::copy_file(kExportedSet, work / "map.ogs", fs::copy_options::overwrite_existing);
          return std::vector<std::string>{QV_EVAL, (work / "map.ogs").string(),
-                                         "IMPORT('" + (work / "set.tif").string() + "',RASTER,,NEAREST,NewMap)"};
+                                         "IMPORT(set.tif,RASTER,-9999,NEAREST,NewMap)"};
        },
        "map.ogs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path base = folder / (std::string("read-") + c.name);
+    const fs::path base = folder / (std::string("read-") + c.work);
     const fs::path old = base / "old", now = base / "new";
     fs::create_directories(old);
     fs::create_directories(now);
