@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <filesystem>
 #include <vector>
 
+#include "platform/automation/AsciiCase.h"
 #include "platform/files/CommitRecord.h"
 #include "platform/files/PrivateFolder.h"
 #include "platform/files/SavedFile.h"
@@ -15,15 +16,8 @@
 namespace quorvan {
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The last part of Path.
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 bool SameFolder(const std::string& folder, const struct stat& reference) {
   struct stat status {};
@@ -37,7 +31,7 @@ struct TSetName {
   std::string base;  // lower case
 
   bool Holds(const std::string& target) const {
-    const std::string name = Lower(NameOf(target));
+    const std::string name = automation::LowerAsciiText(NameOf(target));
     return (name == base || name.starts_with(base + ".")) && SameFolder(FolderOf(target), folder);
   }
 };
@@ -59,7 +53,7 @@ std::string SettlePendingCommit(const std::string& path) {
   const std::string folder = FolderOf(target), name = NameOf(target);
   TSetName set;
   const std::size_t dot = name.rfind('.');
-  set.base = Lower(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+  set.base = automation::LowerAsciiText(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
   if (::stat(folder.c_str(), &set.folder) != 0) return {};
 
   std::vector<std::string> pending;

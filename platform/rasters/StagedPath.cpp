@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <filesystem>
 
+#include "platform/automation/AsciiCase.h"
 #include "platform/files/SavedFile.h"
 #include "platform/rasters/GdalHandles.h"
 #include "platform/rasters/RasterRecords.h"
@@ -22,15 +23,8 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The last part of Path.
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::string Joined(const std::string& folder, const std::string& name) {
   return folder == "." ? name : folder + "/" + name;
@@ -85,15 +79,15 @@ TStagedPath::~TStagedPath() = default;
 const std::string& TStagedPath::Path() const { return staged_->Path(); }
 
 std::vector<std::string> TStagedPath::OldSideFiles() const {
-  const std::string folder = FolderOf(destination_), name = NameOf(destination_), lowerName = Lower(name);
+  const std::string folder = FolderOf(destination_), name = NameOf(destination_), lowerName = automation::LowerAsciiText(name);
   const std::size_t dot = name.rfind('.');
-  const std::string stem = Lower(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+  const std::string stem = automation::LowerAsciiText(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
   std::vector<std::string> found, siblings;
   const std::vector<std::string> entries = Entries(folder);
   // The standard names first, checked before GDAL opens anything: another user's file under one
   // refuses the export here, unread.
   for (const std::string& entry : entries) {
-    const std::string lower = Lower(entry);
+    const std::string lower = automation::LowerAsciiText(entry);
     for (const char* suffix : kStandardSuffixes)
       if (lower == lowerName + suffix) found.push_back(Joined(folder, entry));
   }
@@ -107,7 +101,7 @@ std::vector<std::string> TStagedPath::OldSideFiles() const {
   // Then whatever else GDAL lists for the old dataset. It is shown only the names of the set
   // that this export may replace, so it reads no other user's file and lists none.
   for (const std::string& entry : entries) {
-    const std::string lower = Lower(entry);
+    const std::string lower = automation::LowerAsciiText(entry);
     if (lower != lowerName && !lower.starts_with(stem + ".")) continue;
     unsigned mode = 0;
     std::string failure;
