@@ -4,11 +4,17 @@
 
 #include <cerrno>
 
+#include "platform/files/PendingCommit.h"
 #include "platform/files/RegularFile.h"
 
 namespace quorvan {
 
 InputTextFile OpenInputText(const std::string& path, automation::SCODE& error) {
+  // A file of a set caught part-way through its commit is refused as one in use.
+  if (!SettlePendingCommit(path).empty()) {
+    error = automation::FileErrorCode(EBUSY);
+    return nullptr;
+  }
   int cause = 0;
   const int fd = OpenRegularFile(path, 0, nullptr, &cause);
   if (fd < 0) {

@@ -1,10 +1,14 @@
 #include "mapsets/io/MapFile.h"
 
+#include <QFile>
+
 #include <stdexcept>
 
 #include "mapsets/io/vector/AgLeaderTargetFormat.h"
 #include "mapsets/io/vector/MapInfoTableFormat.h"
 #include "mapsets/io/vector/ShapefileFormat.h"
+#include "mapsets/io/InOutError.h"
+#include "platform/files/PendingCommit.h"
 #include "platform/text/NumberText.h"
 
 namespace quorvan {
@@ -57,7 +61,13 @@ void TMapFile::WriteRegion(const TCorners& corners) {
 
 void TMapFile::CloseFiles() { format_->Close(); }
 
-void TMapFile::ReadStructure() { objectCount_ = format_->Open(); }
+void TMapFile::ReadStructure() {
+  // The files of a set are read together: never while a commit of theirs is half done.
+  const std::string name = QFile::encodeName(files_.fileName).toStdString();
+  if (const std::string why = SettlePendingCommit(name); !why.empty())
+    throw EInOutError("Cannot read \"" + name + "\": " + why);
+  objectCount_ = format_->Open();
+}
 
 bool TMapFile::ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint) {
   return format_->ReadRow(recNo, values, lat, lon, isPoint);

@@ -66,7 +66,8 @@ class TMapFile {
   void CloseFiles();
 
   // Opens the files of a MapInfo table or shapefile and reads their structure; sibling files
-  // are found whatever the case of their extensions.
+  // are found whatever the case of their extensions. A set caught part-way through a commit is
+  // settled first, or refused with EInOutError (platform/files/PendingCommit.h).
   void ReadStructure();
   // False when the row has no readable position (a deleted row, a null or unknown shape).
   bool ReadRow(int recNo, QStringList* values, double& lat, double& lon, bool& isPoint);

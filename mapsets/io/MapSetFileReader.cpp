@@ -23,6 +23,7 @@
 #include "mapsets/model/NullCell.h"
 #include "mapsets/options/ProgramTitle.h"
 #include "mapsets/io/WindowsLatin1.h"
+#include "platform/files/PendingCommit.h"
 #include "platform/files/RegularFile.h"
 #include "platform/host/Services.h"
 #include "platform/memory/HugePageAllocator.h"
@@ -824,7 +825,10 @@ std::optional<TFileStamp> LoadMapSet(TGridSet& set, const QString& fileName) {
   host::ProgressCloser closer(progress);
 
   // Only a regular file: a FIFO would block the program and a device fill its memory.
-  std::string why;
+  std::string why = SettlePendingCommit(QFile::encodeName(fileName).toStdString());
+  if (!why.empty())
+    throw EMapSetFileError(QStringLiteral("The map set file \"%1\" cannot be opened: %2")
+                               .arg(fileName, QString::fromStdString(why)));
   const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), 0, &why);
   if (fd < 0)
     throw EMapSetFileError(QStringLiteral("The map set file \"%1\" cannot be opened: %2")

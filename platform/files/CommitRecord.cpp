@@ -251,6 +251,11 @@ std::string UndoCommit(const std::vector<TCommitMember>& members) {
   return failures;
 }
 
+bool ReadCommitRecord(const std::string& folder, std::vector<TCommitMember>& members, bool* done) {
+  *done = Exists(folder + kCommitted);
+  return ReadRecord(folder + (*done ? kCommitted : kRecord), members);
+}
+
 bool HoldsCommitRecord(const std::string& folder) {
   return Exists(folder + kRecord) || Exists(folder + kCommitted);
 }

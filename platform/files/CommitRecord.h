@@ -71,6 +71,9 @@ void RemoveCommitRecord(const std::string& folder);
 // Puts back what Members' targets held before their commit, newest first. Empty when done,
 // else, a line for each, the targets that could not be put back and why.
 std::string UndoCommit(const std::vector<TCommitMember>& members);
+// The members of the commit recorded in Folder, and in *Done whether it is marked done; false
+// when Folder holds no record this program wrote (or none this user may read).
+bool ReadCommitRecord(const std::string& folder, std::vector<TCommitMember>& members, bool* done);
 // Whether Folder holds a commit record, finished or not.
 bool HoldsCommitRecord(const std::string& folder);
 // Whether Folder holds a commit record or backups of a commit recorded in another folder: it

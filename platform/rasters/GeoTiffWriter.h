@@ -7,8 +7,10 @@
 // which GDAL keeps in the ".aux.xml" sidecar.
 //
 // Contract: the file is written under a new name beside Path and renamed into place when
-// complete, its sidecar with it (an old sidecar of Path is removed when the new file has
-// none); a failure throws ERasterError with GDAL's reason and leaves Path as it was.
+// complete, its sidecar with it; every side file of the raster Path held (its overviews, mask,
+// sidecar) that the new file has not is removed in the same commit, and another user's side
+// file in a shared folder refuses the export (platform/rasters/StagedPath.h). A failure throws
+// ERasterError with GDAL's reason and leaves Path as it was.
 // Compression runs on every core.
 
 #include <functional>

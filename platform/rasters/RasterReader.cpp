@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/PendingCommit.h"
 #include "platform/files/RegularFile.h"
 #include "platform/rasters/GdalHandles.h"
 #include "platform/rasters/VirtualRasters.h"
@@ -46,6 +47,8 @@ std::string Wgs84Wkt() {
 // files a VRT names with the VRT. A folder (some formats are one) and a name that is no file
 // (GDAL's own forms, "NETCDF:...") go on to GDAL.
 void RefuseSpecialFile(const std::string& path) {
+  // Never a set caught part-way through its commit: an old sidecar would describe new cells.
+  if (const std::string why = SettlePendingCommit(path); !why.empty()) Fail("Cannot read", path, why);
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
     std::string why;

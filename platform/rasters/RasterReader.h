@@ -6,6 +6,8 @@
 // A raster without a coordinate system is taken as WGS 84 longitude/latitude when its corners
 // are such degrees (ESRI and Surfer grids seldom carry one); otherwise it is refused, as is a
 // raster without a georeference. Failures throw ERasterError naming the file and the reason.
+// A raster whose set (its sidecars) is caught part-way through a commit is settled first, or
+// refused (platform/files/PendingCommit.h).
 
 #include <functional>
 #include <optional>

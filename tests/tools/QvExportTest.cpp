@@ -390,6 +390,103 @@ TEST_F(QvExport, AnExportKilledPartWayLeavesTheOldSetOrTheNewWhole) {
   }
 }
 
+// An export over an old set killed at each rename it makes, then a reader of the set before any
+// other write into the folder: qv-grid gridding the shapefile's points, IMPORT of the GeoTIFF
+// whose categories' sidecar the new one has not. The reader reads the old set or the new one
+// whole, the same as it reads each (their grids or map sets byte for byte), or refuses naming
+// the commit's record; it never reads a mixture.
+TEST_F(QvExport, AReaderOfASetAnExportLeftPartWayReadsOneSetWholeOrRefuses) {
+  namespace fs = std::filesystem;
+  if (const std::string why = test::WhyNoFaultInjection(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> env{"QUORVAN_CLASS_REGISTRY=" QUORVAN_BUILD_DIR "/classes",
+                                     "XDG_CONFIG_HOME=" + Path("config")};
+  auto exportTo = [](std::vector<std::string> options, const std::string& output) {
+    options.insert(options.begin(), {QV_EXPORT, "--overwrite"});
+    options.insert(options.end(), {kExportedSet, output});
+    return options;
+  };
+  const struct {
+    const char* name;
+    const char* work;  // the folder's name, which the steps' syntax takes unquoted
+    std::vector<std::string> old, now;
+    const char* output;
+    // The reader in Work, and the file it writes what it read into.
+    std::function<std::vector<std::string>(const fs::path& work)> reader;
+    const char* product;
+  } cases[] = {
+      {"shapefile gridded",
+       "shapefile",
+       {"--layer=Yield"},
+       {"--layer=Yield", "--as=regions"},
+       "set.shp",
+       [](const fs::path& work) {
+         return std::vector<std::string>{QV_GRID, "--points=" + (work / "set.shp").string(), "--column=Yield",
+                                         "--method=idw", "--out=" + (work / "grid.ogs").string()};
+       },
+       "grid.ogs"},
+      {"GeoTIFF and its sidecar imported",
+       "geotiff",
+       {"--layer=Soil Type"},
+       {"--layer=Elevation"},
+       "set.tif",
+       [](const fs::path& work) {
+         fs::copy_file(kExportedSet, work / "map.ogs", fs::copy_options::overwrite_existing);
+         return std::vector<std::string>{QV_EVAL, (work / "map.ogs").string(),
+                                         "IMPORT(set.tif,RASTER,-9999,NEAREST,NewMap)"};
+       },
+       "map.ogs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = folder / (std::string("read-") + c.work);
+    const fs::path old = base / "old", now = base / "new";
+    fs::create_directories(old);
+    fs::create_directories(now);
+    ASSERT_EQ(test::RunProcess(exportTo(c.old, c.output), env, old.string()).exitCode, 0);
+    ASSERT_EQ(test::RunProcess(exportTo(c.now, c.output), env, now.string()).exitCode, 0);
+    const auto oldSet = EntriesOf(old), newSet = EntriesOf(now);
+    // What the reader makes of each set whole.
+    auto read = [&](const fs::path& work) {
+      const test::ProcessResult run = test::RunProcess(c.reader(work), env, work.string());
+      // The folder's name, which the product may record, is no part of what was read.
+      QByteArray product = run.exitCode == 0 ? test::ReadAll(QString::fromStdString((work / c.product).string())) : "";
+      return std::make_pair(run, product.replace(QByteArray::fromStdString(work.string()), "<folder>"));
+    };
+    const auto oldWhole = read(old), newWhole = read(now);
+    const test::ProcessResult &oldRun = oldWhole.first, &newRun = newWhole.first;
+    const QByteArray &oldRead = oldWhole.second, &newRead = newWhole.second;
+    ASSERT_EQ(oldRun.exitCode, 0) << oldRun.err;
+    ASSERT_EQ(newRun.exitCode, 0) << newRun.err;
+    ASSERT_NE(oldRead, newRead);
+    auto withOldSet = [&](const fs::path& work) {
+      fs::create_directories(work);
+      for (const auto& [name, bytes] : oldSet)
+        if (name != c.product) fs::copy_file(old / name, work / name);
+    };
+    const fs::path counted = base / "all";
+    withOldSet(counted);
+    const int calls = test::CallsMade("rename", exportTo(c.now, c.output), (base / "rename.trace").string(), env,
+                                      counted.string());
+    ASSERT_GT(calls, 0);
+    auto killedAt = [&](int n) -> std::string {
+      const fs::path work = base / ("rename-" + std::to_string(n));
+      withOldSet(work);
+      const test::TInjectedRun run = test::RunKilledAt("rename", n, exportTo(c.now, c.output), env, work.string());
+      if (!run.killed) return {};  // past its last rename: nothing is part-way
+      const auto [reader, product] = read(work);
+      if (reader.exitCode != 0)
+        return reader.err.find(".quorvan-") != std::string::npos ? std::string() : "refused without naming the record: " + reader.err;
+      return product == oldRead || product == newRead ? std::string() : "read a mixture of the two sets";
+    };
+    for (int first = 1; first <= calls; first += 4) {
+      std::vector<std::future<std::string>> runs;
+      for (int n = first; n <= std::min(calls, first + 3); ++n) runs.push_back(std::async(std::launch::async, killedAt, n));
+      for (int n = first; n <= std::min(calls, first + 3); ++n)
+        EXPECT_EQ(runs[std::size_t(n - first)].get(), "") << "killed at rename #" << n;
+    }
+  }
+}
+
 // A commit whose renames fail part-way (a failing disk: every rename from the third of the
 // members' on) cannot put back what it moved aside either: the message says so, and the next
 // export into the folder puts the old set back whole, with nothing left beside it.

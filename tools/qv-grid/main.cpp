@@ -35,6 +35,7 @@
 #include "mapsets/model/GridSet.h"
 #include "mapsets/model/LayerWindows.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/PendingCommit.h"
 #include "platform/files/RegularFile.h"
 #include "mapsets/options/Unicalc.h"
 #include "platform/host/Services.h"
@@ -407,7 +408,10 @@ QString MethodOf(const TColumnRequest& column, const TRequest& request) {
 // of data (not a pipe or a file of /proc, whatever its name) of a kind read, which takes --x
 // and --y only as delimited text.
 std::uint8_t CheckedKind(const TPointsFile& file, std::optional<std::uint8_t> kind) {
-  std::string why;
+  // A set an export left part-way is settled before its files are looked at: one of them may be
+  // set aside for the moment.
+  std::string why = SettlePendingCommit(QFile::encodeName(file.fileName).toStdString());
+  if (!why.empty()) throw EBadInput{QStringLiteral("%1 cannot be read: %2").arg(file.fileName, QString::fromStdString(why))};
   int cause = 0;
   const int fd = OpenRegularFile(QFile::encodeName(file.fileName).toStdString(), 0, &why, &cause);
   if (fd < 0) {

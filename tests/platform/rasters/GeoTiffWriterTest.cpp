@@ -4,6 +4,7 @@
 
 #include "platform/rasters/GeoTiffWriter.h"
 
+#include <cpl_conv.h>
 #include <gdal_rat.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -233,6 +234,96 @@ TEST(GeoTiffWriter, DestinationsAreCheckedAsEverySaveChecksThem) {
   }
   EXPECT_FALSE(fs::exists(folder / "victim.tif"));
   EXPECT_EQ(Entries(shared), std::vector<std::string>{"planted.tif"});
+}
+
+// An export onto a raster that has side files: the overviews GDAL built beside it (".ovr", in
+// either case, or an Erdas ".aux" of reduced resolution sets), its mask, its PAM sidecar. Each
+// of the user's own goes with the old raster, so that a reader at a reduced size, the mask and
+// the scale all tell the new cells; another user's in a shared folder refuses the export naming
+// it, and the old raster and that file stay as they were.
+TEST(GeoTiffWriter, EverySideFileOfTheReplacedRasterGoesWithIt) {
+  namespace fs = std::filesystem;
+  constexpr int kSide = 16;
+  constexpr uid_t kPlanter = 4242;
+  enum class TSide { Overviews, ErdasOverviews, Mask, Scale };
+  const struct {
+    const char* name;  // as the side file stands beside out.tif
+    TSide side;
+    bool planted;
+  } cases[] = {{"out.tif.ovr", TSide::Overviews, false},     {"out.tif.OVR", TSide::Overviews, false},
+               {"out.aux", TSide::ErdasOverviews, false},     {"out.tif.msk", TSide::Mask, false},
+               {"out.tif.aux.xml", TSide::Scale, false},      {"out.tif.ovr", TSide::Overviews, true},
+               {"out.tif.msk", TSide::Mask, true},            {"out.tif.aux.xml", TSide::Scale, true}};
+  TLonLatGrid grid{24.5, 60.0, 0.0003, 0.00015, kSide, kSide};
+  std::vector<float> cells;
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) cells.push_back(float((c + r) % 3 + 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.planted ? ", another user's" : ", the user's own"));
+    quorvan::test::TempFolder folder;
+    ::chmod(folder.Path().c_str(), 01777);
+    const fs::path path = folder / "out.tif";
+    const double transform[] = {24.5, 0.0003, 0, 60.0, 0, -0.00015};
+    test::WriteSource(path.string(), 4326, transform, kSide, kSide, [](int, int) { return 9999.0; });
+    {
+      GDALDatasetH old = GDALOpen(path.c_str(), GA_ReadOnly);
+      ASSERT_NE(old, nullptr);
+      int levels[] = {2, 4};
+      if (c.side == TSide::ErdasOverviews) CPLSetThreadLocalConfigOption("USE_RRD", "YES");
+      if (c.side == TSide::Overviews || c.side == TSide::ErdasOverviews)
+        EXPECT_EQ(GDALBuildOverviews(old, "NEAREST", 2, levels, 0, nullptr, nullptr, nullptr), CE_None);
+      CPLSetThreadLocalConfigOption("USE_RRD", nullptr);
+      if (c.side == TSide::Mask) {
+        ASSERT_EQ(GDALCreateDatasetMaskBand(old, GMF_PER_DATASET), CE_None);
+        std::vector<GByte> hidden(kSide * kSide, 0);
+        EXPECT_EQ(GDALRasterIO(GDALGetMaskBand(GDALGetRasterBand(old, 1)), GF_Write, 0, 0, kSide, kSide,
+                               hidden.data(), kSide, kSide, GDT_Byte, 0, 0),
+                  CE_None);
+      }
+      GDALClose(old);
+    }
+    if (c.side == TSide::Scale)
+      std::ofstream(folder / c.name) << "<PAMDataset><PAMRasterBand band=\"1\"><Offset>1000</Offset>"
+                                        "<Scale>-1</Scale></PAMRasterBand></PAMDataset>\n";
+    if (c.side == TSide::Overviews && std::string(c.name) != "out.tif.ovr") fs::rename(folder / "out.tif.ovr", folder / c.name);
+    std::vector<std::string> both{c.name, "out.tif"};
+    std::sort(both.begin(), both.end());
+    ASSERT_EQ(Entries(folder.Path()), both);
+
+    if (c.planted) {
+      if (::chown((folder / c.name).c_str(), kPlanter, kPlanter) != 0)
+        GTEST_SKIP() << "a file of another user needs the right to give files away (run as root)";
+      const auto before = fs::file_size(folder / c.name);
+      try {
+        WriteGeoTiff(path.string(), grid, cells, {});
+        ADD_FAILURE() << "written beside another user's side file";
+      } catch (const ERasterError& e) {
+        EXPECT_NE(std::string(e.what()).find((folder / c.name).string()), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(Entries(folder.Path()), both);
+      EXPECT_EQ(fs::file_size(folder / c.name), before);
+      test::OpenedRaster old(path.string());
+      double value = 0;
+      ASSERT_EQ(GDALRasterIO(old.Band(), GF_Read, 0, 0, 1, 1, &value, 1, 1, GDT_Float64, 0, 0), CE_None);
+      EXPECT_EQ(value, 9999.0) << "the old raster stays";
+      continue;
+    }
+    WriteGeoTiff(path.string(), grid, cells, {});
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"out.tif"}) << "no stale side file remains";
+    test::OpenedRaster read(path.string());
+    ASSERT_NE(read.handle, nullptr);
+    // A quarter of the size, as a reader of the whole at a small scale asks for it.
+    std::vector<float> quarter(kSide / 4 * kSide / 4);
+    ASSERT_EQ(GDALRasterIO(read.Band(), GF_Read, 0, 0, kSide, kSide, quarter.data(), kSide / 4, kSide / 4,
+                           GDT_Float32, 0, 0),
+              CE_None);
+    for (const float value : quarter) EXPECT_TRUE(value >= 1 && value <= 3) << value;
+    EXPECT_EQ(GDALGetOverviewCount(read.Band()), 0);
+    EXPECT_EQ(GDALGetMaskFlags(read.Band()) & GMF_PER_DATASET, 0);
+    int has = 0;
+    EXPECT_EQ(GDALGetRasterScale(read.Band(), &has), 1.0);
+    EXPECT_EQ(GDALGetRasterOffset(read.Band(), &has), 0.0);
+  }
 }
 
 // Another user plants files under every name a staged GeoTIFF could take beside its destination
