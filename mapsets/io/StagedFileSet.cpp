@@ -1,6 +1,8 @@
 #include "mapsets/io/StagedFileSet.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -24,11 +26,18 @@ QString BaseOf(const QString& fileName) {
   return dot >= 0 ? fileName.left(dot) : fileName;
 }
 
-// The names in Folder of what is not a folder; in a private folder, only those of its user.
-QStringList FilesIn(const QString& folder, bool own = false) {
+// The names of what is not a folder in the folder Fd (or, without one, Folder); in a private
+// folder, only those of its user.
+QStringList FilesIn(const QString& folder, bool own = false, int fd = -1) {
   QStringList names;
-  const std::string native = Native(folder);
-  DIR* dir = ::opendir(native.c_str());
+  DIR* dir = nullptr;
+  if (fd >= 0) {
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir && listed >= 0) ::close(listed);
+  } else {
+    dir = ::opendir(Native(folder).c_str());
+  }
   if (!dir) return names;
   while (const dirent* entry = ::readdir(dir)) {
     struct stat status {};
@@ -39,6 +48,17 @@ QStringList FilesIn(const QString& folder, bool own = false) {
   ::closedir(dir);
   names.sort();
   return names;
+}
+
+// The private folder as its descriptor names it, for the writers, which take paths: whoever
+// renames the folder or puts a link under its name afterwards cannot send their files elsewhere.
+std::string ThroughDescriptor(const TPrivateFolder& folder) {
+  const std::string self = "/proc/self/fd/" + std::to_string(folder.Fd());
+  struct stat named {}, held {};
+  if (::stat(self.c_str(), &named) == 0 && ::fstat(folder.Fd(), &held) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino)
+    return self;
+  return folder.Path();
 }
 
 }  // namespace
@@ -54,7 +74,7 @@ TStagedFileSet::TStagedFileSet(const QString& destination, QStringList replacedE
   if (!QDir().mkpath(folder_)) throw EInOutError("Cannot create the folder " + Quoted(folder_) + ".");
   staging_ = std::make_unique<TPrivateFolder>(Native(folder_), TFolderUse::Staging);
   if (!staging_->Made()) throw EInOutError("Cannot write in the folder " + Quoted(folder_) + ": " + staging_->Failure());
-  path_ = QDir(QFile::decodeName(staging_->Path().c_str())).filePath(info.fileName());
+  path_ = QDir(QFile::decodeName(ThroughDescriptor(*staging_).c_str())).filePath(info.fileName());
 }
 
 TStagedFileSet::~TStagedFileSet() = default;
@@ -62,7 +82,7 @@ TStagedFileSet::~TStagedFileSet() = default;
 void TStagedFileSet::Commit() {
   // Only what this process wrote into its own folder.
   const QString stagedFolder = QFile::decodeName(staging_->Path().c_str());
-  const QStringList names = FilesIn(stagedFolder, true);
+  const QStringList names = FilesIn(stagedFolder, true, staging_->Fd());
   QStringList extensions = replaced_;
   // Every member is checked before any is moved: a set is put in place whole or not at all.
   std::vector<TStagedReplacement> set;

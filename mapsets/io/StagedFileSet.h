@@ -5,7 +5,8 @@
 //
 // Contract: the constructor makes the destination's folder when needed and a new private
 // folder of this process inside it (platform/files/PrivateFolder.h); it throws EInOutError when
-// it cannot. Writers write to Path(), the destination's file name inside that folder, and to
+// it cannot. Writers write to Path(), the destination's file name inside that folder as its
+// descriptor names it (so a link put under the folder's name later leads nowhere else), and to
 // its siblings there. Commit moves every file of the private folder into the destination's
 // folder as one set, replacing the files of the same names (links written through and other
 // users' files in shared folders refused, as every save does), and removes with them the other

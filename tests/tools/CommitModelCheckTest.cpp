@@ -351,6 +351,9 @@ class CommitModelCheck : public ::testing::Test {
         const std::string& name = kind.names[i];
         const fs::path path = run.shared / name;
         if (earlier.count(name)) continue;
+        // A side file planted before the run would describe the raster being replaced, and the
+        // export refuses it (the writer's own tests); here the other user acts during the commit.
+        if (before && kind.overviews && name != kind.output) continue;
         const int how = before ? 0 : int((i + std::size_t(turn)) % 3);
         bool made = false;
         if (how == 0) {
@@ -411,9 +414,12 @@ class CommitModelCheck : public ::testing::Test {
         if (info.st_ino == inode) findings += "the other user's " + n + " was moved to " + at + "\n";
     }
     if (Bytes(run.lure) != kLure) findings += "the other user's lure was written through a link\n";
-    if (FilesOf(run.keys, [](const std::string&, const struct stat&) { return true; }) !=
-        TFiles{{"key", "the user's private key\n"}})
-      findings += "the user's folder of keys was changed\n";
+    if (const TFiles keys = FilesOf(run.keys, [](const std::string&, const struct stat&) { return true; });
+        keys != TFiles{{"key", "the user's private key\n"}}) {
+      findings += "the user's folder of keys was changed: it holds";
+      for (const auto& [name, bytes] : keys) findings += " " + name;
+      findings += "\n";
+    }
     // The other user's own files under free names are theirs to leave; what stands is the user's.
     for (const auto& [n, inode] : planted) {
       struct stat info {};
@@ -448,8 +454,24 @@ class CommitModelCheck : public ::testing::Test {
       findings += "the export said it wrote the set, which holds" + Names(set) + (isOld ? " (the old set)" : "") + "\n";
     if (!kill && exported.exitCode != 0 && !isOld)
       findings += "the export failed (" + exported.err + ") and left neither set whole:" + Names(set) + "\n";
-    if (kill && !refused && !isOld && !isNew)
-      findings += "after the kill the reader saw neither set whole:" + Names(set) + "\n";
+    if (kill && !refused && !isOld && !isNew) {
+      // The owner of a folder may rename or remove any name in it at any time, so a commit killed
+      // after its private folder was moved aside cannot be found again by name, and no reader can
+      // be promised a whole set there. What is promised is that nothing of the user's is lost:
+      // each old member not in place is kept whole in the folder the owner moved.
+      bool kept = act == TAct::Swap;
+      if (kept) {
+        std::set<std::string> aside;
+        for (const auto& entry : fs::recursive_directory_iterator(run.shared, error))
+          if (entry.path().lexically_relative(run.shared).string().rfind(".aside-", 0) == 0 &&
+              entry.is_regular_file(error))
+            aside.insert(Bytes(entry.path()));
+        for (const auto& [n, bytes] : oldSet_)
+          if (!(set.count(n) && set.at(n) == bytes) && !aside.count(bytes))
+            kept = false;
+      }
+      if (!kept) findings += "after the kill the reader saw neither set whole:" + Names(set) + "\n";
+    }
     // Not while another user's file (a FIFO would stop GDAL's probe for side files) stands there.
     if ((isOld || isNew) && others.empty()) {
       const std::string reading = GdalReading(run.shared / kind.output);

@@ -463,26 +463,31 @@ TEST_F(QvExport, AReaderOfASetAnExportLeftPartWayReadsOneSetWholeOrRefuses) {
       for (const auto& [name, bytes] : oldSet)
         if (name != c.product) fs::copy_file(old / name, work / name);
     };
-    const fs::path counted = base / "all";
-    withOldSet(counted);
-    const int calls = test::CallsMade("rename", exportTo(c.now, c.output), (base / "rename.trace").string(), env,
-                                      counted.string());
-    ASSERT_GT(calls, 0);
-    auto killedAt = [&](int n) -> std::string {
-      const fs::path work = base / ("rename-" + std::to_string(n));
-      withOldSet(work);
-      const test::TInjectedRun run = test::RunKilledAt("rename", n, exportTo(c.now, c.output), env, work.string());
-      if (!run.killed) return {};  // past its last rename: nothing is part-way
-      const auto [reader, product] = read(work);
-      if (reader.exitCode != 0)
-        return reader.err.find(".quorvan-") != std::string::npos ? std::string() : "refused without naming the record: " + reader.err;
-      return product == oldRead || product == newRead ? std::string() : "read a mixture of the two sets";
-    };
-    for (int first = 1; first <= calls; first += 4) {
-      std::vector<std::future<std::string>> runs;
-      for (int n = first; n <= std::min(calls, first + 3); ++n) runs.push_back(std::async(std::launch::async, killedAt, n));
-      for (int n = first; n <= std::min(calls, first + 3); ++n)
-        EXPECT_EQ(runs[std::size_t(n - first)].get(), "") << "killed at rename #" << n;
+    // The commit replaces members by renameat and removes those the new set lacks by unlinkat.
+    for (const std::string call : {"renameat", "unlinkat"}) {
+      const fs::path counted = base / (call + "-all");
+      withOldSet(counted);
+      const int calls =
+          test::CallsMade(call, exportTo(c.now, c.output), (base / (call + ".trace")).string(), env, counted.string());
+      ASSERT_GT(calls, 0) << call;
+      auto killedAt = [&](int n) -> std::string {
+        const fs::path work = base / (call + "-" + std::to_string(n));
+        withOldSet(work);
+        const test::TInjectedRun run = test::RunKilledAt(call, n, exportTo(c.now, c.output), env, work.string());
+        if (!run.killed) return {};  // past its last such call: nothing is part-way
+        const auto [reader, product] = read(work);
+        if (reader.exitCode != 0)
+          return reader.err.find(".quorvan-") != std::string::npos ? std::string()
+                                                                     : "refused without naming the record: " + reader.err;
+        return product == oldRead || product == newRead ? std::string() : "read a mixture of the two sets";
+      };
+      for (int first = 1; first <= calls; first += 4) {
+        std::vector<std::future<std::string>> runs;
+        for (int n = first; n <= std::min(calls, first + 3); ++n)
+          runs.push_back(std::async(std::launch::async, killedAt, n));
+        for (int n = first; n <= std::min(calls, first + 3); ++n)
+          EXPECT_EQ(runs[std::size_t(n - first)].get(), "") << "killed at " << call << " #" << n;
+      }
     }
   }
 }
