@@ -31,6 +31,22 @@ namespace {
 
 using host::Answer;
 
+// A new single-band Float32 GeoTIFF at Path over Set's cells (3 columns by 5 rows), in
+// longitude and latitude; null when GDAL cannot make it.
+GDALDatasetH CreateTiffOver(const TGridSet& set, const QString& path) {
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), QFile::encodeName(path).constData(), 3, 5, 1,
+                               GDT_Float32, nullptr);
+  if (!ds) return nullptr;
+  const TLonLatGrid& g = set.CellGrid();
+  double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
+  GDALSetGeoTransform(ds, transform);
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(srs, 4326);
+  GDALSetSpatialRef(ds, srs);
+  OSRDestroySpatialReference(srs);
+  return ds;
+}
+
 // 4 columns by 3 rows; the cell (c, r), r counted from the south, holds 10 r + c, the cell
 // (2, 2) holds the file's null value.
 const char kEsri[] =
@@ -230,16 +246,8 @@ TEST_F(ImportGridDlgTest, AnEmptyUnitsBoxKeepsTheRastersOwnUnits) {
     TGridSet set;
     Shape(set, 3, 5);
     const QString tif = Path("units.tif");
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), QFile::encodeName(tif).constData(), 3, 5, 1,
-                                 GDT_Float32, nullptr);
+    GDALDatasetH ds = CreateTiffOver(set, tif);
     ASSERT_NE(ds, nullptr);
-    const TLonLatGrid& g = set.CellGrid();
-    double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
-    GDALSetGeoTransform(ds, transform);
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(srs, 4326);
-    GDALSetSpatialRef(ds, srs);
-    OSRDestroySpatialReference(srs);
     GDALSetRasterUnitType(GDALGetRasterBand(ds, 1), c.unitType);
     GDALClose(ds);
     host.prompts.messages.clear();
@@ -287,16 +295,8 @@ TEST_F(ImportGridDlgTest, ARastersNoDataIsProposedAsTheProgramShowsNulls) {
     TGridSet set;
     Shape(set, 3, 5);
     const QString tif = Path("nodata.tif");
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), QFile::encodeName(tif).constData(), 3, 5, 1,
-                                 GDT_Float32, nullptr);
+    GDALDatasetH ds = CreateTiffOver(set, tif);
     ASSERT_NE(ds, nullptr);
-    const TLonLatGrid& g = set.CellGrid();
-    double transform[6] = {g.West, g.CellWidth, 0, g.North(), 0, -g.CellHeight};
-    GDALSetGeoTransform(ds, transform);
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(srs, 4326);
-    GDALSetSpatialRef(ds, srs);
-    OSRDestroySpatialReference(srs);
     GDALSetRasterNoDataValue(GDALGetRasterBand(ds, 1), c.noData);
     GDALClose(ds);
     OptionsAnswer options;
